@@ -1,0 +1,12 @@
+# Every outside library comes from Debian's packages (scripts/install-deps).
+find_package(Qt6 6.4 REQUIRED COMPONENTS
+  Core Gui Widgets Network WebSockets HttpServer Concurrent Svg Test)
+find_package(QCoro6 0.8 REQUIRED COMPONENTS Core Network WebSockets)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(GTest REQUIRED)
+find_package(benchmark REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(CJSON REQUIRED IMPORTED_TARGET libcjson)
+qcoro_enable_coroutines()

@@ -1,0 +1,34 @@
+// Debouncer and throttle owned by their caller: each instance has its own timer, so two of
+// them never cancel each other.
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+class Debouncer : public QObject {
+    Q_OBJECT
+public:
+    explicit Debouncer(int delayMs, QObject* parent = nullptr);
+    // Runs `action` once `delayMs` has passed without another call; a newer call replaces it.
+    void call(std::function<void()> action);
+    void cancel();
+    bool isPending() const { return m_timer.isActive(); }
+    // Runs the pending action now (if any).
+    void flush();
+
+private:
+    QTimer m_timer;
+    std::function<void()> m_action;
+};
+
+class Throttle : public QObject {
+    Q_OBJECT
+public:
+    explicit Throttle(int intervalMs, QObject* parent = nullptr);
+    // Runs `action` at once unless one ran less than `intervalMs` ago; then it is dropped.
+    bool call(const std::function<void()>& action);
+
+private:
+    QTimer m_window;
+};
