@@ -1,0 +1,48 @@
+#include "devserver/chunked_stream.h"
+
+#include <QTcpSocket>
+
+namespace devserver {
+
+ChunkedStream::ChunkedStream(
+    QTcpSocket* socket, QList<QByteArray> chunks, std::chrono::milliseconds delay, bool keepOpen)
+    : QObject(socket)
+    , socket_(socket)
+    , chunks_(std::move(chunks))
+    , keepOpen_(keepOpen)
+{
+    connect(socket, &QTcpSocket::disconnected, this, [this] {
+        timer_.stop();
+        if (!ended_)
+            emit dropped();
+        ended_ = true;
+    });
+    timer_.setInterval(delay);
+    connect(&timer_, &QTimer::timeout, this, &ChunkedStream::writeNext);
+    writeNext();
+    if (!ended_)
+        timer_.start();
+}
+
+void ChunkedStream::writeNext()
+{
+    if (!socket_ || ended_)
+        return;
+    if (next_ < chunks_.size()) {
+        const QByteArray& chunk = chunks_.at(next_++);
+        // An empty chunk would end the body; it carries nothing, so it is left out.
+        if (!chunk.isEmpty())
+            socket_->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+        if (next_ < chunks_.size() || keepOpen_)
+            return;
+    }
+    if (keepOpen_) {
+        timer_.stop();
+        return;
+    }
+    socket_->write("0\r\n\r\n");
+    ended_ = true;
+    timer_.stop();
+}
+
+} // namespace devserver

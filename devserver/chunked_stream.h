@@ -1,0 +1,36 @@
+// Writes the chunks of one streamed answer to its connection in chunked transfer encoding,
+// a fixed delay apart. A child of the connection's socket, so it ends with the connection.
+#pragma once
+
+#include "devserver/reply.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QTcpSocket;
+
+namespace devserver {
+
+class ChunkedStream final : public QObject {
+    Q_OBJECT
+public:
+    // Headers (status line included) must already be written to `socket`.
+    ChunkedStream(QTcpSocket* socket, QList<QByteArray> chunks, std::chrono::milliseconds delay, bool keepOpen);
+
+signals:
+    // The client closed the connection before the last chunk went out.
+    void dropped();
+
+private:
+    void writeNext();
+
+    QPointer<QTcpSocket> socket_;
+    QList<QByteArray> chunks_;
+    bool keepOpen_;
+    qsizetype next_ = 0;
+    bool ended_ = false;
+    QTimer timer_;
+};
+
+} // namespace devserver

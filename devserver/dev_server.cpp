@@ -1,0 +1,81 @@
+#include "devserver/dev_server.h"
+
+#include "devserver/http_front.h"
+
+#include <QHostAddress>
+#include <QTcpServer>
+
+namespace devserver {
+
+namespace {
+QString routeKey(const QByteArray& method, const QString& path)
+{
+    return QString::fromLatin1(method.toUpper()) + u' ' + path;
+}
+} // namespace
+
+DevServer::DevServer(QObject* parent)
+    : QObject(parent)
+    , http_(std::make_unique<HttpFront>([this](const RecordedRequest& request) { return dispatch(request); }))
+{
+    connect(http_.get(), &HttpFront::streamDropped, this, &DevServer::streamDropped);
+}
+
+DevServer::~DevServer() = default;
+
+bool DevServer::listen(quint16 port)
+{
+    port_ = http_->listen(QHostAddress::LocalHost, port);
+    return port_ != 0;
+}
+
+QUrl DevServer::baseUrl() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_));
+}
+
+void DevServer::route(const QByteArray& method, const QString& path, Handler handler)
+{
+    routes_.insert(routeKey(method, path), std::move(handler));
+}
+
+void DevServer::answer(const QByteArray& method, const QString& path, Reply reply)
+{
+    route(method, path, [reply = std::move(reply)](const RecordedRequest&) { return reply; });
+}
+
+void DevServer::removeRoute(const QByteArray& method, const QString& path)
+{
+    routes_.remove(routeKey(method, path));
+}
+
+QList<RecordedRequest> DevServer::requestsTo(const QString& path) const
+{
+    QList<RecordedRequest> matching;
+    for (const auto& request : requests_)
+        if (request.path == path)
+            matching.append(request);
+    return matching;
+}
+
+void DevServer::clearRequests()
+{
+    requests_.clear();
+}
+
+Reply DevServer::dispatch(const RecordedRequest& request)
+{
+    requests_.append(request);
+    emit requestRecorded(int(requests_.size()));
+    const auto found = routes_.constFind(routeKey(request.method, request.path));
+    if (found == routes_.constEnd())
+        return Reply::status(404, "no route for " + request.method + ' ' + request.path.toUtf8());
+    const Handler handler = *found; // a handler may change the routes
+    try {
+        return handler(request);
+    } catch (const std::exception& error) {
+        return Reply::status(500, QByteArray("handler failed: ") + error.what());
+    }
+}
+
+} // namespace devserver

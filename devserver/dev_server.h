@@ -1,0 +1,60 @@
+// The local stand-in of the application server on 127.0.0.1: REST routes answered by the tests'
+// handlers, streamed answers, the application WebSocket and an object storage, all on one port.
+// Records every request. Tests own one per fixture; the tavrix-devserver executable owns one.
+#pragma once
+
+#include "devserver/recorded_request.h"
+#include "devserver/reply.h"
+
+#include <QHash>
+#include <QObject>
+#include <QUrl>
+#include <functional>
+#include <memory>
+
+namespace devserver {
+
+class HttpFront;
+
+using Handler = std::function<Reply(const RecordedRequest&)>;
+
+class DevServer final : public QObject {
+    Q_OBJECT
+public:
+    explicit DevServer(QObject* parent = nullptr);
+    ~DevServer() override;
+
+    // Listens on 127.0.0.1 (0: any free port); false when the port is taken.
+    bool listen(quint16 port = 0);
+    quint16 port() const { return port_; }
+    // "http://127.0.0.1:<port>": the base that the client is given as its server.
+    QUrl baseUrl() const;
+
+    // Answers `method` (e.g. "POST") on `path` with the handler; replaces an earlier one.
+    void route(const QByteArray& method, const QString& path, Handler handler);
+    // Answers `method` on `path` with the same reply every time.
+    void answer(const QByteArray& method, const QString& path, Reply reply);
+    void removeRoute(const QByteArray& method, const QString& path);
+
+    // Every request received, in order of arrival (WebSocket upgrades excluded).
+    const QList<RecordedRequest>& requests() const { return requests_; }
+    // The requests received on `path`, in order.
+    QList<RecordedRequest> requestsTo(const QString& path) const;
+    void clearRequests();
+
+signals:
+    // Emitted after a request was recorded; `count` is requests().size().
+    void requestRecorded(int count);
+    // The client closed a streamed answer on `path` before its end.
+    void streamDropped(const QString& path);
+
+private:
+    Reply dispatch(const RecordedRequest& request);
+
+    std::unique_ptr<HttpFront> http_;
+    QHash<QString, Handler> routes_; // key: "METHOD path"
+    QList<RecordedRequest> requests_;
+    quint16 port_ = 0;
+};
+
+} // namespace devserver

@@ -1,0 +1,31 @@
+// Qt's HTTP server (parsing, keep-alive, WebSocket upgrade) wired to DevServer: each request
+// becomes a RecordedRequest, goes to `answer`, and the Reply is written back, whole or chunked.
+// Owned by DevServer.
+#pragma once
+
+#include "devserver/reply.h"
+
+#include <QAbstractHttpServer>
+#include <functional>
+
+namespace devserver {
+
+class HttpFront final : public QAbstractHttpServer {
+    Q_OBJECT
+public:
+    using Answer = std::function<Reply(const RecordedRequest&)>;
+    explicit HttpFront(Answer answer, QObject* parent = nullptr);
+
+signals:
+    // The client closed a streamed answer before its end.
+    void streamDropped(const QString& path);
+
+protected:
+    bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+    void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+private:
+    Answer answer_;
+};
+
+} // namespace devserver

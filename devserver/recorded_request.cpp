@@ -1,0 +1,31 @@
+#include "devserver/recorded_request.h"
+
+namespace devserver {
+
+namespace {
+const QPair<QByteArray, QByteArray>* find(const Headers& headers, QByteArrayView name)
+{
+    for (const auto& header : headers)
+        if (header.first.compare(name, Qt::CaseInsensitive) == 0)
+            return &header;
+    return nullptr;
+}
+} // namespace
+
+QByteArray RecordedRequest::header(QByteArrayView name) const
+{
+    const auto* found = find(headers, name);
+    return found ? found->second : QByteArray();
+}
+
+bool RecordedRequest::hasHeader(QByteArrayView name) const
+{
+    return find(headers, name) != nullptr;
+}
+
+nlohmann::ordered_json RecordedRequest::json() const
+{
+    return nlohmann::ordered_json::parse(body.constBegin(), body.constEnd());
+}
+
+} // namespace devserver
