@@ -1,6 +1,7 @@
 #include "devserver/dev_server.h"
 
 #include "devserver/http_front.h"
+#include "devserver/socket_hub.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
@@ -17,6 +18,7 @@ QString routeKey(const QByteArray& method, const QString& path)
 DevServer::DevServer(QObject* parent)
     : QObject(parent)
     , http_(std::make_unique<HttpFront>([this](const RecordedRequest& request) { return dispatch(request); }))
+    , socket_(std::make_unique<SocketHub>(*http_))
 {
     connect(http_.get(), &HttpFront::streamDropped, this, &DevServer::streamDropped);
 }
@@ -32,6 +34,11 @@ bool DevServer::listen(quint16 port)
 QUrl DevServer::baseUrl() const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_));
+}
+
+QUrl DevServer::webSocketUrl() const
+{
+    return QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port_).arg(QLatin1String(SocketHub::kPath)));
 }
 
 void DevServer::route(const QByteArray& method, const QString& path, Handler handler)

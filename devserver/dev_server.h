@@ -15,6 +15,7 @@
 namespace devserver {
 
 class HttpFront;
+class SocketHub;
 
 using Handler = std::function<Reply(const RecordedRequest&)>;
 
@@ -29,6 +30,8 @@ public:
     quint16 port() const { return port_; }
     // "http://127.0.0.1:<port>": the base that the client is given as its server.
     QUrl baseUrl() const;
+    // "ws://127.0.0.1:<port>/app/base/ws": where the client's WebSocket connects.
+    QUrl webSocketUrl() const;
 
     // Answers `method` (e.g. "POST") on `path` with the handler; replaces an earlier one.
     void route(const QByteArray& method, const QString& path, Handler handler);
@@ -42,6 +45,8 @@ public:
     QList<RecordedRequest> requestsTo(const QString& path) const;
     void clearRequests();
 
+    SocketHub& socket() { return *socket_; }
+
 signals:
     // Emitted after a request was recorded; `count` is requests().size().
     void requestRecorded(int count);
@@ -52,6 +57,7 @@ private:
     Reply dispatch(const RecordedRequest& request);
 
     std::unique_ptr<HttpFront> http_;
+    std::unique_ptr<SocketHub> socket_;
     QHash<QString, Handler> routes_; // key: "METHOD path"
     QList<RecordedRequest> requests_;
     quint16 port_ = 0;

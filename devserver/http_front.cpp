@@ -59,6 +59,9 @@ HttpFront::HttpFront(Answer answer, QObject* parent)
 
 bool HttpFront::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
+    // Accepted without an answer, an upgrade goes on to Qt's WebSocket server (SocketHub).
+    if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
+        return true;
     const RecordedRequest recorded = record(request);
     const Reply reply = answer_(recorded);
 
