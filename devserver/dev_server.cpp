@@ -1,6 +1,7 @@
 #include "devserver/dev_server.h"
 
 #include "devserver/http_front.h"
+#include "devserver/object_storage.h"
 #include "devserver/socket_hub.h"
 
 #include <QHostAddress>
@@ -21,6 +22,7 @@ DevServer::DevServer(QObject* parent)
     , socket_(std::make_unique<SocketHub>(*http_))
 {
     connect(http_.get(), &HttpFront::streamDropped, this, &DevServer::streamDropped);
+    storage_ = std::make_unique<ObjectStorage>(*this); // registers its routes
 }
 
 DevServer::~DevServer() = default;

@@ -16,6 +16,7 @@ namespace devserver {
 
 class HttpFront;
 class SocketHub;
+class ObjectStorage;
 
 using Handler = std::function<Reply(const RecordedRequest&)>;
 
@@ -46,6 +47,7 @@ public:
     void clearRequests();
 
     SocketHub& socket() { return *socket_; }
+    ObjectStorage& storage() { return *storage_; }
 
 signals:
     // Emitted after a request was recorded; `count` is requests().size().
@@ -58,6 +60,7 @@ private:
 
     std::unique_ptr<HttpFront> http_;
     std::unique_ptr<SocketHub> socket_;
+    std::unique_ptr<ObjectStorage> storage_;
     QHash<QString, Handler> routes_; // key: "METHOD path"
     QList<RecordedRequest> requests_;
     quint16 port_ = 0;
