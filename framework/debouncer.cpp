@@ -1,11 +1,21 @@
 #include "framework/debouncer.h"
 
+namespace {
+
+void runPending(std::function<void()>& pending)
+{
+    if (auto action = std::exchange(pending, nullptr))
+        action();
+}
+
+} // namespace
+
 Debouncer::Debouncer(int delayMs, QObject* parent)
     : QObject(parent)
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(delayMs);
-    connect(&m_timer, &QTimer::timeout, this, &Debouncer::flush);
+    connect(&m_timer, &QTimer::timeout, this, [this] { runPending(m_action); });
 }
 
 void Debouncer::call(std::function<void()> action)
@@ -23,22 +33,28 @@ void Debouncer::cancel()
 void Debouncer::flush()
 {
     m_timer.stop();
-    if (auto action = std::exchange(m_action, nullptr))
-        action();
+    runPending(m_action);
 }
 
 Throttle::Throttle(int intervalMs, QObject* parent)
     : QObject(parent)
 {
-    m_window.setSingleShot(true);
-    m_window.setInterval(intervalMs);
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(intervalMs);
+    connect(&m_timer, &QTimer::timeout, this, [this] { runPending(m_action); });
 }
 
-bool Throttle::call(const std::function<void()>& action)
+bool Throttle::call(std::function<void()> action)
 {
-    if (m_window.isActive())
+    if (m_timer.isActive())
         return false;
-    m_window.start();
-    action();
+    m_action = std::move(action);
+    m_timer.start();
     return true;
+}
+
+void Throttle::cancel()
+{
+    m_timer.stop();
+    m_action = nullptr;
 }

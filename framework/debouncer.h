@@ -26,9 +26,12 @@ class Throttle : public QObject {
     Q_OBJECT
 public:
     explicit Throttle(int intervalMs, QObject* parent = nullptr);
-    // Runs `action` at once unless one ran less than `intervalMs` ago; then it is dropped.
-    bool call(const std::function<void()>& action);
+    // When idle, runs `action` `intervalMs` later; calls made until then are dropped (false).
+    bool call(std::function<void()> action);
+    void cancel();
+    bool isPending() const { return m_timer.isActive(); }
 
 private:
-    QTimer m_window;
+    QTimer m_timer;
+    std::function<void()> m_action;
 };
