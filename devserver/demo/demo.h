@@ -1,0 +1,18 @@
+// Demo data for `tavrix-devserver --demo`: a signed-in account and its projects, with the routes
+// that answer them. Each area keeps its routes and rows in its own file here; add new areas the
+// same way and call them from install().
+#pragma once
+
+namespace devserver {
+class DevServer;
+}
+
+namespace devserver::demo {
+
+// Registers every demo route on `server`.
+void install(DevServer& server);
+
+void installAccount(DevServer& server);
+void installProjects(DevServer& server);
+
+} // namespace devserver::demo

@@ -1,0 +1,86 @@
+// Demo mode: the demo account signs in and sees its projects; other requests are refused.
+#include "client.h"
+
+#include "devserver/demo/demo.h"
+#include "devserver/demo/session.h"
+
+#include <QUrlQuery>
+
+using devserver_test::DevServerTest;
+using Json = nlohmann::ordered_json;
+
+namespace {
+
+class DemoTest : public DevServerTest {
+protected:
+    void SetUp() override
+    {
+        DevServerTest::SetUp();
+        devserver::demo::install(server);
+    }
+
+    Json envelope(QNetworkReply& reply) { return Json::parse(reply.readAll().toStdString()); }
+
+    Json login(const char* password)
+    {
+        const Json body{
+            {"account", devserver::demo::kAccount}, {"password", password}, {"platform", 3}, {"code", "1234"}};
+        return envelope(*send("POST", "/app/sys/user/login", QByteArray::fromStdString(body.dump()),
+            {{"Content-Type", "application/json"}}));
+    }
+
+    std::unique_ptr<QNetworkReply> projects(const QString& query, const QByteArray& token)
+    {
+        QNetworkRequest request(url("/im-p/api/v1/project/list"));
+        QUrl address = request.url();
+        address.setQuery(query);
+        request.setUrl(address);
+        request.setRawHeader("Authorization", token);
+        std::unique_ptr<QNetworkReply> reply(network.get(request));
+        EXPECT_TRUE(testing_support::waitUntil([&] { return reply->isFinished(); }));
+        return reply;
+    }
+};
+
+TEST_F(DemoTest, SignInChecksThePassword)
+{
+    const Json refused = login("0123456789abcdef0123456789abcdef");
+    EXPECT_EQ(refused.at("code"), 1);
+    EXPECT_EQ(refused.at("msg"), "账号或密码错误");
+
+    const Json accepted = login(devserver::demo::kPasswordMd5);
+    ASSERT_EQ(accepted.at("code"), 0);
+    EXPECT_EQ(accepted.at("data").at("token"), devserver::demo::kToken);
+    EXPECT_EQ(accepted.at("data").at("user_id"), devserver::demo::kUserId);
+    EXPECT_FALSE(accepted.at("data").at("im_token").get<std::string>().empty());
+}
+
+TEST_F(DemoTest, ProjectListNeedsTheTokenAndFilters)
+{
+    EXPECT_EQ(statusOf(*projects("page=1&size=30&status=1", "wrong")), 401);
+
+    const Json board = envelope(*projects("page=1&size=30&total=0&status=1&name=", devserver::demo::kToken));
+    const Json& rows = board.at("data").at("data");
+    EXPECT_EQ(board.at("data").at("total"), rows.size());
+    ASSERT_GE(rows.size(), 3u);
+    EXPECT_EQ(rows.front().at("is_top"), 1);
+    EXPECT_EQ(rows.front().size(), 15u);
+    for (const auto& row : rows)
+        EXPECT_EQ(row.at("status"), 1);
+
+    const Json firstPage = envelope(*projects("page=1&size=2&status=1", devserver::demo::kToken));
+    EXPECT_EQ(firstPage.at("data").at("data").size(), 2u);
+    EXPECT_EQ(firstPage.at("data").at("total"), rows.size());
+
+    QUrlQuery named;
+    named.addQueryItem("status", "1");
+    named.addQueryItem("name", "知识库");
+    const Json found = envelope(*projects(named.toString(QUrl::FullyEncoded), devserver::demo::kToken));
+    ASSERT_EQ(found.at("data").at("data").size(), 1u);
+    EXPECT_EQ(found.at("data").at("data").front().at("name"), "客户服务知识库建设");
+
+    const Json archive = envelope(*projects("page=1&size=10&status=2", devserver::demo::kToken));
+    EXPECT_GE(archive.at("data").at("total"), 1);
+}
+
+} // namespace
