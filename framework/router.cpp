@@ -368,14 +368,14 @@ QWidget* Router::window() const
 
 bool Router::eventFilter(QObject* watched, QEvent* event)
 {
-    const auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || !m_host || widget->window() != m_host->window())
-        return false;
     const bool escape = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape
         && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier;
     const bool mouseBack
         = event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::BackButton;
     if (!escape && !mouseBack)
+        return false;
+    const auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !m_host || widget->window() != m_host->window())
         return false;
     backAction();
     return true;
