@@ -1,8 +1,6 @@
-// The one notice overlay of the application: a modal busy indicator (with a caption, optionally
-// over a dark mask, or with a progress value), toasts and success/error/information notices,
-// each replacing whatever shows; notices close themselves. Also the snackbar. It keeps its state
-// without any window (offscreen, start-up) and draws on the active top-level window when there
-// is one. One instance for the process.
+// The one notice overlay (busy indicator, progress, toasts, icon notices; each replaces what
+// shows) and the snackbar. Keeps its state without any window and draws on the active top-level
+// window when there is one. One instance for the process.
 #pragma once
 
 #include <QObject>

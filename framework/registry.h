@@ -1,7 +1,6 @@
-// The dependency registry: controllers and services by type and tag. It owns every instance
-// registered in it, starts controllers when they are created and closes them when removed.
-// Entries registered while a route is being built belong to that route and are removed when it
-// leaves the navigation stack; permanent entries live until removed with force.
+// The dependency registry: owns controllers and services by type and tag, starts controllers when
+// created and closes them when removed. Entries registered while a route is built belong to it and
+// leave with it; permanent entries stay until removed with force. One instance for the process.
 #pragma once
 
 #include <QObject>

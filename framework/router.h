@@ -1,7 +1,6 @@
 // Named navigation over the page host the main window hands in: a stack of pages, dialogs and
-// bottom sheets, each with the result its opener awaits. Runs the route guards, the bindings
-// (whose registrations belong to the route) and the page builders; closes a route's
-// controllers when it leaves the stack. One instance for the process.
+// sheets, each with the result its opener awaits; runs guards, bindings and page builders and
+// closes a route's controllers when it leaves. One instance for the process.
 #pragma once
 
 #include "framework/route_entry.h"

@@ -1,8 +1,6 @@
-// Broadcast streams: PublishSubject<T> hands each added value to the listeners present at that
-// moment; BehaviorSubject<T> also hands its latest value to each new listener. Delivery is
-// posted to the event loop (never inside add()), in the order the values were added. A listener
-// belongs to a context object: it is never called once the context is gone or it was cancelled.
-// Used on the UI thread.
+// Broadcast streams on the UI thread: PublishSubject<T> (no replay) and BehaviorSubject<T> (replays
+// its latest value to a new listener). Delivery is posted to the event loop in firing order; a
+// listener belongs to a context object and is never called once it is gone or cancelled.
 #pragma once
 
 #include <QObject>

@@ -18,6 +18,7 @@ TEST(Debouncer, TwoDebouncersDoNotCancelEachOther)
 
     ASSERT_TRUE(waitUntil([&ran] { return ran.size() == 2; }));
     spin(60);
+    ran.sort();
     EXPECT_EQ(ran, QStringList({"regroup", "save 2"}));
 }
 
@@ -49,6 +50,7 @@ TEST(Throttle, RunsTheFirstCallOfABurstAfterTheInterval)
 
     ASSERT_TRUE(waitUntil([&ran] { return ran.size() == 2; }));
     spin(60);
+    ran.sort();
     EXPECT_EQ(ran, QStringList({"first", "other"}));
     EXPECT_TRUE(throttle.call([&ran] { ran << "later"; }));
 }

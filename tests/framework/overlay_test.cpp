@@ -71,11 +71,11 @@ TEST_F(OverlayTest, BusyIndicatorStaysUntilDismissed)
 
 TEST_F(OverlayTest, ANewNoticeRestartsTheDuration)
 {
-    overlay().setNoticeDuration(150ms);
+    overlay().setNoticeDuration(600ms);
     overlay().showToast("一");
-    spin(100);
+    spin(400);
     overlay().showInfo("二");
-    spin(100); // 200 ms after the first, 100 ms after the second
+    spin(400); // past the first one's end, before the second one's
     EXPECT_EQ(overlay().kind(), Overlay::Kind::Info);
     EXPECT_TRUE(waitUntil([] { return !overlay().isShowing(); }, 2000));
 }
