@@ -18,7 +18,8 @@ QString routeKey(const QByteArray& method, const QString& path)
 
 DevServer::DevServer(QObject* parent)
     : QObject(parent)
-    , http_(std::make_unique<HttpFront>([this](const RecordedRequest& request) { return dispatch(request); }))
+    , http_(std::make_unique<HttpFront>(
+          [this](const RecordedRequest& request, bool upgrade) { return dispatch(request, upgrade); }))
     , socket_(std::make_unique<SocketHub>(*http_))
 {
     connect(http_.get(), &HttpFront::streamDropped, this, &DevServer::streamDropped);
@@ -72,14 +73,17 @@ void DevServer::clearRequests()
     requests_.clear();
 }
 
-Reply DevServer::dispatch(const RecordedRequest& request)
+std::optional<Reply> DevServer::dispatch(const RecordedRequest& request, bool upgrade)
 {
+    const auto found = routes_.constFind(routeKey(request.method, request.path));
+    // Upgrades go to the WebSocket unless a route answers them (to make handshakes fail).
+    if (upgrade && found == routes_.constEnd())
+        return std::nullopt;
+    const Handler handler = found == routes_.constEnd() ? Handler() : *found; // slots may change routes
     requests_.append(request);
     emit requestRecorded(int(requests_.size()));
-    const auto found = routes_.constFind(routeKey(request.method, request.path));
-    if (found == routes_.constEnd())
+    if (!handler)
         return Reply::status(404, "no route for " + request.method + ' ' + request.path.toUtf8());
-    const Handler handler = *found; // a handler may change the routes
     try {
         return handler(request);
     } catch (const std::exception& error) {

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace devserver {
 
@@ -40,7 +41,8 @@ public:
     void answer(const QByteArray& method, const QString& path, Reply reply);
     void removeRoute(const QByteArray& method, const QString& path);
 
-    // Every request received, in order of arrival (WebSocket upgrades excluded).
+    // Every request received, in order of arrival (WebSocket upgrades only when a route answers
+    // them: `answer("GET", SocketHub::kPath, Reply::status(503))` makes handshakes fail).
     const QList<RecordedRequest>& requests() const { return requests_; }
     // The requests received on `path`, in order.
     QList<RecordedRequest> requestsTo(const QString& path) const;
@@ -56,7 +58,7 @@ signals:
     void streamDropped(const QString& path);
 
 private:
-    Reply dispatch(const RecordedRequest& request);
+    std::optional<Reply> dispatch(const RecordedRequest& request, bool upgrade);
 
     std::unique_ptr<HttpFront> http_;
     std::unique_ptr<SocketHub> socket_;

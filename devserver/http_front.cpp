@@ -4,37 +4,17 @@
 
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
+#include <QMetaEnum>
 #include <QTcpSocket>
 
 namespace devserver {
 
 namespace {
 
+// "GET", "POST", ... from Qt's enum keys ("Get", "Post", ...).
 QByteArray methodName(QHttpServerRequest::Method method)
 {
-    using M = QHttpServerRequest::Method;
-    switch (method) {
-    case M::Get:
-        return "GET";
-    case M::Put:
-        return "PUT";
-    case M::Delete:
-        return "DELETE";
-    case M::Post:
-        return "POST";
-    case M::Head:
-        return "HEAD";
-    case M::Options:
-        return "OPTIONS";
-    case M::Patch:
-        return "PATCH";
-    case M::Connect:
-        return "CONNECT";
-    case M::Trace:
-        return "TRACE";
-    default:
-        return "UNKNOWN";
-    }
+    return QByteArray(QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method))).toUpper();
 }
 
 RecordedRequest record(const QHttpServerRequest& request)
@@ -59,26 +39,31 @@ HttpFront::HttpFront(Answer answer, QObject* parent)
 
 bool HttpFront::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {
-    // Accepted without an answer, an upgrade goes on to Qt's WebSocket server (SocketHub).
-    if (request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0)
-        return true;
+    const bool upgrade = request.value("upgrade").compare("websocket", Qt::CaseInsensitive) == 0;
     const RecordedRequest recorded = record(request);
-    const Reply reply = answer_(recorded);
+    const std::optional<Reply> reply = answer_(recorded, upgrade);
+    // An upgrade accepted without an answer goes on to Qt's WebSocket server (SocketHub).
+    if (!reply)
+        return true;
+    write(makeResponder(request, socket), *reply, recorded.path);
+    // An answered upgrade is left "unhandled" so that Qt closes it instead of upgrading it.
+    return !upgrade;
+}
 
-    QHttpServerResponder responder = makeResponder(request, socket);
+void HttpFront::write(QHttpServerResponder responder, const Reply& reply, const QString& path)
+{
     responder.writeStatusLine(static_cast<QHttpServerResponder::StatusCode>(reply.statusCode));
     for (const auto& [name, value] : reply.headers)
         responder.writeHeader(name, value);
     if (!reply.streamed) {
         responder.writeHeader("Content-Length", QByteArray::number(reply.body.size()));
         responder.writeBody(reply.body);
-        return true;
+        return;
     }
     responder.writeHeader("Transfer-Encoding", "chunked");
     responder.writeBody(QByteArray());
-    auto* stream = new ChunkedStream(socket, reply.chunks, reply.chunkDelay, reply.keepOpen);
-    connect(stream, &ChunkedStream::dropped, this, [this, path = recorded.path] { emit streamDropped(path); });
-    return true;
+    auto* stream = new ChunkedStream(responder.socket(), reply.chunks, reply.chunkDelay, reply.keepOpen);
+    connect(stream, &ChunkedStream::dropped, this, [this, path] { emit streamDropped(path); });
 }
 
 void HttpFront::missingHandler(const QHttpServerRequest&, QTcpSocket*)

@@ -1,19 +1,22 @@
 // Qt's HTTP server (parsing, keep-alive, WebSocket upgrade) wired to DevServer: each request
-// becomes a RecordedRequest, goes to `answer`, and the Reply is written back, whole or chunked.
-// Owned by DevServer.
+// becomes a RecordedRequest, goes to `answer`, and the Reply is written back, whole or chunked;
+// a WebSocket upgrade that `answer` leaves unanswered goes on to the WebSocket. Owned by DevServer.
 #pragma once
 
 #include "devserver/reply.h"
 
 #include <QAbstractHttpServer>
 #include <functional>
+#include <optional>
+
+class QHttpServerResponder;
 
 namespace devserver {
 
 class HttpFront final : public QAbstractHttpServer {
     Q_OBJECT
 public:
-    using Answer = std::function<Reply(const RecordedRequest&)>;
+    using Answer = std::function<std::optional<Reply>(const RecordedRequest&, bool upgrade)>;
     explicit HttpFront(Answer answer, QObject* parent = nullptr);
 
 signals:
@@ -25,6 +28,8 @@ protected:
     void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
 private:
+    void write(QHttpServerResponder responder, const Reply& reply, const QString& path);
+
     Answer answer_;
 };
 

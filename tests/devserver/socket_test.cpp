@@ -98,4 +98,21 @@ TEST_F(SocketTest, OtherPathIsRefused)
     EXPECT_EQ(hub().connectionCount(), 0);
 }
 
+TEST_F(SocketTest, RouteOnTheSocketPathMakesHandshakesFail)
+{
+    server.answer("GET", SocketHub::kPath, devserver::Reply::status(503));
+    QWebSocket refused;
+    bool failed = false;
+    QObject::connect(&refused, &QWebSocket::disconnected, [&] { failed = true; });
+    refused.open(server.webSocketUrl());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return failed; }));
+    EXPECT_EQ(hub().connectionCount(), 0);
+    ASSERT_EQ(server.requestsTo(SocketHub::kPath).size(), 1);
+
+    server.removeRoute("GET", SocketHub::kPath);
+    QWebSocket accepted;
+    open(accepted);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return hub().openCount() == 1; }));
+}
+
 } // namespace
