@@ -1,0 +1,82 @@
+// The IM side's translation tables and the lookup chain by locale.
+#include "res/str_res.h"
+#include "res/translation_service.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora_common;
+
+namespace {
+
+class TranslationTest : public ::testing::Test {
+protected:
+    void TearDown() override { TranslationService::setCurrentLocale(std::nullopt); }
+};
+
+TEST_F(TranslationTest, TablesHoldEveryKeyInOneOrder)
+{
+    const QStringList zh = TranslationService::keys(QStringLiteral("zh_CN"));
+    const QStringList en = TranslationService::keys(QStringLiteral("en_US"));
+    EXPECT_EQ(zh.size(), 523);
+    EXPECT_EQ(en.size(), 521);
+    QStringList zhWithoutTwo = zh;
+    zhWithoutTwo.removeAll(QStringLiteral("menuKb"));
+    zhWithoutTwo.removeAll(QStringLiteral("menuCp"));
+    EXPECT_EQ(zhWithoutTwo, en);
+    EXPECT_EQ(QSet<QString>(zh.begin(), zh.end()).size(), zh.size());
+}
+
+struct LookupCase {
+    const char* locale; // nullptr: no current locale
+    const char* key;
+    const char* expected;
+};
+
+TEST_F(TranslationTest, LookupFollowsLocaleThenLanguageThenChinese)
+{
+    const LookupCase cases[] = {
+        {"zh_CN", "picture", "图片"},
+        {"zh_TW", "picture", "图片"},
+        {"en_US", "picture", "Picture"},
+        {"en_GB", "picture", "Picture"},
+        {"de_DE", "picture", "图片"},
+        {"fr_FR", "callVideo", "视频通话"},
+        {"en_US", "menuKb", "知识库"},
+        {"en_US", "menuCp", "生成项目"},
+        {"en_US", "menuKg", "Knowledge"},
+        {"en_US", "aRevokeBMsg", "%s withdrew %s's message"},
+        {"zh_CN", "deletedByFriendHint", "%s开启了好友验证，你还不是他的好友 "},
+        {"zh_CN", "upgradeVersion", "检测到一个新的可用版本%s，你当前版本是%s"},
+        {"zh_CN", "pictrue", "pictrue"},
+        {"en_US", "noSuchKey", "noSuchKey"},
+        {nullptr, "picture", "picture"},
+    };
+    for (const auto& c : cases) {
+        TranslationService::setCurrentLocale(
+            c.locale ? std::optional(QLocale(QString::fromLatin1(c.locale))) : std::nullopt);
+        EXPECT_EQ(TranslationService::tr(QString::fromLatin1(c.key)), QString::fromUtf8(c.expected))
+            << (c.locale ? c.locale : "none") << " " << c.key;
+    }
+}
+
+TEST_F(TranslationTest, GettersAndDirectKeysReadTheCurrentLanguage)
+{
+    TranslationService::setCurrentLocale(QLocale(QStringLiteral("en_US")));
+    EXPECT_EQ(StrRes::delete_(), QStringLiteral("Delete"));
+    EXPECT_EQ(StrRes::byKey(QStringLiteral("hangUp")), QStringLiteral("Hang Up"));
+    EXPECT_EQ(StrRes::saveSuccessfully(), QStringLiteral("Saved Successfully"));
+    TranslationService::setCurrentLocale(QLocale(QStringLiteral("zh_CN")));
+    EXPECT_EQ(StrRes::saveSuccessfully(), QStringLiteral("保存成功"));
+    EXPECT_EQ(StrRes::byKey(QStringLiteral("microphone")), QStringLiteral("麦克风"));
+}
+
+TEST_F(TranslationTest, PlaceholdersAreFilledInOrder)
+{
+    EXPECT_EQ(StrRes::fill(QStringLiteral("%s 撤回了 %s 的消息"), {QStringLiteral("甲"), QStringLiteral("你")}),
+        QStringLiteral("甲 撤回了 你 的消息"));
+    EXPECT_EQ(StrRes::fill(QStringLiteral("a%sb%s"), {QStringLiteral("1")}), QStringLiteral("a1b"));
+    EXPECT_EQ(StrRes::fill(QStringLiteral("%s"), {QStringLiteral("%s"), QStringLiteral("x")}), QStringLiteral("%s"));
+    EXPECT_EQ(StrRes::fill(QStringLiteral("no marks"), {QStringLiteral("x")}), QStringLiteral("no marks"));
+}
+
+} // namespace

@@ -1,0 +1,57 @@
+// The IM side's helpers that turn IM records into what a user sees (summaries, mentions, time
+// lines, durations) and that prepare media and files (types, icons, sizes, compression, scratch
+// files, previews). Static operations on the UI thread; no state of their own.
+#pragma once
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QString>
+#include <optional>
+
+namespace velmora_common {
+
+class IMUtils {
+public:
+    // ---- texts, time lines and durations ----
+
+    // The time-line label of an instant (ms since the epoch); `now` defaults to the current time.
+    static QString getChatTimeline(
+        qint64 ms, const QString& formatToday = QStringLiteral("HH:mm"), std::optional<QDateTime> now = std::nullopt);
+    // "m:ss" up to an hour, else "h:m:ss" (only the seconds keep two digits).
+    static QString seconds2HMS(qint64 seconds);
+    // Days, hours, minutes and seconds run together, units from StrRes.
+    static QString mutedTime(qint64 seconds);
+    static QString _combTime(qint64 value, const QString& unit);
+    // -1, 0 or 1 comparing dotted versions part by part as numbers (a missing part is 0);
+    // throws std::invalid_argument when a part is not a decimal integer.
+    static int compareVersion(const QString& a, const QString& b);
+    // StrRes.everyone for the @-all id "atAllTag", else the name.
+    static QString getAtNickname(const QString& userID, const QString& name);
+    // Trims white space at both ends without cutting into mentions ("@123 ", "@AtAllTag ").
+    static QString safeTrim(const QString& text);
+    static std::optional<QString> emptyStrToNull(const std::optional<QString>& text);
+    static bool isNotNullEmptyStr(const std::optional<QString>& text);
+    static bool isUrlValid(const std::optional<QString>& text);
+
+    // ---- media and files ----
+
+    // The media type of a file name by its extension, or nothing.
+    static std::optional<QString> getMediaType(const QString& name);
+    // The icon asset of a file name, by the platform's MIME table.
+    static QString fileIcon(const QString& name);
+    static QString formatBytes(qint64 bytes);
+    // A folder of that name in the app's private folder, created when missing; throws
+    // std::runtime_error when there is no such folder.
+    static QString createTempDir(const QString& dir);
+    // A file inside createTempDir(dir) under the sanitised name, created empty when missing.
+    static QString createTempFile(const QString& dir, const QString& name);
+    // The picture to send: a ".gif" unchanged, else a compressed copy in "pic" (the original
+    // when it cannot be compressed).
+    static QCoro::Task<QString> compressImageAndGetFile(const QString& file);
+    // No video compression library is available here: the original file is sent.
+    static QCoro::Task<std::optional<QString>> compressVideoAndGetFile(const QString& file);
+    // A JPEG of the video's first frame; throws std::runtime_error when no frame can be read.
+    static QCoro::Task<QString> getVideoThumbnail(const QString& file);
+};
+
+} // namespace velmora_common

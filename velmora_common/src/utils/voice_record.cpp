@@ -1,0 +1,77 @@
+#include "utils/voice_record.h"
+
+#include "utils/private_files.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QPointer>
+
+namespace velmora_common {
+
+VoiceRecord::VoiceRecord(Callback onFinished, Callback onInterrupt, QObject* parent)
+    : VoiceRecord(std::move(onFinished), std::move(onInterrupt), Options{}, parent)
+{
+}
+
+VoiceRecord::VoiceRecord(Callback onFinished, Callback onInterrupt, Options options, QObject* parent)
+    : QObject(parent)
+    , m_onFinished(std::move(onFinished))
+    , m_onInterrupt(std::move(onInterrupt))
+    , m_recorder(options.recorder ? std::move(options.recorder) : std::make_unique<QtAudioRecorder>())
+    , m_folder(options.folder.isEmpty() ? PrivateFiles::appDataDir() + QStringLiteral("/voice") : options.folder)
+    , m_clock(options.clock ? std::move(options.clock) : [] { return QDateTime::currentMSecsSinceEpoch(); })
+{
+    m_timer.setInterval(options.tick);
+    connect(&m_timer, &QTimer::timeout, this, &VoiceRecord::onTick);
+}
+
+VoiceRecord::~VoiceRecord() = default;
+
+QString VoiceRecord::newRecordingPath() const
+{
+    // Each recording gets its own file, so a recording being sent is never overwritten.
+    const QString stamp = QString::number(m_clock());
+    QString path = m_folder + QLatin1Char('/') + stamp + QStringLiteral(".m4a");
+    for (int n = 1; QFile::exists(path); ++n)
+        path = m_folder + QLatin1Char('/') + stamp + QLatin1Char('_') + QString::number(n) + QStringLiteral(".m4a");
+    return path;
+}
+
+QCoro::Task<void> VoiceRecord::start()
+{
+    if (!m_recorder->hasPermission())
+        co_return;
+    PrivateFiles::ensureDir(m_folder);
+    _path = newRecordingPath();
+    PrivateFiles::createEmpty(_path);
+    m_recorder->start(_path);
+    m_startTime = m_clock();
+    m_timer.start();
+}
+
+QCoro::Task<void> VoiceRecord::stop(bool isInterrupt)
+{
+    m_timer.stop();
+    if (!m_recorder->isRecording())
+        co_return;
+    QPointer<VoiceRecord> self(this);
+    co_await m_recorder->stop();
+    if (!self || isInterrupt)
+        co_return;
+    if (m_onFinished)
+        m_onFinished(int((m_clock() - m_startTime) / 1000), _path);
+}
+
+void VoiceRecord::onTick()
+{
+    if ((m_clock() - m_startTime) / 1000 < kMaxSeconds)
+        return;
+    QPointer<VoiceRecord> self(this);
+    [](QPointer<VoiceRecord> self) -> QCoro::Task<void> {
+        co_await self->stop(true);
+        if (self && self->m_onInterrupt)
+            self->m_onInterrupt(kMaxSeconds, self->_path);
+    }(self);
+}
+
+} // namespace velmora_common
