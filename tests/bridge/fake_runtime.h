@@ -1,0 +1,29 @@
+// A fake runtime native-API table for the bridge tests: records every text posted to a port,
+// refuses posts to closed ports.
+#pragma once
+
+#include "runtime_api_dl.h"
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fake_runtime {
+
+struct Posted {
+    int64_t port;
+    std::string text;
+};
+
+// The table, version `major`, whose "Runtime_PostString" records into this fake.
+RuntimeApi* table(int major = RUNTIME_API_DL_MAJOR_VERSION);
+
+void reset();
+void closePort(int64_t port);
+int postAttempts();
+std::vector<Posted> posted();
+// Waits until `count` posts were attempted; false on time-out.
+bool waitForAttempts(int count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+} // namespace fake_runtime
