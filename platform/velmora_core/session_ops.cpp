@@ -1,0 +1,103 @@
+// Sign-in, sign-out, users and device state.
+#include "records.h"
+
+namespace velmora_core {
+namespace {
+
+json login(Core& core, const json& arguments)
+{
+    const std::string userID = textArgument(arguments, "userID");
+    const std::string token = textArgument(arguments, "token");
+    if (userID.empty() || token.empty())
+        throw CoreError(kErrorArguments, "用户 ID 和令牌不能为空");
+    core.emit("OnConnecting", "");
+    ensureUser(core.store(), userID);
+    const json user = userJson(core.store(), userID);
+    core.setSelf(SelfInfo{userID, user["nickname"], user["faceURL"]});
+    core.emit("OnConnectSuccess", "");
+    core.emit("OnSyncServerStart", "");
+    core.emit("OnSyncServerFinish", "");
+    return "";
+}
+
+json logout(Core& core, const json&)
+{
+    core.self();
+    core.setSelf(std::nullopt);
+    return "";
+}
+
+json getSelfUserInfo(Core& core, const json&)
+{
+    return userJson(core.store(), core.self().userID);
+}
+
+json getUsersInfo(Core& core, const json& arguments)
+{
+    const auto list = arguments.find("userIDList");
+    if (list == arguments.end() || !list->is_array())
+        throw CoreError(kErrorArguments, "userIDList 应为列表");
+    json users = json::array();
+    for (const auto& id : *list) {
+        if (!id.is_string())
+            throw CoreError(kErrorArguments, "userIDList 应为文本列表");
+        if (core.store().queryOne("SELECT 1 FROM users WHERE user_id = ?", {id.get<std::string>()}))
+            users.push_back(userJson(core.store(), id));
+    }
+    return users;
+}
+
+json setSelfInfo(Core& core, const json& arguments)
+{
+    const SelfInfo self = core.self();
+    const auto& info = arguments.at("info");
+    if (!info.is_object())
+        throw CoreError(kErrorArguments, "个人资料应为对象");
+    // Only the fields the caller gave (not null) change.
+    const struct {
+        const char* key;
+        const char* column;
+    } fields[] = {{"nickname", "nickname"}, {"faceURL", "face_url"}, {"ex", "ex"}, {"phoneNumber", "phone_number"},
+        {"email", "email"}, {"gender", "gender"}, {"birth", "birth"}, {"appMangerLevel", "app_manger_level"}};
+    for (const auto& field : fields) {
+        const auto value = info.find(field.key);
+        if (value == info.end() || value->is_null())
+            continue;
+        SqlValue bound;
+        if (value->is_string())
+            bound = value->get<std::string>();
+        else if (value->is_number_integer())
+            bound = value->get<int64_t>();
+        else
+            throw CoreError(kErrorArguments, std::string(field.key) + " 的类型不对");
+        core.store().execute(
+            std::string("UPDATE users SET ") + field.column + " = ? WHERE user_id = ?", {bound, self.userID});
+    }
+    const json user = userJson(core.store(), self.userID);
+    core.setSelf(SelfInfo{self.userID, user["nickname"], user["faceURL"]});
+    core.emitJson("OnSelfInfoUpdated", user);
+    return "";
+}
+
+// Device state the stand-in has no use for: accepted when signed in.
+json acceptSignedIn(Core& core, const json&)
+{
+    core.self();
+    return "";
+}
+
+} // namespace
+
+void addSessionOperations(OperationTable& table)
+{
+    table["Login"] = login;
+    table["Logout"] = logout;
+    table["GetSelfUserInfo"] = getSelfUserInfo;
+    table["GetUsersInfo"] = getUsersInfo;
+    table["SetSelfInfo"] = setSelfInfo;
+    table["SetAppBackgroundStatus"] = acceptSignedIn;
+    table["UpdateFcmToken"] = acceptSignedIn;
+    table["SetAppBadge"] = acceptSignedIn;
+}
+
+} // namespace velmora_core

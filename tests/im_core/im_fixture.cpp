@@ -1,0 +1,60 @@
+#include "im_fixture.h"
+
+#include "await.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+namespace im_fixture {
+
+namespace {
+QCoro::Task<bool> initSdk(QString dataDir, bool* done)
+{
+    const bool result
+        = co_await VelmoraManager::initSdk("http://127.0.0.1:10002", dataDir, dataDir, "ws://127.0.0.1:10001");
+    *done = true;
+    co_return result;
+}
+
+StartRecord startOnce()
+{
+    static QTemporaryDir dataDir;
+    StartRecord record;
+    record.dataDir = dataDir.path();
+    bool firstDone = false;
+    auto first = initSdk(dataDir.path(), &firstDone);
+    bool secondDone = false;
+    record.second = testing_support::await(initSdk(dataDir.path(), &secondDone));
+    record.secondFinishedFirst = !firstDone;
+    record.first = testing_support::await(std::move(first));
+    testing_support::await(VelmoraManager::request("Login", {{"userID", "me"}, {"token", "t-me"}}));
+    return record;
+}
+} // namespace
+
+const StartRecord& start()
+{
+    static const StartRecord record = startOnce();
+    return record;
+}
+
+nlohmann::ordered_json control(const nlohmann::ordered_json& command)
+{
+    using Control = const char* (*)(const char*);
+    const QString path = QCoreApplication::applicationDirPath() + "/libvelmora_core.so";
+    void* core = dlopen(path.toUtf8().constData(), RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(core, nullptr) << "the core is not loaded";
+    const auto function = reinterpret_cast<Control>(dlsym(core, "VelmoraCoreTest_Control"));
+    const auto answer = nlohmann::ordered_json::parse(function(command.dump().c_str()));
+    EXPECT_TRUE(answer.at("ok").get<bool>()) << answer.dump();
+    return answer.value("result", nlohmann::ordered_json());
+}
+
+nlohmann::ordered_json request(const std::string& method, const nlohmann::ordered_json& data)
+{
+    return testing_support::await(VelmoraManager::request(method, data));
+}
+
+} // namespace im_fixture

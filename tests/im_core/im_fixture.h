@@ -1,0 +1,28 @@
+// The IM layer started once for the whole test executable with the real bridge and the
+// stand-in core, and the core's test control.
+#pragma once
+
+#include "manager/velmora_manager.h"
+
+#include <QString>
+#include <nlohmann/json.hpp>
+
+namespace im_fixture {
+
+struct StartRecord {
+    bool first = false; // what the first initSdk yielded
+    bool second = true; // what the second, made while the first was waiting, yielded
+    bool secondFinishedFirst = false;
+    QString dataDir;
+};
+
+// Starts the IM layer on first use (calling initSdk twice) and signs in as "me".
+const StartRecord& start();
+
+// Sends one command to the stand-in core's test control; fails the test on an error answer.
+nlohmann::ordered_json control(const nlohmann::ordered_json& command);
+
+// A request through VelmoraManager, awaited.
+nlohmann::ordered_json request(const std::string& method, const nlohmann::ordered_json& data = {});
+
+} // namespace im_fixture

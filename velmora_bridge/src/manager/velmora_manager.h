@@ -1,0 +1,39 @@
+// The process-wide entry of the IM client layer on the UI thread: starts the IM worker once,
+// sends the managers' requests to it and keeps the registry of IM listeners. Static only.
+#pragma once
+
+#include "protocol/port_model.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+class VelmoraListener;
+
+class VelmoraManager {
+public:
+    // Starts the IM worker, which opens the core and calls its InitSDK; yields the core's
+    // answer, or false at once when a start was already made in this process, or false when
+    // the worker's start failed.
+    static QCoro::Task<bool> initSdk(QString apiAddr, QString dataDir, QString logFilePath, QString wsAddr);
+
+    // The request of every manager operation: sends `method` with `data` and a fresh
+    // "operationID" (or the given one) to the worker and yields its single answer.
+    static QCoro::Task<PortResult> send(
+        std::string method, nlohmann::ordered_json data = {}, std::optional<std::string> operationID = {});
+    // The same, yielding the answer's value; a failure raises VelmoraError.
+    static QCoro::Task<nlohmann::ordered_json> request(
+        std::string method, nlohmann::ordered_json data = {}, std::optional<std::string> operationID = {});
+
+    static void addListener(VelmoraListener* listener);
+    static void removeListener(VelmoraListener* listener);
+    // A copy of the registry, in order of registration.
+    static std::vector<VelmoraListener*> listeners();
+    // Calls `callback` for each listener registered when the event began and still registered
+    // when its turn comes.
+    static void onEvent(const std::function<void(VelmoraListener&)>& callback);
+};

@@ -1,0 +1,68 @@
+// The messages between the UI thread and the IM worker: a request, start result, callback or
+// event (PortModel), the single answer to one request (PortResult) and the IM error
+// (VelmoraError). Plain values, copied whole into a port.
+#pragma once
+
+#include "ports/native_ports.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+struct PortModel {
+    std::string method;
+    // request: the data map; "initSDK": a bool; callback: the bridge's text; event: its data.
+    // Absent is null.
+    nlohmann::ordered_json data;
+    std::optional<SendPort> sendPort; // requests only; never part of the JSON form
+    std::optional<int64_t> errCode;
+    std::optional<std::string> operationID;
+    std::optional<std::string> callMethodName;
+
+    // "method", "data", "errCode", "operationID", "callMethodName", in this order.
+    nlohmann::ordered_json toJson() const;
+    // "method" must be a text, "errCode" an integer or absent, the two ids texts or absent.
+    static PortModel fromJson(const nlohmann::ordered_json& object);
+};
+
+// Raised by a manager operation whose answer is a failure.
+class VelmoraError : public std::exception {
+public:
+    VelmoraError(int64_t error, std::optional<std::string> message, std::optional<std::string> method);
+    int64_t error;
+    std::optional<std::string> message;
+    std::optional<std::string> method;
+    // "error: <code>, message: <message>, method: <method>"; an absent part is "null".
+    std::string toString() const;
+    const char* what() const noexcept override { return text_.c_str(); }
+
+private:
+    std::string text_;
+};
+
+// An answer that has neither the value nor the error code it needs.
+struct MissingValueError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct PortResult {
+    std::optional<nlohmann::ordered_json> data;
+    std::optional<std::string> error;
+    std::optional<int64_t> errCode;
+    std::optional<std::string> callMethodName;
+
+    static PortResult success(std::optional<nlohmann::ordered_json> data) { return {std::move(data), {}, {}, {}}; }
+    static PortResult failure(
+        std::optional<std::string> error, std::optional<int64_t> errCode, std::optional<std::string> callMethodName)
+    {
+        return {{}, std::move(error), errCode, std::move(callMethodName)};
+    }
+    // The data of a success; raises VelmoraError for a failure and MissingValueError for an
+    // answer without data or without a code.
+    nlohmann::ordered_json value() const;
+};
+
+// The code of every failure inside the worker (a missing or wrong value, an unknown method).
+constexpr int64_t kWorkerErrorCode = 401;
