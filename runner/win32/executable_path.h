@@ -1,0 +1,6 @@
+// The full path of the running executable, as the system reports it.
+#pragma once
+
+#include <string>
+
+std::wstring ExecutablePath();
