@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr DWORD kWaitMs = 45000;
+
 [[noreturn]] void Fail(const char* what)
 {
     std::printf("error=%s\n", what);
@@ -132,8 +134,8 @@ int Launch(const std::wstring& executable, const std::wstring& hexTail)
     Filter filter;
     filter.processId = process.dwProcessId;
     filter.visible = true;
-    PostMessageW(WaitForRunnerWindow(filter, 20000), WM_CLOSE, 0, 0);
-    if (WaitForSingleObject(process.hProcess, 20000) != WAIT_OBJECT_0)
+    PostMessageW(WaitForRunnerWindow(filter, kWaitMs), WM_CLOSE, 0, 0);
+    if (WaitForSingleObject(process.hProcess, kWaitMs) != WAIT_OBJECT_0)
         Fail("no-exit");
     DWORD exitCode = 0;
     GetExitCodeProcess(process.hProcess, &exitCode);
@@ -232,7 +234,7 @@ int wmain(int argc, wchar_t** argv)
     const std::wstring& command = arguments[0];
     const std::vector<std::wstring> rest(arguments.begin() + 1, arguments.end());
     if (command == L"find") {
-        PrintState(WaitForRunnerWindow(ParseFilter(rest), 20000));
+        PrintState(WaitForRunnerWindow(ParseFilter(rest), kWaitMs));
     } else if (command == L"close" || command == L"font-change") {
         HWND window = FindRunnerWindow(ParseFilter(rest));
         if (!window)
@@ -244,7 +246,8 @@ int wmain(int argc, wchar_t** argv)
     } else if (command == L"launch" && rest.size() == 2) {
         return Launch(rest[0], rest[1]);
     } else if (command == L"keep-alive") {
-        // Holds wine's session open, so that its services stay up between the programs a test starts.
+        // Holds wine's session open: without a program running, wine stops its services between two
+        // test programs and takes seconds to start them again.
         WaitForSingleObject(GetCurrentProcess(), INFINITE);
     } else if (command == L"impostor") {
         return Impostor();

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Runs Tavrix.exe under wine the way a user starts it and checks what the runner does.
 
-Usage: run_runner_tests.py <bin folder> [unittest arguments]. Needs a running wineserver on a
-prepared WINEPREFIX and an X display (scripts/test-win32 provides them). The stand-in engine
+Usage: run_runner_tests.py <bin folder> [unittest arguments]. Needs a prepared WINEPREFIX whose
+session is held open and an X display (scripts/test-win32 provides them). The stand-in engine
 records what it was asked to do in the file named by TAVRIX_ENGINE_REPORT; win32_probe.exe looks at
 the windows from outside.
 """
@@ -15,7 +15,7 @@ import time
 import unittest
 
 BIN = None
-WAIT_SECONDS = 30
+WAIT_SECONDS = 60
 PLUGIN_ORDER = [
     "window_frame", "network_status", "file_drop", "emoji_picker", "file_dialogs", "webrtc_media",
     "close_request", "livekit_room", "local_authentication", "audio_playback", "rich_clipboard",
@@ -38,22 +38,6 @@ def parse_pairs(text):
 
 def numbers(text):
     return [int(part) for part in text.split(",")]
-
-
-KEEP_ALIVE = None
-
-
-def setUpModule():
-    # Without a program of its own running, wine stops its services between two test programs and
-    # takes seconds to start them again.
-    global KEEP_ALIVE
-    KEEP_ALIVE = subprocess.Popen(["wine", os.path.join(BIN, "win32_probe.exe"), "keep-alive"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-
-
-def tearDownModule():
-    KEEP_ALIVE.kill()
-    KEEP_ALIVE.wait()
 
 
 class RunnerTest(unittest.TestCase):
@@ -170,26 +154,30 @@ class RunnerTest(unittest.TestCase):
             impostor.wait(WAIT_SECONDS)
 
     def test_arguments_reach_the_application_as_utf8_without_the_program_path(self):
-        # Command-line text after the program path, and the arguments the application must get.
-        cases = [
-            (' "a b" plain', ["a b", "plain"]),
-            (r' "say \"hi\"" a\\\"b', ['say "hi"', 'a\\"b']),
-            (r' C:\dir\ "C:\dir\\"', ["C:\\dir\\", "C:\\dir\\"]),
-            (" 中文 \"澜川 知策\"", ["中文", "澜川 知策"]),
-            (' x\ud800y "" last', ["", "", "last"]),
+        # Command-line text after the program path, and the argument each piece must give.
+        pieces = [
+            (' "a b"', "a b"),
+            (" plain", "plain"),
+            (r' "say \"hi\""', 'say "hi"'),
+            (r' a\\\"b', 'a\\"b'),
+            (" C:\\dir\\", "C:\\dir\\"),
+            (r' "C:\dir\\"', "C:\\dir\\"),
+            (" 中文", "中文"),
+            (' "澜川 知策"', "澜川 知策"),
+            (" x\ud800y", ""),  # an unpaired surrogate cannot be converted
+            (' ""', ""),
+            (" last", "last"),
         ]
-        for tail, expected in cases:
-            with self.subTest(tail=tail):
-                if os.path.exists(self.report_path):
-                    os.remove(self.report_path)
-                hex_tail = "".join(f"{ord(char):04x}" for char in tail)
-                done = parse_pairs(self.probe("launch", windows_path(os.path.join(BIN, "Tavrix.exe")), hex_tail))
-                self.assertEqual(done["exit"], "0")
-                lines = self.report()
-                received = [bytes.fromhex(line[len("argument "):]).decode("utf-8")
-                            for line in lines if line.startswith("argument ")]
-                self.assertEqual(f"arguments {len(expected)}", next(l for l in lines if l.startswith("arguments ")))
-                self.assertEqual(received, expected)
+        tail = "".join(text for text, _ in pieces)
+        expected = [argument for _, argument in pieces]
+        hex_tail = "".join(f"{ord(char):04x}" for char in tail)
+        done = parse_pairs(self.probe("launch", windows_path(os.path.join(BIN, "Tavrix.exe")), hex_tail))
+        self.assertEqual(done["exit"], "0")
+        lines = self.report()
+        self.assertIn(f"arguments {len(expected)}", lines)
+        received = [bytes.fromhex(line[len("argument "):]).decode("utf-8")
+                    for line in lines if line.startswith("argument ")]
+        self.assertEqual(received, expected)
 
     def test_window_size_follows_the_monitor_dpi(self):
         try:
