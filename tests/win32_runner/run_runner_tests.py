@@ -55,6 +55,7 @@ class RunnerTest(unittest.TestCase):
                     runner.wait(WAIT_SECONDS)
                 except subprocess.TimeoutExpired:
                     runner.kill()
+            runner.stderr.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
     # -- helpers ---------------------------------------------------------------------------------
@@ -152,6 +153,7 @@ class RunnerTest(unittest.TestCase):
         finally:
             self.probe("close", f"pid={impostor_pid}", check=False)
             impostor.wait(WAIT_SECONDS)
+            impostor.stdout.close()
 
     def test_arguments_reach_the_application_as_utf8_without_the_program_path(self):
         # Command-line text after the program path, and the argument each piece must give.

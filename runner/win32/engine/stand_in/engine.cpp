@@ -63,7 +63,6 @@ LRESULT CALLBACK ViewProcedure(HWND window, UINT message, WPARAM wparam, LPARAM 
         RECT area;
         GetClientRect(window, &area);
         FillRect(context, &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
-        DrawTextW(context, L"澜川知策", -1, &area, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         EndPaint(window, &paint);
         return 0;
     }
