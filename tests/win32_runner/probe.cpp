@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr DWORD kWaitMs = 45000;
+constexpr DWORD kWaitMs = 40000;
 
 [[noreturn]] void Fail(const char* what)
 {
@@ -131,10 +131,14 @@ int Launch(const std::wstring& executable, const std::wstring& hexTail)
     if (!CreateProcessW(
             executable.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         Fail("launch-failed");
+    std::printf("started pid=%lu\n", process.dwProcessId);
+    std::fflush(stdout);
     Filter filter;
     filter.processId = process.dwProcessId;
     filter.visible = true;
     PostMessageW(WaitForRunnerWindow(filter, kWaitMs), WM_CLOSE, 0, 0);
+    std::printf("shown\n");
+    std::fflush(stdout);
     if (WaitForSingleObject(process.hProcess, kWaitMs) != WAIT_OBJECT_0)
         Fail("no-exit");
     DWORD exitCode = 0;
@@ -249,6 +253,10 @@ int wmain(int argc, wchar_t** argv)
         // Holds wine's session open: without a program running, wine stops its services between two
         // test programs and takes seconds to start them again.
         WaitForSingleObject(GetCurrentProcess(), INFINITE);
+    } else if (command == L"desktop") {
+        // Starts wine's desktop before the tests, so that no two test programs race to start it.
+        if (!GetDesktopWindow())
+            Fail("no-desktop");
     } else if (command == L"impostor") {
         return Impostor();
     } else if (command == L"resources" && rest.size() == 1) {

@@ -61,15 +61,20 @@ class RunnerTest(unittest.TestCase):
     # -- helpers ---------------------------------------------------------------------------------
 
     def probe(self, *arguments, check=True):
-        done = subprocess.run(["wine", os.path.join(BIN, "win32_probe.exe"), *arguments], env=self.env,
-                              capture_output=True, text=True, timeout=WAIT_SECONDS + 10)
+        try:
+            done = subprocess.run(["wine", os.path.join(BIN, "win32_probe.exe"), *arguments], env=self.env,
+                                  stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                  timeout=2 * WAIT_SECONDS)
+        except subprocess.TimeoutExpired as timeout:
+            self.fail(f"probe {' '.join(arguments)} did not end; it said: {timeout.stdout} {timeout.stderr}")
         if check and done.returncode != 0:
             self.fail(f"probe {' '.join(arguments)} failed ({done.returncode}): {done.stdout}{done.stderr}")
         return done.stdout
 
     def start_runner(self, *arguments, folder=None):
         runner = subprocess.Popen(["wine", os.path.join(folder or BIN, "Tavrix.exe"), *arguments], env=self.env,
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                                  stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                                  text=True)
         self.runners.append(runner)
         return runner
 
@@ -138,7 +143,8 @@ class RunnerTest(unittest.TestCase):
 
     def test_lookalike_window_of_another_program_is_left_alone(self):
         impostor = subprocess.Popen(["wine", os.path.join(BIN, "win32_probe.exe"), "impostor"], env=self.env,
-                                    stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+                                    stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                    text=True)
         try:
             impostor_pid = parse_pairs(impostor.stdout.readline())["pid"]
             first = self.start_runner()
