@@ -18,7 +18,7 @@ QString maskedUrl(QUrl url)
         masked.addQueryItem(name, secret ? QString::fromLatin1(log_mask::kMasked) : value);
     }
     url.setQuery(masked);
-    return url.toString(QUrl::FullyDecoded);
+    return url.toString();
 }
 
 QString bodyText(const QByteArray& body)
