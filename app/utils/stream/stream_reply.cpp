@@ -55,16 +55,19 @@ bool StreamReply::readBody()
 {
     const QByteArray chunk = m_reply->readAll();
     std::string text;
-    if (!m_decoder.decode(std::string_view(chunk.constData(), size_t(chunk.size())), text)) {
-        fail(ErrorEntity(-1, QStringLiteral("回答内容不是有效的 UTF-8 文本")));
-        return false;
-    }
+    const bool valid = m_decoder.decode(std::string_view(chunk.constData(), size_t(chunk.size())), text);
     QPointer<StreamReply> self(this);
     m_reader->feed(text, [&](StreamEvent&& event) {
         if (self && !m_done)
             emit eventReceived(event);
     });
-    return self && !m_done;
+    if (!self || m_done)
+        return false;
+    if (!valid) {
+        fail(ErrorEntity(-1, QStringLiteral("回答内容不是有效的 UTF-8 文本")));
+        return false;
+    }
+    return true;
 }
 
 void StreamReply::onReadyRead()

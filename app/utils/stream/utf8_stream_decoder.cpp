@@ -76,6 +76,7 @@ bool Utf8StreamDecoder::decode(std::string_view chunk, std::string& out)
         }
         const int length = sequenceLength(bytes + i, size - i);
         if (length == kInvalid) {
+            out.append(chunk.data(), i); // what came before the fault is still good
             m_failed = true;
             return false;
         }

@@ -8,7 +8,7 @@
 class Utf8StreamDecoder {
 public:
     // Appends the complete characters received so far to `out`. Returns false on a malformed
-    // sequence; the decoder then stays failed.
+    // sequence (after appending what came before it); the decoder then stays failed.
     bool decode(std::string_view chunk, std::string& out);
     // At the end of the body: false when a character was left unfinished (or decoding failed).
     bool finish() const { return !m_failed && m_pending.empty(); }
