@@ -1,0 +1,104 @@
+#include "global.h"
+
+#include "framework/registry.h"
+#include "pages/project_info/session_list/session_list_controller.h"
+#include "pages/ucenter/experts_set/experts_set_logic.h"
+#include "pages/ucenter/outline_experts_set/outline_experts_set_logic.h"
+#include "utils/event_bus.h"
+#include "utils/http/request.h"
+#include "utils/json_qt.h"
+#include "utils/log/logger.h"
+#include "utils/socket/websocket_client.h"
+#include "utils/storage/loacal_storage.h"
+
+#include <QDebug>
+
+std::optional<UserTokenModel> Global::token = UserTokenModel{};
+
+namespace {
+
+const QString kUserToken = QStringLiteral("user_token");
+
+nlohmann::ordered_json currentToken()
+{
+    if (Global::token && Global::token->token)
+        return *Global::token->token;
+    return nullptr;
+}
+
+// Each registered socket listener registers again, in this order.
+void reinstallSocketListeners()
+{
+    Registry& registry = Registry::instance();
+    if (registry.isRegistered<SessionListController>())
+        registry.find<SessionListController>()->sktOnAny();
+    if (registry.isRegistered<ExpertsSetLogic>())
+        registry.find<ExpertsSetLogic>()->sktOnAny();
+    if (registry.isRegistered<OutlineExpertsSetLogic>())
+        registry.find<OutlineExpertsSetLogic>()->sktOnAny();
+}
+
+} // namespace
+
+void Global::init(const QString& storagePath)
+{
+    Request::instance();
+    LoacalStorage::instance().init(storagePath.isEmpty() ? LoacalStorage::defaultPath() : storagePath);
+    if (auto stored = getStorageModel())
+        token = *stored;
+
+    WebsocketClient& socket = WebsocketClient::instance();
+    if (socket.isConnected()) {
+        qDebug().noquote() << "websocket is connected";
+        socket.emitEvent(QStringLiteral("login"), currentToken());
+    }
+    socket.onConnected = [] {
+        WebsocketClient& client = WebsocketClient::instance();
+        eventBus().fire(BusModel{
+            QStringLiteral("changeSocketConnectStatus"), QLatin1String(client.isConnected() ? "true" : "false")});
+        logger::debug(QStringLiteral("websocket is connected"));
+        client.emitEvent(QStringLiteral("login"), currentToken());
+        reinstallSocketListeners();
+    };
+    socket.onDisconnected = [] {
+        eventBus().fire(BusModel{QStringLiteral("changeSocketConnectStatus"),
+            QLatin1String(WebsocketClient::instance().isConnected() ? "true" : "false")});
+        logger::debug(QStringLiteral("websocket is disconnected"));
+    };
+}
+
+void Global::saveToken(std::optional<UserTokenModel> record)
+{
+    token = std::move(record);
+    WebsocketClient& socket = WebsocketClient::instance();
+    if (token)
+        socket.emitEvent(QStringLiteral("login"), currentToken());
+    else
+        socket.emitEvent(QStringLiteral("logout"), nullptr);
+    LoacalStorage::instance().setJSON(kUserToken, token ? token->toJson() : nlohmann::ordered_json());
+}
+
+bool Global::setStorageStrModel(const QString& key, const nlohmann::ordered_json& value)
+{
+    return LoacalStorage::instance().setJSON(key, value);
+}
+
+std::optional<QString> Global::getStorageStrModel(const QString& key)
+{
+    const auto value = LoacalStorage::instance().getJSON(key);
+    if (!value || !value->is_string())
+        return std::nullopt;
+    return value->get<QString>();
+}
+
+std::optional<UserTokenModel> Global::getStorageModel()
+{
+    const auto value = LoacalStorage::instance().getJSON(kUserToken);
+    if (!value || !value->is_object())
+        return std::nullopt;
+    try {
+        return UserTokenModel::fromJson(*value);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,31 @@
+// The process-wide login state (`Global::token`) and the JSON helpers over local storage.
+// `Global::init` is the start-up step that opens storage, restores the login record and starts
+// the application WebSocket with the hooks that announce its state.
+#pragma once
+
+#include "model/user_token_model.h"
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+class Global {
+public:
+    // The current login record. Before start-up a record with no fields (no authorization
+    // headers); nothing after a sign-out.
+    static std::optional<UserTokenModel> token;
+
+    // Start-up, in order: the HTTP client, local storage (at `storagePath`), the stored login
+    // record, the WebSocket client (sending `login` when connected) and its two hooks.
+    static void init(const QString& storagePath = {});
+
+    // Replaces the login record, sends `login` with its token (or `logout` without one) and stores
+    // it under "user_token" (JSON null without one).
+    static void saveToken(std::optional<UserTokenModel> record);
+
+    static bool setStorageStrModel(const QString& key, const nlohmann::ordered_json& value);
+    // The stored value when it was stored as a text; nothing otherwise.
+    static std::optional<QString> getStorageStrModel(const QString& key);
+    // The stored login record; nothing when "user_token" is absent, null or unreadable.
+    static std::optional<UserTokenModel> getStorageModel();
+};

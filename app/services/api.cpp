@@ -1,0 +1,167 @@
+#include "services/api.h"
+
+#include "framework/overlay.h"
+#include "utils/http/request.h"
+#include "utils/json_qt.h"
+#include "utils/log/logger.h"
+#include "utils/socket/websocket_client.h"
+
+namespace api {
+namespace {
+
+bool isSuccess(const Json& body)
+{
+    if (!body.is_object())
+        return false;
+    const auto code = body.find("code");
+    return code != body.end() && code->is_number() && *code == 0;
+}
+
+// The failure envelope's "msg" (empty when absent); a non-text "msg" fails the reading.
+QString failureMessage(const Json& body)
+{
+    if (!body.is_object())
+        return {};
+    const auto msg = body.find("msg");
+    if (msg == body.end() || msg->is_null())
+        return {};
+    if (!msg->is_string())
+        throw ErrorEntity(-1, QStringLiteral("返回数据格式错误: \"msg\" 不是文本"));
+    return msg->get<QString>();
+}
+
+// Steps 1 to 4 of the pattern: the socket check, the busy caption and the request; nothing when
+// the socket check failed.
+QCoro::Task<std::optional<Response>> send(Call call)
+{
+    if (call.needsSocket && !co_await checkSocketConnected())
+        co_return std::nullopt;
+    const bool busy = !call.busyCaption.isEmpty();
+    if (busy)
+        Overlay::instance().showLoading(call.busyCaption);
+    Response response;
+    try {
+        if (call.method == Call::Method::Get)
+            response = co_await Request::instance().get(call.path, call.options, call.payload);
+        else
+            response = co_await Request::instance().post(call.path, call.payload, call.options);
+    } catch (const ErrorEntity& error) {
+        // The client's notice has replaced the busy indicator; a 401 shows none, so close it.
+        if (busy && error.code() == 401)
+            Overlay::instance().dismiss();
+        throw;
+    }
+    if (busy)
+        Overlay::instance().dismiss();
+    co_return response;
+}
+
+} // namespace
+
+Call Call::busy(const QString& caption) &&
+{
+    busyCaption = caption;
+    return std::move(*this);
+}
+
+Call Call::silent() &&
+{
+    quiet = true;
+    return std::move(*this);
+}
+
+Call Call::socket() &&
+{
+    needsSocket = true;
+    return std::move(*this);
+}
+
+Call Call::withOptions(RequestOptions requestOptions) &&
+{
+    options = std::move(requestOptions);
+    return std::move(*this);
+}
+
+Call post(const QString& path, Json body)
+{
+    return Call{Call::Method::Post, path, std::move(body)};
+}
+
+Call get(const QString& path, Json query)
+{
+    return Call{Call::Method::Get, path, std::move(query)};
+}
+
+const Json& Envelope::data() const
+{
+    static const Json null;
+    if (!body.is_object())
+        return null;
+    const auto it = body.find("data");
+    return it == body.end() ? null : *it;
+}
+
+const Json& at(const Envelope& envelope, const std::string& pointer)
+{
+    static const Json null;
+    const Json::json_pointer path(pointer);
+    return envelope.body.contains(path) ? envelope.body.at(path) : null;
+}
+
+void throwDecodingError(const std::exception& cause)
+{
+    logger::debug(QStringLiteral("返回数据格式错误: ") + QString::fromUtf8(cause.what()));
+    throw ErrorEntity(-1, QStringLiteral("返回数据格式错误: ") + QString::fromUtf8(cause.what()));
+}
+
+QCoro::Task<std::optional<Envelope>> run(Call call)
+{
+    const bool quiet = call.quiet;
+    auto response = co_await send(std::move(call));
+    if (!response)
+        co_return std::nullopt;
+    Envelope answer{std::move(response->data), false};
+    answer.ok = isSuccess(answer.body);
+    if (!answer.ok && !quiet) {
+        const QString msg = failureMessage(answer.body);
+        if (!msg.isEmpty())
+            Overlay::instance().showToast(msg);
+    }
+    co_return answer;
+}
+
+QCoro::Task<bool> flag(Call call)
+{
+    const auto answer = co_await run(std::move(call));
+    co_return answer && answer->ok;
+}
+
+QCoro::Task<Json> envelope(Call call)
+{
+    auto answer = co_await run(std::move(call));
+    co_return answer ? std::move(answer->body) : Json::object();
+}
+
+QCoro::Task<Json> envelopeOrEmpty(Call call)
+{
+    auto answer = co_await run(std::move(call));
+    co_return answer && answer->ok ? std::move(answer->body) : Json::object();
+}
+
+QCoro::Task<Json> value(Call call, std::string pointer, Json empty)
+{
+    const auto answer = co_await run(std::move(call));
+    if (!answer || !answer->ok)
+        co_return empty;
+    co_return at(*answer, pointer);
+}
+
+QCoro::Task<QByteArray> bytes(Call call)
+{
+    call.method = Call::Method::Get;
+    call.options.responseType = RequestOptions::ResponseType::Bytes;
+    const auto response = co_await send(std::move(call));
+    co_return response ? response->bytes : QByteArray();
+}
+
+} // namespace api

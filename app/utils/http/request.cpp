@@ -1,0 +1,201 @@
+#include "utils/http/request.h"
+
+#include "common/config/server_address.h"
+#include "framework/overlay.h"
+#include "global.h"
+#include "utils/http/relogin.h"
+#include "utils/http/request_log.h"
+#include "utils/json_qt.h"
+#include "utils/log/logger.h"
+#include "utils/stream/stream_reply.h"
+#include "widgets/loading_view.h"
+
+#include <QCoroNetworkReply>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QScopeGuard>
+
+namespace {
+
+std::unique_ptr<Request>& slot()
+{
+    static std::unique_ptr<Request> instance;
+    return instance;
+}
+
+const QByteArray kContentType = "application/json; charset=utf-8";
+
+QByteArray queryValue(const nlohmann::ordered_json& value)
+{
+    if (value.is_string())
+        return QByteArray::fromStdString(value.get<std::string>());
+    if (value.is_null())
+        return {};
+    return jsonText(value).toUtf8();
+}
+
+// The query string of `params`; a list gives the key once per element.
+QString encodeQuery(const nlohmann::ordered_json& params)
+{
+    QByteArrayList items;
+    if (!params.is_object())
+        return {};
+    for (auto it = params.begin(); it != params.end(); ++it) {
+        const QByteArray key = QUrl::toPercentEncoding(QString::fromStdString(it.key()));
+        if (it->is_array()) {
+            for (const auto& element : *it)
+                items << key + '=' + QUrl::toPercentEncoding(QString::fromUtf8(queryValue(element)));
+        } else {
+            items << key + '=' + QUrl::toPercentEncoding(QString::fromUtf8(queryValue(*it)));
+        }
+    }
+    return QString::fromLatin1(items.join('&'));
+}
+
+bool hasHeader(const HeaderList& headers, const QByteArray& name)
+{
+    return std::any_of(headers.begin(), headers.end(),
+        [&](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+}
+
+Response decodeAnswer(QNetworkReply& reply, RequestOptions::ResponseType type)
+{
+    Response response;
+    response.statusCode = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray body = reply.readAll();
+    if (type == RequestOptions::ResponseType::Bytes) {
+        response.bytes = body;
+        return response;
+    }
+    const QByteArray contentType = reply.header(QNetworkRequest::ContentTypeHeader).toByteArray().toLower();
+    if (contentType.contains("json")) {
+        response.data = nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size()); // may throw
+    } else {
+        response.data = body.toStdString();
+    }
+    return response;
+}
+
+} // namespace
+
+Request& Request::instance()
+{
+    auto& instance = slot();
+    if (!instance)
+        instance.reset(new Request);
+    return *instance;
+}
+
+void Request::resetForTests()
+{
+    slot().reset();
+}
+
+HeaderList Request::getAuthorizationHeader()
+{
+    HeaderList headers;
+    if (!Global::token)
+        return headers;
+    if (Global::token->token)
+        headers.append({"Authorization", Global::token->token->toUtf8()});
+    if (Global::token->openid)
+        headers.append({"open-id", Global::token->openid->toUtf8()});
+    return headers;
+}
+
+Request::Prepared Request::prepare(const QString& path, const nlohmann::ordered_json& data,
+    const nlohmann::ordered_json& params, const HeaderList& callerHeaders, HeaderRule rule) const
+{
+    QUrl url = ServerAddress::current().restUrl(path);
+    const QString query = encodeQuery(params);
+    if (!query.isEmpty())
+        url.setQuery(query, QUrl::StrictMode);
+
+    HeaderList headers = callerHeaders;
+    const HeaderList auth = rule == HeaderRule::Keep ? HeaderList() : getAuthorizationHeader();
+    if (!auth.isEmpty() && rule == HeaderRule::Replace) {
+        headers = auth;
+    } else if (!auth.isEmpty()) {
+        for (const auto& [name, value] : auth) {
+            headers.removeIf([&](const auto& header) { return header.first.compare(name, Qt::CaseInsensitive) == 0; });
+            headers.append({name, value});
+        }
+    }
+    if (!hasHeader(headers, "Content-Type"))
+        headers.prepend({"Content-Type", kContentType});
+
+    Prepared prepared{QNetworkRequest(url), headers, {}};
+    for (const auto& [name, value] : headers)
+        prepared.request.setRawHeader(name, value);
+    if (!data.is_null())
+        prepared.body = jsonText(data).toUtf8();
+    return prepared;
+}
+
+QCoro::Task<Response> Request::post(QString path, nlohmann::ordered_json data, RequestOptions options)
+{
+    return send("POST", std::move(path), std::move(data), nlohmann::ordered_json::object(), std::move(options),
+        HeaderRule::Replace);
+}
+
+QCoro::Task<Response> Request::get(QString path, RequestOptions options, nlohmann::ordered_json params)
+{
+    return send("GET", std::move(path), nullptr, std::move(params), std::move(options), HeaderRule::Replace);
+}
+
+QCoro::Task<nlohmann::ordered_json> Request::getWorkFlow(RequestOptions options, nlohmann::ordered_json query)
+{
+    const Response response = co_await send(QByteArrayLiteral("GET"), QStringLiteral("/workflow/v1/parameters"),
+        nullptr, std::move(query), std::move(options), HeaderRule::Keep);
+    co_return response.data;
+}
+
+QCoro::Task<Response> Request::send(QByteArray verb, QString path, nlohmann::ordered_json data,
+    nlohmann::ordered_json params, RequestOptions options, HeaderRule rule)
+{
+    const Prepared prepared = prepare(path, data, params, options.headers, rule);
+    const request_log::Sent sent{prepared.request.url(), prepared.headers, prepared.body, params};
+    logger::debug(request_log::request(sent));
+
+    QPointer<QNetworkReply> reply = m_network.sendCustomRequest(prepared.request, verb, prepared.body);
+    const auto release = qScopeGuard([reply] {
+        if (reply)
+            reply->deleteLater();
+    });
+    co_await reply.data();
+    if (!reply) // the client was torn down meanwhile
+        throw ErrorEntity(-1, QStringLiteral("请求取消"));
+
+    if (auto failure = RequestFailure::fromReply(*reply))
+        throw handleError(*failure);
+    Response response;
+    try {
+        response = decodeAnswer(*reply, options.responseType);
+    } catch (const std::exception& e) {
+        throw handleError(RequestFailure{RequestFailure::Kind::Unknown, std::nullopt,
+            QStringLiteral("返回数据格式错误: ") + QString::fromUtf8(e.what())});
+    }
+    logger::debug(request_log::answer(sent, response.statusCode, request_log::responseText(response, path)));
+    co_return response;
+}
+
+ErrorEntity Request::handleError(const RequestFailure& failure)
+{
+    logger::debug(QStringLiteral("onError: ") + failure.toString());
+    ErrorEntity error = createErrorEntity(failure);
+    if (error.code() == 401) {
+        LoadingView::singleton().dismiss();
+        deleteTokenAndReLogin();
+    } else
+        Overlay::instance().showInfo(error.message().value_or(QString()));
+    return error;
+}
+
+StreamReply* Request::postStream(const QString& path, RequestOptions options, const nlohmann::ordered_json& data,
+    StreamFormat format, QObject* owner)
+{
+    const Prepared prepared = prepare(path, data, nlohmann::ordered_json::object(), options.headers, HeaderRule::Merge);
+    logger::debug(request_log::request({prepared.request.url(), prepared.headers, prepared.body, {}}));
+    QNetworkReply* reply = m_network.post(prepared.request, prepared.body);
+    return new StreamReply(reply, format, path, owner);
+}

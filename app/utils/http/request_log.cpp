@@ -1,0 +1,64 @@
+#include "utils/http/request_log.h"
+
+#include "utils/json_qt.h"
+#include "utils/log/log_mask.h"
+
+#include <QUrlQuery>
+
+namespace request_log {
+namespace {
+
+QString maskedUrl(QUrl url)
+{
+    QUrlQuery query(url);
+    const auto items = query.queryItems(QUrl::FullyEncoded);
+    QUrlQuery masked;
+    for (const auto& [name, value] : items) {
+        const bool secret = log_mask::isSecretField(name.toUtf8());
+        masked.addQueryItem(name, secret ? QString::fromLatin1(log_mask::kMasked) : value);
+    }
+    url.setQuery(masked);
+    return url.toString();
+}
+
+QString bodyText(const QByteArray& body)
+{
+    if (body.isEmpty())
+        return QStringLiteral("null");
+    const auto json = nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
+    if (json.is_discarded())
+        return QString::fromUtf8(body);
+    return jsonText(log_mask::json(json));
+}
+
+QString commonLines(const QString& title, const Sent& sent)
+{
+    return title + QLatin1Char('\n') + QStringLiteral("url = ") + maskedUrl(sent.url) + QLatin1Char('\n')
+        + QStringLiteral("headers = ") + log_mask::headers(sent.headers) + QLatin1Char('\n') + QStringLiteral("data = ")
+        + bodyText(sent.body) + QLatin1Char('\n') + QStringLiteral("queryParameters = ")
+        + jsonText(log_mask::json(sent.query));
+}
+
+} // namespace
+
+QString request(const Sent& sent)
+{
+    return commonLines(QStringLiteral("================== 请求数据 =========================="), sent);
+}
+
+QString answer(const Sent& sent, int status, const QString& response)
+{
+    return commonLines(QStringLiteral("================== 响应数据 =========================="), sent)
+        + QStringLiteral("\ncode = %1\nresponse = ").arg(status) + response;
+}
+
+QString responseText(const Response& response, const QString& path)
+{
+    if (!response.bytes.isEmpty() || response.data.is_null())
+        return QStringLiteral("<%1 bytes>").arg(response.bytes.size());
+    if (response.data.is_string())
+        return QString::fromStdString(response.data.get<std::string>());
+    return jsonText(log_mask::json(response.data, log_mask::extraKeysForPath(path)));
+}
+
+} // namespace request_log

@@ -1,0 +1,58 @@
+// The application's key-value store: typed values (texts, JSON texts, numbers, flags, text lists)
+// read from memory and written through to one SQLite table in an owner-only file. One instance
+// for the process (`instance()`); `init` loads it at start-up, before any other call.
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+struct sqlite3;
+
+class LoacalStorage {
+public:
+    static LoacalStorage& instance();
+    // Tests: forget the instance (closing its file) so the next `instance()` starts empty.
+    static void resetForTests();
+
+    // Opens (creating when needed) the store at `path` and loads every value. On failure the
+    // store keeps working in memory for the run and the failure is logged; returns false then.
+    bool init(const QString& path = defaultPath());
+    static QString defaultPath();
+
+    // The JSON text of `value`, stored as a text.
+    bool setJSON(const QString& key, const nlohmann::ordered_json& value);
+    // The value decoded from the stored JSON text; nothing when absent, not a text or not JSON.
+    std::optional<nlohmann::ordered_json> getJSON(const QString& key) const;
+    bool remove(const QString& key);
+    bool contains(const QString& key) const { return m_values.contains(key); }
+
+    // Typed values; a getter gives nothing when the key is absent or holds another type.
+    bool setString(const QString& key, const QString& value);
+    std::optional<QString> getString(const QString& key) const;
+    bool setInt(const QString& key, qint64 value);
+    std::optional<qint64> getInt(const QString& key) const;
+    bool setDouble(const QString& key, double value);
+    std::optional<double> getDouble(const QString& key) const;
+    bool setBool(const QString& key, bool value);
+    std::optional<bool> getBool(const QString& key) const;
+    bool setStringList(const QString& key, const QStringList& value);
+    std::optional<QStringList> getStringList(const QString& key) const;
+
+    LoacalStorage(const LoacalStorage&) = delete;
+    LoacalStorage& operator=(const LoacalStorage&) = delete;
+    ~LoacalStorage();
+
+private:
+    LoacalStorage() = default;
+    bool set(const QString& key, const QVariant& value);
+    template <typename T> std::optional<T> get(const QString& key, QMetaType::Type type) const;
+    bool persist(const QString& key, const QVariant* value);
+    void close();
+
+    QHash<QString, QVariant> m_values;
+    sqlite3* m_db = nullptr;
+};

@@ -1,0 +1,95 @@
+#include "utils/stream/stream_event_readers.h"
+
+#include "utils/log/logger.h"
+
+#include <optional>
+
+namespace {
+
+constexpr std::string_view kData = "data: ";
+
+std::string_view trimmed(std::string_view text)
+{
+    constexpr std::string_view blanks = " \t\n\r\f\v";
+    const size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// The JSON object in `text`, or nothing when it is not one.
+std::optional<StreamEvent> parseObject(std::string_view text)
+{
+    StreamEvent value = StreamEvent::parse(text.begin(), text.end(), nullptr, false);
+    if (!value.is_object())
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::unique_ptr<StreamEventReader> StreamEventReader::create(StreamFormat format)
+{
+    switch (format) {
+    case StreamFormat::Blocks:
+        return std::make_unique<BlockReader>();
+    case StreamFormat::Workflow:
+        return std::make_unique<WorkflowReader>();
+    case StreamFormat::Lines:
+        return std::make_unique<LineReader>();
+    }
+    return nullptr;
+}
+
+void BlockReader::feed(std::string_view text, const StreamEventSink& sink)
+{
+    m_blocks.feed(text, [&](std::string_view block) {
+        const size_t at = block.rfind(kData);
+        if (at != std::string_view::npos)
+            block.remove_prefix(at + kData.size());
+        if (auto event = parseObject(block))
+            sink(std::move(*event));
+    });
+}
+
+void WorkflowReader::feed(std::string_view text, const StreamEventSink& sink)
+{
+    m_blocks.feed(text, [&](std::string_view block) {
+        block = trimmed(block);
+        if (!block.starts_with(kData))
+            return;
+        const std::string_view json = trimmed(block.substr(kData.size()));
+        if (json.empty())
+            return;
+        try {
+            StreamEvent value = StreamEvent::parse(json.begin(), json.end());
+            if (value.is_object())
+                sink(std::move(value));
+            else
+                logger::debug(QStringLiteral("JSON解析错误: not an object: ") + QString::fromUtf8(json));
+        } catch (const nlohmann::json::parse_error& e) {
+            logger::debug(QStringLiteral("JSON解析错误: ") + QString::fromUtf8(e.what()));
+        }
+    });
+}
+
+void LineReader::feed(std::string_view text, const StreamEventSink& sink)
+{
+    m_lines.feed(text, [&](std::string_view line) { readLine(line, sink); });
+}
+
+void LineReader::finish(const StreamEventSink& sink)
+{
+    readLine(m_lines.rest(), sink);
+}
+
+void LineReader::readLine(std::string_view line, const StreamEventSink& sink) const
+{
+    if (line.empty())
+        return;
+    std::string text(line);
+    if (const size_t at = text.find(kData); at != std::string::npos)
+        text.erase(at, kData.size());
+    if (auto event = parseObject(text))
+        sink(std::move(*event));
+}

@@ -1,0 +1,124 @@
+#include "utils/stream/stream_reply.h"
+
+#include "utils/http/request.h"
+#include "utils/log/logger.h"
+
+#include <QNetworkReply>
+
+StreamReply::StreamReply(QNetworkReply* reply, StreamFormat format, QString path, QObject* parent)
+    : QObject(parent)
+    , m_reply(reply)
+    , m_path(std::move(path))
+    , m_reader(StreamEventReader::create(format))
+{
+    reply->setParent(this);
+    connect(reply, &QNetworkReply::readyRead, this, &StreamReply::onReadyRead);
+    connect(reply, &QNetworkReply::finished, this, &StreamReply::onFinished);
+}
+
+StreamReply::~StreamReply()
+{
+    release();
+}
+
+void StreamReply::abort()
+{
+    m_done = true;
+    release();
+}
+
+void StreamReply::release()
+{
+    if (!m_reply)
+        return;
+    m_reply->disconnect(this);
+    m_reply->abort();
+    m_reply->deleteLater();
+    m_reply = nullptr;
+}
+
+bool StreamReply::open()
+{
+    if (m_open)
+        return true;
+    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid() || status.toInt() < 200 || status.toInt() > 299)
+        return false;
+    m_open = true;
+    logger::debug(QStringLiteral("stream answer %1: code = %2").arg(m_path).arg(status.toInt()));
+    QPointer<StreamReply> self(this);
+    emit opened();
+    return self && !m_done;
+}
+
+bool StreamReply::readBody()
+{
+    const QByteArray chunk = m_reply->readAll();
+    std::string text;
+    const bool valid = m_decoder.decode(std::string_view(chunk.constData(), size_t(chunk.size())), text);
+    QPointer<StreamReply> self(this);
+    m_reader->feed(text, [&](StreamEvent&& event) {
+        if (self && !m_done)
+            emit eventReceived(event);
+    });
+    if (!self || m_done)
+        return false;
+    if (!valid) {
+        fail(ErrorEntity(-1, QStringLiteral("回答内容不是有效的 UTF-8 文本")));
+        return false;
+    }
+    return true;
+}
+
+void StreamReply::onReadyRead()
+{
+    if (m_done || !open())
+        return;
+    readBody();
+}
+
+void StreamReply::onFinished()
+{
+    if (m_done)
+        return;
+    const auto failure = RequestFailure::fromReply(*m_reply);
+    if (!m_open) {
+        if (failure) {
+            // A failed request is reported once, by the client, before the holder hears of it.
+            const ErrorEntity error = Request::instance().handleError(*failure);
+            logger::debug(QStringLiteral("Stream error: ") + failure->toString());
+            fail(error);
+            return;
+        }
+        if (!open())
+            return;
+    }
+    if (!readBody())
+        return;
+    if (failure) {
+        logger::debug(QStringLiteral("Stream error: ") + failure->toString());
+        fail(Request::createErrorEntity(*failure));
+        return;
+    }
+    if (!m_decoder.finish()) {
+        fail(ErrorEntity(-1, QStringLiteral("回答内容不是有效的 UTF-8 文本")));
+        return;
+    }
+    QPointer<StreamReply> self(this);
+    m_reader->finish([&](StreamEvent&& event) {
+        if (self && !m_done)
+            emit eventReceived(event);
+    });
+    if (!self || m_done)
+        return;
+    m_done = true;
+    release();
+    emit finished();
+}
+
+void StreamReply::fail(const ErrorEntity& error)
+{
+    m_done = true;
+    release();
+    emit failed(error);
+}
