@@ -1,0 +1,229 @@
+#include "utils/json_fields.h"
+
+#include <limits>
+
+namespace {
+
+std::string describe(const std::string& path, const std::string& problem)
+{
+    if (path.empty())
+        return "JSON 值" + problem;
+    return "JSON 字段 \"" + path + "\" " + problem;
+}
+
+QString toText(const Json& value)
+{
+    const auto& s = value.get_ref<const Json::string_t&>();
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+} // namespace
+
+JsonReadError::JsonReadError(std::string path, std::string problem)
+    : std::runtime_error(describe(path, problem))
+    , m_path(std::move(path))
+    , m_problem(std::move(problem))
+{
+}
+
+JsonReadError JsonReadError::within(const std::string& parent) const
+{
+    if (m_path.empty())
+        return JsonReadError(parent, m_problem);
+    return JsonReadError(parent + (m_path.front() == '[' ? "" : ".") + m_path, m_problem);
+}
+
+JsonReadError JsonReadError::wrongType(std::string path, const char* expected, const Json& actual)
+{
+    std::string problem = std::string("应为") + expected + "，实际为 " + actual.type_name();
+    if (actual.is_number_float())
+        problem += "（小数）";
+    return JsonReadError(std::move(path), std::move(problem));
+}
+
+JsonFieldReader::JsonFieldReader(const Json& object)
+    : m_object(object)
+{
+    if (!object.is_object())
+        throw JsonReadError::wrongType("", "对象", object);
+}
+
+const Json* JsonFieldReader::value(const char* key) const
+{
+    const auto it = m_object.find(key);
+    if (it == m_object.end() || it->is_null())
+        return nullptr;
+    return &*it;
+}
+
+std::optional<QString> JsonFieldReader::text(const char* key) const
+{
+    const Json* v = value(key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_string())
+        throw JsonReadError::wrongType(key, "文本", *v);
+    return toText(*v);
+}
+
+QString JsonFieldReader::requiredText(const char* key) const
+{
+    if (auto v = text(key))
+        return *v;
+    throw JsonReadError(key, "缺失（应为文本）");
+}
+
+std::optional<qint64> JsonFieldReader::integer(const char* key) const
+{
+    const Json* v = value(key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_number_integer())
+        throw JsonReadError::wrongType(key, "整数", *v);
+    if (v->is_number_unsigned() && v->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
+        throw JsonReadError(key, "超出 64 位整数范围");
+    return v->get<qint64>();
+}
+
+std::optional<bool> JsonFieldReader::flag(const char* key) const
+{
+    const Json* v = value(key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_boolean())
+        throw JsonReadError::wrongType(key, "布尔值", *v);
+    return v->get<bool>();
+}
+
+std::optional<double> JsonFieldReader::real(const char* key) const
+{
+    const Json* v = value(key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_number())
+        throw JsonReadError::wrongType(key, "数值", *v);
+    return v->get<double>();
+}
+
+std::optional<Json> JsonFieldReader::object(const char* key) const
+{
+    const Json* v = value(key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_object())
+        throw JsonReadError::wrongType(key, "对象", *v);
+    return *v;
+}
+
+std::optional<QStringList> JsonFieldReader::texts(const char* key) const
+{
+    const Json* v = value(key);
+    if (!v)
+        return std::nullopt;
+    if (!v->is_array())
+        throw JsonReadError::wrongType(key, "文本数组", *v);
+    QStringList list;
+    list.reserve(qsizetype(v->size()));
+    for (std::size_t i = 0; i < v->size(); ++i) {
+        const Json& item = (*v)[i];
+        if (!item.is_string())
+            throw JsonReadError::wrongType(std::string(key) + "[" + std::to_string(i) + "]", "文本", item);
+        list.append(toText(item));
+    }
+    return list;
+}
+
+QStringList JsonFieldReader::requiredTexts(const char* key) const
+{
+    if (auto v = texts(key))
+        return *v;
+    throw JsonReadError(key, "缺失（应为文本数组）");
+}
+
+std::optional<QStringList> JsonFieldReader::textsIfArray(const char* key) const
+{
+    const Json* v = value(key);
+    if (!v || !v->is_array())
+        return std::nullopt;
+    QStringList list;
+    list.reserve(qsizetype(v->size()));
+    for (const Json& item : *v) {
+        if (!item.is_string())
+            return std::nullopt;
+        list.append(toText(item));
+    }
+    return list;
+}
+
+std::optional<QStringList> JsonFieldReader::textFormsIfArray(const char* key) const
+{
+    const Json* v = value(key);
+    if (!v || !v->is_array())
+        return std::nullopt;
+    QStringList list;
+    list.reserve(qsizetype(v->size()));
+    for (const Json& item : *v)
+        list.append(item.is_string() ? toText(item) : QString::fromStdString(item.dump()));
+    return list;
+}
+
+JsonFieldWriter& JsonFieldWriter::put(const char* key, const std::optional<QString>& value)
+{
+    m_object[key] = value ? Json(value->toStdString()) : Json();
+    return *this;
+}
+
+JsonFieldWriter& JsonFieldWriter::put(const char* key, const std::optional<qint64>& value)
+{
+    m_object[key] = value ? Json(*value) : Json();
+    return *this;
+}
+
+JsonFieldWriter& JsonFieldWriter::put(const char* key, const std::optional<bool>& value)
+{
+    m_object[key] = value ? Json(*value) : Json();
+    return *this;
+}
+
+JsonFieldWriter& JsonFieldWriter::put(const char* key, const std::optional<double>& value)
+{
+    m_object[key] = value ? Json(*value) : Json();
+    return *this;
+}
+
+JsonFieldWriter& JsonFieldWriter::put(const char* key, const std::optional<QStringList>& value)
+{
+    if (!value) {
+        m_object[key] = Json();
+        return *this;
+    }
+    Json array = Json::array();
+    for (const QString& item : *value)
+        array.push_back(item.toStdString());
+    m_object[key] = std::move(array);
+    return *this;
+}
+
+JsonFieldWriter& JsonFieldWriter::put(const char* key, const QString& value)
+{
+    m_object[key] = value.toStdString();
+    return *this;
+}
+
+JsonFieldWriter& JsonFieldWriter::put(const char* key, qint64 value)
+{
+    m_object[key] = value;
+    return *this;
+}
+
+JsonFieldWriter& JsonFieldWriter::put(const char* key, bool value)
+{
+    m_object[key] = value;
+    return *this;
+}
+
+JsonFieldWriter& JsonFieldWriter::putJson(const char* key, Json value)
+{
+    m_object[key] = std::move(value);
+    return *this;
+}
