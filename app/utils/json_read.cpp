@@ -5,7 +5,7 @@ namespace {
 
 [[noreturn]] void wrongType(const std::string& key, const char* expected, const Json& value)
 {
-    throw JsonReadError("\"" + key + "\" should be " + expected + ", not " + value.type_name());
+    throw JsonReadError::wrongType(key, expected, value);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // JsonReadError naming the key, so the reading of the whole record fails.
 #pragma once
 
+#include "utils/json_fields.h"
 #include "utils/json_qt.h"
 
 #include <QString>
@@ -10,10 +11,6 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-
-struct JsonReadError : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
 
 namespace json_read {
 
