@@ -1,0 +1,36 @@
+#include "components/markdown_editor/editor/embed_images.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+
+EmbedImages::EmbedImages(QObject* parent)
+    : QObject(parent)
+{
+}
+
+EmbedImages::State EmbedImages::state(const QString& source)
+{
+    if (const auto it = m_states.constFind(source); it != m_states.constEnd())
+        return *it;
+    const QUrl url(source);
+    const auto scheme = url.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+        m_states.insert(source, State::Failed);
+        return State::Failed;
+    }
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    m_states.insert(source, State::Loading);
+    auto* reply = m_network->get(QNetworkRequest(url));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, source] {
+        reply->deleteLater();
+        QImage picture;
+        if (reply->error() == QNetworkReply::NoError)
+            picture.loadFromData(reply->readAll());
+        m_states.insert(source, picture.isNull() ? State::Failed : State::Ready);
+        if (!picture.isNull())
+            m_images.insert(source, picture);
+        emit finished(source);
+    });
+    return State::Loading;
+}
