@@ -120,10 +120,10 @@ TEST(EditorView, TypingFollowsTheCaretAndPasteReadsMarkdown)
     EXPECT_EQ(markdownOf(editor), "word\n\n* item\n\n**boldER**\n\n");
     EXPECT_EQ(editor.extentOffset(), 10);
 
-    // Copy gives Markdown text.
-    editor.updateSelection(0, 9);
+    // Copy gives Markdown text: the selected operations with a line break appended.
+    editor.updateSelection(0, 10);
     view.copy();
-    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "word\n\n* item\n\n");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "word\n\n* item\n\n\n\n");
 }
 
 TEST(EditorView, TextTypedBesideAnEmbedGetsItsOwnLine)
