@@ -57,6 +57,16 @@ MarkdownController::MarkdownController(const QString& tag)
 
 MarkdownController::~MarkdownController() = default;
 
+void MarkdownController::setFocusNode(RichTextEditor* view)
+{
+    m_focusNode = view;
+}
+
+RichTextEditor* MarkdownController::focusNode() const
+{
+    return m_focusNode;
+}
+
 void MarkdownController::setImageUploader(ImageUploader upload)
 {
     uploader() = std::move(upload);

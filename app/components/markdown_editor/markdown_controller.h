@@ -33,8 +33,8 @@ public:
     QString rebuildId() const { return QStringLiteral("markdown_editor_") + m_tag; }
     EditorController* editorController() const { return m_editorController; }
     // The editor view holding the focus this controller's screenshot paste reacts to.
-    void setFocusNode(RichTextEditor* view) { m_focusNode = view; }
-    RichTextEditor* focusNode() const { return m_focusNode; }
+    void setFocusNode(RichTextEditor* view);
+    RichTextEditor* focusNode() const;
 
     // Called on every change while editable and after each insertMarkdown.
     std::function<void()> onEditChange = [] {};

@@ -1,0 +1,33 @@
+// Renders Markdown (CommonMark with tables, strikethrough and task lists, split into blocks by
+// md4c) into a QTextDocument for reading: headings, lists, quotes, code, tables with borders and
+// bold header cells, links as anchors. Fenced code goes to a builder the caller may replace.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <functional>
+
+class QTextCursor;
+class QTextDocument;
+
+struct MarkdownStyle {
+    QString fontFamily = QStringLiteral("SimSun");
+    qreal lineHeightPercent = 150;
+    QColor text = QColor(0x33, 0x33, 0x33);
+    QColor codeBackground = QColor(0xF2, 0xF3, 0xF5);
+    QColor border = QColor(0xD0, 0xD0, 0xD0);
+    QColor link = QColor(0x1E, 0x6F, 0xD9);
+};
+
+class MarkdownDocumentBuilder {
+public:
+    // Writes one fenced or indented code block at the cursor (which stands in a fresh block).
+    using CodeBlockBuilder = std::function<void(
+        QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style)>;
+
+    // Replaces `document`'s content by the rendering of `markdown`.
+    static void build(QTextDocument* document, const QString& markdown, const MarkdownStyle& style,
+        const CodeBlockBuilder& codeBlock = {});
+    static void defaultCodeBlock(
+        QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style);
+};

@@ -1,0 +1,233 @@
+#include "components/text_preview/text_preview_view.h"
+
+#include "components/markdown_editor/safe_link.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <QVariantAnimation>
+
+Q_LOGGING_CATEGORY(lcPreview, "tavrix.text_preview", QtWarningMsg)
+
+namespace {
+
+MarkdownDocumentBuilder::CodeBlockBuilder& codeBlockBuilder()
+{
+    static MarkdownDocumentBuilder::CodeBlockBuilder builder;
+    return builder;
+}
+
+std::function<void(const QString&)>& linkHandler()
+{
+    static std::function<void(const QString&)> handler = [](const QString& url) { SafeLink::open(url); };
+    return handler;
+}
+
+int& scrollDelay()
+{
+    static int delay = 100;
+    return delay;
+}
+
+QString textOf(const nlohmann::ordered_json& object, const char* key)
+{
+    if (!object.is_object())
+        return {};
+    const auto it = object.find(key);
+    if (it == object.end() || it->is_null())
+        return {};
+    return QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump());
+}
+
+bool present(const nlohmann::ordered_json& object, const char* key)
+{
+    return object.is_object() && object.contains(key) && !object.at(key).is_null();
+}
+
+} // namespace
+
+void TextPreviewView::setCodeBlockBuilder(MarkdownDocumentBuilder::CodeBlockBuilder builder, int)
+{
+    codeBlockBuilder() = std::move(builder);
+}
+
+void TextPreviewView::setLinkHandler(std::function<void(const QString&)> handler)
+{
+    linkHandler() = std::move(handler);
+}
+
+void TextPreviewView::setScrollDelay(int ms)
+{
+    scrollDelay() = ms;
+}
+
+TextPreviewView::TextPreviewView(const nlohmann::ordered_json& message, int messageIndex, const QString& matchId,
+    const std::optional<QString>& reportTaskId, QWidget* parent)
+    : QWidget(parent)
+    , m_message(message.is_object() ? message : nlohmann::ordered_json::object())
+    , m_messageIndex(messageIndex)
+    , m_matchId(matchId)
+    , m_reportTaskId(reportTaskId)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(16, 10, 8, 10);
+    auto* badge = new QLabel(header);
+    badge->setFixedSize(24, 24);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
+    badge->setStyleSheet(QStringLiteral("background: #E8F0FE; border-radius: 4px;"));
+    m_title = new QLabel(header);
+    auto titleFont = m_title->font();
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    auto* close = new QToolButton(header);
+    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    close->setAutoRaise(true);
+    close->setToolTip(QStringLiteral("关闭"));
+    connect(close, &QToolButton::clicked, this, &TextPreviewView::closeRequested);
+    headerLayout->addWidget(badge);
+    headerLayout->addWidget(m_title, 1);
+    headerLayout->addWidget(close);
+    layout->addWidget(header);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    layout->addWidget(line);
+
+    m_body = new QScrollArea(this);
+    m_body->setWidgetResizable(true);
+    m_body->setFrameShape(QFrame::NoFrame);
+    auto* content = new QWidget(m_body);
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(16, 12, 16, 12);
+    m_think = new QLabel(content);
+    m_think->setWordWrap(true);
+    m_think->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_think->setStyleSheet(QStringLiteral("color: #888888; border-left: 2px solid #D0D0D0; padding-left: 8px;"));
+    m_answer = new QTextBrowser(content);
+    m_answer->setOpenLinks(false);
+    m_answer->setFrameShape(QFrame::NoFrame);
+    m_answer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_answer->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_answer->setTextInteractionFlags(Qt::TextBrowserInteraction);
+    connect(m_answer, &QTextBrowser::anchorClicked, this, [](const QUrl& url) { linkHandler()(url.toString()); });
+    // The answer grows with its text; the body scrolls.
+    connect(m_answer->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, m_answer,
+        [this](const QSizeF& size) { m_answer->setFixedHeight(int(size.height()) + 4); });
+    contentLayout->addWidget(m_think);
+    contentLayout->addWidget(m_answer);
+    contentLayout->addStretch();
+    m_body->setWidget(content);
+    layout->addWidget(m_body, 1);
+
+    m_body->viewport()->installEventFilter(this);
+    m_answer->viewport()->installEventFilter(this);
+    m_think->installEventFilter(this);
+    connect(m_body->verticalScrollBar(), &QScrollBar::sliderPressed, this, [this] {
+        m_userScrolled = true;
+        qCDebug(lcPreview) << "userScroll";
+    });
+    render();
+}
+
+QString TextPreviewView::title() const
+{
+    return present(m_message, "name") ? textOf(m_message, "name") : QStringLiteral("专家预览");
+}
+
+void TextPreviewView::render()
+{
+    m_title->setText(title());
+    const auto think = textOf(m_message, "think");
+    m_think->setVisible(!think.isEmpty());
+    m_think->setText(think);
+    const auto content
+        = present(m_message, "content") ? textOf(m_message, "content") : QStringLiteral("生成失败，请重新生成");
+    MarkdownDocumentBuilder::build(m_answer->document(), content, MarkdownStyle(), codeBlockBuilder());
+}
+
+bool TextPreviewView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Wheel && !m_userScrolled) {
+        m_userScrolled = true;
+        qCDebug(lcPreview) << "userScroll";
+    }
+    if (event->type() == QEvent::Wheel && watched != m_body->viewport()) {
+        // The answer does not scroll by itself: the body does.
+        QCoreApplication::sendEvent(m_body->viewport(), event);
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TextPreviewView::onEventBus(const std::optional<QString>& name, const std::optional<QString>& data)
+{
+    if (name != QStringLiteral("onThreadChatOrExpert") && name != QStringLiteral("onThreadReportChatOrExpert"))
+        return;
+    const auto record = nlohmann::ordered_json::parse(data.value_or(QString()).toStdString(), nullptr, false);
+    if (!record.is_object() || !record.contains("data") || !record.at("data").is_object())
+        return;
+    const auto& event = record.at("data");
+    const bool byProject = present(event, "project_p_id") && textOf(event, "project_p_id") == m_matchId;
+    const bool byReport = present(event, "report_id") && textOf(event, "report_id") == m_matchId && m_reportTaskId
+        && textOf(event, "report_task_id") == *m_reportTaskId;
+    if (!byProject && !byReport)
+        return;
+    const auto kind = textOf(event, "event");
+    if (kind == QLatin1String("message")) {
+        if (textOf(event, "role") != QLatin1String("user") && event.contains("data") && event.at("data").is_object()) {
+            const auto& payload = event.at("data");
+            const auto experts = payload.find("expert_msgs");
+            if (experts != payload.end() && experts->is_array()) {
+                for (const auto& expert : *experts) {
+                    if (expert.is_object() && present(expert, "id")
+                        && textOf(expert, "id") == textOf(m_message, "id")) {
+                        m_message = expert;
+                        render();
+                        break;
+                    }
+                }
+            }
+        }
+    } else if (kind != QLatin1String("think") && kind != QLatin1String("end") && kind != QLatin1String("father")) {
+        qCDebug(lcPreview) << "未知事件";
+    }
+    scrollToBottom2();
+}
+
+void TextPreviewView::scrollToBottom2()
+{
+    QTimer::singleShot(scrollDelay(), this, [this] {
+        if (m_userScrolled)
+            return;
+        auto* bar = m_body->verticalScrollBar();
+        if (!m_scroll) {
+            m_scroll = new QVariantAnimation(this);
+            m_scroll->setDuration(500);
+            m_scroll->setEasingCurve(QEasingCurve::InOutCubic);
+            m_scroll->setStartValue(0.0);
+            m_scroll->setEndValue(1.0);
+            // Heads for the end as it is at each step: the answer may still be laid out.
+            connect(m_scroll, &QVariantAnimation::valueChanged, bar, [this, bar](const QVariant& value) {
+                if (!m_userScrolled)
+                    bar->setValue(m_scrollFrom + int((bar->maximum() - m_scrollFrom) * value.toDouble()));
+            });
+        }
+        m_scroll->stop();
+        m_scrollFrom = bar->value();
+        m_scroll->start();
+    });
+}

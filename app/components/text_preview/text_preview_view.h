@@ -1,0 +1,61 @@
+// Shows one expert's answer of a multi-expert reply in full: header with the expert's name and a
+// close button, the thinking text, and the answer as Markdown. Follows the socket-delivered reply
+// events of its conversation and keeps the newest text in view until the user scrolls. Owned by
+// the dialog that shows it.
+#pragma once
+
+#include "components/text_preview/markdown_document_builder.h"
+
+#include <QWidget>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+class QLabel;
+class QScrollArea;
+class QTextBrowser;
+class QVariantAnimation;
+
+class TextPreviewView : public QWidget {
+    Q_OBJECT
+public:
+    TextPreviewView(const nlohmann::ordered_json& message, int messageIndex, const QString& matchId,
+        const std::optional<QString>& reportTaskId = std::nullopt, QWidget* parent = nullptr);
+
+    // One message of the application event bus (name and data of a bus record).
+    void onEventBus(const std::optional<QString>& name, const std::optional<QString>& data);
+
+    const nlohmann::ordered_json& shownMessage() const { return m_message; }
+    bool userScrolled() const { return m_userScrolled; }
+    QString title() const;
+    QTextBrowser* answerView() const { return m_answer; }
+    QScrollArea* body() const { return m_body; }
+
+    // Fenced code in the answer; the AI workspace installs its own.
+    static void setCodeBlockBuilder(MarkdownDocumentBuilder::CodeBlockBuilder builder, int messageIndex);
+    // Opens a tapped link; by default http, https and mailto links with the system's handler.
+    static void setLinkHandler(std::function<void(const QString&)> handler);
+    // The wait before scrolling to the end (tests shorten it).
+    static void setScrollDelay(int ms);
+
+signals:
+    void closeRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void render();
+    void scrollToBottom2();
+
+    nlohmann::ordered_json m_message;
+    int m_messageIndex;
+    QString m_matchId;
+    std::optional<QString> m_reportTaskId;
+    bool m_userScrolled = false;
+    QLabel* m_title = nullptr;
+    QLabel* m_think = nullptr;
+    QTextBrowser* m_answer = nullptr;
+    QScrollArea* m_body = nullptr;
+    QVariantAnimation* m_scroll = nullptr;
+    int m_scrollFrom = 0;
+};

@@ -1,0 +1,177 @@
+#include "pages/project_notes/project_notes_controller.h"
+
+#include "components/markdown_editor/markdown_controller.h"
+#include "framework/registry.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcNotes, "tavrix.project_notes", QtWarningMsg)
+
+namespace {
+
+constexpr const char* kEditorTag = "notes";
+
+std::shared_ptr<NotesBackend>& defaultBackend()
+{
+    static std::shared_ptr<NotesBackend> backend;
+    return backend;
+}
+
+} // namespace
+
+ProjectNotesController::ProjectNotesController(std::shared_ptr<NotesBackend> backend, int saveDelayMs)
+    : m_backend(std::move(backend))
+    , m_saveDebouncer(saveDelayMs, this)
+{
+}
+
+void ProjectNotesController::setDefaultBackend(std::shared_ptr<NotesBackend> backend)
+{
+    defaultBackend() = std::move(backend);
+}
+
+void ProjectNotesController::onInit()
+{
+    const QString tag = QString::fromLatin1(kEditorTag);
+    m_markdownController = Registry::instance().put(std::make_unique<MarkdownController>(tag), {.tag = tag});
+    m_markdownController->onEditChange = [this] { onEditorChanged(); };
+    reload();
+}
+
+void ProjectNotesController::onClose()
+{
+    flushPendingSave();
+    if (m_markdownController)
+        m_markdownController->onEditChange = [] {};
+}
+
+std::optional<NoteEntry> ProjectNotesController::currentNote() const
+{
+    const int index = currentIndex();
+    if (notes.isEmpty() || index < 0 || index >= notes.size())
+        return std::nullopt;
+    return notes[index];
+}
+
+void ProjectNotesController::setCurrentNote(int index)
+{
+    if (index >= 0 && index < notes.size()) {
+        flushPendingSave();
+        currentIndex = index;
+        _initMarkdownControllers();
+    }
+    update({kUpdateId});
+}
+
+void ProjectNotesController::_initMarkdownControllers()
+{
+    // Without a current note the editor is empty and read-only: there is nothing to save to.
+    const auto note = currentNote();
+    m_markdownController->changeReadOnly(!note);
+    m_markdownController->loadMarkdown(note ? note->content : QString());
+    m_baseline = m_markdownController->getMarkdown();
+    m_boundNoteId = note ? note->id : QString();
+}
+
+// The editor changed (content or caret): a real edit schedules a save of the bound note with the
+// id, title and text of this moment.
+void ProjectNotesController::onEditorChanged()
+{
+    const auto note = currentNote();
+    if (!note || note->id != m_boundNoteId)
+        return;
+    const auto text = m_markdownController->getMarkdown();
+    if (text == m_baseline) {
+        m_saveDebouncer.cancel();
+        return;
+    }
+    m_saveDebouncer.call([this, id = note->id, title = note->title, text] { updateNote(id, title, text); });
+}
+
+void ProjectNotesController::flushPendingSave()
+{
+    if (m_markdownController && !m_boundNoteId.isEmpty())
+        onEditorChanged();
+    m_saveDebouncer.flush();
+}
+
+QCoro::Task<void> ProjectNotesController::updateNote(QString id, QString title, QString content)
+{
+    QPointer self(this);
+    if (id == m_boundNoteId)
+        m_baseline = content; // a newer edit differs again and is scheduled anew
+    const bool accepted = co_await m_backend->update(id, title, content);
+    if (!self)
+        co_return;
+    if (accepted) {
+        for (qsizetype i = 0; i < notes.size(); ++i) {
+            if (notes[i].id == id) {
+                notes.mutate([&](QList<NoteEntry>& list) {
+                    list[i].title = title;
+                    list[i].content = content;
+                });
+                break;
+            }
+        }
+    } else if (id == m_boundNoteId && m_baseline == content) {
+        m_baseline.clear(); // not saved: the next change sends the text again
+    }
+    update({kUpdateId});
+}
+
+QCoro::Task<void> ProjectNotesController::reload()
+{
+    QPointer self(this);
+    loading = true;
+    try {
+        auto loaded = co_await m_backend->list();
+        if (!self)
+            co_return;
+        flushPendingSave();
+        notes.assign(QList<NoteEntry>(loaded.begin(), loaded.end()));
+        const int keep = currentIndex() < notes.size() ? currentIndex() : 0;
+        m_boundNoteId.clear();
+        currentIndex = keep;
+        _initMarkdownControllers();
+        update({kUpdateId});
+    } catch (const std::exception& error) {
+        qCWarning(lcNotes) << "Error loading notes: " << error.what();
+    }
+    if (self)
+        loading = false;
+}
+
+QCoro::Task<void> ProjectNotesController::addNote()
+{
+    QPointer self(this);
+    const auto created = co_await m_backend->add(QStringLiteral("新笔记"), QString());
+    if (!self || !created)
+        co_return;
+    flushPendingSave();
+    notes.append(*created);
+    setCurrentNote(int(notes.size()) - 1);
+}
+
+QCoro::Task<void> ProjectNotesController::deleteNote(QString id)
+{
+    QPointer self(this);
+    flushPendingSave();
+    const bool removed = co_await m_backend->remove(id);
+    if (!self || !removed)
+        co_return;
+    notes.mutate(
+        [&id](QList<NoteEntry>& list) { list.removeIf([&id](const NoteEntry& note) { return note.id == id; }); });
+    if (currentIndex() >= notes.size())
+        currentIndex = std::max(0, int(notes.size()) - 1);
+    _initMarkdownControllers();
+    update({kUpdateId});
+}
+
+ProjectNotesController* getNode()
+{
+    auto& registry = Registry::instance();
+    if (auto* existing = registry.find<ProjectNotesController>())
+        return existing;
+    return registry.put(std::make_unique<ProjectNotesController>(defaultBackend()), {.permanent = true});
+}

@@ -1,0 +1,162 @@
+// The notes controller: which note is current, and when and what it saves.
+#include "components/markdown_editor/editor/editor_controller.h"
+#include "components/markdown_editor/markdown_controller.h"
+#include "framework/registry.h"
+#include "pages/project_notes/project_notes_controller.h"
+
+#include "await.h"
+
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::spin;
+using testing_support::waitUntil;
+
+struct Save {
+    QString id, title, content;
+};
+
+// A notes server in memory that records the saves it receives.
+class FakeNotes : public NotesBackend {
+public:
+    std::vector<NoteEntry> stored;
+    std::vector<Save> saves;
+    bool accept = true;
+
+    QCoro::Task<std::vector<NoteEntry>> list() override { co_return stored; }
+    QCoro::Task<std::optional<NoteEntry>> add(const QString& title, const QString& content) override
+    {
+        stored.push_back({QString::number(stored.size() + 100), title, content});
+        co_return stored.back();
+    }
+    QCoro::Task<bool> update(const QString& id, const QString& title, const QString& content) override
+    {
+        saves.push_back({id, title, content});
+        co_return accept;
+    }
+    QCoro::Task<bool> remove(const QString& id) override
+    {
+        std::erase_if(stored, [&id](const NoteEntry& note) { return note.id == id; });
+        co_return true;
+    }
+};
+
+constexpr int kDelay = 60;
+
+class ProjectNotesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        server = std::make_shared<FakeNotes>();
+        server->stored = {{"a", "A", "# Alpha\n\ntext a"}, {"b", "B", "beta"}};
+        notes = Registry::instance().put(std::make_unique<ProjectNotesController>(server, kDelay));
+        ASSERT_TRUE(waitUntil([this] { return notes->notes.size() == 2 && !notes->loading(); }));
+    }
+    void TearDown() override
+    {
+        Registry::resetInstance();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    EditorController* editor() { return notes->markdownController()->editorController(); }
+    void type(const QString& text)
+    {
+        const int end = editor()->length() - 1;
+        editor()->updateSelection(end, end);
+        editor()->compose(Delta().retain(end).insert(text), EditorController::ChangeSource::Local);
+    }
+
+    std::shared_ptr<FakeNotes> server;
+    ProjectNotesController* notes = nullptr;
+};
+
+TEST_F(ProjectNotesTest, OpeningSwitchingAndMovingTheCaretSendNothing)
+{
+    EXPECT_EQ(notes->currentNote()->id, "a");
+    EXPECT_EQ(notes->markdownController()->getMarkdown(), "# Alpha\n\ntext a\n\n");
+    editor()->updateSelection(3, 3);
+    notes->setCurrentNote(1);
+    editor()->updateSelection(1, 1);
+    notes->setCurrentNote(5); // outside: ignored
+    spin(3 * kDelay);
+    EXPECT_EQ(notes->currentNote()->id, "b");
+    EXPECT_TRUE(server->saves.empty());
+}
+
+TEST_F(ProjectNotesTest, TypingSavesOnceAfterThePause)
+{
+    for (const char* piece : {"1", "2", "3", "4"}) {
+        type(piece);
+        spin(kDelay / 4);
+    }
+    EXPECT_TRUE(server->saves.empty());
+    ASSERT_TRUE(waitUntil([this] { return !server->saves.empty(); }));
+    spin(2 * kDelay);
+    ASSERT_EQ(server->saves.size(), 1u);
+    EXPECT_EQ(server->saves[0].id, "a");
+    EXPECT_EQ(server->saves[0].content, "# Alpha\n\ntext a1234\n\n");
+    EXPECT_EQ(notes->notes[0].content, "# Alpha\n\ntext a1234\n\n");
+    // Moving the caret after the save sends nothing more.
+    editor()->updateSelection(0, 0);
+    spin(2 * kDelay);
+    EXPECT_EQ(server->saves.size(), 1u);
+}
+
+TEST_F(ProjectNotesTest, SwitchingBeforeThePauseSavesTheFirstNotesEdit)
+{
+    type("!");
+    spin(kDelay / 3);
+    notes->setCurrentNote(1);
+    ASSERT_EQ(server->saves.size(), 1u); // sent at the switch
+    EXPECT_EQ(server->saves[0].id, "a");
+    EXPECT_EQ(server->saves[0].title, "A");
+    EXPECT_EQ(server->saves[0].content, "# Alpha\n\ntext a!\n\n");
+    spin(3 * kDelay);
+    EXPECT_EQ(server->saves.size(), 1u); // nothing written into "b"
+    EXPECT_EQ(notes->markdownController()->getMarkdown(), "beta\n\n");
+}
+
+TEST_F(ProjectNotesTest, DeletingOrClosingSendsThePendingEdit)
+{
+    type("x");
+    testing_support::await(notes->deleteNote("b"));
+    ASSERT_EQ(server->saves.size(), 1u);
+    EXPECT_EQ(server->saves[0].id, "a");
+    EXPECT_EQ(notes->notes.size(), 1);
+
+    type("y");
+    Registry::instance().remove<ProjectNotesController>({}, true);
+    ASSERT_EQ(server->saves.size(), 2u);
+    EXPECT_EQ(server->saves[1].content, "# Alpha\n\ntext axy\n\n");
+}
+
+TEST_F(ProjectNotesTest, RefusedSaveIsSentAgainWithTheNextChange)
+{
+    server->accept = false;
+    type("1");
+    ASSERT_TRUE(waitUntil([this] { return server->saves.size() == 1; }));
+    EXPECT_EQ(notes->notes[0].content, "# Alpha\n\ntext a"); // unchanged
+    server->accept = true;
+    editor()->updateSelection(0, 0); // any change reports the unsaved text again
+    ASSERT_TRUE(waitUntil([this] { return server->saves.size() == 2; }));
+    EXPECT_EQ(server->saves[1].content, "# Alpha\n\ntext a1\n\n");
+}
+
+TEST_F(ProjectNotesTest, AddingAndDeletingMoveTheCurrentNote)
+{
+    testing_support::await(notes->addNote());
+    EXPECT_EQ(notes->currentIndex(), 2);
+    EXPECT_EQ(notes->currentNote()->title, "新笔记");
+    testing_support::await(notes->deleteNote(notes->currentNote()->id));
+    EXPECT_EQ(notes->currentIndex(), 1);
+    EXPECT_EQ(notes->markdownController()->getMarkdown(), "beta\n\n");
+    testing_support::await(notes->deleteNote("a"));
+    testing_support::await(notes->deleteNote("b"));
+    EXPECT_FALSE(notes->currentNote());
+    EXPECT_TRUE(notes->markdownController()->readOnly());
+    EXPECT_TRUE(server->saves.empty());
+}
+
+} // namespace

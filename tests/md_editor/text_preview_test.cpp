@@ -1,0 +1,152 @@
+// The expert answer preview: Markdown rendering, following reply events of its conversation, and
+// the end of auto-scrolling once the user scrolls.
+#include "components/text_preview/markdown_document_builder.h"
+#include "components/text_preview/text_preview_view.h"
+
+#include "await.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::waitUntil;
+
+TEST(MarkdownDocumentBuilder, RendersBlocksSpansAndTables)
+{
+    QTextDocument document;
+    MarkdownDocumentBuilder::build(&document,
+        "# Title\n\nSome **bold** and `code` with [a link](https://a.cn).\n\n"
+        "* one\n* two\n\n- [x] done\n\n| h1 | h2 |\n|---|---|\n| c1 | c2 |\n\n```py\nprint(1)\nx = 2\n```\n",
+        MarkdownStyle());
+    auto block = document.firstBlock();
+    EXPECT_EQ(block.text(), "Title");
+    EXPECT_EQ(block.blockFormat().headingLevel(), 1);
+    EXPECT_EQ(block.blockFormat().lineHeight(), 150);
+    EXPECT_EQ(block.charFormat().fontFamilies().toStringList(), QStringList{"SimSun"});
+
+    block = block.next();
+    EXPECT_EQ(block.text(), "Some bold and code with a link.");
+    bool sawBold = false, sawCode = false, sawLink = false;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const auto fragment = it.fragment();
+        sawBold |= fragment.text() == "bold" && fragment.charFormat().fontWeight() == QFont::Bold;
+        sawCode |= fragment.text() == "code" && fragment.charFormat().background().style() != Qt::NoBrush;
+        sawLink |= fragment.text() == "a link" && fragment.charFormat().anchorHref() == "https://a.cn";
+    }
+    EXPECT_TRUE(sawBold && sawCode && sawLink);
+
+    block = block.next();
+    ASSERT_TRUE(block.textList());
+    EXPECT_EQ(block.textList()->count(), 2);
+    block = block.next().next();
+    EXPECT_EQ(block.blockFormat().marker(), QTextBlockFormat::MarkerType::Checked);
+
+    QTextTable* table = nullptr;
+    for (auto* frame : document.rootFrame()->childFrames())
+        table = table ? table : qobject_cast<QTextTable*>(frame);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(table->rows(), 2);
+    EXPECT_EQ(table->columns(), 2);
+    EXPECT_EQ(table->format().border(), 1);
+    const auto header = table->cellAt(0, 1).firstCursorPosition().block();
+    EXPECT_EQ(header.text(), "h2");
+    EXPECT_EQ(header.begin().fragment().charFormat().fontWeight(), QFont::Bold);
+    EXPECT_EQ(table->cellAt(1, 0).firstCursorPosition().block().text(), "c1");
+
+    EXPECT_TRUE(document.toPlainText().endsWith("print(1)\nx = 2"));
+}
+
+nlohmann::ordered_json expert(const char* id, const char* content)
+{
+    return {{"id", id}, {"name", "审计专家"}, {"think", ""}, {"content", content}};
+}
+
+QString replyEvent(const char* matchKey, const char* matchValue, const char* event, const char* role,
+    const nlohmann::ordered_json& experts, const char* taskId = nullptr)
+{
+    nlohmann::ordered_json data{
+        {matchKey, matchValue}, {"event", event}, {"role", role}, {"data", {{"expert_msgs", experts}}}};
+    if (taskId)
+        data["report_task_id"] = taskId;
+    return QString::fromStdString(nlohmann::ordered_json{{"data", data}}.dump());
+}
+
+TEST(TextPreviewView, ShowsDefaultsForMissingFields)
+{
+    TextPreviewView view(nlohmann::ordered_json{{"id", "e1"}, {"think", ""}}, 0, "p1");
+    EXPECT_EQ(view.title(), "专家预览");
+    EXPECT_EQ(view.answerView()->toPlainText(), "生成失败，请重新生成");
+    // An empty thinking text shows no thinking block (the only word-wrapping label).
+    for (auto* label : view.findChildren<QLabel*>()) {
+        if (label->wordWrap()) {
+            EXPECT_TRUE(label->isHidden());
+        }
+    }
+    TextPreviewView thinking(nlohmann::ordered_json{{"name", "法务"}, {"think", "思考中"}, {"content", "答"}}, 0, "p1");
+    EXPECT_EQ(thinking.title(), "法务");
+    for (auto* label : thinking.findChildren<QLabel*>()) {
+        if (label->wordWrap()) {
+            EXPECT_EQ(label->text(), "思考中");
+        }
+    }
+}
+
+TEST(TextPreviewView, FollowsOnlyItsConversation)
+{
+    TextPreviewView::setScrollDelay(1);
+    TextPreviewView view(expert("e1", "first"), 0, "p1", QStringLiteral("t1"));
+    const auto updated = nlohmann::ordered_json::array({expert("e0", "other"), expert("e1", "**grown**")});
+
+    view.onEventBus(QStringLiteral("onThreadChatOrExpert"), replyEvent("project_p_id", "p2", "message", "ai", updated));
+    view.onEventBus(
+        QStringLiteral("onThreadReportChatOrExpert"), replyEvent("report_id", "p1", "message", "ai", updated, "t2"));
+    view.onEventBus(QStringLiteral("somethingElse"), replyEvent("project_p_id", "p1", "message", "ai", updated));
+    view.onEventBus(
+        QStringLiteral("onThreadChatOrExpert"), replyEvent("project_p_id", "p1", "message", "user", updated));
+    EXPECT_EQ(view.answerView()->toPlainText(), "first");
+
+    view.onEventBus(
+        QStringLiteral("onThreadReportChatOrExpert"), replyEvent("report_id", "p1", "message", "ai", updated, "t1"));
+    EXPECT_EQ(view.answerView()->toPlainText(), "grown");
+    view.onEventBus(QStringLiteral("onThreadChatOrExpert"), QStringLiteral("not json"));
+    EXPECT_EQ(view.answerView()->toPlainText(), "grown");
+}
+
+TEST(TextPreviewView, StopsAutoScrollingOnceTheUserScrolls)
+{
+    TextPreviewView::setScrollDelay(1);
+    QString longText;
+    for (int i = 0; i < 200; ++i)
+        longText += QStringLiteral("line %1\n\n").arg(i);
+    TextPreviewView view(expert("e1", "start"), 0, "p1");
+    view.resize(720, 300);
+    view.show();
+    auto* bar = view.body()->verticalScrollBar();
+
+    const auto grown = nlohmann::ordered_json::array({expert("e1", longText.toUtf8().constData())});
+    view.onEventBus(QStringLiteral("onThreadChatOrExpert"), replyEvent("project_p_id", "p1", "message", "ai", grown));
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 3000));
+
+    // A wheel turn by the user: later events no longer move the body.
+    QWheelEvent wheel(QPointF(10, 10), view.body()->mapToGlobal(QPoint(10, 10)), QPoint(), QPoint(0, 120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(view.body()->viewport(), &wheel);
+    EXPECT_TRUE(view.userScrolled());
+    bar->setValue(0);
+    const auto longer = nlohmann::ordered_json::array({expert("e1", (longText + "tail").toUtf8().constData())});
+    view.onEventBus(QStringLiteral("onThreadChatOrExpert"), replyEvent("project_p_id", "p1", "message", "ai", longer));
+    testing_support::spin(100);
+    EXPECT_EQ(bar->value(), 0);
+}
+
+} // namespace
