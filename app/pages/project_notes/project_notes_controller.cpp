@@ -33,9 +33,7 @@ void ProjectNotesController::setDefaultBackend(std::shared_ptr<NotesBackend> bac
 
 void ProjectNotesController::onInit()
 {
-    const QString tag = QString::fromLatin1(kEditorTag);
-    m_markdownController = Registry::instance().put(std::make_unique<MarkdownController>(tag), {.tag = tag});
-    m_markdownController->onEditChange = [this] { onEditorChanged(); };
+    markdownController();
     reload();
 }
 
@@ -44,6 +42,18 @@ void ProjectNotesController::onClose()
     flushPendingSave();
     if (m_markdownController)
         m_markdownController->onEditChange = [] {};
+}
+
+MarkdownController* ProjectNotesController::markdownController()
+{
+    // Registered for the whole run; made again should a page have removed the one it made.
+    if (!m_markdownController) {
+        const QString tag = QString::fromLatin1(kEditorTag);
+        m_markdownController
+            = Registry::instance().put(std::make_unique<MarkdownController>(tag), {.tag = tag, .permanent = true});
+        m_markdownController->onEditChange = [this] { onEditorChanged(); };
+    }
+    return m_markdownController;
 }
 
 std::optional<NoteEntry> ProjectNotesController::currentNote() const
@@ -68,9 +78,9 @@ void ProjectNotesController::_initMarkdownControllers()
 {
     // Without a current note the editor is empty and read-only: there is nothing to save to.
     const auto note = currentNote();
-    m_markdownController->changeReadOnly(!note);
-    m_markdownController->loadMarkdown(note ? note->content : QString());
-    m_baseline = m_markdownController->getMarkdown();
+    markdownController()->changeReadOnly(!note);
+    markdownController()->loadMarkdown(note ? note->content : QString());
+    m_baseline = markdownController()->getMarkdown();
     m_boundNoteId = note ? note->id : QString();
 }
 
@@ -81,7 +91,7 @@ void ProjectNotesController::onEditorChanged()
     const auto note = currentNote();
     if (!note || note->id != m_boundNoteId)
         return;
-    const auto text = m_markdownController->getMarkdown();
+    const auto text = markdownController()->getMarkdown();
     if (text == m_baseline) {
         m_saveDebouncer.cancel();
         return;
@@ -91,7 +101,7 @@ void ProjectNotesController::onEditorChanged()
 
 void ProjectNotesController::flushPendingSave()
 {
-    if (m_markdownController && !m_boundNoteId.isEmpty())
+    if (!m_boundNoteId.isEmpty())
         onEditorChanged();
     m_saveDebouncer.flush();
 }
@@ -101,6 +111,8 @@ QCoro::Task<void> ProjectNotesController::updateNote(QString id, QString title, 
     QPointer self(this);
     if (id == m_boundNoteId)
         m_baseline = content; // a newer edit differs again and is scheduled anew
+    if (!m_backend)
+        co_return;
     const bool accepted = co_await m_backend->update(id, title, content);
     if (!self)
         co_return;
@@ -122,6 +134,8 @@ QCoro::Task<void> ProjectNotesController::updateNote(QString id, QString title, 
 
 QCoro::Task<void> ProjectNotesController::reload()
 {
+    if (!m_backend)
+        co_return;
     QPointer self(this);
     loading = true;
     try {
@@ -144,6 +158,8 @@ QCoro::Task<void> ProjectNotesController::reload()
 
 QCoro::Task<void> ProjectNotesController::addNote()
 {
+    if (!m_backend)
+        co_return;
     QPointer self(this);
     const auto created = co_await m_backend->add(QStringLiteral("新笔记"), QString());
     if (!self || !created)
@@ -155,6 +171,8 @@ QCoro::Task<void> ProjectNotesController::addNote()
 
 QCoro::Task<void> ProjectNotesController::deleteNote(QString id)
 {
+    if (!m_backend)
+        co_return;
     QPointer self(this);
     flushPendingSave();
     const bool removed = co_await m_backend->remove(id);

@@ -3,12 +3,13 @@
 // change. One instance for the whole run (getNode); the notes page and the floating panels use it.
 #pragma once
 
+#include "components/markdown_editor/markdown_controller.h"
 #include "framework/controller.h"
 #include "framework/debouncer.h"
 #include "framework/rx.h"
 #include "pages/project_notes/notes_backend.h"
 
-class MarkdownController;
+#include <QPointer>
 
 class ProjectNotesController : public Controller {
     Q_OBJECT
@@ -22,7 +23,7 @@ public:
     Rx<int> currentIndex{0};
     Rx<QString> projectId;
 
-    MarkdownController* markdownController() const { return m_markdownController; }
+    MarkdownController* markdownController();
     std::optional<NoteEntry> currentNote() const;
 
     // Saves what is pending for the note being edited, then selects `index` when it is inside the
@@ -48,7 +49,7 @@ private:
     void onEditorChanged();
 
     std::shared_ptr<NotesBackend> m_backend;
-    MarkdownController* m_markdownController = nullptr;
+    QPointer<MarkdownController> m_markdownController;
     Debouncer m_saveDebouncer;
     // The editor's Markdown as loaded or last saved for the bound note: a report equal to it is
     // no edit (the dialect is lossy, so comparing with the server's text would save on opening).

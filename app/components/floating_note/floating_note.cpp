@@ -1,0 +1,245 @@
+#include "components/floating_note/floating_note.h"
+
+#include "components/drag_dialog/drag_dialog.h"
+#include "components/floating_note/window_title_strip.h"
+#include "framework/frame.h"
+#include "framework/router.h"
+#include "pages/project_notes/project_notes_controller.h"
+#include "pages/project_notes/project_notes_page.h"
+
+#include <QApplication>
+#include <QGraphicsDropShadowEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
+
+Q_LOGGING_CATEGORY(lcFloatingNote, "tavrix.floating_note", QtWarningMsg)
+
+namespace {
+
+const QString kPositionX = QStringLiteral("note_position_x");
+const QString kPositionY = QStringLiteral("note_position_y");
+const QString kWidth = QStringLiteral("note_width");
+const QString kHeight = QStringLiteral("note_height");
+const QString kNoteIndex = QStringLiteral("current_note_index");
+
+// The round button: the default theme's primary colour with a white note mark.
+class NotesButton : public QWidget {
+public:
+    explicit NotesButton(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(FloatingNote::kButtonSide, FloatingNote::kButtonSide);
+        setCursor(Qt::PointingHandCursor);
+        setToolTip(QStringLiteral("笔记"));
+        auto* shadow = new QGraphicsDropShadowEffect(this);
+        shadow->setColor(QColor(0, 0, 0, 51));
+        shadow->setOffset(0, 2);
+        shadow->setBlurRadius(5);
+        setGraphicsEffect(shadow);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QApplication::palette().color(QPalette::Highlight));
+        painter.drawEllipse(rect().adjusted(1, 1, -1, -1));
+        painter.setPen(QPen(Qt::white, 2));
+        painter.setBrush(Qt::NoBrush);
+        const QRectF sheet(17, 14, 16, 22);
+        painter.drawRoundedRect(sheet, 2, 2);
+        for (int line = 0; line < 3; ++line)
+            painter.drawLine(QPointF(20, 20 + line * 5), QPointF(30, 20 + line * 5));
+    }
+};
+
+QWidget* panelTitle()
+{
+    auto* title = new QWidget;
+    auto* layout = new QHBoxLayout(title);
+    layout->setContentsMargins(8, 0, 0, 0);
+    layout->setSpacing(8);
+    auto* icon = new QLabel(title);
+    icon->setPixmap(title->style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(18, 18));
+    auto* text = new QLabel(QStringLiteral("笔记"), title);
+    text->setStyleSheet(QStringLiteral("color: white;"));
+    layout->addWidget(icon);
+    layout->addWidget(text);
+    return title;
+}
+
+} // namespace
+
+FloatingNote::FloatingNote(QWidget* child, std::shared_ptr<NotePreferences> preferences, QWidget* parent)
+    : QWidget(parent)
+    , m_preferences(std::move(preferences))
+    , m_child(child)
+    , m_strip(new WindowTitleStrip(this))
+    , m_button(new NotesButton(this))
+{
+    m_child->setParent(this);
+    m_button->installEventFilter(this);
+    loadGeometry();
+    getNode();
+    framework::runAfterNextFrame(this, [this] {
+        m_buttonPosition = QPointF(width() - 70, height() - 120);
+        layoutOverlay();
+    });
+    layoutOverlay();
+}
+
+void FloatingNote::loadGeometry()
+{
+    const auto width = m_preferences->getDouble(kWidth);
+    const auto height = m_preferences->getDouble(kHeight);
+    if (width && height)
+        m_panelSize = QSizeF(*width, *height);
+    const auto x = m_preferences->getDouble(kPositionX);
+    const auto y = m_preferences->getDouble(kPositionY);
+    if (x && y)
+        m_panelPosition = QPointF(*x, *y);
+}
+
+void FloatingNote::onBusEvent(const std::optional<QString>& name, const std::optional<QString>& data)
+{
+    if (name != QStringLiteral("router"))
+        return;
+    m_buttonVisible = data != QStringLiteral("/login");
+    qCDebug(lcFloatingNote) << "路由：" << data.value_or(QString());
+    layoutOverlay();
+}
+
+void FloatingNote::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layoutOverlay();
+}
+
+// Places the column, the strip and the button; the button is pulled in on the right and bottom.
+void FloatingNote::layoutOverlay()
+{
+    m_child->setGeometry(rect());
+    m_strip->setGeometry(0, 0, width(), WindowTitleStrip::kHeight);
+    m_strip->raise();
+    if (m_buttonPosition.x() + kButtonSide > width())
+        m_buttonPosition.setX(width() - kButtonSide);
+    if (m_buttonPosition.y() + kButtonSide > height())
+        m_buttonPosition.setY(height() - kButtonSide);
+    m_button->move(m_buttonPosition.toPoint());
+    m_button->setVisible(m_buttonVisible && !m_panelOpen);
+    m_button->raise();
+    if (!m_buttonVisible)
+        qCDebug(lcFloatingNote) << "不显示笔记按钮";
+}
+
+void FloatingNote::moveButton(QPointF movement)
+{
+    m_buttonPosition += movement;
+    m_buttonPosition.setX(std::clamp<qreal>(m_buttonPosition.x(), 0, width() - kButtonSide));
+    m_buttonPosition.setY(std::clamp<qreal>(m_buttonPosition.y(), 0, height() - kButtonSide));
+    layoutOverlay();
+}
+
+bool FloatingNote::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_button)
+        return QWidget::eventFilter(watched, event);
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_pressPointer = mouse->globalPosition();
+        m_dragged = false;
+        return true;
+    case QEvent::MouseMove:
+        if (mouse->buttons() & Qt::LeftButton) {
+            const auto movement = mouse->globalPosition() - m_pressPointer;
+            if (m_dragged || movement.manhattanLength() >= QApplication::startDragDistance()) {
+                m_dragged = true;
+                m_pressPointer = mouse->globalPosition();
+                moveButton(movement);
+            }
+        }
+        return true;
+    case QEvent::MouseButtonRelease:
+        if (!m_dragged && mouse->button() == Qt::LeftButton)
+            _toggleNote();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void FloatingNote::_toggleNote()
+{
+    if (m_panelOpen)
+        return;
+    const qreal sw = width();
+    const qreal sh = height();
+    const int index = int(m_preferences->getInt(kNoteIndex).value_or(0));
+    qCDebug(lcFloatingNote) << "Loaded note index: " << index << "Setting note index to: " << index;
+    getNode()->setCurrentNote(index);
+
+    m_panelOpen = true;
+    QSizeF size = m_panelSize;
+    QPointF position = m_panelPosition.value_or(QPointF((sw - size.width()) / 2, (sh - size.height()) / 2));
+    position = QPointF(std::max<qreal>(0, position.x()), std::max<qreal>(0, position.y()));
+    if (position.x() + size.width() > sw)
+        position.setX(sw - size.width());
+    if (position.y() + size.height() > sh)
+        position.setY(sh - size.height());
+    if (size.width() > sw - 50)
+        size.setWidth(sw - 50);
+    if (size.height() > sh - 50)
+        size.setHeight(sh - 50);
+    m_panelPosition = position;
+    m_panelSize = size;
+    layoutOverlay();
+
+    Router::instance().dialog(
+        [this, position, size] {
+            DragDialog::Options options;
+            options.initialPosition = position;
+            options.initialSize = size;
+            options.title = panelTitle();
+            options.primary = QApplication::palette().color(QPalette::Highlight);
+            auto* notes = getNode();
+            notes->reload();
+            options.content = new ProjectNotesPage(notes);
+            options.onPositionChanged = [this](QPointF offset) {
+                m_panelPosition = offset;
+                if (!m_preferences->setDouble(kPositionX, offset.x())
+                    || !m_preferences->setDouble(kPositionY, offset.y()))
+                    qCDebug(lcFloatingNote) << "Failed to save note position: ";
+            };
+            options.onSizeChanged = [this](QSizeF newSize) {
+                m_panelSize = newSize;
+                if (!m_preferences->setDouble(kWidth, newSize.width())
+                    || !m_preferences->setDouble(kHeight, newSize.height()))
+                    qCDebug(lcFloatingNote) << "Failed to save note size: ";
+            };
+            options.onClose = [this] { closePanel(); };
+            m_panel = new DragDialog(std::move(options));
+            return m_panel.data();
+        },
+        {.name = QStringLiteral("floating_note"),
+            .barrierColor = Qt::transparent,
+            .barrierDismissible = false,
+            .fill = true});
+}
+
+void FloatingNote::closePanel()
+{
+    const int index = getNode()->currentIndex();
+    qCDebug(lcFloatingNote) << "Saving note index on close: " << index;
+    if (!m_preferences->setInt(kNoteIndex, index))
+        qCDebug(lcFloatingNote) << "Failed to save note index: ";
+    m_panelOpen = false;
+    layoutOverlay();
+    Router::instance().back();
+}

@@ -1,0 +1,62 @@
+// The outermost view: draws, over the application column it wraps, the window's title strip and
+// the draggable notes button that opens the user's notes in a movable, resizable panel. Keeps the
+// panel's position, size and last note in the preferences. Mounted once for the whole run.
+#pragma once
+
+#include "components/floating_note/note_preferences.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class DragDialog;
+class WindowTitleStrip;
+
+class FloatingNote : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kButtonSide = 50;
+
+    FloatingNote(QWidget* child, std::shared_ptr<NotePreferences> preferences, QWidget* parent = nullptr);
+
+    // One message of the application event bus: "router" with the route name shows or hides the
+    // notes button.
+    void onBusEvent(const std::optional<QString>& name, const std::optional<QString>& data);
+
+    QWidget* notesButton() const { return m_button; }
+    WindowTitleStrip* titleStrip() const { return m_strip; }
+    bool buttonVisible() const { return m_buttonVisible; }
+    bool panelOpen() const { return m_panelOpen; }
+    QPointF buttonPosition() const { return m_buttonPosition; }
+    std::optional<QPointF> panelPosition() const { return m_panelPosition; }
+    QSizeF panelSize() const { return m_panelSize; }
+    DragDialog* panel() const { return m_panel; }
+
+    // Opens the notes panel (the button's press).
+    void _toggleNote();
+    // Moves the button by a pointer movement, kept inside the host.
+    void moveButton(QPointF movement);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void loadGeometry();
+    void layoutOverlay();
+    void closePanel();
+
+    std::shared_ptr<NotePreferences> m_preferences;
+    QWidget* m_child;
+    WindowTitleStrip* m_strip;
+    QWidget* m_button;
+    QPointF m_buttonPosition{20, 100};
+    std::optional<QPointF> m_panelPosition;
+    QSizeF m_panelSize{300, 200};
+    bool m_panelOpen = false;
+    bool m_buttonVisible = true;
+    QPointer<DragDialog> m_panel;
+    QPointF m_pressPointer;
+    bool m_dragged = false;
+};
