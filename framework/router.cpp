@@ -223,6 +223,11 @@ void Router::back(const QVariant& result)
 void Router::backAction()
 {
     if (isDialogOpen()) {
+        // A dialog's content may keep itself open (a forced update, for instance).
+        const auto* layer = qobject_cast<framework::ModalLayer*>(m_stack.back()->widget.data());
+        if (auto* handler = dynamic_cast<BackActionHandler*>(layer ? layer->content() : nullptr);
+            handler && handler->handleBackAction())
+            return;
         back();
         return;
     }

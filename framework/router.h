@@ -77,8 +77,8 @@ public:
 
     // Closes the top route (dialog, sheet or page) with `result`; the last page stays.
     void back(const QVariant& result = {});
-    // The user's back action (Esc, the mouse's back button): closes the top dialog or sheet,
-    // else asks the page (BackActionHandler), else goes back.
+    // The user's back action (Esc, the mouse's back button): asks the top dialog's or sheet's
+    // content, else the page (BackActionHandler), before going back.
     void backAction();
 
     QCoro::Task<QVariant> dialog(std::function<QWidget*()> content, const DialogOptions& options = {});

@@ -3,6 +3,8 @@
 
 #include "pages/project_notes/notes_backend.h"
 
+#include <QCoroTimer>
+
 struct Save {
     QString id, title, content;
 };
@@ -13,8 +15,15 @@ public:
     std::vector<NoteEntry> stored;
     std::vector<Save> saves;
     bool accept = true;
+    int listDelayMs = 0; // how long the list takes to arrive
 
-    QCoro::Task<std::vector<NoteEntry>> list() override { co_return stored; }
+    QCoro::Task<std::vector<NoteEntry>> list() override
+    {
+        auto answer = stored; // as the server holds it when asked
+        if (listDelayMs > 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(listDelayMs));
+        co_return answer;
+    }
     QCoro::Task<std::optional<NoteEntry>> add(const QString& title, const QString& content) override
     {
         stored.push_back({QString::number(stored.size() + 100), title, content});

@@ -2,15 +2,19 @@
 #include "components/drag_dialog/drag_dialog.h"
 #include "components/floating_note/floating_note.h"
 #include "components/floating_note/window_title_strip.h"
+#include "components/markdown_editor/editor/editor_controller.h"
+#include "components/markdown_editor/markdown_controller.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_notes/project_notes_controller.h"
+#include "utils/event_bus.h"
+#include "utils/storage/loacal_storage.h"
 
 #include "await.h"
 #include "fake_notes.h"
 
-#include <QMap>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -19,38 +23,15 @@ namespace {
 
 using testing_support::waitUntil;
 
-class MemoryPreferences : public NotePreferences {
-public:
-    QMap<QString, double> reals;
-    QMap<QString, qint64> integers;
-    std::optional<double> getDouble(const QString& key) override
-    {
-        return reals.contains(key) ? std::optional(reals[key]) : std::nullopt;
-    }
-    bool setDouble(const QString& key, double value) override
-    {
-        reals[key] = value;
-        return true;
-    }
-    std::optional<qint64> getInt(const QString& key) override
-    {
-        return integers.contains(key) ? std::optional(integers[key]) : std::nullopt;
-    }
-    bool setInt(const QString& key, qint64 value) override
-    {
-        integers[key] = value;
-        return true;
-    }
-};
-
 class FloatingNoteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        auto server = std::make_shared<FakeNotes>();
+        server = std::make_shared<FakeNotes>();
         server->stored = {{"a", "A", "alpha"}, {"b", "B", "beta"}};
         ProjectNotesController::setDefaultBackend(server);
-        preferences = std::make_shared<MemoryPreferences>();
+        LoacalStorage::resetForTests();
+        ASSERT_TRUE(LoacalStorage::instance().init(storePath()));
     }
     void TearDown() override
     {
@@ -58,16 +39,22 @@ protected:
         Router::resetInstance();
         Registry::resetInstance();
         ProjectNotesController::setDefaultBackend({});
+        LoacalStorage::resetForTests();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // A host over an application column, as after a restart with the stored preferences.
+    QString storePath() const { return folder.filePath(QStringLiteral("preferences.db")); }
+    static LoacalStorage& store() { return LoacalStorage::instance(); }
+
+    // A host over an application column, as after a restart: the store is read again from its file.
     FloatingNote& mount()
     {
         host.reset();
         Router::resetInstance();
+        LoacalStorage::resetForTests();
+        EXPECT_TRUE(LoacalStorage::instance().init(storePath()));
         auto* pages = new QStackedWidget;
-        host = std::make_unique<FloatingNote>(pages, preferences);
+        host = std::make_unique<FloatingNote>(pages);
         Router::instance().setPageHost(pages);
         Router::instance().to([] { return new QWidget; });
         host->resize(1400, 900);
@@ -84,7 +71,8 @@ protected:
         QTest::mouseRelease(widget, Qt::LeftButton, {}, from + by);
     }
 
-    std::shared_ptr<MemoryPreferences> preferences;
+    QTemporaryDir folder;
+    std::shared_ptr<FakeNotes> server;
     std::unique_ptr<FloatingNote> host;
 };
 
@@ -101,14 +89,13 @@ TEST_F(FloatingNoteTest, PanelGeometryIsKeptAcrossRestarts)
 
     drag(first.panel()->titleBar(), QPoint(100, 20), QPoint(-40, 30));
     drag(first.panel()->grip(), QPoint(10, 10), QPoint(100, 50));
-    EXPECT_EQ(preferences->reals.value("note_position_x"), 510);
-    EXPECT_EQ(preferences->reals.value("note_position_y"), 380);
-    EXPECT_EQ(preferences->reals.value("note_width"), 400);
-    EXPECT_EQ(preferences->reals.value("note_height"), 250);
+    EXPECT_EQ(store().getDouble("note_position_x"), 510);
+    EXPECT_EQ(store().getDouble("note_position_y"), 380);
+    EXPECT_EQ(store().getDouble("note_width"), 400);
+    EXPECT_EQ(store().getDouble("note_height"), 250);
 
     first.panel()->findChild<QToolButton*>()->click(); // the panel's minimise button
-    EXPECT_EQ(preferences->integers.value("current_note_index"), getNode()->currentIndex());
-    EXPECT_TRUE(preferences->integers.contains("current_note_index")); // written even when unchanged
+    EXPECT_EQ(store().getInt("current_note_index"), 0); // written even when unchanged
     EXPECT_FALSE(first.panelOpen());
     EXPECT_TRUE(waitUntil([] { return !Router::instance().isDialogOpen(); }));
 
@@ -120,7 +107,9 @@ TEST_F(FloatingNoteTest, PanelGeometryIsKeptAcrossRestarts)
 
 TEST_F(FloatingNoteTest, StoredGeometryIsFittedToTheWindow)
 {
-    preferences->reals = {{"note_position_x", 5000}, {"note_width", 2000}, {"note_height", 1500}};
+    store().setDouble("note_position_x", 5000);
+    store().setDouble("note_width", 2000);
+    store().setDouble("note_height", 1500);
     auto& host = mount();
     host._toggleNote();
     // Only one key of the position: centred with the large size, then the size shrinks.
@@ -136,20 +125,53 @@ TEST_F(FloatingNoteTest, StoredGeometryIsFittedToTheWindow)
 TEST_F(FloatingNoteTest, ButtonFollowsRoutesAndStaysInside)
 {
     auto& host = mount();
-    host.onBusEvent(QStringLiteral("router"), QStringLiteral("/login"));
+    const auto fire = [](const char* name, const char* route) {
+        eventBus().fire(BusModel{QString::fromLatin1(name), QString::fromLatin1(route)});
+        QCoreApplication::sendPostedEvents();
+    };
+    fire("router", "/login");
     EXPECT_FALSE(host.notesButton()->isVisible());
-    host.onBusEvent(QStringLiteral("other"), QStringLiteral("/app_main"));
+    fire("other", "/app_main");
     EXPECT_FALSE(host.notesButton()->isVisible());
-    host.onBusEvent(QStringLiteral("router"), QStringLiteral("/app_main"));
+    fire("router", "/app_main");
     EXPECT_TRUE(host.notesButton()->isVisible());
 
-    host.moveButton(QPointF(5000, 5000));
+    // After the first frame the button sits near the bottom-right corner.
+    ASSERT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 780); }));
+    auto* button = host.notesButton();
+    drag(button, QPoint(25, 25), QPoint(5000, 5000));
     EXPECT_EQ(host.buttonPosition(), QPointF(1350, 850));
-    host.moveButton(QPointF(-9000, -9000));
+    EXPECT_FALSE(host.panelOpen()); // a drag is no press
+    drag(button, QPoint(25, 25), QPoint(-9000, -9000));
     EXPECT_EQ(host.buttonPosition(), QPointF(0, 0));
-    host.moveButton(QPointF(1300, 800));
+    drag(button, QPoint(25, 25), QPoint(1300, 800));
     host.resize(600, 400); // a smaller window pulls the button in
     EXPECT_EQ(host.buttonPosition(), QPointF(550, 350));
+
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(25, 25));
+    EXPECT_TRUE(host.panelOpen());
+    EXPECT_FALSE(button->isVisible());
+}
+
+TEST_F(FloatingNoteTest, PanelOpensTheSavedNoteAndClosingSendsThePendingEdit)
+{
+    store().setInt("current_note_index", 1);
+    auto& host = mount();
+    host._toggleNote();
+    auto* notes = getNode();
+    ASSERT_TRUE(waitUntil([&] { return notes->notes.size() == 2 && !notes->loading(); }));
+    EXPECT_EQ(notes->currentNote()->id, "b");
+
+    auto* editor = notes->markdownController()->editorController();
+    editor->compose(Delta().insert(QStringLiteral("new ")), EditorController::ChangeSource::Local);
+    notes->setCurrentNote(0);
+    notes->setCurrentNote(1);
+    editor->compose(Delta().insert(QStringLiteral("more ")), EditorController::ChangeSource::Local);
+    host.panel()->findChild<QToolButton*>()->click(); // closes at once, long before the save delay
+    ASSERT_EQ(server->saves.size(), 2u);
+    EXPECT_EQ(server->saves[1].id, "b");
+    EXPECT_EQ(server->saves[1].content, "more new beta\n\n");
+    EXPECT_EQ(store().getInt("current_note_index"), 1);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "components/markdown_editor/markdown_toolbar.h"
 #include "components/markdown_editor/table_block/table_block_component.h"
 #include "components/markdown_editor/table_block/table_edit_dialog.h"
+#include "framework/overlay.h"
 #include "framework/registry.h"
 
 #include "await.h"
@@ -36,6 +37,7 @@ protected:
     {
         MarkdownController::setImageUploader({});
         Registry::resetInstance();
+        Overlay::resetInstance();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -169,6 +171,16 @@ QPushButton* pushButton(QWidget* parent, const char* text)
     return nullptr;
 }
 
+// The first tool button of the dialog with the tooltip.
+QToolButton* toolButton(QWidget* parent, const char* tip)
+{
+    for (auto* button : parent->findChildren<QToolButton*>()) {
+        if (button->toolTip() == QString::fromUtf8(tip))
+            return button;
+    }
+    return nullptr;
+}
+
 TEST_F(MarkdownEditorTest, TableDialogWritesOnlyOnSave)
 {
     MarkdownPage page(QStringLiteral("notes"));
@@ -185,10 +197,9 @@ TEST_F(MarkdownEditorTest, TableDialogWritesOnlyOnSave)
     ASSERT_TRUE(table && table->isEditing());
     auto* dialog = table->dialog();
     QTest::keyClicks(dialog->cell(0, 0), "a");
-    dialog->removeRow(0);
-    dialog->removeColumn(0);
-    dialog->removeRow(0); // the last row stays
-    dialog->removeColumn(0); // the last column stays
+    for (const char* tip : {"删除行", "删除列", "删除行", "删除列"}) // the last row and column stay
+        QTest::mouseClick(toolButton(dialog, tip), Qt::LeftButton);
+    EXPECT_EQ(dialog->rows(), (std::vector<std::vector<QString>>{{""}}));
     dialog->reject();
     EXPECT_FALSE(table->isEditing());
     EXPECT_EQ(controller->getMarkdown().toStdString(), empty);
@@ -263,6 +274,7 @@ TEST_F(MarkdownEditorTest, LinksOpenOnlyWithWebAndMailSchemes)
     for (const char* scheme : {"http", "https", "mailto", "file", "javascript", "ftp"})
         QDesktopServices::unsetUrlHandler(scheme);
     EXPECT_EQ(catcher.opened, (QList<QUrl>{QUrl("https://a.cn/x"), QUrl("http://b.cn"), QUrl("mailto:a@b.cn")}));
+    EXPECT_EQ(Overlay::instance().text(), "不支持打开该链接"); // a refused link says so
 }
 
 TEST_F(MarkdownEditorTest, PastedScreenshotIsSavedPrivatelyUploadedAndInserted)

@@ -116,6 +116,19 @@ TEST_F(ProjectNotesTest, RefusedSaveIsSentAgainWithTheNextChange)
     EXPECT_EQ(server->saves[1].content, "# Alpha\n\ntext a1\n\n");
 }
 
+TEST_F(ProjectNotesTest, ReloadKeepsAnEditSentWhileTheListWasOnItsWay)
+{
+    server->listDelayMs = kDelay / 2;
+    auto reloading = notes->reload();
+    type("!"); // typed after the list was asked for: the list will not hold it
+    testing_support::await(std::move(reloading));
+    ASSERT_EQ(server->saves.size(), 1u); // sent when the list arrived
+    EXPECT_EQ(notes->markdownController()->getMarkdown(), "# Alpha\n\ntext a!\n\n");
+    EXPECT_EQ(notes->notes[0].content, "# Alpha\n\ntext a!\n\n");
+    spin(2 * kDelay);
+    EXPECT_EQ(server->saves.size(), 1u);
+}
+
 TEST_F(ProjectNotesTest, AddingAndDeletingMoveTheCurrentNote)
 {
     testing_support::await(notes->addNote());

@@ -2,6 +2,7 @@
 // the end of auto-scrolling once the user scrolls.
 #include "components/text_preview/markdown_document_builder.h"
 #include "components/text_preview/text_preview_view.h"
+#include "utils/event_bus.h"
 
 #include "await.h"
 
@@ -81,6 +82,13 @@ QString replyEvent(const char* matchKey, const char* matchValue, const char* eve
     return QString::fromStdString(nlohmann::ordered_json{{"data", data}}.dump());
 }
 
+// Sends a message over the application event bus and delivers it.
+void fire(const QString& name, const QString& data)
+{
+    eventBus().fire(BusModel{name, data});
+    QCoreApplication::sendPostedEvents();
+}
+
 TEST(TextPreviewView, ShowsDefaultsForMissingFields)
 {
     TextPreviewView view(nlohmann::ordered_json{{"id", "e1"}, {"think", ""}}, 0, "p1");
@@ -107,18 +115,15 @@ TEST(TextPreviewView, FollowsOnlyItsConversation)
     TextPreviewView view(expert("e1", "first"), 0, "p1", QStringLiteral("t1"));
     const auto updated = nlohmann::ordered_json::array({expert("e0", "other"), expert("e1", "**grown**")});
 
-    view.onEventBus(QStringLiteral("onThreadChatOrExpert"), replyEvent("project_p_id", "p2", "message", "ai", updated));
-    view.onEventBus(
-        QStringLiteral("onThreadReportChatOrExpert"), replyEvent("report_id", "p1", "message", "ai", updated, "t2"));
-    view.onEventBus(QStringLiteral("somethingElse"), replyEvent("project_p_id", "p1", "message", "ai", updated));
-    view.onEventBus(
-        QStringLiteral("onThreadChatOrExpert"), replyEvent("project_p_id", "p1", "message", "user", updated));
+    fire(QStringLiteral("onThreadChatOrExpert"), replyEvent("project_p_id", "p2", "message", "ai", updated));
+    fire(QStringLiteral("onThreadReportChatOrExpert"), replyEvent("report_id", "p1", "message", "ai", updated, "t2"));
+    fire(QStringLiteral("somethingElse"), replyEvent("project_p_id", "p1", "message", "ai", updated));
+    fire(QStringLiteral("onThreadChatOrExpert"), replyEvent("project_p_id", "p1", "message", "user", updated));
     EXPECT_EQ(view.answerView()->toPlainText(), "first");
 
-    view.onEventBus(
-        QStringLiteral("onThreadReportChatOrExpert"), replyEvent("report_id", "p1", "message", "ai", updated, "t1"));
+    fire(QStringLiteral("onThreadReportChatOrExpert"), replyEvent("report_id", "p1", "message", "ai", updated, "t1"));
     EXPECT_EQ(view.answerView()->toPlainText(), "grown");
-    view.onEventBus(QStringLiteral("onThreadChatOrExpert"), QStringLiteral("not json"));
+    fire(QStringLiteral("onThreadChatOrExpert"), QStringLiteral("not json"));
     EXPECT_EQ(view.answerView()->toPlainText(), "grown");
 }
 
@@ -134,7 +139,7 @@ TEST(TextPreviewView, StopsAutoScrollingOnceTheUserScrolls)
     auto* bar = view.body()->verticalScrollBar();
 
     const auto grown = nlohmann::ordered_json::array({expert("e1", longText.toUtf8().constData())});
-    view.onEventBus(QStringLiteral("onThreadChatOrExpert"), replyEvent("project_p_id", "p1", "message", "ai", grown));
+    fire(QStringLiteral("onThreadChatOrExpert"), replyEvent("project_p_id", "p1", "message", "ai", grown));
     ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 3000));
 
     // A wheel turn by the user: later events no longer move the body.
@@ -144,7 +149,7 @@ TEST(TextPreviewView, StopsAutoScrollingOnceTheUserScrolls)
     EXPECT_TRUE(view.userScrolled());
     bar->setValue(0);
     const auto longer = nlohmann::ordered_json::array({expert("e1", (longText + "tail").toUtf8().constData())});
-    view.onEventBus(QStringLiteral("onThreadChatOrExpert"), replyEvent("project_p_id", "p1", "message", "ai", longer));
+    fire(QStringLiteral("onThreadChatOrExpert"), replyEvent("project_p_id", "p1", "message", "ai", longer));
     testing_support::spin(100);
     EXPECT_EQ(bar->value(), 0);
 }

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +50,12 @@ protected:
     int started = 0;
 };
 
+// A press on the dimmed surface beside the card.
+void pressOutside(QWidget* view)
+{
+    QTest::mouseClick(view->parentWidget(), Qt::LeftButton, {}, QPoint(3, 3));
+}
+
 TEST_F(UpgradeViewTest, OptionalUpdateOffersThreeButtonsThatClose)
 {
     for (const char* label : {"忽略", "稍后更新", "立即更新"}) {
@@ -63,6 +70,13 @@ TEST_F(UpgradeViewTest, OptionalUpdateOffersThreeButtonsThatClose)
         EXPECT_FALSE(Router::instance().isDialogOpen()) << label;
     }
     EXPECT_EQ(started, 1); // only "立即更新" starts the download
+
+    open({"1.7.0", false, std::nullopt});
+    Router::instance().backAction();
+    EXPECT_FALSE(Router::instance().isDialogOpen());
+    pressOutside(open({"1.7.0", false, std::nullopt}));
+    EXPECT_FALSE(Router::instance().isDialogOpen());
+    EXPECT_EQ(started, 1);
 }
 
 TEST_F(UpgradeViewTest, ForcedUpdateOnlyStartsAndStaysOpen)
@@ -71,8 +85,9 @@ TEST_F(UpgradeViewTest, ForcedUpdateOnlyStartsAndStaysOpen)
     EXPECT_EQ(view->button("忽略"), nullptr);
     EXPECT_EQ(view->button("稍后更新"), nullptr);
     EXPECT_EQ(view->findChildren<QLabel*>().last()->text(), ""); // no description
-    EXPECT_FALSE(UpgradeViewV2::dialogOptions(true).barrierDismissible);
-    EXPECT_TRUE(view->handleBackAction());
+    Router::instance().backAction(); // Esc or the mouse's back button
+    pressOutside(view);
+    ASSERT_TRUE(Router::instance().isDialogOpen());
     view->button("立即更新")->click();
     EXPECT_EQ(started, 1);
     EXPECT_TRUE(Router::instance().isDialogOpen());

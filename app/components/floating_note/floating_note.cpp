@@ -6,6 +6,8 @@
 #include "framework/router.h"
 #include "pages/project_notes/project_notes_controller.h"
 #include "pages/project_notes/project_notes_page.h"
+#include "utils/event_bus.h"
+#include "utils/storage/loacal_storage.h"
 
 #include <QApplication>
 #include <QGraphicsDropShadowEffect>
@@ -76,9 +78,8 @@ QWidget* panelTitle()
 
 } // namespace
 
-FloatingNote::FloatingNote(QWidget* child, std::shared_ptr<NotePreferences> preferences, QWidget* parent)
+FloatingNote::FloatingNote(QWidget* child, QWidget* parent)
     : QWidget(parent)
-    , m_preferences(std::move(preferences))
     , m_child(child)
     , m_strip(new WindowTitleStrip(this))
     , m_button(new NotesButton(this))
@@ -87,6 +88,7 @@ FloatingNote::FloatingNote(QWidget* child, std::shared_ptr<NotePreferences> pref
     m_button->installEventFilter(this);
     loadGeometry();
     getNode();
+    eventBus().on(this, [this](const BusModel& message) { onBusEvent(message.name, message.data); });
     framework::runAfterNextFrame(this, [this] {
         m_buttonPosition = QPointF(width() - 70, height() - 120);
         layoutOverlay();
@@ -96,12 +98,13 @@ FloatingNote::FloatingNote(QWidget* child, std::shared_ptr<NotePreferences> pref
 
 void FloatingNote::loadGeometry()
 {
-    const auto width = m_preferences->getDouble(kWidth);
-    const auto height = m_preferences->getDouble(kHeight);
+    const auto& storage = LoacalStorage::instance();
+    const auto width = storage.getDouble(kWidth);
+    const auto height = storage.getDouble(kHeight);
     if (width && height)
         m_panelSize = QSizeF(*width, *height);
-    const auto x = m_preferences->getDouble(kPositionX);
-    const auto y = m_preferences->getDouble(kPositionY);
+    const auto x = storage.getDouble(kPositionX);
+    const auto y = storage.getDouble(kPositionY);
     if (x && y)
         m_panelPosition = QPointF(*x, *y);
 }
@@ -181,7 +184,7 @@ void FloatingNote::_toggleNote()
         return;
     const qreal sw = width();
     const qreal sh = height();
-    const int index = int(m_preferences->getInt(kNoteIndex).value_or(0));
+    const int index = int(LoacalStorage::instance().getInt(kNoteIndex).value_or(0));
     qCDebug(lcFloatingNote) << "Loaded note index: " << index << "Setting note index to: " << index;
     getNode()->setCurrentNote(index);
 
@@ -213,14 +216,14 @@ void FloatingNote::_toggleNote()
             options.content = new ProjectNotesPage(notes);
             options.onPositionChanged = [this](QPointF offset) {
                 m_panelPosition = offset;
-                if (!m_preferences->setDouble(kPositionX, offset.x())
-                    || !m_preferences->setDouble(kPositionY, offset.y()))
+                if (!LoacalStorage::instance().setDouble(kPositionX, offset.x())
+                    || !LoacalStorage::instance().setDouble(kPositionY, offset.y()))
                     qCDebug(lcFloatingNote) << "Failed to save note position: ";
             };
             options.onSizeChanged = [this](QSizeF newSize) {
                 m_panelSize = newSize;
-                if (!m_preferences->setDouble(kWidth, newSize.width())
-                    || !m_preferences->setDouble(kHeight, newSize.height()))
+                if (!LoacalStorage::instance().setDouble(kWidth, newSize.width())
+                    || !LoacalStorage::instance().setDouble(kHeight, newSize.height()))
                     qCDebug(lcFloatingNote) << "Failed to save note size: ";
             };
             options.onClose = [this] { closePanel(); };
@@ -235,9 +238,11 @@ void FloatingNote::_toggleNote()
 
 void FloatingNote::closePanel()
 {
-    const int index = getNode()->currentIndex();
+    auto* notes = getNode();
+    notes->flushPendingSave();
+    const int index = notes->currentIndex();
     qCDebug(lcFloatingNote) << "Saving note index on close: " << index;
-    if (!m_preferences->setInt(kNoteIndex, index))
+    if (!LoacalStorage::instance().setInt(kNoteIndex, index))
         qCDebug(lcFloatingNote) << "Failed to save note index: ";
     m_panelOpen = false;
     layoutOverlay();

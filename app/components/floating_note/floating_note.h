@@ -1,13 +1,11 @@
 // The outermost view: draws, over the application column it wraps, the window's title strip and
 // the draggable notes button that opens the user's notes in a movable, resizable panel. Keeps the
-// panel's position, size and last note in the preferences. Mounted once for the whole run.
+// panel's position, size and last note in local storage; hides the button on the login route
+// (event bus "router"). Mounted once for the whole run.
 #pragma once
-
-#include "components/floating_note/note_preferences.h"
 
 #include <QPointer>
 #include <QWidget>
-#include <memory>
 #include <optional>
 
 class DragDialog;
@@ -18,11 +16,7 @@ class FloatingNote : public QWidget {
 public:
     static constexpr int kButtonSide = 50;
 
-    FloatingNote(QWidget* child, std::shared_ptr<NotePreferences> preferences, QWidget* parent = nullptr);
-
-    // One message of the application event bus: "router" with the route name shows or hides the
-    // notes button.
-    void onBusEvent(const std::optional<QString>& name, const std::optional<QString>& data);
+    explicit FloatingNote(QWidget* child, QWidget* parent = nullptr);
 
     QWidget* notesButton() const { return m_button; }
     WindowTitleStrip* titleStrip() const { return m_strip; }
@@ -35,19 +29,20 @@ public:
 
     // Opens the notes panel (the button's press).
     void _toggleNote();
-    // Moves the button by a pointer movement, kept inside the host.
-    void moveButton(QPointF movement);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // "router" with the route name shows or hides the notes button.
+    void onBusEvent(const std::optional<QString>& name, const std::optional<QString>& data);
+    // Moves the button by a pointer movement, kept inside the host.
+    void moveButton(QPointF movement);
     void loadGeometry();
     void layoutOverlay();
     void closePanel();
 
-    std::shared_ptr<NotePreferences> m_preferences;
     QWidget* m_child;
     WindowTitleStrip* m_strip;
     QWidget* m_button;

@@ -1,5 +1,7 @@
 #include "components/markdown_editor/safe_link.h"
 
+#include "framework/overlay.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -18,7 +20,11 @@ bool isOpenable(const QString& url)
 
 bool open(const QString& url)
 {
-    return isOpenable(url) && QDesktopServices::openUrl(QUrl(url.trimmed()));
+    if (!isOpenable(url)) {
+        Overlay::instance().showToast(QStringLiteral("不支持打开该链接"));
+        return false;
+    }
+    return QDesktopServices::openUrl(QUrl(url.trimmed()));
 }
 
 } // namespace SafeLink

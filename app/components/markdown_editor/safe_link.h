@@ -1,5 +1,5 @@
 // Opens links from documents and answers with the system's handler, but only http, https and
-// mailto addresses; anything else is refused.
+// mailto addresses; anything else is refused with a toast.
 #pragma once
 
 #include <QString>

@@ -1,6 +1,7 @@
 #include "components/text_preview/text_preview_view.h"
 
 #include "components/markdown_editor/safe_link.h"
+#include "utils/event_bus.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
@@ -141,6 +142,7 @@ TextPreviewView::TextPreviewView(const nlohmann::ordered_json& message, int mess
         qCDebug(lcPreview) << "userScroll";
     });
     render();
+    eventBus().on(this, [this](const BusModel& message) { onEventBus(message.name, message.data); });
 }
 
 QString TextPreviewView::title() const

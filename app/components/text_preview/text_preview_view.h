@@ -21,9 +21,6 @@ public:
     TextPreviewView(const nlohmann::ordered_json& message, int messageIndex, const QString& matchId,
         const std::optional<QString>& reportTaskId = std::nullopt, QWidget* parent = nullptr);
 
-    // One message of the application event bus (name and data of a bus record).
-    void onEventBus(const std::optional<QString>& name, const std::optional<QString>& data);
-
     const nlohmann::ordered_json& shownMessage() const { return m_message; }
     bool userScrolled() const { return m_userScrolled; }
     QString title() const;
@@ -44,6 +41,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // One message of the application event bus (name and data of a bus record).
+    void onEventBus(const std::optional<QString>& name, const std::optional<QString>& data);
     void render();
     void scrollToBottom2();
 

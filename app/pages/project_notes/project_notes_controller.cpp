@@ -113,9 +113,15 @@ QCoro::Task<void> ProjectNotesController::updateNote(QString id, QString title, 
         m_baseline = content; // a newer edit differs again and is scheduled anew
     if (!m_backend)
         co_return;
+    const NoteEntry sent{id, title, content};
+    m_savesInFlight.insert(id, sent);
+    if (m_listings > 0)
+        m_savesDuringListing.insert(id, sent);
     const bool accepted = co_await m_backend->update(id, title, content);
     if (!self)
         co_return;
+    if (m_savesInFlight.value(id).content == content)
+        m_savesInFlight.remove(id);
     if (accepted) {
         for (qsizetype i = 0; i < notes.size(); ++i) {
             if (notes[i].id == id) {
@@ -138,11 +144,20 @@ QCoro::Task<void> ProjectNotesController::reload()
         co_return;
     QPointer self(this);
     loading = true;
+    flushPendingSave();
+    if (m_listings++ == 0)
+        m_savesDuringListing = m_savesInFlight;
     try {
         auto loaded = co_await m_backend->list();
         if (!self)
             co_return;
         flushPendingSave();
+        for (auto& note : loaded) {
+            if (const auto saved = m_savesDuringListing.constFind(note.id); saved != m_savesDuringListing.cend())
+                note = *saved;
+        }
+        if (--m_listings == 0)
+            m_savesDuringListing.clear();
         notes.assign(QList<NoteEntry>(loaded.begin(), loaded.end()));
         const int keep = currentIndex() < notes.size() ? currentIndex() : 0;
         m_boundNoteId.clear();
@@ -151,6 +166,8 @@ QCoro::Task<void> ProjectNotesController::reload()
         update({kUpdateId});
     } catch (const std::exception& error) {
         qCWarning(lcNotes) << "Error loading notes: " << error.what();
+        if (self && --m_listings == 0)
+            m_savesDuringListing.clear();
     }
     if (self)
         loading = false;

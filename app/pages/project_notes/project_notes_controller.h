@@ -9,6 +9,7 @@
 #include "framework/rx.h"
 #include "pages/project_notes/notes_backend.h"
 
+#include <QHash>
 #include <QPointer>
 
 class ProjectNotesController : public Controller {
@@ -55,6 +56,11 @@ private:
     // no edit (the dialect is lossy, so comparing with the server's text would save on opening).
     QString m_baseline;
     QString m_boundNoteId;
+    // Saves the list being loaded may predate: those on their way when it was asked for and
+    // those sent meanwhile. Applied to the loaded notes so that no edit vanishes from view.
+    QHash<QString, NoteEntry> m_savesInFlight;
+    QHash<QString, NoteEntry> m_savesDuringListing;
+    int m_listings = 0;
 };
 
 // The registered notes controller, made and registered permanently on first use.
