@@ -1,12 +1,12 @@
 #include "components/drag_dialog/drag_dialog.h"
 
+#include "components/line_icons/line_icons.h"
 #include "framework/debouncer.h"
 
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
 #include <QToolButton>
 
 namespace {
@@ -73,8 +73,8 @@ DragDialog::DragDialog(Options options, QWidget* parent)
     auto* minimise = new QToolButton(m_titleBar);
     minimise->setAutoRaise(true);
     minimise->setToolTip(QStringLiteral("最小化"));
-    minimise->setText(QStringLiteral("—"));
-    minimise->setStyleSheet(QStringLiteral("QToolButton { color: white; font-weight: bold; }"));
+    minimise->setIcon(LineIcons::icon(LineIcons::Kind::Minimise, Qt::white));
+    minimise->setIconSize(QSize(20, 20));
     connect(minimise, &QToolButton::clicked, this, [this] {
         if (m_options.onClose)
             m_options.onClose();

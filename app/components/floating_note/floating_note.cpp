@@ -2,6 +2,7 @@
 
 #include "components/drag_dialog/drag_dialog.h"
 #include "components/floating_note/window_title_strip.h"
+#include "components/line_icons/line_icons.h"
 #include "framework/frame.h"
 #include "framework/router.h"
 #include "pages/project_notes/project_notes_controller.h"
@@ -16,7 +17,6 @@
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
 
 Q_LOGGING_CATEGORY(lcFloatingNote, "tavrix.floating_note", QtWarningMsg)
 
@@ -52,12 +52,7 @@ protected:
         painter.setPen(Qt::NoPen);
         painter.setBrush(QApplication::palette().color(QPalette::Highlight));
         painter.drawEllipse(rect().adjusted(1, 1, -1, -1));
-        painter.setPen(QPen(Qt::white, 2));
-        painter.setBrush(Qt::NoBrush);
-        const QRectF sheet(17, 14, 16, 22);
-        painter.drawRoundedRect(sheet, 2, 2);
-        for (int line = 0; line < 3; ++line)
-            painter.drawLine(QPointF(20, 20 + line * 5), QPointF(30, 20 + line * 5));
+        LineIcons::icon(LineIcons::Kind::Note, Qt::white, 26).paint(&painter, rect().adjusted(12, 12, -12, -12));
     }
 };
 
@@ -68,7 +63,7 @@ QWidget* panelTitle()
     layout->setContentsMargins(8, 0, 0, 0);
     layout->setSpacing(8);
     auto* icon = new QLabel(title);
-    icon->setPixmap(title->style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(18, 18));
+    icon->setPixmap(LineIcons::icon(LineIcons::Kind::Note, Qt::white).pixmap(20, 20));
     auto* text = new QLabel(QStringLiteral("笔记"), title);
     text->setStyleSheet(QStringLiteral("color: white;"));
     layout->addWidget(icon);

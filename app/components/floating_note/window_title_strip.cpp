@@ -1,21 +1,22 @@
 #include "components/floating_note/window_title_strip.h"
 
+#include "components/line_icons/line_icons.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QStyle>
 #include <QToolButton>
 #include <QWindow>
 
 namespace {
 
-QToolButton* windowButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& tip)
+QToolButton* windowButton(QWidget* parent, LineIcons::Kind icon, const QString& tip)
 {
     auto* button = new QToolButton(parent);
     button->setFixedSize(40, 40);
     button->setIconSize(QSize(20, 20));
-    button->setIcon(parent->style()->standardIcon(icon));
+    button->setIcon(LineIcons::icon(icon, Qt::white));
     button->setToolTip(tip);
     button->setAutoRaise(true);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; color: white; }"
@@ -44,9 +45,9 @@ WindowTitleStrip::WindowTitleStrip(QWidget* parent)
     layout->addSpacing(10);
     layout->addWidget(name);
     layout->addStretch();
-    m_minimise = windowButton(this, QStyle::SP_TitleBarMinButton, QStringLiteral("最小化"));
-    m_maximise = windowButton(this, QStyle::SP_TitleBarMaxButton, QStringLiteral("最大化"));
-    m_close = windowButton(this, QStyle::SP_TitleBarCloseButton, QStringLiteral("关闭"));
+    m_minimise = windowButton(this, LineIcons::Kind::Minimise, QStringLiteral("最小化"));
+    m_maximise = windowButton(this, LineIcons::Kind::Maximise, QStringLiteral("最大化"));
+    m_close = windowButton(this, LineIcons::Kind::Close, QStringLiteral("关闭"));
     layout->addWidget(m_minimise);
     layout->addWidget(m_maximise);
     layout->addWidget(m_close);
@@ -95,7 +96,6 @@ void WindowTitleStrip::toggleMaximised()
 void WindowTitleStrip::refreshMaximiseIcon()
 {
     const bool maximised = window()->isMaximized();
-    m_maximise->setIcon(
-        style()->standardIcon(maximised ? QStyle::SP_TitleBarNormalButton : QStyle::SP_TitleBarMaxButton));
+    m_maximise->setIcon(LineIcons::icon(maximised ? LineIcons::Kind::Restore : LineIcons::Kind::Maximise, Qt::white));
     m_maximise->setToolTip(maximised ? QStringLiteral("还原") : QStringLiteral("最大化"));
 }

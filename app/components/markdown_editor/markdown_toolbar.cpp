@@ -1,5 +1,6 @@
 #include "components/markdown_editor/markdown_toolbar.h"
 
+#include "components/line_icons/line_icons.h"
 #include "components/markdown_editor/document/document.h"
 #include "components/markdown_editor/editor/editor_controller.h"
 #include "components/markdown_editor/safe_link.h"
@@ -49,11 +50,12 @@ MarkdownToolbar::MarkdownToolbar(
             {{LineKey::heading, level > 0 ? nlohmann::ordered_json(level) : nlohmann::ordered_json()}});
     });
     layout->addWidget(m_heading);
-    addButton(QStringLiteral("🔗"), QStringLiteral("链接"), [this] { askLink(); });
-    m_undo = addButton(QStringLiteral("↶"), QStringLiteral("撤销"), [this] { m_editor->undo(); });
-    m_redo = addButton(QStringLiteral("↷"), QStringLiteral("重做"), [this] { m_editor->redo(); });
-    addButton(QStringLiteral("▦"), QStringLiteral("插入表格"), std::move(insertTable));
-    addButton(QStringLiteral("🖼"), QStringLiteral("插入图片"), std::move(insertImage));
+    using LineIcons::Kind;
+    addIconButton(Kind::Link, QStringLiteral("链接"), [this] { askLink(); });
+    m_undo = addIconButton(Kind::Undo, QStringLiteral("撤销"), [this] { m_editor->undo(); });
+    m_redo = addIconButton(Kind::Redo, QStringLiteral("重做"), [this] { m_editor->redo(); });
+    addIconButton(Kind::Table, QStringLiteral("插入表格"), std::move(insertTable));
+    addIconButton(Kind::Image, QStringLiteral("插入图片"), std::move(insertImage));
     layout->addStretch();
 
     setFixedHeight(m_strip->sizeHint().height() + horizontalScrollBar()->sizeHint().height());
@@ -80,6 +82,14 @@ QToolButton* MarkdownToolbar::addButton(const QString& text, const QString& tool
     button->setAutoRaise(true);
     connect(button, &QToolButton::clicked, this, [action = std::move(action)] { action(); });
     m_strip->layout()->addWidget(button);
+    return button;
+}
+
+QToolButton* MarkdownToolbar::addIconButton(LineIcons::Kind icon, const QString& tooltip, std::function<void()> action)
+{
+    auto* button = addButton(QString(), tooltip, std::move(action));
+    button->setIcon(LineIcons::icon(icon, palette().color(QPalette::ButtonText), 18));
+    button->setIconSize(QSize(18, 18));
     return button;
 }
 

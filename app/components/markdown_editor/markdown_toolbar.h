@@ -3,6 +3,8 @@
 // "插入图片". Scrolls horizontally. Owned by MarkdownPage.
 #pragma once
 
+#include "components/line_icons/line_icons.h"
+
 #include <QScrollArea>
 #include <functional>
 
@@ -21,6 +23,7 @@ public:
 
 private:
     QToolButton* addButton(const QString& text, const QString& tooltip, std::function<void()> action);
+    QToolButton* addIconButton(LineIcons::Kind icon, const QString& tooltip, std::function<void()> action);
     QToolButton* addToggle(const QString& text, const QString& tooltip, const char* key);
     void pickColor(const char* key);
     void askLink();

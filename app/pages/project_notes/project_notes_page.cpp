@@ -1,5 +1,6 @@
 #include "pages/project_notes/project_notes_page.h"
 
+#include "components/line_icons/line_icons.h"
 #include "components/markdown_editor/markdown_controller.h"
 #include "components/markdown_editor/markdown_page.h"
 #include "pages/project_notes/project_notes_controller.h"
@@ -29,7 +30,8 @@ ProjectNotesPage::ProjectNotesPage(ProjectNotesController* notes, QWidget* paren
     m_next = button(QStringLiteral("›"), QStringLiteral("下一篇"));
     bar->addStretch();
     auto* add = button(QStringLiteral("+"), QStringLiteral("新建笔记"));
-    m_delete = button(QStringLiteral("🗑"), QStringLiteral("删除笔记"));
+    m_delete = button(QString(), QStringLiteral("删除笔记"));
+    m_delete->setIcon(LineIcons::icon(LineIcons::Kind::Delete, palette().color(QPalette::ButtonText)));
     layout->addLayout(bar);
     layout->addWidget(new MarkdownPage(QStringLiteral("notes"), false, nullptr, this), 1);
 
