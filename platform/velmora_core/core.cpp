@@ -19,6 +19,8 @@ Core::Core()
     addSessionOperations(operations_);
     addConversationOperations(operations_);
     addMessageOperations(operations_);
+    addFriendOperations(operations_);
+    addGroupOperations(operations_);
 }
 
 bool Core::init(const std::string& config)
@@ -94,6 +96,12 @@ SelfInfo Core::self() const
     return *self_;
 }
 
+bool Core::isSelf(const std::string& userID) const
+{
+    std::lock_guard lock(mutex_);
+    return self_ && self_->userID == userID;
+}
+
 void Core::setSelf(std::optional<SelfInfo> self)
 {
     std::lock_guard lock(mutex_);
@@ -106,9 +114,9 @@ int32_t Core::loginStatus() const
     return self_ ? kLoggedIn : kLoggedOut;
 }
 
-void Core::emit(const std::string& method, const std::string& data)
+void Core::emit(const std::string& method, std::optional<std::string> data)
 {
-    deliver({method, std::nullopt, std::nullopt, std::nullopt, data});
+    deliver({method, std::nullopt, std::nullopt, std::nullopt, std::move(data)});
 }
 
 void Core::answer(Callback callback)
@@ -192,6 +200,21 @@ std::string textArgument(const json& arguments, const char* key)
     if (found == arguments.end() || !found->is_string())
         throw CoreError(kErrorArguments, std::string("参数 ") + key + " 应为文本");
     return found->get<std::string>();
+}
+
+std::vector<std::string> textListArgument(const json& arguments, const char* key)
+{
+    const auto found = arguments.find(key);
+    const auto refuse = [key] { return CoreError(kErrorArguments, std::string("参数 ") + key + " 应为文本列表"); };
+    if (found == arguments.end() || !found->is_array())
+        throw refuse();
+    std::vector<std::string> list;
+    for (const auto& item : *found) {
+        if (!item.is_string())
+            throw refuse();
+        list.push_back(item.get<std::string>());
+    }
+    return list;
 }
 
 } // namespace velmora_core

@@ -80,9 +80,11 @@ public:
     // For operations, on the core's thread.
     Store& store();
     SelfInfo self() const; // fails with kErrorNotLoggedIn when nobody is signed in
+    bool isSelf(const std::string& userID) const; // whether `userID` is signed in here
     void setSelf(std::optional<SelfInfo> self);
     int32_t loginStatus() const;
-    void emit(const std::string& method, const std::string& data);
+    // An event; absent data reaches the callback as a null text.
+    void emit(const std::string& method, std::optional<std::string> data);
     void emitJson(const std::string& method, const json& data) { emit(method, data.dump()); }
 
     // Test control: answers ("OnSuccess"/"OnError") wait until released, events do not.
@@ -115,10 +117,14 @@ int64_t nowMs();
 std::string newId();
 // Reads a text argument; fails with kErrorArguments when it is not a text.
 std::string textArgument(const json& arguments, const char* key);
+// Reads a list of texts; fails with kErrorArguments when it is anything else.
+std::vector<std::string> textListArgument(const json& arguments, const char* key);
 
 // Each group of operations adds its rows to the table.
 void addSessionOperations(OperationTable& table);
 void addConversationOperations(OperationTable& table);
 void addMessageOperations(OperationTable& table);
+void addFriendOperations(OperationTable& table);
+void addGroupOperations(OperationTable& table);
 
 } // namespace velmora_core

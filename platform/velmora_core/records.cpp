@@ -67,26 +67,32 @@ json createMessage(const SelfInfo& sender, int contentType, const char* elementK
     return message;
 }
 
+std::string conversationOf(const std::string& owner, const json& message)
+{
+    const int64_t sessionType = message.value("sessionType", 0);
+    if (sessionType == kGroupChat)
+        return conversationIdFor(owner, sessionType, message.value("groupID", ""), "");
+    const std::string sender = message.value("sendID", "");
+    const std::string peer = sender == owner ? message.value("recvID", "") : sender;
+    return conversationIdFor(owner, sessionType, peer, projectOf(message));
+}
+
 json storeMessage(Core& core, const std::string& owner, json message, bool incoming)
 {
     Store& store = core.store();
     const int64_t sessionType = message.value("sessionType", 0);
+    const std::string conversationID = conversationOf(owner, message);
     const std::string peer = message.value(incoming ? "sendID" : "recvID", "");
     const std::string groupID = message.value("groupID", "");
-    const std::string conversationID
-        = conversationIdFor(owner, sessionType, sessionType == kGroupChat ? groupID : peer, projectOf(message));
 
     const auto last = store.queryOne(
         "SELECT MAX(seq) FROM messages WHERE owner_user_id = ? AND conversation_id = ?", {owner, conversationID});
     message["seq"] = (last ? last->integer(0) : 0) + 1;
-    message["serverMsgID"] = newId();
-    message["sendTime"] = nowMs();
-    message["status"] = 2;
     message["isRead"] = !incoming;
     store.execute("INSERT OR REPLACE INTO messages (owner_user_id, conversation_id, client_msg_id, seq, send_time, "
                   "is_read, body) VALUES (?, ?, ?, ?, ?, ?, ?)",
         {owner, conversationID, message.value("clientMsgID", ""), message["seq"].get<int64_t>(),
-            message["sendTime"].get<int64_t>(), int64_t(incoming ? 0 : 1), message.dump()});
+            message.value("sendTime", int64_t(0)), int64_t(incoming ? 0 : 1), message.dump()});
 
     const bool isNew = !store.queryOne(
         "SELECT 1 FROM conversations WHERE owner_user_id = ? AND conversation_id = ?", {owner, conversationID});
@@ -97,10 +103,57 @@ json storeMessage(Core& core, const std::string& owner, json message, bool incom
                 sessionType == kGroupChat ? groupID : std::string(), projectOf(message)});
     store.execute("UPDATE conversations SET latest_msg = ?, latest_msg_send_time = ?, "
                   "unread_count = unread_count + ? WHERE owner_user_id = ? AND conversation_id = ?",
-        {message.dump(), message["sendTime"].get<int64_t>(), int64_t(incoming ? 1 : 0), owner, conversationID});
-    core.emitJson(isNew ? "OnNewConversation" : "OnConversationChanged",
-        json::array({conversationJson(store, owner, conversationID)}));
+        {message.dump(), message.value("sendTime", int64_t(0)), int64_t(incoming ? 1 : 0), owner, conversationID});
+    if (core.isSelf(owner))
+        core.emitJson(isNew ? "OnNewConversation" : "OnConversationChanged",
+            json::array({conversationJson(store, owner, conversationID)}));
     return message;
+}
+
+json deliverMessage(Core& core, const json& message, const std::string& owner)
+{
+    json sent = message;
+    sent["serverMsgID"] = newId();
+    sent["sendTime"] = nowMs();
+    sent["status"] = 2;
+    const std::string sender = sent.value("sendID", "");
+    std::vector<std::string> receivers;
+    if (sent.value("sessionType", 0) == kGroupChat)
+        receivers = groupMemberIds(core.store(), sent.value("groupID", ""));
+    else
+        receivers = {sent.value("recvID", "")};
+
+    json ownCopy = storeMessage(core, sender, sent, false);
+    for (const std::string& receiver : receivers) {
+        if (receiver == sender)
+            continue;
+        ensureUser(core.store(), receiver);
+        json copy = storeMessage(core, receiver, sent, true);
+        if (receiver == owner)
+            ownCopy = std::move(copy);
+    }
+    return ownCopy;
+}
+
+void refreshLatestMessage(Core& core, const std::string& owner, const std::string& conversationID)
+{
+    const auto latest = core.store().queryOne("SELECT body, send_time FROM messages WHERE owner_user_id = ? AND "
+                                              "conversation_id = ? ORDER BY seq DESC LIMIT 1",
+        {owner, conversationID});
+    core.store().execute("UPDATE conversations SET latest_msg = ?, latest_msg_send_time = ? WHERE owner_user_id = ? "
+                         "AND conversation_id = ?",
+        {latest ? latest->text(0) : std::string(), latest ? latest->integer(1) : int64_t(0), owner, conversationID});
+    if (core.isSelf(owner))
+        core.emitJson("OnConversationChanged", json::array({conversationJson(core.store(), owner, conversationID)}));
+}
+
+std::vector<std::string> groupMemberIds(Store& store, const std::string& groupID)
+{
+    std::vector<std::string> ids;
+    for (const auto& row :
+        store.query("SELECT user_id FROM group_members WHERE group_id = ? ORDER BY join_time, user_id", {groupID}))
+        ids.push_back(row.text(0));
+    return ids;
 }
 
 json conversationJson(Store& store, const std::string& owner, const std::string& conversationID)

@@ -19,9 +19,35 @@ json userJson(Store& store, const std::string& userID);
 // A new message as the Create functions make it, sent by `sender`.
 json createMessage(const SelfInfo& sender, int contentType, const char* elementKey, json element);
 
-// Stores a sent or received message for `owner` and updates the owner's conversation; emits
+// Stores a sent or received message for `owner` and updates the owner's conversation (an
+// incoming one adds to its unread count); when the owner is signed in, emits
 // "OnNewConversation" or "OnConversationChanged". The message gets its conversation's next seq.
 json storeMessage(Core& core, const std::string& owner, json message, bool incoming);
+
+// Stores a message (sendID, sessionType and recvID or groupID set) for its sender and, unread,
+// for each receiver (the user, or the group's other members); yields the copy of `owner`.
+json deliverMessage(Core& core, const json& message, const std::string& owner);
+
+// Replaces every stored copy of `original` by a revoke notice (2101) and tells the signed-in
+// user when another user revoked it ("OnNewRecvMessageRevoked").
+void revokeEverywhere(Core& core, const json& original, const SelfInfo& revoker);
+
+// Makes the conversation's newest stored message its last message again, after one changed or
+// went; tells the signed-in owner.
+void refreshLatestMessage(Core& core, const std::string& owner, const std::string& conversationID);
+
+// The friend request from one user to another as the core reports it.
+json friendApplicationJson(Store& store, const std::string& fromUserID, const std::string& toUserID);
+
+// Creates or replaces the group (groupID, groupName, faceURL, ownerUserID, ex) with these
+// members; tells the signed-in user, when one of them, "OnJoinedGroupAdded".
+void saveGroup(Core& core, const json& group, const std::vector<std::string>& memberIDs);
+
+// The ids of a group's members.
+std::vector<std::string> groupMemberIds(Store& store, const std::string& groupID);
+
+// The conversation a stored message of `owner` belongs to.
+std::string conversationOf(const std::string& owner, const json& message);
 
 json conversationJson(Store& store, const std::string& owner, const std::string& conversationID);
 int64_t totalUnread(Store& store, const std::string& owner);

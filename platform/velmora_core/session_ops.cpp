@@ -1,5 +1,7 @@
-// Sign-in, sign-out, users and device state.
+// Sign-in, sign-out, users, file upload and device state.
 #include "records.h"
+
+#include <filesystem>
 
 namespace velmora_core {
 namespace {
@@ -34,14 +36,9 @@ json getSelfUserInfo(Core& core, const json&)
 
 json getUsersInfo(Core& core, const json& arguments)
 {
-    const auto list = arguments.find("userIDList");
-    if (list == arguments.end() || !list->is_array())
-        throw CoreError(kErrorArguments, "userIDList 应为列表");
     json users = json::array();
-    for (const auto& id : *list) {
-        if (!id.is_string())
-            throw CoreError(kErrorArguments, "userIDList 应为文本列表");
-        if (core.store().queryOne("SELECT 1 FROM users WHERE user_id = ?", {id.get<std::string>()}))
+    for (const auto& id : textListArgument(arguments, "userIDList")) {
+        if (core.store().queryOne("SELECT 1 FROM users WHERE user_id = ?", {id}))
             users.push_back(userJson(core.store(), id));
     }
     return users;
@@ -79,6 +76,22 @@ json setSelfInfo(Core& core, const json& arguments)
     return "";
 }
 
+// Nothing leaves the machine: the "uploaded" file's address is its local file URL.
+json uploadFile(Core& core, const json& arguments)
+{
+    core.self();
+    const json& file = arguments.at("file");
+    if (!file.is_object())
+        throw CoreError(kErrorArguments, "上传参数应为对象");
+    textArgument(file, "id");
+    const std::string name = textArgument(file, "name");
+    std::error_code error;
+    const auto path = std::filesystem::absolute(textArgument(file, "filePath"), error);
+    if (error || !std::filesystem::is_regular_file(path, error))
+        throw CoreError(kErrorNotFound, "文件不存在: " + name);
+    return {{"url", "file://" + path.string()}, {"name", name}};
+}
+
 // Device state the stand-in has no use for: accepted when signed in.
 json acceptSignedIn(Core& core, const json&)
 {
@@ -95,6 +108,7 @@ void addSessionOperations(OperationTable& table)
     table["GetSelfUserInfo"] = getSelfUserInfo;
     table["GetUsersInfo"] = getUsersInfo;
     table["SetSelfInfo"] = setSelfInfo;
+    table["UploadFile"] = uploadFile;
     table["SetAppBackgroundStatus"] = acceptSignedIn;
     table["UpdateFcmToken"] = acceptSignedIn;
     table["SetAppBadge"] = acceptSignedIn;

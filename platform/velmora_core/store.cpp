@@ -27,6 +27,14 @@ CREATE TABLE IF NOT EXISTS users (
 CREATE TABLE IF NOT EXISTS friends (
   owner_user_id TEXT NOT NULL, friend_user_id TEXT NOT NULL, remark TEXT NOT NULL DEFAULT '',
   create_time INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (owner_user_id, friend_user_id));
+CREATE TABLE IF NOT EXISTS friend_requests (
+  from_user_id TEXT NOT NULL, to_user_id TEXT NOT NULL, req_msg TEXT NOT NULL DEFAULT '',
+  handle_result INTEGER NOT NULL DEFAULT 0, handle_msg TEXT NOT NULL DEFAULT '',
+  create_time INTEGER NOT NULL DEFAULT 0, handle_time INTEGER NOT NULL DEFAULT 0,
+  PRIMARY KEY (from_user_id, to_user_id));
+CREATE TABLE IF NOT EXISTS blacklist (
+  owner_user_id TEXT NOT NULL, blocked_user_id TEXT NOT NULL, ex TEXT NOT NULL DEFAULT '',
+  create_time INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (owner_user_id, blocked_user_id));
 CREATE TABLE IF NOT EXISTS groups_info (
   group_id TEXT PRIMARY KEY, group_name TEXT NOT NULL DEFAULT '', face_url TEXT NOT NULL DEFAULT '',
   owner_user_id TEXT NOT NULL DEFAULT '', ex TEXT NOT NULL DEFAULT '', create_time INTEGER NOT NULL DEFAULT 0);

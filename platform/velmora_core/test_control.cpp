@@ -36,21 +36,98 @@ json addUser(Core& core, const json& command)
     });
 }
 
+// A message from `sendID` to the signed-in user (or to the group `groupID`), stored like a sent
+// one; `fields` are set over a new message (a text message when they hold only "text").
+json incomingMessage(Core& core, const json& command, json fields)
+{
+    const std::string owner = core.self().userID;
+    const std::string sendID = textArgument(command, "sendID");
+    ensureUser(core.store(), sendID);
+    const json sender = userJson(core.store(), sendID);
+    if (fields.contains("text"))
+        fields = {{"contentType", 101}, {"textElem", {{"content", fields["text"]}}}};
+    json message = createMessage({sendID, sender["nickname"], sender["faceURL"]}, fields.value("contentType", 101),
+        "ex", fields.value("ex", ""));
+    for (const auto& [key, value] : fields.items())
+        message[key] = value;
+    const std::string groupID = command.value("groupID", "");
+    message["sessionType"] = groupID.empty() ? kSingleChat : kGroupChat;
+    message["groupID"] = groupID;
+    message["recvID"] = groupID.empty() ? owner : "";
+    if (message["contentType"] == 113) {
+        message["sendTime"] = nowMs(); // typing is shown, never stored
+        return message;
+    }
+    return deliverMessage(core, message, owner);
+}
+
+void announceUnread(Core& core)
+{
+    core.emit("OnTotalUnreadMessageCountChanged", std::to_string(totalUnread(core.store(), core.self().userID)));
+}
+
+// {"sendID", "text"} or {"sendID", "message": {fields}}, optionally "groupID": "OnRecvNewMessage".
 json recvMessage(Core& core, const json& command)
 {
     return core.runOnCoreThread([&] {
-        const std::string owner = core.self().userID;
-        const std::string sendID = textArgument(command, "sendID");
-        ensureUser(core.store(), sendID);
-        const json sender = userJson(core.store(), sendID);
-        json message = createMessage(
-            {sendID, sender["nickname"], sender["faceURL"]}, 101, "textElem", {{"content", command.at("text")}});
-        message["sessionType"] = kSingleChat;
-        message["recvID"] = owner;
-        message = storeMessage(core, owner, std::move(message), true);
+        const json message = incomingMessage(
+            core, command, command.contains("message") ? command["message"] : json{{"text", command.at("text")}});
         core.emitJson("OnRecvNewMessage", message);
-        core.emit("OnTotalUnreadMessageCountChanged", std::to_string(totalUnread(core.store(), owner)));
+        announceUnread(core);
         return message;
+    });
+}
+
+// {"sendID", "messages": [{fields}...]}: one "OnRecvNewMessages" with all of them.
+json recvMessages(Core& core, const json& command)
+{
+    return core.runOnCoreThread([&] {
+        json list = json::array();
+        for (const auto& fields : command.at("messages"))
+            list.push_back(incomingMessage(core, command, fields));
+        core.emitJson("OnRecvNewMessages", list);
+        announceUnread(core);
+        return list;
+    });
+}
+
+// {"fromUserID", "reqMsg"}: a friend request to the signed-in user.
+json friendApplication(Core& core, const json& command)
+{
+    return core.runOnCoreThread([&] {
+        const std::string from = textArgument(command, "fromUserID");
+        const std::string owner = core.self().userID;
+        ensureUser(core.store(), from);
+        core.store().execute("INSERT OR REPLACE INTO friend_requests (from_user_id, to_user_id, req_msg, "
+                             "create_time) VALUES (?, ?, ?, ?)",
+            {from, owner, command.value("reqMsg", ""), nowMs()});
+        core.emitJson("OnFriendApplicationAdded", friendApplicationJson(core.store(), from, owner));
+        return json();
+    });
+}
+
+// {"groupID", "groupName", "ownerUserID", "ex", "memberUserIDs": [...]}
+json addGroup(Core& core, const json& command)
+{
+    return core.runOnCoreThread([&] {
+        saveGroup(core, command, textListArgument(command, "memberUserIDs"));
+        return json();
+    });
+}
+
+// {"clientMsgID"}: its sender revokes a message the signed-in user received.
+json revokeMessage(Core& core, const json& command)
+{
+    return core.runOnCoreThread([&] {
+        const auto row = core.store().queryOne("SELECT body FROM messages WHERE owner_user_id = ? AND "
+                                               "client_msg_id = ?",
+            {core.self().userID, textArgument(command, "clientMsgID")});
+        if (!row)
+            throw CoreError(kErrorNotFound, "消息不存在");
+        const json original = json::parse(row->text(0));
+        const json sender = userJson(core.store(), original.value("sendID", ""));
+        revokeEverywhere(core, original, {sender["userID"], sender["nickname"], sender["faceURL"]});
+        return json();
     });
 }
 
@@ -67,7 +144,12 @@ json kickedOffline(Core& core, const json&)
 json emitEvent(Core& core, const json& command)
 {
     return core.runOnCoreThread([&] {
-        core.emit(textArgument(command, "method"), command.value("data", ""));
+        // "data": a text as it stands, other JSON as its text, null for an event without data.
+        const json data = command.value("data", json(""));
+        std::optional<std::string> text;
+        if (!data.is_null())
+            text = data.is_string() ? data.get<std::string>() : data.dump();
+        core.emit(textArgument(command, "method"), text);
         return json();
     });
 }
@@ -80,6 +162,10 @@ const std::unordered_map<std::string, Command>& commands()
         {"releaseAnswers", releaseAnswers},
         {"addUser", addUser},
         {"recvMessage", recvMessage},
+        {"recvMessages", recvMessages},
+        {"friendApplication", friendApplication},
+        {"addGroup", addGroup},
+        {"revokeMessage", revokeMessage},
         {"kickedOffline", kickedOffline},
         {"emit", emitEvent},
     };

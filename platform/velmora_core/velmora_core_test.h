@@ -8,9 +8,17 @@
  *   "holdAnswers"    {"hold": bool}: answers wait until released; events still go out
  *   "releaseAnswers" {"reversed": bool}: sends the held answers, optionally last first
  *   "addUser"        {"userID", "nickname", "faceURL"}
- *   "recvMessage"    {"sendID", "text"}: a text message from another user to the signed-in one
+ *   "recvMessage"    {"sendID", "text"} or {"sendID", "message": {fields of the message}}, and
+ *                    "groupID" for a group's message: a message from another user to the
+ *                    signed-in one, stored (typing, 113, is not) -> "OnRecvNewMessage" and the
+ *                    unread count; answers the stored message
+ *   "recvMessages"   {"sendID", "messages": [{fields}...]}: the same, as one "OnRecvNewMessages"
+ *   "friendApplication" {"fromUserID", "reqMsg"}: a friend request to the signed-in user
+ *   "addGroup"       {"groupID", "groupName", "ownerUserID", "ex", "memberUserIDs": [...]}
+ *   "revokeMessage"  {"clientMsgID"}: its sender revokes a message the signed-in user received
  *   "kickedOffline"  signs the user out and sends "OnKickedOffline"
- *   "emit"           {"method", "data"}: sends any event as it stands */
+ *   "emit"           {"method", "data"}: sends any event; "data" a text as it stands, other
+ *                    JSON as its text, null for no data */
 #ifndef VELMORA_CORE_TEST_H
 #define VELMORA_CORE_TEST_H
 

@@ -74,12 +74,12 @@ TEST(ImUtilsDecoding, ObjectsAndListsOfObjects)
 {
     const auto name = [](const ordered_json& object) { return object.at("name").get<std::string>(); };
     EXPECT_EQ(IMUtils::toObj(R"({"name":"a"})", name), "a");
-    EXPECT_EQ(IMUtils::toList(R"([{"name":"a"},{"name":"b"}])", name), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(IMUtils::toList(R"([{"name":"a"},{"name":"b"}])", name), (QList<std::string>{"a", "b"}));
     EXPECT_TRUE(IMUtils::toList("[]", name).empty());
     EXPECT_THROW(IMUtils::toList(R"({"name":"a"})", name), std::runtime_error);
     EXPECT_THROW(IMUtils::toList(R"([1])", name), std::runtime_error);
     EXPECT_THROW(IMUtils::toObj("[]", name), std::runtime_error);
-    EXPECT_ANY_THROW(IMUtils::toObj("not json", name));
+    EXPECT_THROW(IMUtils::toObj("not json", name), JsonReadError);
 }
 
 } // namespace

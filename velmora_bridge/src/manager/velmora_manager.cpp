@@ -1,7 +1,7 @@
 #include "manager/velmora_manager.h"
 
 #include "ffi/velmora_bridge_bindings.h"
-#include "manager/event_listen.h"
+#include "manager/event_table.h"
 #include "ports/one_shot.h"
 #include "protocol/im_utils.h"
 #include "utils/logger_util.h"
@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 using nlohmann::ordered_json;
 
@@ -59,6 +60,23 @@ void stopWorker()
     state().worker.reset();
 }
 
+// The request's data map: "operationID" first, then the operation's keys.
+ordered_json requestData(ordered_json data, const std::optional<std::string>& operationID)
+{
+    ordered_json map = {{"operationID", IMUtils::checkOperationID(operationID)}};
+    if (data.is_object()) {
+        for (auto& [key, value] : data.items())
+            map[key] = std::move(value);
+    }
+    return map;
+}
+
+bool sendToWorker(const std::string& method, ordered_json data, const ReceivePort& reply)
+{
+    const auto& worker = state().sendPort;
+    return worker && worker->send(PortModel{method, std::move(data), reply.sendPort(), {}, {}, {}});
+}
+
 } // namespace
 
 QCoro::Task<bool> VelmoraManager::initSdk(QString apiAddr, QString dataDir, QString logFilePath, QString wsAddr)
@@ -94,16 +112,10 @@ QCoro::Task<bool> VelmoraManager::initSdk(QString apiAddr, QString dataDir, QStr
 QCoro::Task<PortResult> VelmoraManager::send(
     std::string method, ordered_json data, std::optional<std::string> operationID)
 {
-    ordered_json map = {{"operationID", IMUtils::checkOperationID(operationID)}};
-    if (data.is_object()) {
-        for (auto& [key, value] : data.items())
-            map[key] = std::move(value);
-    }
     ReceivePort reply;
     auto answer = std::make_shared<OneShot<PortMessage>>();
     reply.listen([answer](const PortMessage& message) { answer->set(message); });
-    const auto& worker = state().sendPort;
-    if (!worker || !worker->send(PortModel{method, std::move(map), reply.sendPort(), {}, {}, {}}))
+    if (!sendToWorker(method, requestData(std::move(data), operationID), reply))
         throw VelmoraError(kWorkerErrorCode, "IM 服务尚未启动", method);
 
     const PortMessage message = co_await answer->value();
@@ -118,6 +130,19 @@ QCoro::Task<ordered_json> VelmoraManager::request(
 {
     const PortResult result = co_await send(std::move(method), std::move(data), std::move(operationID));
     co_return result.value();
+}
+
+void VelmoraManager::post(std::string method, ordered_json data)
+{
+    // The reply port closes at once: the worker's answer finds it closed and is dropped.
+    ReceivePort reply;
+    if (!sendToWorker(method, requestData(std::move(data), std::nullopt), reply))
+        LoggerUtil::print("IM 服务尚未启动，未发送 " + method);
+}
+
+std::optional<SendPort> VelmoraManager::replaceWorkerPort(std::optional<SendPort> port)
+{
+    return std::exchange(state().sendPort, port);
 }
 
 void VelmoraManager::addListener(VelmoraListener* listener)

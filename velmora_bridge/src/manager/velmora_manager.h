@@ -28,6 +28,12 @@ public:
     // The same, yielding the answer's value; a failure raises VelmoraError.
     static QCoro::Task<nlohmann::ordered_json> request(
         std::string method, nlohmann::ordered_json data = {}, std::optional<std::string> operationID = {});
+    // Sends the request and returns at once; its answer is discarded unread.
+    static void post(std::string method, nlohmann::ordered_json data = {});
+
+    // Test seam: requests go to `port` (a fake worker; none: nowhere) until the returned
+    // previous port is put back the same way.
+    static std::optional<SendPort> replaceWorkerPort(std::optional<SendPort> port);
 
     static void addListener(VelmoraListener* listener);
     static void removeListener(VelmoraListener* listener);

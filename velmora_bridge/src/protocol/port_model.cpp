@@ -67,11 +67,16 @@ std::string VelmoraError::toString() const
 
 ordered_json PortResult::value() const
 {
-    if (!error) {
-        if (!data)
-            throw MissingValueError("IM 应答没有数据");
-        return *data;
-    }
+    check();
+    if (!data)
+        throw MissingValueError("IM 应答没有数据");
+    return *data;
+}
+
+void PortResult::check() const
+{
+    if (!error)
+        return;
     if (!errCode)
         throw MissingValueError("IM 失败应答没有错误码");
     throw VelmoraError(*errCode, error, callMethodName);

@@ -5,6 +5,7 @@
 
 #include "ports/native_ports.h"
 
+#include <any>
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -20,6 +21,9 @@ struct PortModel {
     std::optional<int64_t> errCode;
     std::optional<std::string> operationID;
     std::optional<std::string> callMethodName;
+    // Events only: the data decoded on the worker (a record, a list of records or JSON), which
+    // then replaces `data`; empty for data forwarded unchanged. Never part of the JSON form.
+    std::any record;
 
     // "method", "data", "errCode", "operationID", "callMethodName", in this order.
     nlohmann::ordered_json toJson() const;
@@ -62,6 +66,8 @@ struct PortResult {
     // The data of a success; raises VelmoraError for a failure and MissingValueError for an
     // answer without data or without a code.
     nlohmann::ordered_json value() const;
+    // Nothing for a success, whatever its data; a failure raises as value() does.
+    void check() const;
 };
 
 // The code of every failure inside the worker (a missing or wrong value, an unknown method).

@@ -1,5 +1,8 @@
 #include "worker/listen_to_class.h"
 
+#include "manager/event_table.h"
+#include "utils/logger_util.h"
+
 namespace {
 
 void answer(const PortModel& model, SendPortMap& waiting, const PortResult& result)
@@ -11,6 +14,18 @@ void answer(const PortModel& model, SendPortMap& waiting, const PortResult& resu
         return;
     found->second.send(result);
     waiting.erase(found);
+}
+
+// The event goes on with its data decoded; one that cannot be decoded ends here.
+void forward(PortModel event, const SendPort& uiPort)
+{
+    try {
+        decodeEvent(event);
+    } catch (const std::exception& error) {
+        LoggerUtil::print("IM 事件 " + event.method + " 的数据无法解码，已丢弃: " + error.what());
+        return;
+    }
+    uiPort.send(std::move(event));
 }
 
 } // namespace
@@ -35,5 +50,5 @@ void listenToClass(const PortModel& event, const SendPort& uiPort, SendPortMap& 
     else if (event.method == "OnSuccess")
         answerSuccess(event, waiting);
     else if (event.method != "OnConversationUserInputStatusChanged")
-        uiPort.send(event); // events reach the UI thread with their data text as it came
+        forward(event, uiPort);
 }

@@ -1,5 +1,5 @@
 // The worker's handling of one decoded bridge callback: answers waiting requests ("OnSuccess",
-// "OnError") and forwards every other event to the UI thread.
+// "OnError") and forwards every other event, its data decoded, to the UI thread.
 #pragma once
 
 #include "protocol/port_model.h"

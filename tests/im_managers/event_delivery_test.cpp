@@ -1,0 +1,98 @@
+// IM events from the stand-in core through the real bridge and worker to a listener.
+#include "await.h"
+#include "im_fixture.h"
+#include "recording_listener.h"
+
+#include <QMutex>
+#include <gtest/gtest.h>
+
+using nlohmann::ordered_json;
+using testing_support::waitUntil;
+
+namespace {
+
+// Collects the developer log's lines (from any thread) while it lives.
+class LogCapture {
+public:
+    LogCapture() { previous_ = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture() { qInstallMessageHandler(previous_); }
+
+    static bool contains(const QString& part)
+    {
+        QMutexLocker lock(&mutex());
+        return lines().join('\n').contains(part);
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
+    {
+        QMutexLocker lock(&mutex());
+        lines() << text;
+    }
+    static QMutex& mutex()
+    {
+        static QMutex instance;
+        return instance;
+    }
+    static QStringList& lines()
+    {
+        static QStringList instance;
+        return instance;
+    }
+    QtMessageHandler previous_;
+};
+
+void emitEvent(const char* method, const ordered_json& data)
+{
+    im_fixture::control({{"command", "emit"}, {"method", method}, {"data", data}});
+}
+
+TEST(EventDelivery, BatchWithATypingIndicationReachesTheListenerAsTheOtherTwoMessages)
+{
+    im_fixture::start();
+    RecordingListener listener;
+    im_fixture::control(
+        {{"command", "recvMessages"}, {"sendID", "ann"}, {"messages", ordered_json::parse(R"([{"text":"第一"},
+            {"contentType":113,"typingElem":{"msgTips":"yes"}},{"text":"第三"}])")}});
+    ASSERT_TRUE(waitUntil([&] { return listener.calls("message").size() == 2; }));
+    EXPECT_EQ(listener.calls("message"), (QStringList{"message 第一", "message 第三"}));
+    EXPECT_EQ(listener.messages[0].sendID, "ann");
+}
+
+TEST(EventDelivery, ConnectionEventsWithoutDataKeepTheirMeaning)
+{
+    im_fixture::start();
+    RecordingListener listener;
+    emitEvent("OnUserTokenExpired", "");
+    emitEvent("OnTotalUnreadMessageCountChanged", nullptr);
+    ASSERT_TRUE(waitUntil([&] { return listener.lines.contains("kicked") && listener.lines.contains("unread 0"); }));
+}
+
+TEST(EventDelivery, FriendRecordArrivesEqualToTheOneSent)
+{
+    im_fixture::start();
+    RecordingListener listener;
+    const ordered_json friendJson
+        = {{"userID", "zoe"}, {"nickname", "佐伊"}, {"remark", "老同学"}, {"createTime", 1700000000000}};
+    emitEvent("OnFriendInfoChanged", friendJson.dump());
+    ASSERT_TRUE(waitUntil([&] { return !listener.friends.isEmpty(); }));
+    EXPECT_EQ(listener.friends[0].toJson().dump(), FriendInfo::fromJson(friendJson).toJson().dump());
+}
+
+TEST(EventDelivery, UndecodableEventIsDroppedOnTheWorkerWhichGoesOnAnswering)
+{
+    im_fixture::start();
+    LogCapture log;
+    RecordingListener listener;
+    emitEvent("OnRecvNewMessage", "{not json");
+    ASSERT_TRUE(waitUntil([] { return LogCapture::contains("OnRecvNewMessage 的数据无法解码"); }));
+    // Had the worker forwarded it, the UI thread would have had it before this answer.
+    EXPECT_EQ(im_fixture::request("GetLoginStatus"), 3);
+    EXPECT_TRUE(listener.calls("message").isEmpty());
+
+    emitEvent("OnRecvNewMessage", R"({"clientMsgID":"ok","contentType":101,"textElem":{"content":"好"}})");
+    ASSERT_TRUE(waitUntil([&] { return !listener.calls("message").isEmpty(); }));
+    EXPECT_EQ(listener.calls("message"), QStringList{"message 好"});
+}
+
+} // namespace

@@ -1,0 +1,151 @@
+// The event table on both sides of the port, without the bridge: what the worker makes of each
+// event's data text (listenToClass) and which listener operation the UI side then calls.
+#include "await.h"
+#include "manager/event_table.h"
+#include "recording_listener.h"
+#include "worker/listen_to_class.h"
+
+#include <gtest/gtest.h>
+
+using nlohmann::ordered_json;
+
+namespace {
+
+const char* const kText = R"({"clientMsgID":"c1","contentType":101,"textElem":{"content":"%1"}})";
+const char* const kTyping = R"({"clientMsgID":"t1","contentType":113,"typingElem":{"msgTips":"yes"}})";
+
+QString text(const QString& content)
+{
+    return QString(kText).arg(content);
+}
+
+PortModel event(const std::string& method, std::optional<QString> data, std::optional<int64_t> errCode = {})
+{
+    return PortModel{method, data ? ordered_json(data->toStdString()) : ordered_json(), {}, errCode, {}, {}};
+}
+
+// Decodes on the "worker" side and delivers on the UI side, as the two halves do.
+void passThrough(PortModel model)
+{
+    decodeEvent(model);
+    listenEvent(model);
+}
+
+TEST(EventTable, EachEventReachesItsListenerOperationWithItsRecord)
+{
+    struct Case {
+        const char* method;
+        std::optional<QString> data;
+        std::optional<int64_t> errCode;
+        QStringList expected;
+    };
+    const QString conversations
+        = R"([{"conversationID":"si_a_b","unreadCount":2},{"conversationID":"sg_g","unreadCount":0}])";
+    const Case cases[] = {
+        {"OnConnecting", {}, {}, {"connecting"}},
+        {"OnConnectFailed", "ignored", 7, {"connectFailed 7"}},
+        {"OnConnectFailed", {}, {}, {"connectFailed null"}},
+        {"OnKickedOffline", {}, {}, {"kicked"}},
+        {"OnUserTokenExpired", {}, {}, {"kicked"}},
+        {"OnSyncServerFinish", "", {}, {"synced"}},
+        {"OnNewConversation", conversations, {}, {"new si_a_b 2", "new sg_g 0"}},
+        {"OnConversationChanged", conversations, {}, {"changed si_a_b 2", "changed sg_g 0"}},
+        {"OnTotalUnreadMessageCountChanged", "12", {}, {"unread 12"}},
+        {"OnTotalUnreadMessageCountChanged", {}, {}, {"unread 0"}},
+        {"OnTotalUnreadMessageCountChanged", "twelve", {}, {}},
+        {"OnRecvNewMessage", text("hi"), {}, {"message hi"}},
+        {"OnRecvNewMessage", kTyping, {}, {}},
+        {"OnRecvNewMessages", "[" + text("a") + "," + kTyping + "," + text("c") + "]", {}, {"message a", "message c"}},
+        {"OnRecvOfflineNewMessage", text("offline"), {}, {}},
+        {"OnSelfInfoUpdated", R"({"userID":"me","nickname":"新名"})", {}, {"self 新名"}},
+        {"OnNewRecvMessageRevoked", R"({"clientMsgID":"c9","revokerID":"bob"})", {}, {"revoked c9"}},
+        {"OnJoinedGroupAdded", R"({"groupID":"g1"})", {}, {"joined g1"}},
+        {"OnGroupMemberAdded", R"({"groupID":"g1","userID":"ann"})", {}, {"memberAdded g1 ann"}},
+        {"OnFriendApplicationAdded", R"({"fromUserID":"zoe","toUserID":"me"})", {}, {"friendRequest zoe"}},
+        {"OnFriendAdded", R"({"userID":"zoe"})", {}, {"friendAdded zoe"}},
+        {"OnBlackAdded", R"({"userID":"zoe"})", {}, {}},
+        {"OnHangUp", R"([{"userID":"zoe"}])", {}, {}},
+        {"SomethingNew", "whatever", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.data.value_or("<none>").toStdString());
+        RecordingListener listener;
+        passThrough(event(c.method, c.data, c.errCode));
+        EXPECT_EQ(listener.lines, c.expected);
+    }
+}
+
+TEST(EventTable, TwoListenersAreCalledInRegistrationOrder)
+{
+    QStringList order;
+    struct Named : VelmoraListener {
+        Named(QString name, QStringList& order)
+            : name(std::move(name))
+            , order(order)
+        {
+        }
+        void onConnecting() override { order << name; }
+        QString name;
+        QStringList& order;
+    };
+    Named first("first", order), second("second", order);
+    VelmoraManager::addListener(&first);
+    VelmoraManager::addListener(&second);
+    passThrough(event("OnConnecting", {}));
+    VelmoraManager::removeListener(&first);
+    VelmoraManager::removeListener(&second);
+    EXPECT_EQ(order, (QStringList{"first", "second"}));
+}
+
+TEST(EventTable, DataThatCannotBeDecodedAsTheTableSaysFails)
+{
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {"OnRecvNewMessage", "not json"},
+        {"OnRecvNewMessage", "[]"},
+        {"OnRecvNewMessage", {}},
+        {"OnNewConversation", R"({"conversationID":"si_a_b"})"},
+        {"OnNewConversation", R"([{"unreadCount":1}])"},
+        {"OnReceiveNewInvitation", R"({"userID":"zoe"})"},
+        {"OnRecvNewMessages", R"([{"clientMsgID":"c1","contentType":"101"}])"},
+        {"UploadComplete", "[1]"},
+    };
+    for (const auto& [method, data] : cases) {
+        SCOPED_TRACE(std::string(method) + " " + data.value_or("<none>").toStdString());
+        auto model = event(method, data);
+        EXPECT_THROW(decodeEvent(model), JsonReadError);
+    }
+}
+
+// The worker's half: answers stay on the worker, the rest goes to the UI port in order.
+TEST(ListenToClass, ForwardsDecodedEventsDropsTheRestAndAnswersWaitingRequests)
+{
+    ReceivePort ui, reply;
+    std::vector<PortModel> forwarded;
+    std::vector<PortResult> answers;
+    ui.listen([&](const PortMessage& message) { forwarded.push_back(std::any_cast<PortModel>(message)); });
+    reply.listen([&](const PortMessage& message) { answers.push_back(std::any_cast<PortResult>(message)); });
+    SendPortMap waiting{{"op-1", reply.sendPort()}};
+
+    listenToClass(event("OnConversationUserInputStatusChanged", "{}"), ui.sendPort(), waiting);
+    listenToClass(event("OnRecvNewMessage", "not json"), ui.sendPort(), waiting);
+    listenToClass(event("OnFriendInfoChanged", R"({"userID":"zoe","remark":"佐"})"), ui.sendPort(), waiting);
+    listenToClass(event("OnProgress", "42", 3), ui.sendPort(), waiting);
+    auto success = event("OnSuccess", "done");
+    success.operationID = "op-1";
+    listenToClass(success, ui.sendPort(), waiting);
+    listenToClass(success, ui.sendPort(), waiting); // its entry is gone: nothing more
+
+    ASSERT_TRUE(testing_support::waitUntil([&] { return forwarded.size() == 2 && answers.size() == 1; }));
+    EXPECT_EQ(forwarded[0].method, "OnFriendInfoChanged");
+    EXPECT_TRUE(forwarded[0].data.is_null());
+    const auto* info = std::any_cast<FriendInfo>(&forwarded[0].record);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->remark, "佐");
+    EXPECT_EQ(forwarded[1].method, "OnProgress");
+    EXPECT_EQ(forwarded[1].data, "42");
+    EXPECT_EQ(forwarded[1].errCode, 3);
+    EXPECT_EQ(answers[0].data, ordered_json("done"));
+    EXPECT_TRUE(waiting.empty());
+}
+
+} // namespace
