@@ -32,6 +32,8 @@ public:
     static std::optional<QString> emptyStrToNull(const std::optional<QString>& text);
     static bool isNotNullEmptyStr(const std::optional<QString>& text);
     static bool isUrlValid(const std::optional<QString>& text);
+    // Puts the text on the clipboard and shows StrRes.copySuccessfully.
+    static void copy(const QString& text);
 
     // ---- media and files ----
 

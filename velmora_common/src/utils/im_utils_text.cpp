@@ -4,6 +4,7 @@
 #include "res/str_res.h"
 #include "res/translation_service.h"
 #include "utils/logger.h"
+#include "widgets/im_views.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -147,6 +148,12 @@ bool IMUtils::isUrlValid(const std::optional<QString>& text)
 {
     return text && !text->isEmpty()
         && (text->startsWith(QLatin1String("http://")) || text->startsWith(QLatin1String("https://")));
+}
+
+void IMUtils::copy(const QString& text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    IMViews::showToast(StrRes::copySuccessfully());
 }
 
 } // namespace velmora_common

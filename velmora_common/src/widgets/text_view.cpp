@@ -6,6 +6,17 @@
 
 namespace velmora_common {
 
+namespace {
+// The longest start of `text` that fits in `width` together with a trailing "…".
+QString withEllipsis(QString text, const QFontMetricsF& metrics, int width)
+{
+    const QString dots(QChar(0x2026));
+    while (!text.isEmpty() && metrics.horizontalAdvance(text + dots) > width)
+        text.chop(text.size() > 1 && text.back().isLowSurrogate() ? 2 : 1);
+    return text + dots;
+}
+} // namespace
+
 TextView::TextView(QString text, std::optional<TextStyle> style, std::optional<Qt::Alignment> textAlign,
     std::optional<Overflow> overflow, std::optional<int> maxLines, QWidget* parent)
     : QWidget(parent)
@@ -48,11 +59,14 @@ QStringList TextView::layoutLines(int width) const
         if (part.endsWith(QChar::LineSeparator))
             part.chop(1);
         if (limit > 0 && lines.size() == limit - 1) {
-            QString rest = text.mid(line.textStart());
-            if (!rest.contains(QChar::LineSeparator) && metrics.horizontalAdvance(rest) <= width)
-                part = rest;
+            const QString rest = text.mid(line.textStart());
+            const qsizetype breakAt = rest.indexOf(QChar::LineSeparator);
+            const QString shown = rest.left(breakAt);
+            const bool more = (breakAt >= 0 && breakAt < rest.size() - 1) || metrics.horizontalAdvance(shown) > width;
+            if (!more)
+                part = shown;
             else if (m_overflow == Overflow::Ellipsis)
-                part = metrics.elidedText(rest.replace(QChar::LineSeparator, QLatin1Char(' ')), Qt::ElideRight, width);
+                part = withEllipsis(shown, metrics, width);
             lines.append(part);
             break;
         }

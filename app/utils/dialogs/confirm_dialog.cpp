@@ -1,0 +1,105 @@
+#include "utils/dialogs/confirm_dialog.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kContentWidth = 300;
+constexpr int kButtonGap = 16;
+constexpr qreal kRadius = 10;
+
+QPushButton* makeButton(const QString& text, const QString& style, const std::function<void()>& onPress)
+{
+    auto* button = new QPushButton(text);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(style);
+    QObject::connect(button, &QPushButton::clicked, button, [onPress] {
+        if (onPress)
+            onPress();
+    });
+    return button;
+}
+
+} // namespace
+
+ConfirmDialog::ConfirmDialog(ConfirmOptions options, QWidget* parent)
+    : QWidget(parent)
+    , m_background(options.backgroundColor.value_or(palette().color(QPalette::Window)))
+{
+    const bool callerContent = options.contentWidget != nullptr;
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(20, 18, 20, 16);
+    outer->setSpacing(14);
+
+    if (options.title) {
+        auto* title = new QLabel(*options.title);
+        QFont bold = title->font();
+        bold.setBold(true);
+        title->setFont(bold);
+        outer->addWidget(title);
+        delete options.titleWidget;
+    } else if (options.titleWidget) {
+        outer->addWidget(options.titleWidget);
+    }
+
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    if (options.content) {
+        auto* content = new QLabel(*options.content);
+        content->setWordWrap(true);
+        content->setAlignment(Qt::AlignCenter);
+        content->setFixedWidth(kContentWidth);
+        scroll->setWidget(content);
+        delete options.contentWidget;
+    } else if (options.contentWidget) {
+        scroll->setWidget(options.contentWidget);
+    }
+    if (scroll->widget())
+        outer->addWidget(scroll, 1);
+    else
+        delete scroll;
+
+    // Callers that bring their own content view bring their own buttons.
+    if (!callerContent) {
+        auto* row = new QHBoxLayout;
+        row->addStretch();
+        if (!options.noCancel) {
+            m_cancel = makeButton(options.cancel.value_or(QStringLiteral("取消")),
+                QStringLiteral("QPushButton { background: #E8EAEF; color: #333; border: none; border-radius: 6px;"
+                               " padding: 6px 18px; }"),
+                options.onCancel);
+            row->addWidget(m_cancel);
+        }
+        row->addSpacing(kButtonGap);
+        if (!options.noConfirm) {
+            m_confirm = makeButton(options.confirm.value_or(QStringLiteral("确定")),
+                QStringLiteral("QPushButton { background: #B8743A; color: white; border: none; border-radius: 6px;"
+                               " padding: 6px 18px; }"),
+                options.onConfirm);
+            row->addWidget(m_confirm);
+        }
+        outer->addLayout(row);
+    }
+}
+
+void ConfirmDialog::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), kRadius, kRadius);
+    painter.fillPath(shape, m_background);
+}
+
+ConfirmDialog* showConfirm(ConfirmOptions options)
+{
+    return new ConfirmDialog(std::move(options));
+}
