@@ -1,8 +1,8 @@
 // Time lines, durations, versions, mention-safe trimming and line-break preparation.
 #include "extension/str_ext.h"
 #include "res/translation_service.h"
+#include "utils/im_logger.h"
 #include "utils/im_utils.h"
-#include "utils/logger.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

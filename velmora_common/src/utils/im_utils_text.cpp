@@ -3,7 +3,7 @@
 
 #include "res/str_res.h"
 #include "res/translation_service.h"
-#include "utils/logger.h"
+#include "utils/im_logger.h"
 #include "widgets/im_views.h"
 
 #include <QClipboard>

@@ -1,4 +1,4 @@
-#include "utils/logger.h"
+#include "utils/im_logger.h"
 
 Q_LOGGING_CATEGORY(velmoraAppLog, "Velmora-App")
 
