@@ -17,7 +17,10 @@ void RouteResult::complete(const QVariant& value)
 
 QCoro::Task<QVariant> RouteResult::wait(std::shared_ptr<RouteResult> result)
 {
-    co_return co_await Awaiter{std::move(result)};
+    // A named awaiter: GCC 12 destroys a temporary awaiter inside co_await twice, which
+    // released the shared result twice.
+    Awaiter awaiter{std::move(result)};
+    co_return co_await awaiter;
 }
 
 } // namespace framework

@@ -2,6 +2,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 QList<NotificationEntry> NotificationManager::_entries;
 
@@ -32,12 +33,14 @@ void NotificationManager::show(QWidget* context, const QString& message)
         overlay, QStringLiteral("错误提示"), message, NotificationType::error, [key] { finishRemoval(key); },
         _calculateInitialOffset(), g_timings.card);
     _entries.last().entry = card;
+    // A card taken down with its window leaves the stack too.
+    QObject::connect(card, &QObject::destroyed, [key] { forgetEntry(key); });
     QTimer::singleShot(g_timings.lifetime, overlay, [key] { _removeEntry(key); });
 }
 
 void NotificationManager::_removeEntry(quint64 key)
 {
-    const auto it = std::find_if(_entries.begin(), _entries.end(), [key](const auto& e) { return e.key == key; });
+    const auto it = findEntry(key);
     if (it == _entries.end())
         return;
     NotificationWidget* card = it->entry;
@@ -49,15 +52,28 @@ void NotificationManager::_removeEntry(quint64 key)
 
 void NotificationManager::finishRemoval(quint64 key)
 {
-    const auto it = std::find_if(_entries.begin(), _entries.end(), [key](const auto& e) { return e.key == key; });
+    const auto it = findEntry(key);
     if (it == _entries.end())
         return;
     if (NotificationWidget* card = it->entry) {
         card->hide();
         card->deleteLater();
     }
+    forgetEntry(key);
+}
+
+void NotificationManager::forgetEntry(quint64 key)
+{
+    const auto it = findEntry(key);
+    if (it == _entries.end())
+        return;
     _entries.erase(it);
     _updateAllPositions();
+}
+
+QList<NotificationEntry>::iterator NotificationManager::findEntry(quint64 key)
+{
+    return std::find_if(_entries.begin(), _entries.end(), [key](const auto& e) { return e.key == key; });
 }
 
 void NotificationManager::_updateAllPositions()

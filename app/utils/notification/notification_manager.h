@@ -39,7 +39,11 @@ public:
 private:
     static void _removeEntry(quint64 key);
     static void _updateAllPositions();
+    // Takes the card down (when it is still there) and drops its entry.
     static void finishRemoval(quint64 key);
+    // Drops the entry only (the card is gone or going).
+    static void forgetEntry(quint64 key);
+    static QList<NotificationEntry>::iterator findEntry(quint64 key);
     static int _calculateInitialOffset();
 
     static QList<NotificationEntry> _entries;
