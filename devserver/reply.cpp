@@ -17,6 +17,12 @@ Reply Reply::envelope(std::optional<nlohmann::ordered_json> data, int code, cons
     return json(body);
 }
 
+Reply Reply::imEnvelope(
+    const nlohmann::ordered_json& data, int errCode, const std::string& errMsg, const std::string& errDlt)
+{
+    return json({{"errCode", errCode}, {"errMsg", errMsg}, {"errDlt", errDlt}, {"data", data}});
+}
+
 Reply Reply::failure(int code, const std::string& msg)
 {
     return envelope(std::nullopt, code, msg);

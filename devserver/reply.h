@@ -27,6 +27,9 @@ struct Reply {
 
     // 200 with the server envelope {"code", "msg", "data"}; no "data" key when `data` is empty.
     static Reply envelope(std::optional<nlohmann::ordered_json> data, int code = 0, const std::string& msg = "success");
+    // 200 with the IM-side envelope {"errCode", "errMsg", "errDlt", "data"}.
+    static Reply imEnvelope(const nlohmann::ordered_json& data, int errCode = 0, const std::string& errMsg = "",
+        const std::string& errDlt = "");
     // 200 with a failure envelope {"code", "msg"}.
     static Reply failure(int code, const std::string& msg);
     // Any JSON body with the given status.

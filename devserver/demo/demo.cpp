@@ -6,6 +6,7 @@ void install(DevServer& server)
 {
     installAccount(server);
     installProjects(server);
+    installImSide(server);
 }
 
 } // namespace devserver::demo

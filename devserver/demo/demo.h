@@ -14,5 +14,7 @@ void install(DevServer& server);
 
 void installAccount(DevServer& server);
 void installProjects(DevServer& server);
+// The upgrade check and the IM side's call-token route.
+void installImSide(DevServer& server);
 
 } // namespace devserver::demo

@@ -22,6 +22,8 @@ public:
     // store keeps working in memory for the run and the failure is logged; returns false then.
     bool init(const QString& path = defaultPath());
     static QString defaultPath();
+    // Whether a file backs the store (init succeeded).
+    bool isOpen() const { return m_db != nullptr; }
 
     // The JSON text of `value`, stored as a text.
     bool setJSON(const QString& key, const nlohmann::ordered_json& value);

@@ -78,6 +78,7 @@
     X(amapMap, "amapMap")                                                                                              \
     X(tencentMap, "tencentMap")                                                                                        \
     X(saveSuccessfully, "saveSuccessfully")                                                                            \
+    X(saveFailed, "saveFailed")                                                                                        \
     X(sendFailed, "sendFailed")                                                                                        \
     X(releaseSend, "releaseSend")                                                                                      \
     X(pressSpeak, "pressSpeak")                                                                                        \

@@ -5,13 +5,37 @@
 
 #include <QCoroTask>
 #include <QDateTime>
+#include <QHash>
+#include <QList>
 #include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
+
+struct Message;
+struct GroupMembersInfo;
 
 namespace velmora_common {
 
 class IMUtils {
 public:
+    // ---- message summaries and mentions ----
+
+    // The one-line summary of a message (line feeds as blanks); never fails: a fault gives
+    // "[" + StrRes.unsupportedMessage + "]". `selfUserID` is the signed-in IM user.
+    static QString parseMsg(const Message& message, const QString& selfUserID);
+    // How to show a custom message ({"viewType", ...}), or nothing.
+    static std::optional<nlohmann::ordered_json> parseCustomMessage(const Message& message);
+    // The name to show for each mentioned user id of a text with mentions; `nicknames` are the
+    // group's nicknames by user id.
+    static QHash<QString, QString> getAtMapping(const Message& message, const QHash<QString, QString>& nicknames);
+    // Marks "showTime" in the exMap of the first message and of each one sent more than 5 whole
+    // minutes after the last marked one; the list is oldest first. Returns the same list.
+    static QList<Message>& calChatTimeInterval(QList<Message>& messages);
+    // StrRes.you for the signed-in user's own member record, else the member's nickname.
+    static QString getGroupMemberShowName(const GroupMembersInfo& member, const QString& selfUserID);
+
     // ---- texts, time lines and durations ----
 
     // The time-line label of an instant (ms since the epoch); `now` defaults to the current time.
@@ -54,6 +78,18 @@ public:
     static QCoro::Task<std::optional<QString>> compressVideoAndGetFile(const QString& file);
     // A JPEG of the video's first frame; throws std::runtime_error when no frame can be read.
     static QCoro::Task<QString> getVideoThumbnail(const QString& file);
+
+    // ---- previews ----
+
+    // Opens the full-screen preview of the pictures at `index` (nothing without a page host);
+    // its download action saves the picture shown. Finishes when the preview closes.
+    static QCoro::Task<QVariant> previewUrlPicture(QStringList urls, int index = 0);
+    // Opens the video player of a video message (nothing without its video element).
+    static QCoro::Task<QVariant> openVideo(Message message);
+    // A click on a message of `messages`: the pictures preview at the clicked picture (a
+    // one-picture preview when the picture is not among those of the list), the player for a
+    // video, nothing for other kinds.
+    static QCoro::Task<void> parseClickEvent(Message message, QList<Message> messages);
 };
 
 } // namespace velmora_common

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <stdexcept>
 
@@ -43,6 +44,21 @@ void PrivateFiles::createEmpty(const QString& path)
     if (!file.open(QIODevice::WriteOnly))
         fail(QStringLiteral("无法创建文件：%1").arg(path));
     file.setPermissions(kOwnerFile);
+}
+
+QString PrivateFiles::uniquePath(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return path;
+    const QFileInfo info(path);
+    const QString suffix = info.suffix();
+    const QString stem = info.path() + QLatin1Char('/')
+        + (suffix.isEmpty() ? info.fileName() : info.fileName().chopped(suffix.size() + 1));
+    QString candidate;
+    for (int n = 1; candidate.isEmpty() || QFileInfo::exists(candidate); ++n)
+        candidate
+            = stem + QLatin1Char('_') + QString::number(n) + (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+    return candidate;
 }
 
 QString PrivateFiles::sanitiseFileName(const QString& name)

@@ -17,6 +17,8 @@ public:
     static void ensureDir(const QString& path);
     // Creates an empty owner-only file when none exists; throws std::runtime_error on failure.
     static void createEmpty(const QString& path);
+    // `path` when nothing exists there, else the first free "<base>_<n>.<ext>" beside it.
+    static QString uniquePath(const QString& path);
     // A file name safe to write inside a folder: no separators, no "..", no control characters,
     // at most kMaxNameLength characters; "file" when nothing usable is left.
     static QString sanitiseFileName(const QString& name);

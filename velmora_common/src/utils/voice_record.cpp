@@ -3,7 +3,6 @@
 #include "utils/private_files.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QPointer>
 
 namespace velmora_common {
@@ -30,11 +29,7 @@ VoiceRecord::~VoiceRecord() = default;
 QString VoiceRecord::newRecordingPath() const
 {
     // Each recording gets its own file, so a recording being sent is never overwritten.
-    const QString stamp = QString::number(m_clock());
-    QString path = m_folder + QLatin1Char('/') + stamp + QStringLiteral(".m4a");
-    for (int n = 1; QFile::exists(path); ++n)
-        path = m_folder + QLatin1Char('/') + stamp + QLatin1Char('_') + QString::number(n) + QStringLiteral(".m4a");
-    return path;
+    return PrivateFiles::uniquePath(m_folder + QLatin1Char('/') + QString::number(m_clock()) + QStringLiteral(".m4a"));
 }
 
 QCoro::Task<void> VoiceRecord::start()

@@ -2,8 +2,10 @@
 // dismissed without counting nested calls. One instance for the process (`singleton()`).
 #pragma once
 
+#include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class LoadingView {
 public:
@@ -15,6 +17,22 @@ public:
     // Removes the layer when it shows; otherwise does nothing.
     void dismiss();
     bool isShowing() const { return m_showing; }
+
+    // Shows the view, runs `step` and hides the view when the step ends or fails (the failure
+    // is passed on); the step's result.
+    template <class T> static QCoro::Task<T> wrap(std::function<QCoro::Task<T>()> step)
+    {
+        singleton().show();
+        try {
+            auto running = step();
+            T result = co_await running;
+            singleton().dismiss();
+            co_return result;
+        } catch (...) {
+            singleton().dismiss();
+            throw;
+        }
+    }
 
 private:
     LoadingView() = default;

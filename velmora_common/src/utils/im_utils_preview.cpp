@@ -1,0 +1,99 @@
+// IMUtils: the full-screen previews a click on a picture or video message opens.
+#include "utils/im_utils.h"
+
+#include "framework/router.h"
+#include "http/http_util.h"
+#include "models/message.h"
+#include "widgets/chat_picture_preview.h"
+#include "widgets/chat_video_player_view.h"
+#include "widgets/im_views.h"
+
+namespace velmora_common {
+
+namespace {
+
+// A page over the whole window on a transparent barrier that a barrier tap does not close.
+DialogOptions transparentRoute()
+{
+    DialogOptions options;
+    options.barrierColor = Qt::transparent;
+    options.barrierDismissible = false;
+    options.fill = true;
+    return options;
+}
+
+QString bigPictureUrl(const Message& message)
+{
+    return message.pictureElem->bigPicture->url.value_or(QString());
+}
+
+// The best address a picture message has, for previewing it alone.
+std::optional<QString> anyPictureUrl(const Message& message)
+{
+    if (!message.pictureElem)
+        return std::nullopt;
+    const PictureElem& elem = *message.pictureElem;
+    for (const auto* info : {&elem.bigPicture, &elem.sourcePicture, &elem.snapshotPicture})
+        if (*info && (*info)->url && !(*info)->url->isEmpty())
+            return (*info)->url;
+    return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<QVariant> IMUtils::previewUrlPicture(QStringList urls, int index)
+{
+    if (!Router::instance().pageHost())
+        co_return QVariant();
+    auto shown = Router::instance().dialog(
+        [urls, index] {
+            return new ChatPicturePreview(index, urls,
+                [](const QString& url) { IMViews::openDownloadSheet([url] { HttpUtil::saveUrlPicture(url); }); });
+        },
+        transparentRoute());
+    co_return co_await shown;
+}
+
+QCoro::Task<QVariant> IMUtils::openVideo(Message message)
+{
+    if (!Router::instance().pageHost() || !message.videoElem)
+        co_return QVariant();
+    const VideoElem video = *message.videoElem;
+    auto shown = Router::instance().dialog(
+        [video] {
+            return new ChatVideoPlayerView(video.videoPath.value_or(QString()), video.videoUrl.value_or(QString()),
+                [](const QString& url) { IMViews::openDownloadSheet([url] { HttpUtil::saveUrlVideo(url); }); });
+        },
+        transparentRoute());
+    co_return co_await shown;
+}
+
+QCoro::Task<void> IMUtils::parseClickEvent(Message message, QList<Message> messages)
+{
+    const qint64 type = message.contentType.value_or(0);
+    if (type == MessageType::picture) {
+        QList<Message> pictures;
+        for (const Message& item : messages)
+            if (item.contentType == MessageType::picture && item.pictureElem && item.pictureElem->bigPicture)
+                pictures.append(item);
+        QStringList urls;
+        for (const Message& picture : pictures)
+            urls.append(bigPictureUrl(picture));
+        int index = int(pictures.indexOf(message));
+        if (index < 0) {
+            // Not among the list's pictures: preview this picture alone.
+            const auto url = anyPictureUrl(message);
+            if (!url)
+                co_return;
+            urls = QStringList{*url};
+            index = 0;
+        }
+        auto previewing = previewUrlPicture(urls, index);
+        co_await previewing;
+    } else if (type == MessageType::video) {
+        auto playing = openVideo(std::move(message));
+        co_await playing;
+    }
+}
+
+} // namespace velmora_common
