@@ -2,14 +2,19 @@
 // for a current one (only when asked from the version page), and the https-only download.
 #include "im_side_fixture.h"
 
+#include "components/upgrade_view/upgrade_view_v2.h"
+#include "res/translation_service.h"
 #include "utils/upgrade/upgrade_manger.h"
 
+#include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
 using devserver::Reply;
 using testing_support::await;
+using velmora_common::TranslationService;
 
 class UpgradeTest : public ImSideServerTest {
 protected:
@@ -75,26 +80,25 @@ INSTANTIATE_TEST_SUITE_P(Table, Check,
         CheckCase{"NotNumeric", "1.6.8", Json{{"buildVersion", "1.x"}}, 0, true, false, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(UpgradeTest, TheDialogGetsTheAnswerAndItsDownloadOpensOnlyHttps)
+TEST_F(UpgradeTest, TheDialogShowsTheAnswerAndItsDownloadOpensOnlyHttps)
 {
-    UpgradeManger::DialogArgs given;
-    UpgradeManger::setDialogBuilder([&given](const UpgradeManger::DialogArgs& args) {
-        given = args;
-        auto* view = new QPushButton(QStringLiteral("立即更新"));
-        QObject::connect(view, &QPushButton::clicked, [run = args.onUpgradeNow] { run(); });
-        return view;
-    });
+    TranslationService::setCurrentLocale(QLocale(QStringLiteral("zh_CN")));
     answerBuild(Json{{"buildVersion", "1.7.0"}, {"needForceUpdate", true},
         {"downloadWindowsURL", "https://download.example.cn/Tavrix-1.7.0.exe"}});
     UpgradeManger upgrade(platform(QStringLiteral("1.6.8")));
     await(upgrade.checkUpdate(false));
     ASSERT_TRUE(dialogOpen());
-    UpgradeManger::setDialogBuilder({});
-    EXPECT_EQ(given.packageInfo.version, QStringLiteral("1.6.8"));
-    EXPECT_EQ(given.upgradeInfo.buildVersion, QStringLiteral("1.7.0"));
-    EXPECT_TRUE(given.progress);
+    auto* view = host.window()->findChild<UpgradeViewV2*>();
+    ASSERT_TRUE(view);
+    QStringList texts;
+    for (const QLabel* label : view->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_TRUE(texts.join('|').contains(QStringLiteral("1.7.0"))) << texts.join('|').toStdString();
+    EXPECT_TRUE(texts.join('|').contains(QStringLiteral("1.6.8")));
 
-    given.onUpgradeNow();
+    QPushButton* now = view->button(QStringLiteral("立即更新"));
+    ASSERT_TRUE(now);
+    QTest::mouseClick(now, Qt::LeftButton);
     EXPECT_EQ(opened, QList<QUrl>{QUrl(QStringLiteral("https://download.example.cn/Tavrix-1.7.0.exe"))});
 
     for (const char* address : {"http://download.example.cn/x.exe", "file:///tmp/x.exe", "javascript:alert(1)"}) {
@@ -104,6 +108,7 @@ TEST_F(UpgradeTest, TheDialogGetsTheAnswerAndItsDownloadOpensOnlyHttps)
         EXPECT_EQ(opened.size(), 1) << address;
         EXPECT_EQ(toast(), QStringLiteral("下载地址不安全，无法打开"));
     }
+    TranslationService::setCurrentLocale(std::nullopt);
 }
 
 TEST_F(UpgradeTest, AFailedRequestEndsTheCheckWithItsFailure)

@@ -1,9 +1,8 @@
 #include "utils/upgrade/upgrade_manger.h"
 
+#include "components/upgrade_view/upgrade_view_v2.h"
 #include "framework/router.h"
-#include "res/str_res.h"
 #include "services/upgrade_api.h"
-#include "utils/dialogs/confirm_dialog.h"
 #include "utils/im_utils.h"
 #include "utils/log/logger.h"
 #include "widgets/im_views.h"
@@ -15,31 +14,6 @@
 #include <stdexcept>
 
 namespace {
-
-using velmora_common::StrRes;
-
-// Until the application's upgrade view registers: a confirm dialog with the same texts.
-QWidget* confirmDialog(const UpgradeManger::DialogArgs& args)
-{
-    ConfirmOptions options;
-    options.title = StrRes::upgradeFind();
-    options.content = StrRes::fill(
-        StrRes::upgradeVersion(), {args.upgradeInfo.buildVersion.value_or(QString()), args.packageInfo.version});
-    options.cancel = StrRes::upgradeLater();
-    options.confirm = StrRes::upgradeNow();
-    options.onCancel = [] { Router::instance().back(); };
-    options.onConfirm = [onUpgradeNow = args.onUpgradeNow] {
-        Router::instance().back();
-        onUpgradeNow();
-    };
-    return showConfirm(std::move(options));
-}
-
-UpgradeManger::DialogBuilder& dialogBuilder()
-{
-    static UpgradeManger::DialogBuilder builder = confirmDialog;
-    return builder;
-}
 
 UpgradeManger::PackageInfo installedPackage()
 {
@@ -57,11 +31,6 @@ UpgradeManger::UpgradeManger(Platform platform, QObject* parent)
         m_platform.packageInfo = installedPackage;
     if (!m_platform.openUrl)
         m_platform.openUrl = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
-}
-
-void UpgradeManger::setDialogBuilder(DialogBuilder builder)
-{
-    dialogBuilder() = builder ? std::move(builder) : confirmDialog;
 }
 
 const UpgradeManger::PackageInfo& UpgradeManger::getAppInfo()
@@ -110,16 +79,18 @@ bool UpgradeManger::canUpdate()
 
 void UpgradeManger::openDialog()
 {
-    DialogArgs args{[self = QPointer<UpgradeManger>(this)] {
-                        if (self)
-                            self->nowUpdate();
-                    },
-        *m_upgradeInfo, getAppInfo(), m_subject};
-    DialogOptions options;
-    options.name = QString::fromLatin1(kDialogRoute);
-    options.barrierDismissible = !m_upgradeInfo->needForceUpdate.value_or(false);
-    // The dialog's result is not needed: nobody waits for it.
-    auto shown = Router::instance().dialog([builder = dialogBuilder(), args] { return builder(args); }, options);
+    const UpgradeViewV2::Info info{m_upgradeInfo->buildVersion.value_or(QString()),
+        m_upgradeInfo->needForceUpdate.value_or(false), m_upgradeInfo->buildUpdateDescription};
+    auto onUpgradeNow = [self = QPointer<UpgradeManger>(this)] {
+        if (self)
+            self->nowUpdate();
+    };
+    // Nobody waits for the dialog's result.
+    auto shown = Router::instance().dialog(
+        [onUpgradeNow, info, installed = getAppInfo().version, progress = QPointer<UpgradeManger>(this)] {
+            return new UpgradeViewV2(onUpgradeNow, info, installed, progress ? progress->m_subject.get() : nullptr);
+        },
+        UpgradeViewV2::dialogOptions(info.needForceUpdate));
 }
 
 void UpgradeManger::nowUpdate()

@@ -13,8 +13,6 @@
 #include <memory>
 #include <optional>
 
-class QWidget;
-
 class UpgradeManger : public QObject {
     Q_OBJECT
 public:
@@ -22,29 +20,16 @@ public:
     struct PackageInfo {
         QString version;
     };
-    // What the upgrade dialog is given.
-    struct DialogArgs {
-        std::function<void()> onUpgradeNow;
-        UpgradeInfoV2 upgradeInfo;
-        PackageInfo packageInfo;
-        std::shared_ptr<PublishSubject<double>> progress;
-    };
-    using DialogBuilder = std::function<QWidget*(const DialogArgs&)>;
-
     // Where the platform comes in; tests replace both.
     struct Platform {
         std::function<PackageInfo()> packageInfo; // default: the application's version
         std::function<bool(const QUrl&)> openUrl; // default: the system's browser
     };
 
-    static constexpr const char* kDialogRoute = "upgrade_dialog";
-
     explicit UpgradeManger(Platform platform = {}, QObject* parent = nullptr);
 
-    // The upgrade dialog's view (the application's upgrade view registers itself).
-    static void setDialogBuilder(DialogBuilder builder);
-
-    // Checks under the loading view; opens the dialog when a newer build exists, else toasts
+    // Checks under the loading view; opens the upgrade dialog (UpgradeViewV2) when a newer build
+    // exists, else toasts
     // "已经是最新版本" when `tellWhenCurrent`. A failed request ends the check with its failure
     // (already shown); a version that is not numeric ends it with nothing shown.
     QCoro::Task<void> checkUpdate(bool tellWhenCurrent);
@@ -65,5 +50,6 @@ private:
     Platform m_platform;
     std::optional<PackageInfo> m_packageInfo;
     std::optional<UpgradeInfoV2> m_upgradeInfo;
-    std::shared_ptr<PublishSubject<double>> m_subject = std::make_shared<PublishSubject<double>>();
+    // Download progress for the dialog.
+    std::unique_ptr<PublishSubject<double>> m_subject = std::make_unique<PublishSubject<double>>();
 };
