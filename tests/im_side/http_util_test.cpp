@@ -1,15 +1,14 @@
 // The IM side's HTTP client: the envelope, its failures and toasts, the headers it sends and
 // logs, the call-token request, and downloads saved to the gallery.
 #include "im_side_fixture.h"
+#include "png_bytes.h"
 
 #include "config/data_sp.h"
 #include "http/apis.h"
 #include "res/translation_service.h"
 #include "utils/private_files.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QImage>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -129,20 +128,9 @@ TEST_F(HttpUtilTest, CallTokenIsForTheRoomAskedFor)
     EXPECT_TRUE(log.all().contains(QStringLiteral("e:")));
 }
 
-QByteArray pngBytes()
-{
-    QImage image(4, 3, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 TEST_F(HttpUtilTest, SavedPicturesReachTheGalleryAfterTheWholeDownload)
 {
-    const QByteArray png = pngBytes();
+    const QByteArray png = pngBytes(4, 3);
     server.answer("GET", "/files/a.png", Reply::raw(png, "image/png"));
     server.answer("GET", "/files/b.png", Reply::stream(devserver::cutAt(png, {10, 40})));
 
@@ -218,7 +206,7 @@ TEST_F(HttpUtilTest, AFailedDownloadSavesNothingAndLeavesNoPartialFile)
 
 TEST_F(HttpUtilTest, NamesFromTheUrlStayInsideThePrivateFolder)
 {
-    const QByteArray png = pngBytes();
+    const QByteArray png = pngBytes(4, 3);
     FixedAnswerServer files(httpAnswer(png, png.size()));
     ASSERT_TRUE(await(HttpUtil::saveUrlPicture(files.url(QStringLiteral("/files/..\\..\\evil\x01.png")))));
     const QStringList scratch = scratchFiles(QStringLiteral("picture"));

@@ -1,6 +1,7 @@
 // Clicks on picture and video messages: which preview opens, at which picture, and the download
 // that a long press on a picture offers.
 #include "im_side_fixture.h"
+#include "png_bytes.h"
 
 #include "models/message.h"
 #include "res/translation_service.h"
@@ -8,7 +9,6 @@
 #include "widgets/chat_picture_preview.h"
 #include "widgets/chat_video_player_view.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -124,12 +124,7 @@ TEST_F(PreviewTest, OtherMessagesOpenNothingAndVideosThePlayer)
 TEST_F(PreviewTest, ALongPressOffersTheDownloadOfThePictureShown)
 {
     TranslationService::setCurrentLocale(QLocale(QStringLiteral("zh_CN")));
-    QImage image(2, 2, QImage::Format_RGB32);
-    image.fill(Qt::blue);
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    const QByteArray png = pngBytes(2, 2, Qt::blue);
     server.answer("GET", "/files/p.png", Reply::raw(png, "image/png"));
     const QString address = server.baseUrl().toString() + QStringLiteral("/files/p.png");
 

@@ -1,6 +1,7 @@
 // The small views of the IM side: text with a line limit, asset images, network and file images
 // with their loading and failure states, toasts.
 #include "extension/str_ext.h"
+#include "png_bytes.h"
 #include "res/translation_service.h"
 #include "utils/im_utils.h"
 #include "widgets/im_views.h"
@@ -14,10 +15,8 @@
 
 #include "await.h"
 
-#include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,17 +26,6 @@ using namespace velmora_common;
 using testing_support::waitUntil;
 
 namespace {
-
-QByteArray pngOf(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 TEST(ViewsTest, TextViewLetsTapsThroughAndCutsLines)
 {
@@ -80,7 +68,7 @@ protected:
 
 TEST_F(NetworkImageTest, LoadsThenShowsThePicture)
 {
-    server.answer("GET", "/a.png", devserver::Reply::raw(pngOf(30, 20), "image/png"));
+    server.answer("GET", "/a.png", devserver::Reply::raw(pngBytes(30, 20), "image/png"));
     std::unique_ptr<LoadingImage> view(ImageUtil::networkImage(url("/a.png"), 60));
     EXPECT_EQ(view->state(), LoadingImage::State::Loading);
     ASSERT_TRUE(view->loadingBox());
@@ -93,7 +81,7 @@ TEST_F(NetworkImageTest, LoadsThenShowsThePicture)
 
 TEST_F(NetworkImageTest, WithoutProgressTheBoxIsEmpty)
 {
-    server.answer("GET", "/slow.png", devserver::Reply::stream({pngOf(4, 4)}, std::chrono::milliseconds(200)));
+    server.answer("GET", "/slow.png", devserver::Reply::stream({pngBytes(4, 4)}, std::chrono::milliseconds(200)));
     std::unique_ptr<LoadingImage> view(ImageUtil::networkImage(url("/slow.png"), 20, 20, ImageFit::Cover, {}, false));
     ASSERT_TRUE(view->loadingBox());
     EXPECT_EQ(view->progress(), nullptr);
@@ -124,7 +112,7 @@ TEST(FileImageTest, LocalFilesLoadOrFail)
     QTemporaryDir dir;
     QFile png(dir.filePath("p.png"));
     png.open(QIODevice::WriteOnly);
-    png.write(pngOf(10, 5));
+    png.write(pngBytes(10, 5));
     png.close();
     std::unique_ptr<LoadingImage> shown(ImageUtil::fileImage(png.fileName(), 50, 100));
     std::unique_ptr<LoadingImage> missing(ImageUtil::fileImage(dir.filePath("none.png"), 50, 100));
