@@ -7,6 +7,7 @@ void install(DevServer& server)
     installAccount(server);
     installProjects(server);
     installImSide(server);
+    installProjectWork(server);
 }
 
 } // namespace devserver::demo

@@ -16,5 +16,7 @@ void installAccount(DevServer& server);
 void installProjects(DevServer& server);
 // The upgrade check and the IM side's call-token route.
 void installImSide(DevServer& server);
+// A project's record, its workspace sessions and the answers of the project area's other routes.
+void installProjectWork(DevServer& server);
 
 } // namespace devserver::demo

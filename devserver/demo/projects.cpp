@@ -1,5 +1,6 @@
 // The demo account's projects: the board (status 1) and the archive (status 2).
 #include "devserver/demo/demo.h"
+#include "devserver/demo/project_rows.h"
 #include "devserver/demo/session.h"
 
 #include <algorithm>
@@ -73,6 +74,14 @@ Reply list(const RecordedRequest& request)
 }
 
 } // namespace
+
+Json projectRow(const QString& id)
+{
+    for (const auto& row : kProjects)
+        if (id == QLatin1String(row.id))
+            return toJson(row);
+    return nullptr;
+}
 
 void installProjects(DevServer& server)
 {

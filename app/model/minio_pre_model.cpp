@@ -1,0 +1,14 @@
+#include "model/minio_pre_model.h"
+
+#include "utils/json_read.h"
+
+MinioPreModel MinioPreModel::fromJson(const nlohmann::ordered_json& json)
+{
+    json_read::requireObject(json, "upload form");
+    return {json_read::text(json, "url"), json_read::object(json, "form_data")};
+}
+
+nlohmann::ordered_json MinioPreModel::toJson() const
+{
+    return {{"url", url}, {"form_data", form_data}};
+}

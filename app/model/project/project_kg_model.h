@@ -1,0 +1,26 @@
+// One entry of a project's own knowledge list (made from a chat message). Unlike the other
+// project records its fields have no defaults: a missing key or null stays null. Plain value.
+#pragma once
+
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+struct ProjectKgModel {
+    std::optional<QString> content;
+    std::optional<QString> create_time;
+    std::optional<QString> creator;
+    std::optional<qint64> deleted;
+    std::optional<QString> id;
+    std::optional<QString> open_id;
+    std::optional<QString> project_id;
+    std::optional<QString> type;
+    std::optional<QString> update_time;
+    std::optional<QString> updater;
+
+    // A value of another JSON type throws JsonReadError.
+    static ProjectKgModel fromJson(const nlohmann::ordered_json& json);
+    // All 10 keys in the order above, null where the field is null.
+    nlohmann::ordered_json toJson() const;
+    bool operator==(const ProjectKgModel&) const = default;
+};

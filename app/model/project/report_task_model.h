@@ -1,0 +1,45 @@
+// One node of a report's outline (a chapter or section) with its subtree: decoded from the outline
+// tree, edited in place by the report page and sent back whole. `expanded` and `checked` belong
+// to the outline view and are never written.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <nlohmann/json.hpp>
+
+// Built with designated initialisers, e.g. ReportTaskModel{.id = id, .question = title}.
+struct ReportTaskModel {
+    QString answer; // the written text (Markdown)
+    nlohmann::ordered_json position = nlohmann::ordered_json::array(); // read, never written back
+    nlohmann::ordered_json records = nlohmann::ordered_json::array(); // the last AI edit records
+    qint64 auto_ = 0; // "auto"
+    QString code;
+    QString createTime; // "create_time"
+    QString creator;
+    qint64 deleted = 0;
+    QString id; // the report task id
+    QString openId; // "open_id"
+    QString pcode; // the parent node's code
+    QString projectId; // "project_id"
+    QString prompt;
+    QString question; // the title (chapter name)
+    QString reportId; // "report_id"
+    qint64 sort = 0;
+    QString source; // text here, unlike ProjectInfoModal's
+    qint64 status = 0;
+    QString step;
+    QString updateTime; // "update_time"
+    QString updater;
+    QString userId; // "user_id"
+    bool expanded = true; // the outline view shows the children
+    bool checked = false; // ticked in the outline view
+    QList<ReportTaskModel> children; // in the server's order
+
+    // Missing keys and nulls give the defaults; a value of another JSON type anywhere in the
+    // subtree throws JsonReadError (no partial tree).
+    static ReportTaskModel fromJson(const nlohmann::ordered_json& json);
+    // The 22 serialised keys, children nested; no "position".
+    nlohmann::ordered_json toJson() const;
+
+    bool operator==(const ReportTaskModel&) const = default;
+};

@@ -1,0 +1,20 @@
+// The project's material usage as the server reports it; the workspace warns before a send when
+// the active materials (`active_num`) exceed the normal capacity (`chat_total`). Plain value.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+struct PMaterialModal {
+    qint64 num = 0;
+    qint64 total = 0;
+    double percent = 0.0;
+    qint64 chat_total = 0;
+    qint64 active_num = 0;
+
+    // Missing keys and nulls give 0; a value of another JSON type throws JsonReadError.
+    static PMaterialModal fromJson(const nlohmann::ordered_json& json);
+    // num, total, percent, chat_total, active_num.
+    nlohmann::ordered_json toJson() const;
+
+    bool operator==(const PMaterialModal&) const = default;
+};

@@ -1,0 +1,60 @@
+// FileWriteAPI: the conversation logs of the writing view's chapter, expert and knowledge chats.
+#include "services/api_results.h"
+#include "services/file_write_api.h"
+
+using api::Json;
+
+QCoro::Task<Json> FileWriteAPI::getReportChatList(Json query)
+{
+    return api::typed(api::get("/im-p/api/v1/project/report_chat/list", std::move(query)), "/data", Json::array());
+}
+
+QCoro::Task<Json> FileWriteAPI::switchHistoryList(Json body)
+{
+    return api::typed(api::post("/im-p/api/v1/project/report_chat/switch", std::move(body)), "/data", Json::array());
+}
+
+QCoro::Task<bool> FileWriteAPI::resetChat(Json body)
+{
+    return api::flag(api::post("/im-p/api/v1/project/report_chat/reset", std::move(body)));
+}
+
+QCoro::Task<Json> FileWriteAPI::chatOrExpert(Json body)
+{
+    return api::envelope(api::post("/im-p/api/v1/project/report/report_chat_or_expert", std::move(body)).silent());
+}
+
+QCoro::Task<Json> FileWriteAPI::switchExpertPost(Json body)
+{
+    return api::envelope(api::post("/im-p/api/v1/project/report/expert_switch", std::move(body)).silent());
+}
+
+QCoro::Task<Json> FileWriteAPI::getExpertChatList(Json query)
+{
+    return api::typed(api::get("/im-p/api/v1/expert/chat/log", std::move(query)), "/data", Json::array());
+}
+
+QCoro::Task<Json> FileWriteAPI::switchExpertHistoryList(Json body)
+{
+    return api::typed(api::post("/im-p/api/v1/expert/chat/switch", std::move(body)), "/data", Json::array());
+}
+
+QCoro::Task<bool> FileWriteAPI::resetExpertChat(Json body)
+{
+    return api::flag(api::post("/im-p/api/v1/expert/chat/delete", std::move(body)));
+}
+
+QCoro::Task<Json> FileWriteAPI::getKgChatList(Json query)
+{
+    return api::typed(api::get("/im-p/api/v1/project/kg/chat/log", std::move(query)), "/data", Json::array());
+}
+
+QCoro::Task<Json> FileWriteAPI::switchKgHistoryList(Json body)
+{
+    return api::typed(api::post("/im-p/api/v1/project/kg/chat/switch", std::move(body)), "/data", Json::array());
+}
+
+QCoro::Task<bool> FileWriteAPI::resetKgChat(Json body)
+{
+    return api::flag(api::post("/im-p/api/v1/project/kg/chat/delete", std::move(body)));
+}

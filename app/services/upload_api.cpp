@@ -1,0 +1,46 @@
+#include "services/upload_api.h"
+
+#include "services/api.h"
+#include "utils/json_qt.h"
+#include "utils/log/logger.h"
+#include "utils/upload/minio_upload_service.h"
+
+namespace {
+
+void logProgress(qint64 sent, qint64 total)
+{
+    if (total > 0)
+        logger::debug(QStringLiteral("Upload progress: %1%").arg(100.0 * double(sent) / double(total), 0, 'f', 2));
+}
+
+} // namespace
+
+QCoro::Task<MinioPreModel> UploadAPI::getMinioPreUrl(nlohmann::ordered_json body)
+{
+    return api::record<MinioPreModel>(api::post("/app/base/minioPre", std::move(body)));
+}
+
+QString UploadAPI::fileSuffix(const QString& path)
+{
+    const QString name
+        = path.mid(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1);
+}
+
+QCoro::Task<UploadResult> UploadAPI::uploadWithMinIO(QString path)
+{
+    try {
+        nlohmann::ordered_json body{{"suffix", fileSuffix(path)}, {"method", "post"}};
+        const MinioPreModel form = co_await getMinioPreUrl(std::move(body));
+        if (form.url.isEmpty())
+            co_return UploadResult::failure(QStringLiteral("获取上传地址失败"));
+        MinioUploadService service;
+        UploadResult result = co_await service.uploadFile(path, form.form_data, logProgress, form.url);
+        logger::debug(QStringLiteral("result: ") + result.toString());
+        co_return result;
+    } catch (const ErrorEntity& error) {
+        logger::error(QStringLiteral("Upload error: ") + error.toString());
+        co_return UploadResult::failure(error.message().value_or(error.toString()));
+    }
+}

@@ -1,0 +1,251 @@
+// The demo projects' AI workspace: each project's full record, its sessions (kept while the
+// server runs) with their messages, the models and material usage the workspace shows, the
+// reports and experts; plain success answers for the other project, material, knowledge,
+// template and report operations.
+#include "devserver/demo/demo.h"
+#include "devserver/demo/project_rows.h"
+#include "devserver/demo/session.h"
+
+#include <QMap>
+#include <memory>
+
+namespace devserver::demo {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+QString queryValue(const RecordedRequest& request, const char* key)
+{
+    return request.query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded);
+}
+
+Json bodyOf(const RecordedRequest& request)
+{
+    const Json body = Json::parse(request.body.constBegin(), request.body.constEnd(), nullptr, false);
+    return body.is_object() ? body : Json::object();
+}
+
+std::string text(const Json& body, const char* key)
+{
+    const auto it = body.find(key);
+    if (it == body.end())
+        return {};
+    return it->is_string() ? it->get<std::string>() : it->dump();
+}
+
+Json message(const std::string& id, const std::string& pid, const std::string& path, const char* role,
+    const char* content, const std::string& levelIds = {})
+{
+    return {{"id", id}, {"answer_type", 0}, {"role", role}, {"think", ""}, {"content", {{"content", content}}},
+        {"ex", ""}, {"path", path}, {"edit", false}, {"pid", pid}, {"level_ids", levelIds},
+        {"expert_ids", Json::array()}, {"expert_info", Json::array()}, {"expert_msgs", Json::array()}};
+}
+
+// GET /im-p/api/v1/project/info: the board row with the record's other fields.
+Reply projectInfo(const RecordedRequest& request)
+{
+    const QString id = queryValue(request, "id");
+    const Json row = projectRow(id);
+    if (row.is_null())
+        return Reply::failure(1, "项目不存在");
+    const Json expert{{"name", "项目顾问"}, {"desc", "你好，我是项目顾问，可以帮你梳理项目资料。"},
+        {"recommend", Json::array({"这个项目的关键风险有哪些？", "帮我列出下周的工作重点"})}};
+    const Json group{{"create_time", "2025-01-06 09:30:00"}, {"creator", row["creator"]}, {"deleted", 0},
+        {"group_id", "g-" + id.toStdString()}, {"id", "pg-" + id.toStdString()}, {"open_id", row["open_id"]},
+        {"ProjectInfo_id", row["id"]}, {"update_time", "2025-01-06 09:30:00"}, {"updater", row["creator"]}};
+    return Reply::envelope(Json{{"association_knowledge", 1}, {"is_creator", row["is_creator"]}, {"expert", expert},
+        {"expert_id", "e-1"}, {"create_time", "2025-01-06 09:30:00"}, {"creator", row["creator"]}, {"deleted", 0},
+        {"description", row["description"]}, {"end_time", row["end_time"]}, {"delay_end_time", row["delay_end_time"]},
+        {"group", group}, {"id", row["id"]}, {"level", row["level"]}, {"name", row["name"]},
+        {"open_id", row["open_id"]}, {"path", ""}, {"pid", ""}, {"result", ""}, {"status", row["status"]},
+        {"update_time", "2025-03-01 10:00:00"}, {"updater", row["creator"]}, {"user_id", row["user_id"]},
+        {"p_prompt", "请用简洁的中文回答，并注明资料出处。"}, {"source", 0}, {"auto_filter", 0}});
+}
+
+// The sessions of every project and their messages, changed by the session routes.
+struct Workspace {
+    QMap<QString, Json> sessions; // project id -> list of sessions, newest first
+    QMap<QString, Json> messages; // session id -> the shown branch
+    int nextSessionId = 9003;
+
+    Workspace()
+    {
+        const auto session = [](int id, const char* name, const char* created, int collect) {
+            return Json{{"id", std::to_string(id)}, {"prompt", ""}, {"name", name}, {"create_time", created},
+                {"project_p_model_id", ""}, {"collect", collect}, {"project_p_model", Json::object()}};
+        };
+        sessions["3106"] = Json::array({session(9002, "月度能耗分析", "2025-03-04 16:20:00", 1),
+            session(9001, "能耗数据接入方案", "2025-03-02 10:05:00", 0)});
+        sessions["3105"] = Json::array({session(9000, "回收政策梳理", "2025-02-20 14:00:00", 0)});
+        messages["9001"] = Json::array({message("1001", "0", "1001", "user", "园区能耗数据有哪些接入方式？", "1002"),
+            message("1002", "1001", "1001_1002", "assistant",
+                "常见的接入方式有三种：\n\n1. **电表直采**：通过 Modbus 网关采集分项电表；\n"
+                "2. **楼宇自控对接**：从 BA 系统读取暖通与照明数据；\n3. "
+                "**人工补录**：水、气等暂无远传的表计按月录入。")});
+    }
+
+    Json* find(const std::string& sessionId)
+    {
+        for (Json& list : sessions)
+            for (Json& session : list)
+                if (session["id"] == sessionId)
+                    return &session;
+        return nullptr;
+    }
+};
+
+void installSessions(DevServer& server)
+{
+    auto work = std::make_shared<Workspace>();
+    const auto list = [work](const RecordedRequest& request) {
+        const QString project = queryValue(request, "project_id");
+        return Reply::envelope(Json{{"data", work->sessions.value(project, Json::array())}});
+    };
+    const auto info = [work](const RecordedRequest& request) {
+        const Json* session = work->find(queryValue(request, "project_p_id").toStdString());
+        return session ? Reply::envelope(*session) : Reply::failure(1, "会话不存在");
+    };
+    const auto history = [work](const RecordedRequest& request) {
+        return Reply::envelope(
+            Json{{"data", work->messages.value(queryValue(request, "project_p_id"), Json::array())}});
+    };
+    const auto branch = [work](const RecordedRequest& request) {
+        return Reply::envelope(work->messages.value(queryValue(request, "project_p_id"), Json::array()));
+    };
+    const auto create = [work](const RecordedRequest& request) {
+        const Json body = bodyOf(request);
+        const int id = work->nextSessionId++;
+        const Json model = body.contains("project_p_model") ? body["project_p_model"] : Json::object();
+        Json& list = work->sessions[QString::fromStdString(text(body, "project_id"))];
+        if (!list.is_array())
+            list = Json::array();
+        list.insert(list.begin(),
+            Json{{"id", std::to_string(id)}, {"prompt", ""}, {"name", text(body, "name")},
+                {"create_time", "2025-03-05 09:00:00"}, {"project_p_model_id", ""}, {"collect", 0},
+                {"project_p_model", model}});
+        return Reply::envelope(Json{{"project_p_id", id}});
+    };
+    const auto change = [work](const char* idKey, std::function<void(Json&, const Json&)> apply) {
+        return [work, idKey, apply](const RecordedRequest& request) {
+            const Json body = bodyOf(request);
+            Json* session = work->find(text(body, idKey));
+            if (!session)
+                return Reply::failure(1, "会话不存在");
+            apply(*session, body);
+            return Reply::envelope(std::nullopt);
+        };
+    };
+    const auto remove = [work](const RecordedRequest& request) {
+        const std::string id = text(bodyOf(request), "id");
+        for (Json& list : work->sessions)
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if ((*it)["id"] == id) {
+                    list.erase(it);
+                    return Reply::envelope(std::nullopt);
+                }
+        return Reply::failure(1, "会话不存在");
+    };
+
+    server.route("GET", "/im-p/api/v1/project/p/list", signedIn(list));
+    server.route("GET", "/im-p/api/v1/project/p/info", signedIn(info));
+    server.route("GET", "/im-p/api/v1/project/p/history", signedIn(history));
+    server.route("GET", "/im-p/api/v1/project/p/switch", signedIn(branch));
+    server.route("POST", "/im-p/api/v1/project/p/create", signedIn(create));
+    server.route("POST", "/im-p/api/v1/project/p/update", signedIn(change("id", [](Json& session, const Json& body) {
+        for (const char* key : {"name", "project_p_model"})
+            if (body.contains(key))
+                session[key] = body[key];
+    })));
+    server.route("POST", "/im-p/api/v1/project/p/collect",
+        signedIn(change(
+            "project_p_id", [](Json& session, const Json& body) { session["collect"] = body.value("collect", 0); })));
+    server.route("POST", "/im-p/api/v1/project/p/delete", signedIn(remove));
+}
+
+// Answers that do not change with the request.
+void installFixedAnswers(DevServer& server)
+{
+    const Json models = Json::array({
+        Json{{"value", "deepseek-r1"}, {"label", "通用"}, {"content", "推理能力强，适合分析"}, {"visible", 1},
+            {"reasoning", 1}, {"instructions", 0}},
+        Json{{"value", "qwen-max"}, {"label", "写作增强"}, {"content", "擅长长文写作"}, {"visible", 1},
+            {"reasoning", 0}, {"instructions", 1}},
+    });
+    const Json experts{{"list",
+        Json::array({Json{{"id", "e-1"}, {"name", "项目顾问"}, {"desc", "你好，我是项目顾问。"},
+            {"recommend", Json::array({"这个项目的关键风险有哪些？"})}}})}};
+    const Json reports = Json::array({Json{{"id", "501"}, {"title", "新能源电池回收调研报告"}, {"project_id", "3105"},
+        {"create_time", "2025-02-21 11:00:00"}}});
+    const Json members = Json::array({
+        Json{{"dept", "产品研发部"}, {"id", kUserId}, {"mobile", kAccount}, {"name", "林晓"}, {"post", "项目经理"},
+            {"remark", ""}},
+        Json{{"dept", "产品研发部"}, {"id", 10002}, {"mobile", "13800138001"}, {"name", "周航"}, {"post", "工程师"},
+            {"remark", ""}},
+        Json{{"dept", "市场部"}, {"id", 10003}, {"mobile", "13800138002"}, {"name", "陈雨桐"}, {"post", "分析师"},
+            {"remark", ""}},
+    });
+    const std::pair<const char*, Json> gets[] = {
+        {"/im-p/api/v1/project/p/model", models},
+        {"/im-p/api/v1/expert/list", experts},
+        {"/im-p/api/v1/outline_expert/list", Json{{"list", Json::array()}}},
+        {"/im-p/api/v1/project/report/list", reports},
+        {"/im-p/api/v1/project/users_list", members},
+        {"/im-p/api/v1/project/im_msg", Json{{"data", Json::array()}}},
+        {"/im-p/api/v1/project/kg", Json{{"data", Json::array()}, {"total", 0}}},
+        {"/im-p/api/v1/project/p/model/list", Json{{"list", Json::array()}}},
+        {"/im-p/api/v1/project/p/kg/collect/list", Json{{"list", Json::array()}}},
+        {"/im-p/api/v1/project/p/kg/share/list", Json{{"list", Json::array()}}},
+        {"/im-p/api/v1/project/pkg/list_obj", Json::object()},
+        {"/im-p/api/v1/project/pkg/thread", Json::object()},
+        {"/im-p/api/v1/project/p/history/code", Json::array()},
+        {"/im-p/api/v1/project/report_outline/tree", Json{{"list", Json::array()}, {"title", ""}}},
+        {"/im-p/api/v1/project/report_outline/log", Json::array()},
+        {"/im-p/api/v1/project/report_chat/list", Json::array()},
+        {"/im-p/api/v1/project/report/modify_log", Json::array()},
+        {"/im-p/api/v1/expert/chat/log", Json::array()},
+        {"/im-p/api/v1/project/kg/chat/log", Json::array()},
+        {"/im-p/api/v1/expert/statistics_pkg_count", 0},
+        {"/im-p/api/v1/kag/list", Json{{"results", Json::array()}}},
+        {"/im-p/api/v1/kag/job/list", Json{{"data", Json::array()}}},
+    };
+    for (const auto& [path, data] : gets)
+        server.route(
+            "GET", QString::fromUtf8(path), signedIn([data](const RecordedRequest&) { return Reply::envelope(data); }));
+    server.route("POST", "/im-p/api/v1/project/info_list", signedIn([](const RecordedRequest& request) {
+        Json infos = Json::array();
+        for (const Json& id : bodyOf(request).value("ids", Json::array()))
+            if (id.is_string() && !projectRow(QString::fromStdString(id.get<std::string>())).is_null())
+                infos.push_back(projectRow(QString::fromStdString(id.get<std::string>())));
+        return Reply::envelope(infos);
+    }));
+    server.route("POST", "/im-p/api/v1/project/p/statistics", signedIn([](const RecordedRequest&) {
+        return Reply::envelope(
+            Json{{"num", 12}, {"total", 46}, {"percent", 26.1}, {"chat_total", 64000}, {"active_num", 18000}});
+    }));
+
+    // Every other change succeeds without data.
+    for (const char* path :
+        {"project/create", "project/del", "project/archive", "project/recover", "user_project_top/up",
+            "project/transfer", "project/edit", "project/update_name", "project/createGroup", "project/p/updata_prompt",
+            "project/kg/create", "project/kg/del", "project/p/cancel_kg", "project/pkg/del", "project/pkg/update_name",
+            "project/p/update_kg_active", "project/p/content_to_kg", "project/p/model/add", "project/p/model/update",
+            "project/p/model/del", "project/p/kg/collect/add", "project/p/kg/share/add", "project/p/kg/collect/use",
+            "project/p/kg/share/use", "project/p/kg/collect/del", "project/p/kg/share/del", "project/report/edit",
+            "project/report/share", "project/report/del", "project/report/update_model", "project/report_outline/edit",
+            "project/report_task/edit", "project/report/auto_write", "project/report/auto_write_stop",
+            "project/report_chat/reset", "expert/chat/delete", "project/kg/chat/delete"})
+        server.route("POST", QStringLiteral("/im-p/api/v1/") + QLatin1String(path),
+            signedIn([](const RecordedRequest&) { return Reply::envelope(std::nullopt); }));
+}
+
+} // namespace
+
+void installProjectWork(DevServer& server)
+{
+    server.route("GET", "/im-p/api/v1/project/info", signedIn(projectInfo));
+    installSessions(server);
+    installFixedAnswers(server);
+}
+
+} // namespace devserver::demo
