@@ -16,7 +16,7 @@ const Json& typedAt(const Envelope& envelope, const std::string& pointer, const 
 {
     const Json& value = at(envelope, pointer);
     if (value.type() != like.type())
-        throw JsonReadError(pointer + " should be " + like.type_name() + ", not " + value.type_name());
+        throw JsonReadError::wrongType(pointer, like.type_name(), value);
     return value;
 }
 

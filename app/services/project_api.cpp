@@ -22,7 +22,7 @@ QString dateOnly(const QString& dateTime)
         ? QDate(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt())
         : QDate();
     if (!date.isValid())
-        throw JsonReadError("\"" + dateTime.toStdString() + "\" is not a date");
+        throw JsonReadError("", "\"" + dateTime.toStdString() + "\" 不是日期");
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 

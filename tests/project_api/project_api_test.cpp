@@ -2,6 +2,12 @@
 #include "operation_table.h"
 
 #include "services/project_api.h"
+#include "services/project_material_api.h"
+
+#include <QCryptographicHash>
+#include <QDate>
+#include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -240,6 +246,35 @@ TEST_F(NetworkTest, ProjectAnswersOfTheWrongShapeFailTheOperation)
         }
         EXPECT_FALSE(Overlay::instance().isShowing()) << c.path;
     }
+}
+
+// The password checks send the digest (base creation also the entered text, as the server
+// requires); the log of the day holds neither.
+TEST_F(NetworkTest, KnowledgeBasePasswordsNeverReachTheLog)
+{
+    const QString entered = QStringLiteral("kb-Pass-7731");
+    const QString digest
+        = QString::fromLatin1(QCryptographicHash::hash(entered.toUtf8(), QCryptographicHash::Md5).toHex());
+    signIn();
+    const Json grant{{"kg_uuid", "u1"}, {"power_uuid", "w1"}, {"kg_project_uuid", "v1"}};
+    for (const char* path : {"/im-p/api/v1/kag/verify", "/im-p/api/v1/kag/project_verify", "/im-p/api/v1/kag/add",
+             "/im-p/api/v1/setting/verify"})
+        server.answer("POST", path, Reply::envelope(grant));
+
+    await(ProjectAPI::verifyKAGPwd({{"password", digest}}));
+    await(ProjectAPI::verifyKAGkgPwd({{"projectId", "kg7"}, {"password", digest}}));
+    await(ProjectAPI::addKAGkg({{"kg_uuid", "u1"}, {"name", "法规库"}, {"description", ""}, {"namespace", "Law"},
+        {"password", entered}, {"encrypt_password", digest}}));
+    await(ProjectMaterialAPI::verifyPwd({{"password", digest}}));
+
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/im-p/api/v1/kag/verify")).front().json().at("password"),
+        digest.toStdString());
+    QFile file(QDir::currentPath() + QStringLiteral("/logs/") + QDate::currentDate().toString("yyyy-MM-dd") + ".log");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(file.readAll());
+    EXPECT_TRUE(log.contains(QStringLiteral("/im-p/api/v1/kag/add"))) << "the requests were not logged at all";
+    EXPECT_FALSE(log.contains(entered));
+    EXPECT_FALSE(log.contains(digest));
 }
 
 } // namespace
