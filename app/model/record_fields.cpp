@@ -1,0 +1,69 @@
+#include "model/record_fields.h"
+
+#include <cmath>
+
+namespace record_fields {
+namespace {
+
+[[noreturn]] void wrongType(const char* key, const char* expected, const Json& value)
+{
+    throw JsonReadError("\"" + std::string(key) + "\" should be " + expected + ", not " + value.dump());
+}
+
+double requiredDecimal(const Json& json, const char* key)
+{
+    const Json& value = json_read::field(json, key);
+    if (const auto number = decimalOf(value))
+        return *number;
+    wrongType(key, "a decimal number", value);
+}
+
+} // namespace
+
+std::optional<double> decimalOf(const Json& value)
+{
+    if (value.is_number())
+        return value.get<double>();
+    if (!value.is_string())
+        return std::nullopt;
+    bool ok = false;
+    const double number = QString::fromStdString(value.get<std::string>()).toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return std::nullopt;
+    return number;
+}
+
+void read(const Json& json, const char* key, QString& out)
+{
+    out = json_read::text(json, key);
+}
+
+void read(const Json& json, const char* key, qint64& out)
+{
+    out = json_read::integer(json, key);
+}
+
+void read(const Json& json, const char* key, std::optional<QString>& out)
+{
+    out = json_read::optionalText(json, key);
+}
+
+void read(const Json& json, const char* key, std::optional<qint64>& out)
+{
+    if (json_read::field(json, key).is_null())
+        out.reset();
+    else
+        out = json_read::integer(json, key);
+}
+
+void read(const Json& json, const char* key, double& out, Decimal)
+{
+    out = requiredDecimal(json, key);
+}
+
+void read(const Json& json, const char* key, std::optional<double>& out, Decimal)
+{
+    out = requiredDecimal(json, key);
+}
+
+} // namespace record_fields
