@@ -5,17 +5,12 @@
 namespace record_fields {
 namespace {
 
-[[noreturn]] void wrongType(const char* key, const char* expected, const Json& value)
-{
-    throw JsonReadError("\"" + std::string(key) + "\" should be " + expected + ", not " + value.dump());
-}
-
 double requiredDecimal(const Json& json, const char* key)
 {
     const Json& value = json_read::field(json, key);
     if (const auto number = decimalOf(value))
         return *number;
-    wrongType(key, "a decimal number", value);
+    throw JsonReadError::wrongType(key, "数字或数字文本", value);
 }
 
 } // namespace
@@ -50,10 +45,7 @@ void read(const Json& json, const char* key, std::optional<QString>& out)
 
 void read(const Json& json, const char* key, std::optional<qint64>& out)
 {
-    if (json_read::field(json, key).is_null())
-        out.reset();
-    else
-        out = json_read::integer(json, key);
+    out = JsonFieldReader(json).integer(key);
 }
 
 void read(const Json& json, const char* key, double& out, Decimal)

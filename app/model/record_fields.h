@@ -32,10 +32,22 @@ void read(const Json& json, const char* key, std::optional<qint64>& out);
 void read(const Json& json, const char* key, double& out, Decimal);
 void read(const Json& json, const char* key, std::optional<double>& out, Decimal);
 
-inline Json write(const QString& value) { return value; }
-inline Json write(qint64 value) { return value; }
-inline Json write(double value) { return value; }
-template <typename T> Json write(const std::optional<T>& value) { return value ? write(*value) : Json(); }
+inline Json write(const QString& value)
+{
+    return value;
+}
+inline Json write(qint64 value)
+{
+    return value;
+}
+inline Json write(double value)
+{
+    return value;
+}
+template <typename T> Json write(const std::optional<T>& value)
+{
+    return value ? write(*value) : Json();
+}
 
 // Reads `json` (which must be an object; `what` names it in the error) into a new R.
 template <typename R> R fromJson(const Json& json, const char* what)
@@ -53,8 +65,6 @@ template <typename R> Json toJson(const R& record)
     return out;
 }
 
-// The array under `key`, each entry read as R, in order. A missing array, or an entry that is not
-// an object, throws JsonReadError.
 // Gives a record listing its fields `fromJson` and `toJson`.
 template <typename Self> struct Record {
     static Self fromJson(const Json& json) { return record_fields::fromJson<Self>(json, Self::kName); }
@@ -63,16 +73,13 @@ template <typename Self> struct Record {
     bool operator==(const Record&) const = default;
 };
 
+// The array under `key`, each entry read as R, in order. A missing array, or an entry that is not
+// an object, throws JsonReadError.
 template <typename R> QList<R> readList(const Json& json, const char* key)
 {
-    const Json& items = json_read::field(json, key);
-    if (!items.is_array())
-        throw JsonReadError("\"" + std::string(key) + "\" should be a list, not " + items.type_name());
-    QList<R> out;
-    out.reserve(qsizetype(items.size()));
-    for (const Json& item : items)
-        out.append(R::fromJson(item));
-    return out;
+    if (auto rows = JsonFieldReader(json).records<R>(key))
+        return *rows;
+    throw JsonReadError(key, "缺失（应为数组）");
 }
 
 template <typename R> Json writeList(const QList<R>& rows)

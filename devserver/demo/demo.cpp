@@ -8,6 +8,11 @@ void install(DevServer& server)
     installProjects(server);
     installImSide(server);
     installProjectWork(server);
+    installWork(server);
+    installNotes(server);
+    installOrganisation(server);
+    installAssistants(server);
+    installWallet(server);
 }
 
 } // namespace devserver::demo

@@ -18,5 +18,15 @@ void installProjects(DevServer& server);
 void installImSide(DevServer& server);
 // A project's record, its workspace sessions and the answers of the project area's other routes.
 void installProjectWork(DevServer& server);
+// Tasks, the task group, project members and join requests.
+void installWork(DevServer& server);
+void installNotes(DevServer& server);
+// Departments and posts.
+void installOrganisation(DevServer& server);
+// Spreadsheet conversations, the project AI assistant, AI notices, workflow keys, follow-ups and
+// statistics.
+void installAssistants(DevServer& server);
+// Payment orders and the usage log.
+void installWallet(DevServer& server);
 
 } // namespace devserver::demo

@@ -38,9 +38,8 @@ TEST_P(RoundTrip, WritesTheKeysInOrderWithDefaultsOrFails)
 }
 
 INSTANTIATE_TEST_SUITE_P(Account, RoundTrip,
-    ::testing::Values(
-        RoundTripCase{"LoginEmpty", readAndWrite<LoginResponseModel>(), "{}",
-            R"({"im_token":"","token":"","user_id":0,"code":""})"},
+    ::testing::Values(RoundTripCase{"LoginEmpty", readAndWrite<LoginResponseModel>(), "{}",
+                          R"({"im_token":"","token":"","user_id":0,"code":""})"},
         RoundTripCase{"LoginNullsAndExtraKeys", readAndWrite<LoginResponseModel>(),
             R"({"code":null,"user_id":12,"token":"t","extra":1,"im_token":"i"})",
             R"({"im_token":"i","token":"t","user_id":12,"code":""})"},
@@ -60,11 +59,12 @@ INSTANTIATE_TEST_SUITE_P(Account, RoundTrip,
             R"("oneapi_user_id":null,"token":null})"},
         RoundTripCase{"CreditPriceMissing", readAndWrite<UserOneApiModel>(), R"({"id":5})", nullptr},
         RoundTripCase{"CreditPriceNull", readAndWrite<UserOneApiModel>(), R"({"oneapi_quote_price":null})", nullptr},
-        RoundTripCase{"CreditPriceNotNumeric", readAndWrite<UserOneApiModel>(), R"({"oneapi_quote_price":"12元"})",
-            nullptr},
+        RoundTripCase{
+            "CreditPriceNotNumeric", readAndWrite<UserOneApiModel>(), R"({"oneapi_quote_price":"12元"})", nullptr},
         RoundTripCase{"CreditPriceTrue", readAndWrite<UserOneApiModel>(), R"({"oneapi_quote_price":true})", nullptr},
         RoundTripCase{"OpenIdsKeptUnread", readAndWrite<OpenIdResponseModel>(),
-            R"({"list":[{"id":2001,"contact_user_id":7},"odd"]})", R"({"list":[{"id":2001,"contact_user_id":7},"odd"]})"},
+            R"({"list":[{"id":2001,"contact_user_id":7},"odd"]})",
+            R"({"list":[{"id":2001,"contact_user_id":7},"odd"]})"},
         RoundTripCase{"FriendsMissing", readAndWrite<FriendListModel>(), R"({"list":null})", R"({"list":[]})"},
         RoundTripCase{"FriendsNotAList", readAndWrite<FriendListModel>(), R"({"list":{}})", nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -85,8 +85,8 @@ INSTANTIATE_TEST_SUITE_P(Work, RoundTrip,
             R"({"data":[{"create_time":"","creator":"","deleted":0,"description":"","end_time":"","id":"t1",)"
             R"("name":"调研","open_id":"","project_id":"","start_time":"","status":0,"update_time":"","updater":"",)"
             R"("user_id":"","user_p":""}],"total":0})"},
-        RoundTripCase{"MemberPageEmpty", readAndWrite<MemberModal>(), R"({"data":[],"total":4})",
-            R"({"data":[],"total":4})"},
+        RoundTripCase{
+            "MemberPageEmpty", readAndWrite<MemberModal>(), R"({"data":[],"total":4})", R"({"data":[],"total":4})"},
         RoundTripCase{"PageWithoutData", readAndWrite<MemberModal>(), R"({"total":4})", nullptr},
         RoundTripCase{"PageWithANonObjectRow", readAndWrite<TaskModal>(), R"({"data":["t1"]})", nullptr},
         RoundTripCase{"PageTotalAsText", readAndWrite<TaskModal>(), R"({"data":[],"total":"4"})", nullptr},
@@ -97,8 +97,8 @@ INSTANTIATE_TEST_SUITE_P(Work, RoundTrip,
         RoundTripCase{"NoticeWithoutStatus", readAndWrite<TaskClockModal>(), R"({"data":[{"id":"n1"}]})",
             R"({"data":[{"user_id":"","id":"n1","status":0,"open_id":"","create_time":"","deleted":0,"time":"",)"
             R"("project_id":"","project_name":"","desc":"","extend":"","update_time":""}],"total":0})"},
-        RoundTripCase{"DepartmentsUnread", readAndWrite<DeparMents>(), R"({"list":[{"id":1,"pid":null,"name":"研发"}]})",
-            R"({"list":[{"id":1,"pid":null,"name":"研发"}]})"},
+        RoundTripCase{"DepartmentsUnread", readAndWrite<DeparMents>(),
+            R"({"list":[{"id":1,"pid":null,"name":"研发"}]})", R"({"list":[{"id":1,"pid":null,"name":"研发"}]})"},
         RoundTripCase{"PostsMissing", readAndWrite<JobsModel>(), "{}", R"({"list":[]})"},
         RoundTripCase{"AddedDepartmentWithoutId", readAndWrite<AddDeparMentModel>(), "{}", R"({"id":0})"},
         RoundTripCase{"AddedPost", readAndWrite<AddJobModel>(), R"({"id":31,"name":"新职位"})", R"({"id":31})"},
@@ -106,10 +106,9 @@ INSTANTIATE_TEST_SUITE_P(Work, RoundTrip,
     [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(Wallet, RoundTrip,
-    ::testing::Values(
-        RoundTripCase{"OrderWithoutDescAndPrice", readAndWrite<OrderModel>(),
-            R"({"ServiceType":"oneapi","ServiceSn":"SN1"})",
-            R"({"ServiceSn":"SN1","ServiceType":"oneapi","price":0,"desc":""})"},
+    ::testing::Values(RoundTripCase{"OrderWithoutDescAndPrice", readAndWrite<OrderModel>(),
+                          R"({"ServiceType":"oneapi","ServiceSn":"SN1"})",
+                          R"({"ServiceSn":"SN1","ServiceType":"oneapi","price":0,"desc":""})"},
         RoundTripCase{"OrderPriceAsText", readAndWrite<OrderModel>(), R"({"price":"100"})", nullptr},
         RoundTripCase{"LogRowKeepsMissingMembersAbsent", readAndWrite<UserLogModel>(),
             R"({"type":2,"price":"0.35","prompt_tokens":120})",

@@ -60,7 +60,8 @@ nlohmann::ordered_json json(const nlohmann::ordered_json& value, const QList<QBy
 
 QList<QByteArray> extraKeysForPath(const QString& path)
 {
-    if (path.contains(QLatin1String("/workflow_key/")))
+    // The workflow keys, and the key of the user's AI-credit account.
+    if (path.contains(QLatin1String("/workflow_key/")) || path.endsWith(QLatin1String("/user_one_api")))
         return {"key"};
     return {};
 }

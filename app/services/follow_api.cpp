@@ -1,0 +1,30 @@
+#include "services/follow_api.h"
+
+#include "model/record_fields.h"
+#include "services/api_kinds.h"
+
+using api::get;
+using api::post;
+
+QCoro::Task<ProjectFollowAPI::Json> ProjectFollowAPI::list(Json map)
+{
+    return api_kind::array(get(QStringLiteral("/im-p/api/v1/project_follow/list"), std::move(map)).silent(), "/data");
+}
+
+QCoro::Task<bool> ProjectFollowAPI::add(Json map)
+{
+    return api::flag(post(QStringLiteral("/im-p/api/v1/project_follow/create"), std::move(map)).silent());
+}
+
+QCoro::Task<double> ProjectFollowAPI::progress(Json map)
+{
+    const Json data = co_await api::value(
+        get(QStringLiteral("/im-p/api/v1/project_follow/percent"), std::move(map)).silent(), "/data", nullptr);
+    co_return record_fields::decimalOf(data).value_or(0.0);
+}
+
+QCoro::Task<nlohmann::ordered_json> StatisticsAPI::projectGraph(nlohmann::ordered_json map)
+{
+    return api_kind::object(get(QStringLiteral("/im-p/api/v1/statistics/project"), std::move(map)).silent(), "/data",
+        api_kind::OpenBusy::CloseOnReply);
+}

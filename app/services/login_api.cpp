@@ -1,0 +1,66 @@
+#include "services/login_api.h"
+
+#include "framework/overlay.h"
+#include "services/api_kinds.h"
+
+using api::get;
+using api::post;
+
+QCoro::Task<LoginResponseModel> LoginAPI::login(Json map)
+{
+    const auto answer = co_await api::run(
+        post(QStringLiteral("/app/sys/user/login"), std::move(map)).withOptions(api_kind::jsonContentType()));
+    if (!answer || !answer->ok)
+        co_return LoginResponseModel{};
+    Overlay::instance().showToast(QStringLiteral("登录成功"));
+    co_return api_kind::read<LoginResponseModel>(answer->data());
+}
+
+QCoro::Task<OpenIdResponseModel> LoginAPI::getOpenId(Json params)
+{
+    return api::record<OpenIdResponseModel>(get(QStringLiteral("/app/sys/user/user_open"), std::move(params)));
+}
+
+QCoro::Task<MyUserInfoResponseModel> LoginAPI::getUserInfo(Json map)
+{
+    return api::record<MyUserInfoResponseModel>(get(QStringLiteral("/app/sys/user/info"), std::move(map)));
+}
+
+QCoro::Task<MyUserInfoResponseModel> LoginAPI::getUserOpenInfo(Json map)
+{
+    return api::record<MyUserInfoResponseModel>(get(QStringLiteral("/app/sys/user/user_open_info"), std::move(map)));
+}
+
+QCoro::Task<UserOneApiModel> LoginAPI::getUserOneInfo()
+{
+    return api::record<UserOneApiModel>(get(QStringLiteral("/app/sys/user/user_one_api")));
+}
+
+QCoro::Task<qint64> LoginAPI::updateUserInfo(Json map)
+{
+    return api_kind::code(post(QStringLiteral("/app/sys/user/user_edit"), std::move(map)));
+}
+
+QCoro::Task<bool> LoginAPI::updatePwd(Json map)
+{
+    return api::flag(post(QStringLiteral("/app/sys/user/update_password"), std::move(map)));
+}
+
+QCoro::Task<QString> BaseAPI::getSn(nlohmann::ordered_json map)
+{
+    // "sn" may come as a number or a text; a missing one is the empty text.
+    const auto sn = co_await api::value(get(QStringLiteral("/app/base/getSn"), std::move(map)), "/data/sn", "");
+    co_return sn.is_string() ? sn.get<QString>() : sn.is_null() ? QString() : jsonText(sn);
+}
+
+QCoro::Task<qint64> FeedbackAPI::feedback(nlohmann::ordered_json map)
+{
+    return api_kind::code(post(QStringLiteral("/im-p/api/v1/feedback/add"), std::move(map))
+                              .withOptions(api_kind::jsonContentType())
+                              .silent());
+}
+
+QCoro::Task<FriendListModel> FriendAPI::getFriendByPhone(nlohmann::ordered_json map)
+{
+    return api::record<FriendListModel>(post(QStringLiteral("/app/sys/user/user_simple_list"), std::move(map)));
+}

@@ -1,0 +1,50 @@
+#include "services/pay_api.h"
+
+#include "framework/overlay.h"
+#include "services/api_kinds.h"
+
+#include <cmath>
+
+using api::post;
+
+namespace {
+
+const QString kLoading = QStringLiteral("加载中...");
+
+// An amount in fen that may be sent: a whole number above 0. Otherwise says why and gives false.
+bool sendable(const nlohmann::ordered_json& price)
+{
+    const bool whole = price.is_number_integer()
+        || (price.is_number_float() && std::isfinite(price.get<double>())
+            && price.get<double>() == std::floor(price.get<double>()));
+    if (whole && price.get<double>() > 0)
+        return true;
+    Overlay::instance().showToast(QStringLiteral("支付金额必须大于0"));
+    return false;
+}
+
+} // namespace
+
+QCoro::Task<OrderModel> PayAPI::create(Json map)
+{
+    if (!sendable(json_read::field(map, "price")))
+        co_return OrderModel{};
+    co_return co_await api::record<OrderModel>(
+        post(QStringLiteral("/im-p/api/v1/order/create"), std::move(map)).busy(kLoading));
+}
+
+QCoro::Task<QString> PayAPI::pay(OrderModel order)
+{
+    const Json price = record_fields::write(order.price);
+    if (!sendable(price))
+        co_return QString();
+    const Json body{{"service_sn", record_fields::write(order.serviceSn)},
+        {"service_type", record_fields::write(order.serviceType)}, {"price", price},
+        {"desc", record_fields::write(order.desc)}};
+    co_return co_await api_kind::text(post(QStringLiteral("/app/pay/wxQr"), body).busy(kLoading), "/data/url");
+}
+
+QCoro::Task<QList<UserLogModel>> UserAPI::log(nlohmann::ordered_json map)
+{
+    return api::list<UserLogModel>(post(QStringLiteral("/im-p/api/v1/user/wallet/log"), std::move(map)).silent());
+}

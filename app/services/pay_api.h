@@ -1,0 +1,29 @@
+// The wallet on the application server: a payment order and its WeChat Pay QR content (PayAPI)
+// and the usage log (UserAPI). Stateless; a failed request ends an operation with ErrorEntity.
+// A payment is PayAPI.create with the amount, then PayAPI.pay with the order it returned.
+#pragma once
+
+#include "model/wallet_models.h"
+
+#include <QCoroTask>
+#include <QList>
+
+class PayAPI {
+public:
+    using Json = nlohmann::ordered_json;
+
+    // {"price": the amount in fen}; "加载中...". An order with no member set on failure, and
+    // without sending anything when the amount is not a positive whole number.
+    static QCoro::Task<OrderModel> create(Json map);
+    // Sends the order as {"service_sn", "service_type", "price", "desc"}; "加载中...". The
+    // content of the QR code ("data.url"); the empty text on failure, and without sending anything
+    // when the order's amount is not positive.
+    static QCoro::Task<QString> pay(OrderModel order);
+};
+
+class UserAPI {
+public:
+    // {"type": "1,3" (top-ups) or "2" (spending), "page" (from 0)}: the page's rows, each of which
+    // must read (one bad row fails the page); an empty list, silently, on failure.
+    static QCoro::Task<QList<UserLogModel>> log(nlohmann::ordered_json map);
+};

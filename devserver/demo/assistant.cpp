@@ -1,0 +1,179 @@
+// The demo projects' assistants and tracking: spreadsheet-assistant conversations, the project AI
+// assistant's history, AI notices, workflow keys, follow-up entries and statistics. Kept in memory
+// while the server runs. The spreadsheet export is not offered (the client gets 404).
+#include "devserver/demo/demo.h"
+#include "devserver/demo/requests.h"
+#include "devserver/demo/session.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace devserver::demo {
+
+namespace {
+
+struct Assistants {
+    Json conversations = Json::parse(R"([{"id": "x1", "name": "能耗月报", "project_id": "3106"}])");
+    Json notices = Json::parse(R"([
+        {"user_id": "10001", "id": "c2", "status": 1, "open_id": "2001", "create_time": "2025-04-10 08:00:00",
+         "deleted": 0, "time": "2025-04-10", "project_id": "3106", "project_name": "智慧园区能耗监测平台",
+         "desc": "「接入园区电表数据」将于 04-15 到期，当前进度 60%。", "extend": "", "update_time": "2025-04-10 08:00:00"},
+        {"user_id": "10001", "id": "c1", "status": 2, "open_id": "2001", "create_time": "2025-04-09 08:00:00",
+         "deleted": 0, "time": "2025-04-09", "project_id": "3106", "project_name": "智慧园区能耗监测平台",
+         "desc": "「能耗告警规则评审」尚未开始，请安排评审时间。", "extend": "", "update_time": "2025-04-09 09:30:00"}])");
+    Json follows = Json::parse(R"([
+        {"id": "f2", "project_id": "3106", "desc": "完成数据接入方案评审", "progress": "45.5", "create_time": "2025-04-08 17:00:00"},
+        {"id": "f1", "project_id": "3106", "desc": "项目启动", "progress": "10", "create_time": "2025-03-20 10:00:00"}])");
+    int nextId = 10;
+};
+
+Json byProject(const Json& rows, const std::string& project)
+{
+    Json out = Json::array();
+    for (const Json& row : rows)
+        if (row.value("project_id", "") == project)
+            out.push_back(row);
+    return out;
+}
+
+// Removes the row with the body's "id"; a failure envelope when there is none.
+Reply removeById(Json& rows, const RecordedRequest& request, const char* missing)
+{
+    const std::string id = textOf(bodyOf(request), "id");
+    const auto before = rows.size();
+    rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const Json& row) { return row["id"] == id; }), rows.end());
+    return rows.size() < before ? Reply::envelope(std::nullopt) : Reply::failure(1, missing);
+}
+
+void installSpreadsheet(DevServer& server, std::shared_ptr<Assistants> state)
+{
+    server.route("GET", "/im-p/api/v1/project/excel/list", signedIn([state](const RecordedRequest& request) {
+        return Reply::envelope(Json{{"list", byProject(state->conversations, queryText(request, "project_id"))}});
+    }));
+    server.route("GET", "/im-p/api/v1/project/excel/history", signedIn([](const RecordedRequest& request) {
+        const std::string id = queryText(request, "excel_id");
+        Json list = Json::array();
+        if (id == "x1")
+            list = Json::parse(R"([{"id": "h1", "role": "user", "content": "汇总三月各楼栋用电量"},
+                {"id": "h2", "role": "assistant", "content": "已按楼栋汇总：A 栋 12.4 万度，B 栋 9.8 万度。"}])");
+        return Reply::envelope(Json{{"list", list}});
+    }));
+    server.route("POST", "/im-p/api/v1/project/excel/create", signedIn([state](const RecordedRequest& request) {
+        const Json body = bodyOf(request);
+        Json row{{"id", "x" + std::to_string(++state->nextId)}, {"name", textOf(body, "name", "新会话")},
+            {"project_id", textOf(body, "project_id")}};
+        state->conversations.push_back(row);
+        return Reply::envelope(row);
+    }));
+    server.route("POST", "/im-p/api/v1/project/excel/update", signedIn([state](const RecordedRequest& request) {
+        const Json body = bodyOf(request);
+        for (Json& row : state->conversations)
+            if (row["id"] == textOf(body, "id")) {
+                row["name"] = textOf(body, "name");
+                return Reply::envelope(std::nullopt);
+            }
+        return Reply::failure(1, "会话不存在");
+    }));
+    server.route("POST", "/im-p/api/v1/project/excel/delete", signedIn([state](const RecordedRequest& request) {
+        return removeById(state->conversations, request, "会话不存在");
+    }));
+}
+
+void installProjectAi(DevServer& server)
+{
+    server.route("GET", "/im-p/api/v1/project_ai/list", signedIn([](const RecordedRequest& request) {
+        const std::string project = queryText(request, "project_id");
+        const Json rows = Json::array({
+            {{"create_time", "2025-04-10 09:00:00"}, {"deleted", 0}, {"id", "a1"},
+                {"message", "本周有哪些任务即将到期？"}, {"project_id", project}, {"role", "user"},
+                {"update_time", "2025-04-10 09:00:00"}, {"user_id", std::to_string(kUserId)}},
+            {{"create_time", "2025-04-10 09:00:05"}, {"deleted", 0}, {"id", "a2"},
+                {"message", "「接入园区电表数据」将于 04-15 到期，建议优先跟进。"}, {"project_id", project},
+                {"role", "assistant"}, {"update_time", "2025-04-10 09:00:05"}, {"user_id", std::to_string(kUserId)}},
+        });
+        return Reply::envelope(Json{{"data", rows}, {"total", rows.size()}});
+    }));
+    server.route("POST", "/im-p/api/v1/project_ai/monitoring", signedIn([](const RecordedRequest& request) {
+        return Reply::envelope(Json{{"task_id", "task-" + textOf(bodyOf(request), "project_id")}});
+    }));
+    server.route("POST", "/im-p/api/v1/project_ai/input",
+        signedIn([](const RecordedRequest&) { return Reply::envelope(std::nullopt); }));
+}
+
+void installNotices(DevServer& server, std::shared_ptr<Assistants> state)
+{
+    server.route("GET", "/im-p/api/v1/task_clock/list", signedIn([state](const RecordedRequest& request) {
+        const Json rows = byProject(state->notices, queryText(request, "project_id"));
+        return Reply::envelope(Json{{"data", rows}, {"total", rows.size()}});
+    }));
+    server.route("POST", "/im-p/api/v1/task_clock/read", signedIn([state](const RecordedRequest& request) {
+        const Json body = bodyOf(request);
+        for (Json& row : state->notices)
+            if (row["id"] == textOf(body, "id"))
+                row["status"] = numberOf(body, "status", 2);
+        return Reply::envelope(std::nullopt);
+    }));
+    server.route("POST", "/im-p/api/v1/task_clock/del", signedIn([state](const RecordedRequest& request) {
+        return removeById(state->notices, request, "提醒不存在");
+    }));
+}
+
+void installWorkflows(DevServer& server)
+{
+    server.route("GET", "/im-p/api/v1/workflow_key/get_by_id", signedIn([](const RecordedRequest& request) {
+        const std::string code = queryText(request, "code");
+        return Reply::envelope(Json{{"id", 1}, {"code", code}, {"key", "demo-workflow-" + code}, {"welcome", ""}});
+    }));
+    server.route("GET", "/im-p/api/v1/workflow_key/list", signedIn([](const RecordedRequest&) {
+        return Reply::envelope(Json{{"data",
+            Json::array({{{"id", 2}, {"code", "ai_project_task"}, {"key", "demo-workflow-task"},
+                {"welcome", "你好，我是项目任务助手，可以帮你拆解任务、安排负责人。"}}})}});
+    }));
+}
+
+void installFollowUp(DevServer& server, std::shared_ptr<Assistants> state)
+{
+    server.route("GET", "/im-p/api/v1/project_follow/list", signedIn([state](const RecordedRequest& request) {
+        return Reply::envelope(byProject(state->follows, queryText(request, "project_id")));
+    }));
+    server.route("POST", "/im-p/api/v1/project_follow/create", signedIn([state](const RecordedRequest& request) {
+        const Json body = bodyOf(request);
+        state->follows.insert(state->follows.begin(),
+            Json{{"id", "f" + std::to_string(++state->nextId)}, {"project_id", textOf(body, "project_id")},
+                {"desc", textOf(body, "desc")}, {"progress", textOf(body, "progress", "0")},
+                {"create_time", "2025-04-11 10:00:00"}});
+        return Reply::envelope(std::nullopt);
+    }));
+    server.route("GET", "/im-p/api/v1/project_follow/percent", signedIn([state](const RecordedRequest& request) {
+        const Json rows = byProject(state->follows, queryText(request, "project_id"));
+        return Reply::envelope(rows.empty() ? Json("0") : rows.front()["progress"]);
+    }));
+    server.route("GET", "/im-p/api/v1/statistics/project", signedIn([](const RecordedRequest&) {
+        Json figures = Json::object();
+        const struct {
+            const char* kind;
+            int count;
+            const char* share;
+        } kinds[] = {{"afoot", 5, "62.5"}, {"week", 1, "12.5"}, {"delay", 1, "12.5"}, {"error", 1, "12.5"}};
+        for (const auto& k : kinds) {
+            figures[std::string("project_") + k.kind] = k.count;
+            figures[std::string("percentage_") + k.kind] = k.share;
+            figures[std::string("list_") + k.kind] = Json::array();
+        }
+        return Reply::envelope(figures);
+    }));
+}
+
+} // namespace
+
+void installAssistants(DevServer& server)
+{
+    auto state = std::make_shared<Assistants>();
+    installSpreadsheet(server, state);
+    installProjectAi(server);
+    installNotices(server, state);
+    installWorkflows(server);
+    installFollowUp(server, state);
+}
+
+} // namespace devserver::demo

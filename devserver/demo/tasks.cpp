@@ -1,0 +1,220 @@
+// The demo projects' tasks, the demo user's task group and the projects' members and join
+// requests, kept in memory while the server runs.
+#include "devserver/demo/demo.h"
+#include "devserver/demo/people.h"
+#include "devserver/demo/requests.h"
+#include "devserver/demo/session.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace devserver::demo {
+
+namespace {
+
+struct Work {
+    Json tasks = Json::array();
+    Json members = Json::array(); // status 1: member; 0: join request waiting for review
+    std::vector<int> taskGroup{10002, 10003};
+    int nextId = 0;
+
+    std::string newId(const char* prefix) { return prefix + std::to_string(++nextId); }
+};
+
+Json task(Work& work, const std::string& projectId, const Person& assignee, const char* name, const char* description,
+    const char* start, const char* end, int status)
+{
+    return {{"create_time", "2025-04-01 09:00:00"}, {"creator", std::to_string(kUserId)}, {"deleted", 0},
+        {"description", description}, {"end_time", end}, {"id", work.newId("t")}, {"name", name}, {"open_id", kOpenId},
+        {"project_id", projectId}, {"start_time", start}, {"status", status}, {"update_time", "2025-04-01 09:00:00"},
+        {"updater", std::to_string(kUserId)}, {"user_id", std::to_string(assignee.id)},
+        {"user_p", std::string(assignee.nickname) + " · " + assignee.post}};
+}
+
+Json member(Work& work, const std::string& projectId, const Person& person, int status)
+{
+    return {{"create_time", "2025-03-20 10:00:00"}, {"creator", std::to_string(kUserId)}, {"deleted", 0},
+        {"id", work.newId("m")}, {"name", person.nickname}, {"open_id", kOpenId}, {"project_id", projectId},
+        {"update_time", "2025-03-20 10:00:00"}, {"updater", std::to_string(kUserId)},
+        {"user_id", std::to_string(person.id)}, {"post", person.post}, {"power", person.id == kUserId ? 1 : 0},
+        {"power_id", std::to_string(kUserId)}, {"alarm_clock", 0}, {"unread_count", 0},
+        {"user_p", std::string(person.dept) + " · " + person.post}, {"status", status}};
+}
+
+std::shared_ptr<Work> seed()
+{
+    auto work = std::make_shared<Work>();
+    const auto& all = people();
+    work->tasks.push_back(task(*work, "3106", all[1], "接入园区电表数据", "完成 A/B 两栋楼电表的数据接入与校验",
+        "2025-04-01 09:00:00", "2025-04-15 18:00:00", 1));
+    work->tasks.push_back(task(*work, "3106", all[0], "能耗告警规则评审", "整理告警阈值并组织评审会",
+        "2025-04-08 09:00:00", "2025-04-20 18:00:00", 0));
+    work->tasks.push_back(task(*work, "3105", all[2], "回收政策梳理", "汇总近三年国家与地方回收政策",
+        "2025-04-02 09:00:00", "2025-04-12 18:00:00", 2));
+    for (const char* project : {"3106", "3105", "3104"})
+        for (size_t i = 0; i < 3; ++i)
+            work->members.push_back(member(*work, project, all[i], 1));
+    work->members.push_back(member(*work, "3106", all[3], 0));
+    return work;
+}
+
+Json* rowById(Json& rows, const std::string& id)
+{
+    const auto found = std::find_if(rows.begin(), rows.end(), [&](const Json& row) { return row.at("id") == id; });
+    return found == rows.end() ? nullptr : &*found;
+}
+
+Reply page(const Json& rows)
+{
+    return Reply::envelope(Json{{"data", rows}, {"total", rows.size()}});
+}
+
+// Applies `change` to the task named by the body's "id".
+template <typename Change> Handler changeTask(std::shared_ptr<Work> work, Change change)
+{
+    return signedIn([work, change](const RecordedRequest& request) {
+        const Json body = bodyOf(request);
+        Json* row = rowById(work->tasks, textOf(body, "id"));
+        if (!row)
+            return Reply::failure(1, "任务不存在");
+        change(*row, body);
+        return Reply::envelope(std::nullopt);
+    });
+}
+
+void installTasks(DevServer& server, std::shared_ptr<Work> work)
+{
+    server.route("GET", "/im-p/api/v1/task/list", signedIn([work](const RecordedRequest& request) {
+        const std::string project = queryText(request, "project_id");
+        const std::string user = queryText(request, "user_id");
+        Json rows = Json::array();
+        for (const Json& row : work->tasks)
+            if ((project.empty() || row["project_id"] == project) && (user.empty() || row["user_id"] == user))
+                rows.push_back(row);
+        return page(rows);
+    }));
+    server.route("POST", "/im-p/api/v1/task/add", signedIn([work](const RecordedRequest& request) {
+        const Json body = bodyOf(request);
+        const Person* assignee = personById(numberOf(body, "user_id", kUserId));
+        if (!assignee || textOf(body, "name").empty())
+            return Reply::failure(1, "请填写任务名称和负责人");
+        Json row = task(*work, textOf(body, "project_id"), *assignee, "", "", "", "", 0);
+        for (const char* key : {"name", "description", "start_time", "end_time"})
+            row[key] = textOf(body, key);
+        work->tasks.push_back(row);
+        return Reply::envelope(std::nullopt);
+    }));
+    server.route("POST", "/im-p/api/v1/task/edit", changeTask(work, [](Json& row, const Json& body) {
+        for (const char* key : {"name", "description", "start_time", "end_time"})
+            if (body.contains(key))
+                row[key] = textOf(body, key);
+        row["status"] = numberOf(body, "status", row["status"].get<long long>());
+    }));
+    server.route(
+        "POST", "/im-p/api/v1/task/complete", changeTask(work, [](Json& row, const Json&) { row["status"] = 2; }));
+    server.route("POST", "/im-p/api/v1/task/delay", changeTask(work, [](Json& row, const Json& body) {
+        row["end_time"] = textOf(body, "new_due_date", row["end_time"].get<std::string>());
+    }));
+    server.route("POST", "/im-p/api/v1/task/del", signedIn([work](const RecordedRequest& request) {
+        const std::string id = textOf(bodyOf(request), "id");
+        auto& rows = work->tasks;
+        const auto before = rows.size();
+        rows.erase(
+            std::remove_if(rows.begin(), rows.end(), [&](const Json& row) { return row["id"] == id; }), rows.end());
+        return rows.size() < before ? Reply::envelope(std::nullopt) : Reply::failure(1, "任务不存在");
+    }));
+    server.route("GET", "/im-p/api/v1/task/info", signedIn([work](const RecordedRequest& request) {
+        const Json* row = rowById(work->tasks, queryText(request, "id"));
+        return row ? Reply::envelope(*row) : Reply::failure(1, "任务不存在");
+    }));
+}
+
+void installTaskGroup(DevServer& server, std::shared_ptr<Work> work)
+{
+    server.route("GET", "/app/sys/task_user/list", signedIn([work](const RecordedRequest&) {
+        Json list = Json::array();
+        for (const int id : work->taskGroup)
+            if (const Person* person = personById(id))
+                list.push_back(pickerRow(*person));
+        return Reply::envelope(Json{{"list", list}});
+    }));
+    server.route("GET", "/app/sys/user/dept_users", signedIn([](const RecordedRequest&) {
+        Json list = Json::array();
+        for (const Person& person : people())
+            list.push_back(pickerRow(person));
+        return Reply::envelope(Json{{"list", list}});
+    }));
+    const auto change = [work](bool add) {
+        return signedIn([work, add](const RecordedRequest& request) {
+            const Json body = bodyOf(request);
+            if (!body.contains("task_user_id") || !body["task_user_id"].is_array())
+                return Reply::failure(1, "请选择成员");
+            auto& group = work->taskGroup;
+            for (const Json& id : body["task_user_id"]) {
+                const int userId = int(numberOf(Json{{"id", id}}, "id", -1));
+                group.erase(std::remove(group.begin(), group.end(), userId), group.end());
+                if (add && personById(userId))
+                    group.push_back(userId);
+            }
+            return Reply::envelope(std::nullopt);
+        });
+    };
+    server.route("POST", "/app/sys/task_user/add", change(true));
+    server.route("POST", "/app/sys/task_user/del", change(false));
+}
+
+void installMembers(DevServer& server, std::shared_ptr<Work> work)
+{
+    server.route("GET", "/im-p/api/v1/personal/list", signedIn([work](const RecordedRequest& request) {
+        const std::string project = queryText(request, "project_id");
+        const int status = queryNumber(request, "is_audit") == 1 ? 0 : 1;
+        const QString name = QString::fromStdString(queryText(request, "name"));
+        Json rows = Json::array();
+        for (const Json& row : work->members)
+            if (row["project_id"] == project && row["status"] == status
+                && QString::fromStdString(row["name"].get<std::string>()).contains(name))
+                rows.push_back(row);
+        return page(rows);
+    }));
+    server.route("POST", "/im-p/api/v1/personal/add", signedIn([work](const RecordedRequest& request) {
+        const Json body = bodyOf(request);
+        const std::string project = textOf(body, "project_id");
+        for (const char* list : {"memberList", "friendList"})
+            for (const Json& picked : body.value(list, Json::array()))
+                if (const Person* person = personById(numberOf(picked, "id", -1)))
+                    work->members.push_back(member(*work, project, *person, 1));
+        return Reply::envelope(std::nullopt);
+    }));
+    server.route("POST", "/im-p/api/v1/personal/del", signedIn([work](const RecordedRequest& request) {
+        const std::string id = textOf(bodyOf(request), "id");
+        auto& rows = work->members;
+        const auto before = rows.size();
+        rows.erase(
+            std::remove_if(rows.begin(), rows.end(), [&](const Json& row) { return row["id"] == id; }), rows.end());
+        return rows.size() < before ? Reply::envelope(std::nullopt) : Reply::failure(1, "成员不存在");
+    }));
+    server.route("POST", "/im-p/api/v1/personal/audit", signedIn([work](const RecordedRequest& request) {
+        const Json body = bodyOf(request);
+        Json* row = rowById(work->members, textOf(body, "personal_id"));
+        if (!row)
+            return Reply::failure(1, "申请不存在");
+        (*row)["status"] = numberOf(body, "status") == 1 ? 1 : 2;
+        return Reply::envelope(std::nullopt);
+    }));
+    server.route("GET", "/im-p/api/v1/personal/detail", signedIn([work](const RecordedRequest& request) {
+        const Json* row = rowById(work->members, queryText(request, "personal_id"));
+        return row ? Reply::envelope(*row) : Reply::failure(1, "申请不存在");
+    }));
+}
+
+} // namespace
+
+void installWork(DevServer& server)
+{
+    auto work = seed();
+    installTasks(server, work);
+    installTaskGroup(server, work);
+    installMembers(server, work);
+}
+
+} // namespace devserver::demo

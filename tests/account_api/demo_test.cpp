@@ -1,0 +1,77 @@
+// The API classes against the demo routes: what the demo client does in a short session.
+#include "../server_access/network_fixture.h"
+
+#include "devserver/demo/demo.h"
+#include "services/login_api.h"
+#include "services/notes_api.h"
+#include "services/organisation_api.h"
+#include "services/pay_api.h"
+#include "services/task_api.h"
+
+#include <QCryptographicHash>
+
+namespace {
+
+using testing_support::await;
+
+class DemoSession : public NetworkTest {
+protected:
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        devserver::demo::install(server);
+        const QByteArray md5 = QCryptographicHash::hash("123456", QCryptographicHash::Md5).toHex();
+        const LoginResponseModel login = await(LoginAPI::login(
+            Json{{"account", "13800138000"}, {"password", md5.toStdString()}, {"platform", 3}, {"code", "827"}}));
+        ASSERT_FALSE(login.token.isEmpty());
+        // As the login page does: save the token, then look up the open id.
+        Global::token = UserTokenModel{QString::number(login.userId), login.imToken, login.token, QString()};
+        const auto openIds = await(LoginAPI::getOpenId());
+        Global::token->openid = QString::fromStdString(openIds.list.at(0).at("id").get<std::string>());
+    }
+};
+
+TEST_F(DemoSession, NotesAreCreatedEditedAndDeleted)
+{
+    const auto created = await(NotesAPI::create());
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->title, QStringLiteral("新笔记"));
+    ASSERT_TRUE(await(NotesAPI::update(created->id, QStringLiteral("会议"), QStringLiteral("# 议程"))));
+    EXPECT_EQ(await(NotesAPI::list()).front(), created->copyWith(QStringLiteral("会议"), QStringLiteral("# 议程")));
+    ASSERT_TRUE(await(NotesAPI::delete_(created->id)));
+    EXPECT_FALSE(await(NotesAPI::list()).contains(*created));
+    EXPECT_EQ(await(NotesAPI::export_(QStringLiteral("n1"))), QString());
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("演示服务器不提供 Word 导出"));
+}
+
+TEST_F(DemoSession, ProfileCreditAndOrganisation)
+{
+    EXPECT_EQ(await(LoginAPI::getUserInfo(Json{{"key", "val"}})).nickname, QStringLiteral("林晓"));
+    EXPECT_EQ(await(LoginAPI::getUserOneInfo()).oneapiQuotePrice, 47.0);
+
+    const auto added = await(DepartMentAPI::addDeparMents(Json{{"pid", 11}, {"name", "测试组"}}));
+    ASSERT_GT(added.id, 0);
+    EXPECT_EQ(await(DepartMentAPI::removeDeparMent(Json{{"ids", Json::array({std::to_string(added.id)})}})), 0);
+    const auto post = await(JobsAPI::add(Json{{"name", "新职位"}, {"code", "新职位"}, {"sort", 1}}));
+    EXPECT_EQ(await(JobsAPI::remove(Json{{"ids", Json::array({post.id})}})), 0);
+    EXPECT_EQ(await(JobsAPI::remove(Json{{"ids", Json::array({post.id})}})), 1);
+}
+
+TEST_F(DemoSession, TasksMembersAndPayment)
+{
+    const TaskModal tasks = await(TaskAPI::list(Json{{"project_id", "3106"}, {"page", 1}, {"size", 999}}));
+    ASSERT_FALSE(tasks.data.isEmpty());
+    EXPECT_TRUE(await(TaskAPI::complete(Json{{"id", tasks.data.front().id}, {"extra", "完成"}})));
+    EXPECT_EQ(await(TaskAPI::detail(Json{{"id", tasks.data.front().id}})).at("status"), 2);
+
+    const auto waiting
+        = await(MemberAPI::list(Json{{"page", 1}, {"size", 999}, {"project_id", "3106"}, {"is_audit", 1}}));
+    ASSERT_EQ(waiting.total, 1);
+    EXPECT_TRUE(await(MemberAPI::audit(Json{{"personal_id", waiting.data.front().id}, {"status", 1}})));
+
+    const OrderModel order = await(PayAPI::create(Json{{"price", 5000}}));
+    EXPECT_TRUE(await(PayAPI::pay(order)).startsWith(QStringLiteral("weixin://")));
+    EXPECT_EQ(await(UserAPI::log(Json{{"type", "2"}, {"page", 0}})).size(), 2);
+}
+
+} // namespace

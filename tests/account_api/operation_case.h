@@ -1,0 +1,134 @@
+// Table rows for the API operations of this area: what one operation sends, what it gives back on
+// code 0 and on a failure envelope, its busy caption and toasts, run against the stand-in server
+// by the parameterised tests of operations_test.cpp. Each API class's file instantiates its rows.
+#pragma once
+
+#include "../server_access/network_fixture.h"
+
+#include "model/note.h"
+#include "model/task_models.h"
+
+#include <QDate>
+#include <QFile>
+#include <functional>
+
+namespace account_api_test {
+
+// An operation's result as JSON, so that rows of any result type fit one table.
+inline Json asJson(bool value)
+{
+    return value;
+}
+inline Json asJson(qint64 value)
+{
+    return value;
+}
+inline Json asJson(double value)
+{
+    return value;
+}
+inline Json asJson(const QString& value)
+{
+    return value.toStdString();
+}
+inline Json asJson(const QByteArray& value)
+{
+    return value.toStdString();
+}
+inline Json asJson(const Json& value)
+{
+    return value;
+}
+inline Json asJson(const Jobs& value)
+{
+    return {{"list", value.list}};
+}
+inline Json asJson(const Note& note)
+{
+    return {
+        {"id", note.id.toStdString()}, {"title", note.title.toStdString()}, {"content", note.content.toStdString()}};
+}
+template <typename R>
+requires requires(const R& record)
+{
+    record.toJson();
+}
+Json asJson(const R& record)
+{
+    return record.toJson();
+}
+template <typename T> Json asJson(const std::optional<T>& value)
+{
+    return value ? asJson(*value) : Json();
+}
+template <typename T> Json asJson(const QList<T>& rows)
+{
+    Json out = Json::array();
+    for (const T& row : rows)
+        out.push_back(asJson(row));
+    return out;
+}
+
+// What the application log holds so far today.
+inline QByteArray todaysLog()
+{
+    QFile log(QStringLiteral("logs/%1.log").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+}
+
+template <typename T> QCoro::Task<Json> resultAsJson(QCoro::Task<T> task)
+{
+    co_return asJson(co_await std::move(task));
+}
+
+using Runner = std::function<QCoro::Task<Json>()>;
+
+// Wraps a call of an operation (a lambda returning its task) as a Runner.
+template <typename F> Runner op(F call)
+{
+    return [call] { return resultAsJson(call()); };
+}
+
+// R read from `data` and written back: what a record operation gives for that data.
+template <typename R> Json readAs(const Json& data)
+{
+    return asJson(R::fromJson(data));
+}
+
+struct OperationCase {
+    const char* name;
+    const char* method;
+    const char* path;
+    Runner run;
+    // The body (POST) or the query (GET, values as texts) that goes out, keys in order.
+    const char* sent;
+    std::optional<Json> data; // "data" of the success envelope; none: no "data" key
+    Json result; // on code 0
+    Json empty; // on a failure envelope
+    const char* busy = ""; // the busy caption while waiting
+    bool toast = true; // a failure envelope's "msg" is shown
+    const char* successToast = ""; // shown after a success
+};
+
+// An answer whose shape does not fit the operation: the operation fails with a decoding error.
+struct BadShapeCase {
+    const char* name;
+    const char* method;
+    const char* path;
+    Runner run;
+    Json data;
+};
+
+class Operation : public NetworkTest, public ::testing::WithParamInterface<OperationCase> { };
+class BadShape : public NetworkTest, public ::testing::WithParamInterface<BadShapeCase> { };
+
+inline std::string caseName(const ::testing::TestParamInfo<OperationCase>& info)
+{
+    return info.param.name;
+}
+inline std::string badShapeName(const ::testing::TestParamInfo<BadShapeCase>& info)
+{
+    return info.param.name;
+}
+
+} // namespace account_api_test
