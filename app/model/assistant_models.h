@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/page_modal.h"
+#include "model/record_fields.h"
 
 // One message of the project AI assistant. The assistant page also makes rows of its own (the
 // user's message, the answer being streamed).

@@ -3,19 +3,19 @@
 // The value made without arguments is the empty page. A plain value.
 #pragma once
 
-#include "model/record_fields.h"
+#include "model/record_list.h"
 
 template <typename Row> struct PageModal {
     QList<Row> data;
     qint64 total = 0;
 
-    static PageModal fromJson(const nlohmann::ordered_json& json)
+    static PageModal fromJson(const Json& json)
     {
         json_read::requireObject(json, "page");
-        return {record_fields::readList<Row>(json, "data"), json_read::integer(json, "total")};
+        return {record_list::require<Row>(json, "data"), json_read::integer(json, "total")};
     }
 
-    nlohmann::ordered_json toJson() const { return {{"data", record_fields::writeList(data)}, {"total", total}}; }
+    Json toJson() const { return {{"data", record_list::write(data)}, {"total", total}}; }
 
     bool operator==(const PageModal&) const = default;
 };

@@ -73,21 +73,4 @@ template <typename Self> struct Record {
     bool operator==(const Record&) const = default;
 };
 
-// The array under `key`, each entry read as R, in order. A missing array, or an entry that is not
-// an object, throws JsonReadError.
-template <typename R> QList<R> readList(const Json& json, const char* key)
-{
-    if (auto rows = JsonFieldReader(json).records<R>(key))
-        return *rows;
-    throw JsonReadError(key, "缺失（应为数组）");
-}
-
-template <typename R> Json writeList(const QList<R>& rows)
-{
-    Json out = Json::array();
-    for (const R& row : rows)
-        out.push_back(row.toJson());
-    return out;
-}
-
 } // namespace record_fields

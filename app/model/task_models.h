@@ -4,6 +4,7 @@
 
 #include "model/list_model.h"
 #include "model/page_modal.h"
+#include "model/record_fields.h"
 
 // One task.
 struct TaskDatum : record_fields::Record<TaskDatum> {

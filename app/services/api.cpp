@@ -51,7 +51,8 @@ QCoro::Task<std::optional<Response>> send(Call call)
             Overlay::instance().dismiss();
         throw;
     }
-    if (busy)
+    // The own busy caption; with closesBusy() also one the caller left open (never a toast).
+    if (busy || (call.closesOpenBusy && Overlay::instance().kind() == Overlay::Kind::Loading))
         Overlay::instance().dismiss();
     co_return response;
 }
@@ -73,6 +74,12 @@ Call Call::silent() &&
 Call Call::socket() &&
 {
     needsSocket = true;
+    return std::move(*this);
+}
+
+Call Call::closesBusy() &&
+{
+    closesOpenBusy = true;
     return std::move(*this);
 }
 

@@ -31,11 +31,13 @@ struct Call {
     QString busyCaption; // the modal busy indicator while waiting; none when empty
     bool quiet = false; // no toast of "msg" on a failure envelope
     bool needsSocket = false; // the answer comes over the WebSocket: check it first
+    bool closesOpenBusy = false; // closes a busy indicator that its caller left open when the reply arrives
     RequestOptions options;
 
     Call busy(const QString& caption) &&;
     Call silent() &&;
     Call socket() &&;
+    Call closesBusy() &&;
     Call withOptions(RequestOptions requestOptions) &&;
 };
 

@@ -1,6 +1,6 @@
 // Result kinds of the API-operation pattern beyond those of services/api.h, built on api::run:
 // a value of a checked JSON type, a record read from any place of the answer, a result computed
-// from the answer, and operations that log a successful answer.
+// from the answer, the server's "code" itself, and operations that log a successful answer.
 #pragma once
 
 #include "services/api.h"
@@ -30,12 +30,24 @@ template <typename T, typename Read> QCoro::Task<T> answer(Call call, T empty, R
     }
 }
 
+// The value at `pointer` ("/data/list") of `envelope`; nothing when a key on the way is missing or
+// null. A step into anything but an object throws JsonReadError.
+const Json* find(const Envelope& envelope, const std::string& pointer);
+
 // The value at `pointer` of `envelope`, which must have the JSON type of `like`.
 const Json& typedAt(const Envelope& envelope, const std::string& pointer, const Json& like);
 
 // The value at `pointer` ("/data", "/data/list", ...) of a successful answer, which must have the
 // JSON type of `empty` (a missing value fails too); `empty` otherwise.
 QCoro::Task<Json> typed(Call call, std::string pointer, Json empty, Log log = Log::No);
+// As typed(), but a missing or null value gives `empty` as well.
+QCoro::Task<Json> typedOrEmpty(Call call, std::string pointer, Json empty);
+// The text at `pointer` of a successful answer (a missing one fails); the empty text otherwise.
+QCoro::Task<QString> text(Call call, std::string pointer);
+
+// "code" as the server sent it, whatever it is (after the toast of "msg" unless the call is
+// silent); -1 when the answer has no integer "code".
+QCoro::Task<qint64> code(Call call);
 
 // R::fromJson of the value at `pointer` ("" for the whole answer) when "code" is 0; else R{}.
 template <typename R> QCoro::Task<R> recordAt(Call call, std::string pointer)

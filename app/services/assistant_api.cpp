@@ -1,6 +1,6 @@
 #include "services/assistant_api.h"
 
-#include "services/api_kinds.h"
+#include "services/api_results.h"
 #include "utils/http/request.h"
 #include "utils/json_qt.h"
 
@@ -9,17 +9,17 @@ using api::post;
 
 QCoro::Task<ProjectExcelAPI::Json> ProjectExcelAPI::getConversationList(QString projectId)
 {
-    return api_kind::array(
+    return api::typedOrEmpty(
         get(QStringLiteral("/im-p/api/v1/project/excel/list"), Json{{"project_id", projectId}}).silent(), "/data/list",
-        true);
+        Json::array());
 }
 
 QCoro::Task<ProjectExcelAPI::Json> ProjectExcelAPI::getHistory(QString conversationId, QString projectId)
 {
-    return api_kind::array(get(QStringLiteral("/im-p/api/v1/project/excel/history"),
-                               Json{{"excel_id", conversationId}, {"project_id", projectId}})
-                               .silent(),
-        "/data/list", true);
+    return api::typedOrEmpty(get(QStringLiteral("/im-p/api/v1/project/excel/history"),
+                                 Json{{"excel_id", conversationId}, {"project_id", projectId}})
+                                 .silent(),
+        "/data/list", Json::array());
 }
 
 QCoro::Task<ProjectExcelAPI::Json> ProjectExcelAPI::createConversation(QString projectId)
@@ -32,10 +32,11 @@ QCoro::Task<ProjectExcelAPI::Json> ProjectExcelAPI::createConversation(QString p
         = answer && (answer->ok || (answer->body.is_object() && answer->body.value("code", Json()) == 200));
     if (!created)
         co_return Json();
-    const Json& data = answer->data();
-    if (!data.is_null() && !data.is_object())
-        api_kind::badShape("/data", "对象", data);
-    co_return data;
+    try {
+        co_return api::find(*answer, "/data") ? api::typedAt(*answer, "/data", Json::object()) : Json();
+    } catch (const std::exception& e) {
+        api::throwDecodingError(e);
+    }
 }
 
 QCoro::Task<bool> ProjectExcelAPI::updateConversationName(QString id, QString name)
@@ -61,7 +62,7 @@ QCoro::Task<ProjectAiModal> ProjectAiAPI::list(Json map)
 
 QCoro::Task<QString> ProjectAiAPI::monitoring(Json map)
 {
-    return api_kind::text(post(QStringLiteral("/im-p/api/v1/project_ai/monitoring"), std::move(map)), "/data/task_id");
+    return api::text(post(QStringLiteral("/im-p/api/v1/project_ai/monitoring"), std::move(map)), "/data/task_id");
 }
 
 QCoro::Task<bool> ProjectAiAPI::sendMessage(Json map)
@@ -87,12 +88,14 @@ QCoro::Task<bool> AiNoticeAPI::delete_(Json map)
 
 QCoro::Task<WorkflowKeyAPI::Json> WorkflowKeyAPI::info(Json map)
 {
-    return api_kind::object(get(QStringLiteral("/im-p/api/v1/workflow_key/get_by_id"), std::move(map)));
+    return api::typedOrEmpty(
+        get(QStringLiteral("/im-p/api/v1/workflow_key/get_by_id"), std::move(map)), "/data", Json::object());
 }
 
 QCoro::Task<WorkflowKeyAPI::Json> WorkflowKeyAPI::list(Json map)
 {
-    return api_kind::array(get(QStringLiteral("/im-p/api/v1/workflow_key/list"), std::move(map)), "/data/data");
+    return api::typed(
+        get(QStringLiteral("/im-p/api/v1/workflow_key/list"), std::move(map)), "/data/data", Json::array());
 }
 
 QCoro::Task<WorkflowKeyAPI::Json> WorkflowKeyAPI::workflowParameters(HeaderList headers, Json query)

@@ -1,14 +1,15 @@
 #include "services/follow_api.h"
 
 #include "model/record_fields.h"
-#include "services/api_kinds.h"
+#include "services/api_results.h"
 
 using api::get;
 using api::post;
 
 QCoro::Task<ProjectFollowAPI::Json> ProjectFollowAPI::list(Json map)
 {
-    return api_kind::array(get(QStringLiteral("/im-p/api/v1/project_follow/list"), std::move(map)).silent(), "/data");
+    return api::typed(
+        get(QStringLiteral("/im-p/api/v1/project_follow/list"), std::move(map)).silent(), "/data", Json::array());
 }
 
 QCoro::Task<bool> ProjectFollowAPI::add(Json map)
@@ -25,6 +26,7 @@ QCoro::Task<double> ProjectFollowAPI::progress(Json map)
 
 QCoro::Task<nlohmann::ordered_json> StatisticsAPI::projectGraph(nlohmann::ordered_json map)
 {
-    return api_kind::object(get(QStringLiteral("/im-p/api/v1/statistics/project"), std::move(map)).silent(), "/data",
-        api_kind::OpenBusy::CloseOnReply);
+    return api::typedOrEmpty(
+        get(QStringLiteral("/im-p/api/v1/statistics/project"), std::move(map)).silent().closesBusy(), "/data",
+        nlohmann::ordered_json::object());
 }

@@ -1,19 +1,31 @@
 #include "services/login_api.h"
 
 #include "framework/overlay.h"
-#include "services/api_kinds.h"
+#include "services/api_results.h"
 
 using api::get;
 using api::post;
 
+namespace {
+
+// The header of sign-in and feedback (it goes out only while there is no login record).
+RequestOptions jsonContentType()
+{
+    RequestOptions options;
+    options.headers = {{QByteArrayLiteral("Content-Type"), QByteArrayLiteral("application/json")}};
+    return options;
+}
+
+} // namespace
+
 QCoro::Task<LoginResponseModel> LoginAPI::login(Json map)
 {
-    const auto answer = co_await api::run(
-        post(QStringLiteral("/app/sys/user/login"), std::move(map)).withOptions(api_kind::jsonContentType()));
-    if (!answer || !answer->ok)
-        co_return LoginResponseModel{};
-    Overlay::instance().showToast(QStringLiteral("登录成功"));
-    co_return api_kind::read<LoginResponseModel>(answer->data());
+    return api::answer<LoginResponseModel>(
+        post(QStringLiteral("/app/sys/user/login"), std::move(map)).withOptions(jsonContentType()), {},
+        [](const api::Envelope& answer) {
+            Overlay::instance().showToast(QStringLiteral("登录成功"));
+            return LoginResponseModel::fromJson(answer.data());
+        });
 }
 
 QCoro::Task<OpenIdResponseModel> LoginAPI::getOpenId(Json params)
@@ -38,7 +50,7 @@ QCoro::Task<UserOneApiModel> LoginAPI::getUserOneInfo()
 
 QCoro::Task<qint64> LoginAPI::updateUserInfo(Json map)
 {
-    return api_kind::code(post(QStringLiteral("/app/sys/user/user_edit"), std::move(map)));
+    return api::code(post(QStringLiteral("/app/sys/user/user_edit"), std::move(map)));
 }
 
 QCoro::Task<bool> LoginAPI::updatePwd(Json map)
@@ -55,9 +67,8 @@ QCoro::Task<QString> BaseAPI::getSn(nlohmann::ordered_json map)
 
 QCoro::Task<qint64> FeedbackAPI::feedback(nlohmann::ordered_json map)
 {
-    return api_kind::code(post(QStringLiteral("/im-p/api/v1/feedback/add"), std::move(map))
-                              .withOptions(api_kind::jsonContentType())
-                              .silent());
+    return api::code(
+        post(QStringLiteral("/im-p/api/v1/feedback/add"), std::move(map)).withOptions(jsonContentType()).silent());
 }
 
 QCoro::Task<FriendListModel> FriendAPI::getFriendByPhone(nlohmann::ordered_json map)

@@ -1,17 +1,15 @@
 #include "services/notes_api.h"
 
-#include "services/api_kinds.h"
+#include "services/api_results.h"
 #include "utils/json_qt.h"
 
 using Json = nlohmann::ordered_json;
 
 QCoro::Task<std::optional<Note>> NotesAPI::create()
 {
-    Json body{{"title", "新笔记"}, {"content", ""}};
-    const auto answer = co_await api::run(api::post(QStringLiteral("/app/note/add"), std::move(body)));
-    if (!answer || !answer->ok)
-        co_return std::nullopt;
-    co_return api_kind::read<Note>(answer->data());
+    return api::answer<std::optional<Note>>(
+        api::post(QStringLiteral("/app/note/add"), Json{{"title", "新笔记"}, {"content", ""}}), std::nullopt,
+        [](const api::Envelope& answer) { return Note::fromJson(answer.data()); });
 }
 
 QCoro::Task<QList<Note>> NotesAPI::list()
@@ -33,5 +31,5 @@ QCoro::Task<bool> NotesAPI::delete_(QString id)
 
 QCoro::Task<QString> NotesAPI::export_(QString id)
 {
-    return api_kind::text(api::get(QStringLiteral("/app/note/export"), Json{{"id", id}}), "/data/url");
+    return api::text(api::get(QStringLiteral("/app/note/export"), Json{{"id", id}}), "/data/url");
 }

@@ -1,6 +1,6 @@
 #include "services/organisation_api.h"
 
-#include "services/api_kinds.h"
+#include "services/api_results.h"
 
 using api::get;
 using api::post;
@@ -17,12 +17,12 @@ QCoro::Task<AddDeparMentModel> DepartMentAPI::addDeparMents(Json map)
 
 QCoro::Task<qint64> DepartMentAPI::updateName(Json map)
 {
-    return api_kind::code(post(QStringLiteral("/app/sys/dept/edit"), std::move(map)));
+    return api::code(post(QStringLiteral("/app/sys/dept/edit"), std::move(map)));
 }
 
 QCoro::Task<qint64> DepartMentAPI::removeDeparMent(Json map)
 {
-    return api_kind::code(post(QStringLiteral("/app/sys/dept/del"), std::move(map)));
+    return api::code(post(QStringLiteral("/app/sys/dept/del"), std::move(map)));
 }
 
 QCoro::Task<JobsModel> JobsAPI::getList(Json map)
@@ -37,10 +37,10 @@ QCoro::Task<AddJobModel> JobsAPI::add(Json map)
 
 QCoro::Task<qint64> JobsAPI::update(Json map)
 {
-    return api_kind::code(post(QStringLiteral("/app/sys/post/edit"), std::move(map)));
+    return api::code(post(QStringLiteral("/app/sys/post/edit"), std::move(map)));
 }
 
 QCoro::Task<qint64> JobsAPI::remove(Json map)
 {
-    return api_kind::code(post(QStringLiteral("/app/sys/post/del"), std::move(map)));
+    return api::code(post(QStringLiteral("/app/sys/post/del"), std::move(map)));
 }

@@ -1,7 +1,7 @@
 #include "services/pay_api.h"
 
 #include "framework/overlay.h"
-#include "services/api_kinds.h"
+#include "services/api_results.h"
 
 #include <cmath>
 
@@ -41,7 +41,7 @@ QCoro::Task<QString> PayAPI::pay(OrderModel order)
     const Json body{{"service_sn", record_fields::write(order.serviceSn)},
         {"service_type", record_fields::write(order.serviceType)}, {"price", price},
         {"desc", record_fields::write(order.desc)}};
-    co_return co_await api_kind::text(post(QStringLiteral("/app/pay/wxQr"), body).busy(kLoading), "/data/url");
+    co_return co_await api::text(post(QStringLiteral("/app/pay/wxQr"), body).busy(kLoading), "/data/url");
 }
 
 QCoro::Task<QList<UserLogModel>> UserAPI::log(nlohmann::ordered_json map)

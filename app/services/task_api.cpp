@@ -1,6 +1,6 @@
 #include "services/task_api.h"
 
-#include "services/api_kinds.h"
+#include "services/api_results.h"
 
 using api::get;
 using api::post;
@@ -45,8 +45,8 @@ QCoro::Task<bool> TaskAPI::delay(Json map)
 
 QCoro::Task<TaskAPI::Json> TaskAPI::detail(Json map)
 {
-    return api_kind::object(get(QStringLiteral("/im-p/api/v1/task/info"), std::move(map)).silent(), "/data",
-        api_kind::OpenBusy::CloseOnReply);
+    return api::typedOrEmpty(
+        get(QStringLiteral("/im-p/api/v1/task/info"), std::move(map)).silent().closesBusy(), "/data", Json::object());
 }
 
 QCoro::Task<Jobs> TaskGroupAPI::getList(Json map)
@@ -61,12 +61,12 @@ QCoro::Task<Jobs> TaskGroupAPI::getMembers(Json map)
 
 QCoro::Task<qint64> TaskGroupAPI::add(Json map)
 {
-    return api_kind::code(post(QStringLiteral("/app/sys/task_user/add"), std::move(map)));
+    return api::code(post(QStringLiteral("/app/sys/task_user/add"), std::move(map)));
 }
 
 QCoro::Task<qint64> TaskGroupAPI::remove(Json map)
 {
-    return api_kind::code(post(QStringLiteral("/app/sys/task_user/del"), std::move(map)));
+    return api::code(post(QStringLiteral("/app/sys/task_user/del"), std::move(map)));
 }
 
 QCoro::Task<MemberModal> MemberAPI::list(Json map)
@@ -95,5 +95,6 @@ QCoro::Task<bool> MemberAPI::audit(Json map)
 
 QCoro::Task<MemberAPI::Json> MemberAPI::detail(Json map)
 {
-    return api_kind::object(get(QStringLiteral("/im-p/api/v1/personal/detail"), std::move(map)).silent());
+    return api::typedOrEmpty(
+        get(QStringLiteral("/im-p/api/v1/personal/detail"), std::move(map)).silent(), "/data", Json::object());
 }

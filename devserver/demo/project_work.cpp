@@ -3,7 +3,9 @@
 // reports and experts; plain success answers for the other project, material, knowledge,
 // template and report operations.
 #include "devserver/demo/demo.h"
+#include "devserver/demo/people.h"
 #include "devserver/demo/project_rows.h"
+#include "devserver/demo/requests.h"
 #include "devserver/demo/session.h"
 
 #include <QMap>
@@ -13,25 +15,10 @@ namespace devserver::demo {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
+// The query item's value as the workspace's maps key it.
 QString queryValue(const RecordedRequest& request, const char* key)
 {
-    return request.query.queryItemValue(QLatin1String(key), QUrl::FullyDecoded);
-}
-
-Json bodyOf(const RecordedRequest& request)
-{
-    const Json body = Json::parse(request.body.constBegin(), request.body.constEnd(), nullptr, false);
-    return body.is_object() ? body : Json::object();
-}
-
-std::string text(const Json& body, const char* key)
-{
-    const auto it = body.find(key);
-    if (it == body.end())
-        return {};
-    return it->is_string() ? it->get<std::string>() : it->dump();
+    return QString::fromStdString(queryText(request, key));
 }
 
 Json message(const std::string& id, const std::string& pid, const std::string& path, const char* role,
@@ -103,7 +90,7 @@ void installSessions(DevServer& server)
         return Reply::envelope(Json{{"data", work->sessions.value(project, Json::array())}});
     };
     const auto info = [work](const RecordedRequest& request) {
-        const Json* session = work->find(queryValue(request, "project_p_id").toStdString());
+        const Json* session = work->find(queryText(request, "project_p_id"));
         return session ? Reply::envelope(*session) : Reply::failure(1, "会话不存在");
     };
     const auto history = [work](const RecordedRequest& request) {
@@ -117,11 +104,11 @@ void installSessions(DevServer& server)
         const Json body = bodyOf(request);
         const int id = work->nextSessionId++;
         const Json model = body.contains("project_p_model") ? body["project_p_model"] : Json::object();
-        Json& list = work->sessions[QString::fromStdString(text(body, "project_id"))];
+        Json& list = work->sessions[QString::fromStdString(textOf(body, "project_id"))];
         if (!list.is_array())
             list = Json::array();
         list.insert(list.begin(),
-            Json{{"id", std::to_string(id)}, {"prompt", ""}, {"name", text(body, "name")},
+            Json{{"id", std::to_string(id)}, {"prompt", ""}, {"name", textOf(body, "name")},
                 {"create_time", "2025-03-05 09:00:00"}, {"project_p_model_id", ""}, {"collect", 0},
                 {"project_p_model", model}});
         return Reply::envelope(Json{{"project_p_id", id}});
@@ -129,7 +116,7 @@ void installSessions(DevServer& server)
     const auto change = [work](const char* idKey, std::function<void(Json&, const Json&)> apply) {
         return [work, idKey, apply](const RecordedRequest& request) {
             const Json body = bodyOf(request);
-            Json* session = work->find(text(body, idKey));
+            Json* session = work->find(textOf(body, idKey));
             if (!session)
                 return Reply::failure(1, "会话不存在");
             apply(*session, body);
@@ -137,7 +124,7 @@ void installSessions(DevServer& server)
         };
     };
     const auto remove = [work](const RecordedRequest& request) {
-        const std::string id = text(bodyOf(request), "id");
+        const std::string id = textOf(bodyOf(request), "id");
         for (Json& list : work->sessions)
             for (auto it = list.begin(); it != list.end(); ++it)
                 if ((*it)["id"] == id) {
@@ -177,14 +164,10 @@ void installFixedAnswers(DevServer& server)
             {"recommend", Json::array({"这个项目的关键风险有哪些？"})}}})}};
     const Json reports = Json::array({Json{{"id", "501"}, {"title", "新能源电池回收调研报告"}, {"project_id", "3105"},
         {"create_time", "2025-02-21 11:00:00"}}});
-    const Json members = Json::array({
-        Json{{"dept", "产品研发部"}, {"id", kUserId}, {"mobile", kAccount}, {"name", "林晓"}, {"post", "项目经理"},
-            {"remark", ""}},
-        Json{{"dept", "产品研发部"}, {"id", 10002}, {"mobile", "13800138001"}, {"name", "周航"}, {"post", "工程师"},
-            {"remark", ""}},
-        Json{{"dept", "市场部"}, {"id", 10003}, {"mobile", "13800138002"}, {"name", "陈雨桐"}, {"post", "分析师"},
-            {"remark", ""}},
-    });
+    Json members = Json::array();
+    for (const Person& person : people())
+        members.push_back(Json{{"dept", person.dept}, {"id", person.id}, {"mobile", person.mobile},
+            {"name", person.nickname}, {"post", person.post}, {"remark", ""}});
     const std::pair<const char*, Json> gets[] = {
         {"/im-p/api/v1/project/p/model", models},
         {"/im-p/api/v1/expert/list", experts},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "../server_access/network_fixture.h"
+#include "../server_access/result_json.h"
 
 #include "model/note.h"
 #include "model/task_models.h"
@@ -12,73 +13,23 @@
 #include <QFile>
 #include <functional>
 
-namespace account_api_test {
-
-// An operation's result as JSON, so that rows of any result type fit one table.
-inline Json asJson(bool value)
-{
-    return value;
-}
-inline Json asJson(qint64 value)
-{
-    return value;
-}
-inline Json asJson(double value)
-{
-    return value;
-}
-inline Json asJson(const QString& value)
-{
-    return value.toStdString();
-}
-inline Json asJson(const QByteArray& value)
-{
-    return value.toStdString();
-}
-inline Json asJson(const Json& value)
-{
-    return value;
-}
+// The two results without a writer of their own.
 inline Json asJson(const Jobs& value)
 {
     return {{"list", value.list}};
 }
 inline Json asJson(const Note& note)
 {
-    return {
-        {"id", note.id.toStdString()}, {"title", note.title.toStdString()}, {"content", note.content.toStdString()}};
+    return {{"id", note.id}, {"title", note.title}, {"content", note.content}};
 }
-template <typename R>
-requires requires(const R& record)
-{
-    record.toJson();
-}
-Json asJson(const R& record)
-{
-    return record.toJson();
-}
-template <typename T> Json asJson(const std::optional<T>& value)
-{
-    return value ? asJson(*value) : Json();
-}
-template <typename T> Json asJson(const QList<T>& rows)
-{
-    Json out = Json::array();
-    for (const T& row : rows)
-        out.push_back(asJson(row));
-    return out;
-}
+
+namespace account_api_test {
 
 // What the application log holds so far today.
 inline QByteArray todaysLog()
 {
     QFile log(QStringLiteral("logs/%1.log").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
     return log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
-}
-
-template <typename T> QCoro::Task<Json> resultAsJson(QCoro::Task<T> task)
-{
-    co_return asJson(co_await std::move(task));
 }
 
 using Runner = std::function<QCoro::Task<Json>()>;

@@ -2,6 +2,7 @@
 #include "operation_table.h"
 
 #include "devserver/demo/demo.h"
+#include "devserver/demo/people.h"
 #include "devserver/demo/session.h"
 #include "services/file_write_api.h"
 #include "services/project_api.h"
@@ -63,7 +64,7 @@ TEST_F(DemoWorkspace, KeepsTheSessionsItCreatesRenamesCollectsAndDeletes)
 TEST_F(DemoWorkspace, AnswersTheOtherRoutesWithSuccess)
 {
     EXPECT_TRUE(await(ProjectAPI::setTop({{"project_id", "3106"}, {"is_top", 0}})));
-    EXPECT_EQ(await(ProjectAPI::getOrgMemberList()).size(), 3);
+    EXPECT_EQ(await(ProjectAPI::getOrgMemberList()).size(), devserver::demo::people().size());
     EXPECT_TRUE(await(ProjectAPI::getKg({{"project_id", "3106"}, {"page", 1}, {"size", 200}})).isEmpty());
     EXPECT_EQ(await(FileWriteAPI::getReportTree({{"report_id", "501"}})).at("list"), Json::array());
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "../server_access/network_fixture.h"
+#include "../server_access/result_json.h"
 #include "utils/json_qt.h"
 
 #include <QCoroTask>
@@ -88,40 +89,6 @@ inline Operation waitsForSocket(Operation row)
 {
     row.socket = true;
     return row;
-}
-
-// Any operation result as JSON, for comparison.
-inline Json asJson(bool value)
-{
-    return value;
-}
-inline Json asJson(qint64 value)
-{
-    return value;
-}
-inline Json asJson(const QString& value)
-{
-    return value;
-}
-inline Json asJson(const Json& value)
-{
-    return value;
-}
-template <typename R> Json asJson(const R& record)
-{
-    return record.toJson();
-}
-template <typename R> Json asJson(const QList<R>& records)
-{
-    Json out = Json::array();
-    for (const R& record : records)
-        out.push_back(asJson(record));
-    return out;
-}
-
-template <typename T> QCoro::Task<Json> resultAsJson(QCoro::Task<T> task)
-{
-    co_return asJson(co_await std::move(task));
 }
 
 // The operation `fn(payload)`, its result as JSON.

@@ -1,6 +1,6 @@
 #include "model/project/project_modal.h"
 
-#include "model/record_list.h"
+#include "utils/json_read.h"
 
 using namespace json_read;
 
@@ -32,15 +32,4 @@ nlohmann::ordered_json ProjectDatum::toJson() const
         {"id", id}, {"level", level}, {"name", name}, {"open_id", openId}, {"pid", pid}, {"status", status},
         {"user_id", userId}, {"is_creator", isCreator}, {"is_top", isTop}, {"user_name", userName},
         {"progress", progress}};
-}
-
-ProjectModal ProjectModal::fromJson(const nlohmann::ordered_json& json)
-{
-    requireObject(json, "project page");
-    return {record_list::require<ProjectDatum>(json, "data"), integer(json, "total")};
-}
-
-nlohmann::ordered_json ProjectModal::toJson() const
-{
-    return {{"data", record_list::write(data)}, {"total", total}};
 }

@@ -2,9 +2,9 @@
 // the project list answers them. Plain values; the board's controller holds them.
 #pragma once
 
-#include <QList>
+#include "model/page_modal.h"
+
 #include <QString>
-#include <nlohmann/json.hpp>
 
 struct ProjectDatum {
     QString creator;
@@ -31,14 +31,4 @@ struct ProjectDatum {
     bool operator==(const ProjectDatum&) const = default;
 };
 
-struct ProjectModal {
-    QList<ProjectDatum> data;
-    qint64 total = 0;
-
-    // "data" must be a list (a missing or null "data" fails); a missing "total" gives 0.
-    static ProjectModal fromJson(const nlohmann::ordered_json& json);
-    // {"data", "total"}.
-    nlohmann::ordered_json toJson() const;
-
-    bool operator==(const ProjectModal&) const = default;
-};
+using ProjectModal = PageModal<ProjectDatum>;
