@@ -14,6 +14,8 @@ public:
     // The current login record. Before start-up a record with no fields (no authorization
     // headers); nothing after a sign-out.
     static std::optional<UserTokenModel> token;
+    // True when the signed-in user belongs to no organisation (set by the sign-in).
+    static inline bool isPersonalAccount = false;
 
     // Start-up, in order: the HTTP client, local storage (at `storagePath`), the stored login
     // record, the WebSocket client (sending `login` when connected) and its two hooks.

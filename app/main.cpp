@@ -1,27 +1,28 @@
 #include "main.h"
 
 #include "common/config/server_address.h"
+#include "startup/app_startup.h"
+#include "utils/log/logger.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
 
-QWidget* appMain(const QStringList& arguments)
+void appMain(const QStringList& arguments, QWidget* window)
 {
     QString error;
-    if (auto address = ServerAddress::fromArguments(arguments, &error))
-        ServerAddress::set(*address);
-    else
-        qFatal("%s", qPrintable(error));
-
-    auto* window = new QWidget;
-    window->setWindowTitle(QStringLiteral("澜川知策"));
-    auto* layout = new QVBoxLayout(window);
-    auto* label = new QLabel(
-        QStringLiteral("澜川知策 · 项目协作客户端\n服务器：%1").arg(ServerAddress::current().base().toString()));
-    label->setAlignment(Qt::AlignCenter);
-    layout->addWidget(label);
-    window->resize(1400, 900);
-    window->show();
-    return window;
+    const auto address = ServerAddress::fromArguments(arguments, &error);
+    if (!address) {
+        logger::error(error);
+        auto* layout = new QVBoxLayout(window);
+        auto* message = new QLabel(QStringLiteral("启动参数有误：%1").arg(error));
+        message->setAlignment(Qt::AlignCenter);
+        layout->addWidget(message);
+        return;
+    }
+    ServerAddress::set(*address);
+    // Lives as long as the window.
+    auto* startup = new AppStartup(window);
+    startup->setParent(window);
+    startup->run();
 }

@@ -1,10 +1,10 @@
-// The application's entry point, called by the runner with its arguments (without the program
-// path). Brings the application up and shows the main window; returns when the window is shown.
+// The application's entry point, called by the runner with its arguments (UTF-8, without the
+// program path) and its top-level window, before the window is shown. Returns when the start-up
+// has run; the caller shows the window and runs the event loop.
 #pragma once
 
 #include <QStringList>
 
 class QWidget;
 
-// Returns the top-level window, owned by the caller.
-QWidget* appMain(const QStringList& arguments);
+void appMain(const QStringList& arguments, QWidget* window);

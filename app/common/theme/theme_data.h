@@ -1,0 +1,36 @@
+// The colours of one theme (light or dark) that the views read. A plain value made by
+// DarkThemeProvider::switchTheme.
+#pragma once
+
+#include <QColor>
+
+struct ColorScheme {
+    QColor primary;
+    QColor onPrimary;
+    QColor secondary;
+    QColor onSecondary;
+    QColor error;
+    QColor onError;
+    QColor background;
+    QColor onBackground;
+    QColor surface;
+    QColor onSurface;
+};
+
+struct ThemeData {
+    bool dark = false;
+    QColor primaryColor;
+    QColor cardColor;
+    QColor canvasColor;
+    QColor dialogBackgroundColor;
+    QColor indicatorColor;
+    QColor hintColor;
+    ColorScheme colorScheme;
+
+    static ThemeData light();
+    static ThemeData darkTheme();
+};
+
+// The application's accent blue and alert red.
+inline const QColor kAccentColor = QColor(0x25, 0x7C, 0xFF);
+inline const QColor kAlertColor = QColor(0xF0, 0x41, 0x41);

@@ -1,0 +1,57 @@
+#include "components/common/zuv_custom_app_bar.h"
+
+#include "common/theme/dark_theme_provider.h"
+#include "components/common/elided_label.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+ZuvCustomAppBar::ZuvCustomAppBar(const Options& options, QWidget* parent)
+    : QWidget(parent)
+    , m_barColor(options.barColor)
+    , m_radius(options.radius)
+    , m_title(new ElidedLabel(options.title))
+{
+    // No status bar on the desktop: the bar is its whole height.
+    setFixedHeight(kBarHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+
+    QFont font = m_title->font();
+    font.setBold(true);
+    font.setPixelSize(18);
+    m_title->setFont(font);
+    m_title->setColor(currentTheme().colorScheme.onSurface);
+    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    auto* centre = new QWidget;
+    auto* centreRow = new QHBoxLayout(centre);
+    centreRow->setContentsMargins(0, 0, 0, 0);
+    centreRow->setSpacing(0);
+    centreRow->addStretch();
+    centreRow->addWidget(m_title, 0, Qt::AlignVCenter);
+    if (options.titleSuffix)
+        centreRow->addWidget(options.titleSuffix, 0, Qt::AlignVCenter);
+    centreRow->addStretch();
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(10, 10, 10, 10);
+    row->setSpacing(0);
+    if (options.leading)
+        row->addWidget(options.leading, 0, Qt::AlignVCenter);
+    row->addSpacing(10);
+    row->addWidget(centre, 1);
+    row->addSpacing(10);
+    if (options.trailing)
+        row->addWidget(options.trailing, 0, Qt::AlignVCenter);
+}
+
+void ZuvCustomAppBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), currentTheme().colorScheme.background);
+    QPainterPath bar;
+    bar.addRoundedRect(QRectF(rect()), m_radius, m_radius);
+    painter.fillPath(bar, m_barColor);
+}

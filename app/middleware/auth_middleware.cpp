@@ -1,0 +1,47 @@
+#include "middleware/auth_middleware.h"
+
+#include "framework/overlay.h"
+#include "utils/log/logger.h"
+#include "utils/storage/loacal_storage.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace {
+
+std::chrono::milliseconds s_snackbarDelay = AuthMiddleWare::kSnackbarDelay;
+
+} // namespace
+
+AuthMiddleWare::AuthMiddleWare()
+    : RouteMiddleware(0)
+{
+}
+
+void AuthMiddleWare::setSnackbarDelay(std::chrono::milliseconds delay)
+{
+    s_snackbarDelay = delay;
+}
+
+void AuthMiddleWare::onPageCalled(RouteEntry& entry)
+{
+    qDebug().noquote() << "onPageCalled----" + entry.name;
+}
+
+std::optional<QString> AuthMiddleWare::redirect(const QString&)
+{
+    qDebug().noquote() << "跳转中间件";
+    // The record itself is a credential and never logged.
+    const auto stored = LoacalStorage::instance().getJSON(QStringLiteral("user_token"));
+    logger::debug(QStringLiteral("123"));
+    if (stored && !stored->is_null())
+        return std::nullopt;
+    QTimer::singleShot(s_snackbarDelay, &Overlay::instance(),
+        [] { Overlay::instance().showSnackbar(QStringLiteral("提示"), QStringLiteral("请先登录APP")); });
+    return QStringLiteral("/login");
+}
+
+void AuthMiddleWare::onPageDispose()
+{
+    qDebug().noquote() << "auth middleware dispose";
+}

@@ -1,0 +1,11 @@
+#include "pages/app_main/app_main_binding.h"
+
+#include "framework/registry.h"
+#include "pages/app_main/app_main_controller.h"
+
+// The main window's controller stays for the whole run, whichever route built it first.
+void AppMainBinding::dependencies()
+{
+    Registry::instance().lazyPut<AppMainController>(
+        [] { return std::make_unique<AppMainController>(); }, {.permanent = true});
+}

@@ -1,0 +1,10 @@
+// Registers the main window's controllers lazily: the application's initial binding and the
+// binding of "/app_main". Controllers of tabs that later areas build join here.
+#pragma once
+
+#include "framework/binding.h"
+
+class AppMainBinding : public Binding {
+public:
+    void dependencies() override;
+};

@@ -1,0 +1,165 @@
+#include "pages/app_main/app_main_controller.h"
+
+#include "common/config/server_address.h"
+#include "core/controller/app_controller.h"
+#include "core/controller/im_controller.h"
+#include "core/controller/push_controller.h"
+#include "framework/overlay.h"
+#include "framework/registry.h"
+#include "framework/router.h"
+#include "global.h"
+#include "manager/velmora_manager.h"
+#include "pages/app_main/tab_bodies.h"
+#include "res/str_res.h"
+#include "services/login_api.h"
+#include "utils/data_sp.h"
+#include "utils/log/logger.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+
+namespace {
+
+template <typename T> T* registered()
+{
+    return Registry::instance().isRegistered<T>() ? Registry::instance().find<T>() : nullptr;
+}
+
+// The IM core's answer read as a count: a number, or a text holding one; 0 otherwise.
+qint64 countOf(const nlohmann::ordered_json& answer)
+{
+    if (answer.is_number_integer())
+        return answer.get<qint64>();
+    if (answer.is_string()) {
+        bool ok = false;
+        const qint64 count = QString::fromStdString(answer.get<std::string>()).toLongLong(&ok);
+        return ok ? count : 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+AppMainController::AppMainController()
+    : m_imController(registered<IMController>())
+    , m_pushController(registered<PushController>())
+    , m_appController(registered<AppController>())
+    , m_tabs(mainTabs())
+{
+}
+
+void AppMainController::onInit()
+{
+    if (m_imController) {
+        m_kickedOffline = m_imController->kickedOfflineSubject.listen(this, [this](const QString&) { kickedOffline(); });
+        m_status = m_imController->imSdkStatusSubject.listen(
+            this, [](IMSdkStatus status) { logger::debug(QStringLiteral("Global.profile") + imSdkStatusText(status)); });
+    }
+    getUserDetail();
+    init();
+}
+
+void AppMainController::onReady()
+{
+    checkVersion();
+}
+
+void AppMainController::onClose()
+{
+    m_kickedOffline.cancel();
+    m_status.cancel();
+    logger::debug(QStringLiteral("main页面销毁"));
+}
+
+void AppMainController::checkVersion()
+{
+    logger::debug(QStringLiteral("checkVersion"));
+    if (m_appController)
+        m_appController->checkUpdate(false);
+}
+
+// Not asked without a login: the answer could only be 401, which would end a sign-in that is
+// still storing its login.
+QCoro::Task<void> AppMainController::getUserDetail()
+{
+    QPointer self(this);
+    if (!Global::token || Global::token->token.value_or(QString()).isEmpty())
+        co_return;
+    MyUserInfoResponseModel profile;
+    try {
+        nlohmann::ordered_json query{{"key", "val"}};
+        profile = co_await LoginAPI::getUserInfo(std::move(query));
+    } catch (const std::exception& error) {
+        // The request's failure was shown by the client; the rail keeps what it has.
+        logger::debug(QStringLiteral("getUserDetail: ") + QString::fromUtf8(error.what()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    logger::debug(QStringLiteral("getUserDetail:") + profile.avatar);
+    m_avatar = profile.avatar;
+    m_nickname = profile.nickname;
+    update();
+}
+
+QCoro::Task<void> AppMainController::getCount()
+{
+    QPointer self(this);
+    qint64 count = 0;
+    try {
+        count = countOf(co_await VelmoraManager::request(std::string("GetTotalUnreadMsgCount")));
+    } catch (const std::exception& error) {
+        logger::debug(QStringLiteral("getCount: ") + QString::fromUtf8(error.what()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    m_unreadCount = QString::number(count);
+    logger::debug(QStringLiteral("getCount:") + m_unreadCount);
+    update();
+}
+
+void AppMainController::changeCount(qint64 count)
+{
+    m_unreadCount = QString::number(count);
+    update();
+}
+
+QUrl AppMainController::helpVideoUrl()
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("https"));
+    url.setHost(ServerAddress::current().base().host());
+    url.setPath(QStringLiteral("/static/docs/video/function-explanation/1.html"));
+    return url;
+}
+
+void AppMainController::onTabbarSelected(int index)
+{
+    qDebug().noquote() << "onTabbarSelected:" << index;
+    if (index == kHelpTab) {
+        const QUrl url = helpVideoUrl();
+        if (!QDesktopServices::openUrl(url))
+            logger::error(QStringLiteral("Could not launch ") + url.toString());
+        return;
+    }
+    m_selectedIndex = index;
+    update();
+}
+
+// Signed in elsewhere: sign out here and show the login page.
+void AppMainController::kickedOffline()
+{
+    Overlay::instance().showSnackbar(velmora_common::StrRes::accountWarn(), velmora_common::StrRes::accountException());
+    Global::saveToken(std::nullopt);
+    DataSp::removeLoginCertificate();
+    if (m_pushController)
+        m_pushController->logout();
+    Router::instance().offAllNamed(QStringLiteral("/login"));
+}
+
+void AppMainController::init()
+{
+    logger::debug(QStringLiteral("maininit"));
+    logger::debug(QString::number(m_selectedIndex));
+}

@@ -1,0 +1,37 @@
+// The user's avatar at the top of the tab rail: a circle with a white ring and glow showing the
+// first character of the nickname until the profile arrives, then the image at the avatar
+// address. Owned by the rail.
+#pragma once
+
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+class RailAvatar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kRadius = 25;
+
+    explicit RailAvatar(QWidget* parent = nullptr);
+
+    // "xx" shows the nickname's first character; anything else loads the image (http/https).
+    void setProfile(const QString& avatar, const QString& nickname);
+    QString initial() const { return m_initial; }
+    bool showsImage() const { return m_showImage; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void load(const QUrl& url);
+
+    QString m_avatar;
+    QString m_initial;
+    bool m_showImage = false;
+    QPixmap m_image;
+    QNetworkAccessManager* m_network = nullptr;
+    QPointer<QNetworkReply> m_reply;
+};

@@ -1,0 +1,42 @@
+#include "pages/app_main/tab_bodies.h"
+
+#include "common/theme/dark_theme_provider.h"
+#include "components/common/image_widget.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace {
+
+// An empty tab: its name over the empty-state picture.
+std::function<QWidget*()> placeholder(const QString& title)
+{
+    return [title] {
+        auto* page = new QWidget;
+        page->setObjectName(QStringLiteral("tabPlaceholder"));
+        page->setAttribute(Qt::WA_StyledBackground);
+        page->setStyleSheet(
+            QStringLiteral("#tabPlaceholder { background: %1; }").arg(currentTheme().canvasColor.name()));
+        auto* column = new QVBoxLayout(page);
+        column->addStretch();
+        column->addWidget(new ImageWidget(QStringLiteral("assets/images/none.png"), 75), 0, Qt::AlignHCenter);
+        auto* name = new QLabel(title);
+        name->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 14px;"));
+        column->addWidget(name, 0, Qt::AlignHCenter);
+        column->addStretch();
+        return page;
+    };
+}
+
+} // namespace
+
+QList<TabBarModel> mainTabs()
+{
+    return {
+        {QStringLiteral("澜川知策"), QStringLiteral("assets/icons/chat.svg"), placeholder(QStringLiteral("会话"))},
+        {QStringLiteral("项目看板"), QStringLiteral("assets/icons/board.svg"), placeholder(QStringLiteral("项目看板"))},
+        {QStringLiteral("个人中心"), QStringLiteral("assets/icons/user.svg"), placeholder(QStringLiteral("个人中心"))},
+        // Never shown: the tab opens the help video instead.
+        {QStringLiteral("新手教程"), QStringLiteral("assets/icons/tutorial.svg"), placeholder(QStringLiteral("个人中心"))},
+    };
+}

@@ -1,0 +1,84 @@
+#include "router/app_pages.h"
+
+#include "framework/registry.h"
+#include "framework/router.h"
+#include "middleware/auth_middleware.h"
+#include "middleware/init_middleware.h"
+#include "pages/app_main/app_main_binding.h"
+#include "pages/app_main/app_main_page.h"
+#include "pages/login/login_logic.h"
+#include "pages/login/login_page.h"
+#include "pages/notfound/notfound_page.h"
+#include "pages/splash/spalsh_controller.h"
+#include "pages/splash/splash_page.h"
+#include "pages/user_agreement_privacy_policy/user_agreement_privacy_policy_logic.h"
+#include "pages/user_agreement_privacy_policy/user_agreement_privacy_policy_page.h"
+
+namespace {
+
+using Middlewares = std::vector<std::shared_ptr<RouteMiddleware>>;
+
+// Every entry but the login and agreement pages passes the login guard.
+const Middlewares& guarded()
+{
+    static const Middlewares middlewares{std::make_shared<InitMiddleWare>(), std::make_shared<AuthMiddleWare>()};
+    return middlewares;
+}
+
+const Middlewares& observedOnly()
+{
+    static const Middlewares middlewares{std::make_shared<InitMiddleWare>()};
+    return middlewares;
+}
+
+template <typename Page> QWidget* build()
+{
+    return new Page;
+}
+
+std::vector<RouteEntry> table()
+{
+    return {
+        {.name = QStringLiteral("/app_main"),
+            .page = build<AppMainPage>,
+            .bindings = {std::make_shared<AppMainBinding>()},
+            .transition = Transition::None,
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/login"),
+            .page = build<LoginPage>,
+            .bindings = {std::make_shared<LoginBinding>()},
+            .middlewares = observedOnly()},
+        {.name = QStringLiteral("/user_agreement_privacy_policy"),
+            .page =
+                [] {
+                    Registry::instance().put(std::make_unique<UserAgreementPrivacyPolicyLogic>());
+                    return build<UserAgreementPrivacyPolicyPage>();
+                },
+            .middlewares = observedOnly()},
+        {.name = QStringLiteral("/spalsh"),
+            .page = build<SplashPage>,
+            .bindings = {std::make_shared<SpalshBinding>()},
+            .middlewares = guarded()},
+    };
+}
+
+} // namespace
+
+const std::vector<RouteEntry>& AppPages::routes()
+{
+    static const std::vector<RouteEntry> routes = table();
+    return routes;
+}
+
+const RouteEntry& AppPages::unknownRoute()
+{
+    static const RouteEntry route{.name = QStringLiteral("/notfound"), .page = build<NotfoundPage>};
+    return route;
+}
+
+void AppPages::install()
+{
+    Router& router = Router::instance();
+    router.addRoutes(routes());
+    router.setUnknownRoute(unknownRoute());
+}

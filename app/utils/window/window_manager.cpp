@@ -1,0 +1,110 @@
+#include "utils/window/window_manager.h"
+
+#include <QEvent>
+#include <QScreen>
+#include <QWidget>
+#include <QWindow>
+
+WindowManager& WindowManager::instance()
+{
+    static auto* manager = new WindowManager;
+    return *manager;
+}
+
+void WindowManager::setMainWindow(QWidget* window)
+{
+    if (m_window)
+        m_window->removeEventFilter(this);
+    m_window = window;
+    m_maximized = false;
+    if (m_window)
+        m_window->installEventFilter(this);
+}
+
+void WindowManager::waitUntilReadyToShow(const WindowOptions& options, std::function<void()> ready)
+{
+    if (!m_window)
+        return;
+    const bool wasVisible = m_window->isVisible();
+    m_window->setWindowFlag(Qt::FramelessWindowHint, options.titleBarHidden);
+    m_window->setWindowFlag(Qt::Tool, options.skipTaskbar);
+    QPalette ground = m_window->palette();
+    ground.setColor(QPalette::Window, options.backgroundColor);
+    m_window->setPalette(ground);
+    m_window->setAutoFillBackground(true);
+    if (options.center) {
+        if (QScreen* screen = m_window->screen()) {
+            QRect frame = m_window->geometry();
+            frame.moveCenter(screen->availableGeometry().center());
+            m_window->setGeometry(frame);
+        }
+    }
+    // Changing the flags hides a shown window; it comes back as it was.
+    if (wasVisible) {
+        m_window->show();
+        ready();
+        return;
+    }
+    m_ready = std::move(ready);
+}
+
+bool WindowManager::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_window && event->type() == QEvent::Show && m_ready)
+        std::exchange(m_ready, nullptr)();
+    return QObject::eventFilter(watched, event);
+}
+
+// Fills the screen's available area again even when already maximised: something outside may
+// have moved the window since.
+void WindowManager::maximize()
+{
+    if (!m_window)
+        return;
+    QScreen* screen = m_window->screen();
+    if (!screen)
+        return;
+    if (!m_maximized)
+        m_normalGeometry = m_window->geometry();
+    m_window->setGeometry(screen->availableGeometry());
+    if (!std::exchange(m_maximized, true))
+        emit maximizedChanged(true);
+}
+
+void WindowManager::unmaximize()
+{
+    if (!m_window || !m_maximized)
+        return;
+    m_window->setGeometry(m_normalGeometry);
+    m_maximized = false;
+    emit maximizedChanged(false);
+}
+
+void WindowManager::minimize()
+{
+    if (m_window)
+        m_window->showMinimized();
+}
+
+void WindowManager::close()
+{
+    if (m_window)
+        m_window->close();
+}
+
+void WindowManager::startDragging()
+{
+    if (m_window && m_window->windowHandle())
+        m_window->windowHandle()->startSystemMove();
+}
+
+void WindowManager::bringToFront()
+{
+    if (!m_window)
+        return;
+    if (m_window->isMinimized() || !m_window->isVisible())
+        m_window->showNormal();
+    maximize();
+    m_window->raise();
+    m_window->activateWindow();
+}

@@ -1,0 +1,50 @@
+// The window's DPI arithmetic, the arguments handed to the application and the single-instance
+// guard between two guards of one process.
+#include "command_line.h"
+#include "single_instance.h"
+#include "window_geometry.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <await.h>
+#include <gtest/gtest.h>
+
+TEST(WindowGeometry, ScalesOriginAndSizeByTheScreensDpiCuttingTowardsZero)
+{
+    const struct {
+        double dpi;
+        QRect expected;
+    } cases[] = {
+        {96, {10, 10, 1400, 900}},
+        {120, {12, 12, 1750, 1125}},
+        {144, {15, 15, 2100, 1350}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dpi);
+        EXPECT_EQ(scaleToDpi(kWindowOrigin, kWindowSize, c.dpi), c.expected);
+    }
+}
+
+TEST(CommandLine, HandsOverEveryArgumentButTheProgramPathAsUtf8)
+{
+    const char* argv[] = {"/opt/tavrix/Tavrix", "--server", "https://api.example.cn", "澜川", "", "bad\xff\xfe"};
+    EXPECT_EQ(commandLineAsUtf8(6, argv),
+        (QStringList{"--server", "https://api.example.cn", QStringLiteral("澜川"), QString(), QString()}));
+    EXPECT_TRUE(commandLineAsUtf8(1, argv).isEmpty());
+}
+
+TEST(SingleInstance, ALaterStartAsksTheFirstToComeForwardAndGivesUp)
+{
+    QTemporaryDir folder;
+    SingleInstance first(folder.path(), QStringLiteral("tavrix"));
+    ASSERT_TRUE(first.acquire());
+    QSignalSpy activations(&first, &SingleInstance::activationRequested);
+
+    bool secondAcquired = true;
+    {
+        SingleInstance second(folder.path(), QStringLiteral("tavrix"));
+        secondAcquired = second.acquire(std::chrono::milliseconds(2000));
+    }
+    EXPECT_FALSE(secondAcquired);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return activations.size() == 1; }));
+}

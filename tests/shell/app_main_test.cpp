@@ -1,0 +1,167 @@
+// The main window: the unread badge, the rail or the bottom bar by width, the help tab, the exit
+// confirmation, and being signed in elsewhere.
+#include "app_fixture.h"
+
+#include "core/controller/im_controller.h"
+#include "pages/app_main/app_main_controller.h"
+#include "pages/app_main/app_main_page.h"
+#include "pages/app_main/bottom_bar.h"
+#include "pages/app_main/rail_avatar.h"
+#include "pages/app_main/tab_item.h"
+#include "pages/app_main/tab_rail.h"
+#include "pages/app_main/unread_badge.h"
+#include "utils/data_sp.h"
+#include "utils/dialogs/confirm_dialog.h"
+
+#include <QDesktopServices>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+
+namespace {
+
+// Takes the URLs the application asks the system to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+} // namespace
+
+class AppMainTest : public AppTest {
+protected:
+    AppMainPage* openMainWindow()
+    {
+        storeDemoLogin();
+        startApp();
+        if (!testing_support::waitUntil([] { return Router::instance().currentRoute() == QStringLiteral("/app_main"); }))
+            return nullptr;
+        return currentPage<AppMainPage>();
+    }
+
+    AppMainController* controller() const { return Registry::instance().find<AppMainController>(); }
+};
+
+TEST(UnreadBadge, ShowsTheCountUpToOneHundredAndNinetyNinePlusAbove)
+{
+    const struct {
+        const char* count;
+        std::optional<QString> text;
+    } cases[] = {{"0", std::nullopt}, {"1", QStringLiteral("1")}, {"5", QStringLiteral("5")},
+        {"100", QStringLiteral("100")}, {"101", QStringLiteral("99+")}, {"5000", QStringLiteral("99+")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        EXPECT_EQ(badgeText(QString::fromLatin1(c.count)), c.text);
+    }
+}
+
+TEST_F(AppMainTest, TheBadgeOnTheConversationTabFollowsTheUnreadCount)
+{
+    AppMainPage* page = openMainWindow();
+    ASSERT_NE(page, nullptr);
+    const struct {
+        qint64 count;
+        bool shown;
+        const char* text;
+    } cases[] = {{0, false, ""}, {5, true, "5"}, {100, true, "100"}, {101, true, "99+"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        controller()->changeCount(c.count);
+        for (UnreadBadge* badge : {page->rail()->badge(0), page->bottomBar()->item(0)->badge()}) {
+            EXPECT_EQ(badge->isVisibleTo(badge->parentWidget()), c.shown);
+            if (c.shown)
+                EXPECT_EQ(badge->text(), QString::fromLatin1(c.text));
+        }
+        for (int other = 1; other < 4; ++other)
+            EXPECT_FALSE(page->rail()->badge(other)->isVisibleTo(page->rail()->item(other)));
+    }
+}
+
+TEST_F(AppMainTest, TheRailShowsFromSixHundredPixelsAndTheBottomBarBelow)
+{
+    AppMainPage* page = openMainWindow();
+    ASSERT_NE(page, nullptr);
+    const struct {
+        int width;
+        bool rail;
+    } cases[] = {{1200, true}, {600, true}, {599, false}, {375, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        page->resize(c.width, 700);
+        EXPECT_EQ(page->rail()->isVisibleTo(page), c.rail);
+        EXPECT_EQ(page->bottomBar()->isVisibleTo(page), !c.rail);
+    }
+}
+
+TEST_F(AppMainTest, TappingATabShowsItsBodyAndTheHelpTabOpensTheVideoInstead)
+{
+    AppMainPage* page = openMainWindow();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->rail()->avatar()->initial(), QStringLiteral("x")); // before the profile arrives
+    QTest::mouseClick(page->rail()->item(2), Qt::LeftButton);
+    EXPECT_EQ(controller()->selectedIndex(), 2);
+    EXPECT_EQ(page->bodies()->currentIndex(), 2);
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    QTest::mouseClick(page->rail()->item(AppMainController::kHelpTab), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    ASSERT_EQ(catcher.urls.size(), 1);
+    EXPECT_EQ(catcher.urls.first().toString(),
+        QStringLiteral("https://127.0.0.1/static/docs/video/function-explanation/1.html"));
+    EXPECT_EQ(controller()->selectedIndex(), 2);
+    EXPECT_EQ(page->bodies()->currentIndex(), 2);
+}
+
+TEST_F(AppMainTest, TwoBackActionsWithinTwoSecondsAskBeforeClosingTheApplication)
+{
+    AppMainPage* page = openMainWindow();
+    ASSERT_NE(page, nullptr);
+    qint64 now = 10'000;
+    page->setClock([&now] { return now; });
+
+    Router::instance().backAction();
+    EXPECT_TRUE(Overlay::instance().isSnackbarShowing());
+    EXPECT_EQ(Overlay::instance().snackbarMessage(), QStringLiteral("再按一次退出应用"));
+    now += 2100;
+    Router::instance().backAction(); // too late: the snackbar again
+    EXPECT_FALSE(Router::instance().isDialogOpen());
+    now += 2000;
+    Router::instance().backAction();
+    ASSERT_TRUE(Router::instance().isDialogOpen());
+    EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/app_main"));
+
+    auto* dialog = window.findChild<ConfirmDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(Router::instance().isDialogOpen());
+    EXPECT_TRUE(window.isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    now += 100;
+    Router::instance().backAction();
+    dialog = window.findChild<ConfirmDialog*>();
+    ASSERT_NE(dialog, nullptr);
+    QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(AppMainTest, BeingSignedInElsewhereSignsOutHereAndShowsTheLoginPage)
+{
+    AppMainPage* page = openMainWindow();
+    ASSERT_NE(page, nullptr);
+    DataSp::putLoginCertificate({QStringLiteral("10001"), QStringLiteral("im"), QStringLiteral("chat")});
+    Registry::instance().find<IMController>()->onKickedOffline();
+    ASSERT_TRUE(testing_support::waitUntil([] { return Router::instance().currentRoute() == QStringLiteral("/login"); }));
+    EXPECT_EQ(Router::instance().stack(), QStringList{QStringLiteral("/login")});
+    EXPECT_EQ(Overlay::instance().snackbarMessage(), QStringLiteral("你的账号已在其他设备登录，请及时修改密码。"));
+    EXPECT_FALSE(Global::token.has_value());
+    EXPECT_FALSE(DataSp::getLoginCertificate().has_value());
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return !server.socket().receivedEvents(QStringLiteral("logout")).empty(); }));
+}
+
+#include "app_main_test.moc"
