@@ -1,5 +1,6 @@
 #include "startup/app_startup.h"
 
+#include "components/drag_dialog/drag_dialog.h" // floating_note.h needs it complete
 #include "components/floating_note/floating_note.h"
 #include "components/floating_note/window_title_strip.h"
 #include "config/config.h"

@@ -90,7 +90,9 @@ TEST_F(AppMainTest, TheRailShowsFromSixHundredPixelsAndTheBottomBarBelow)
     } cases[] = {{1200, true}, {600, true}, {599, false}, {375, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
-        page->resize(c.width, 700);
+        window.resize(c.width, 700);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        ASSERT_EQ(page->width(), c.width);
         EXPECT_EQ(page->rail()->isVisibleTo(page), c.rail);
         EXPECT_EQ(page->bottomBar()->isVisibleTo(page), !c.rail);
     }
@@ -141,8 +143,7 @@ TEST_F(AppMainTest, TwoBackActionsWithinTwoSecondsAskBeforeClosingTheApplication
     EXPECT_TRUE(window.isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    now += 100;
-    Router::instance().backAction();
+    Router::instance().backAction(); // still within two seconds of the last remembered one
     dialog = window.findChild<ConfirmDialog*>();
     ASSERT_NE(dialog, nullptr);
     QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);

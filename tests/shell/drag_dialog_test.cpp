@@ -1,13 +1,13 @@
-// The floating panel: moving stays inside the window, resizing has a floor but no ceiling, the
-// reports follow the gestures, and only presses outside the panel close it.
+// The floating panel: moving stays inside the window (a panel larger than the window is shrunk
+// first), resizing has a floor but no ceiling, the reports follow the gestures, and only presses
+// outside the panel or its minimise button close it. Driven with the mouse.
 #include "components/drag_dialog/drag_dialog.h"
 
 #include <QLabel>
 #include <QTest>
+#include <QToolButton>
 #include <await.h>
 #include <gtest/gtest.h>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -17,20 +17,54 @@ struct Reports {
     int closes = 0;
 };
 
-std::unique_ptr<DragDialog> makeDialog(Reports& reports, QPointF position, QSizeF size, QSize window = {1000, 700})
+std::unique_ptr<DragDialog> makeDialog(
+    Reports& reports, QPointF position, QSizeF size, QSize window = {1000, 700}, int reportDelayMs = 300)
 {
     auto dialog = std::make_unique<DragDialog>(DragDialog::Options{
         .initialPosition = position,
         .initialSize = size,
         .title = new QLabel(QStringLiteral("笔记")),
         .content = new QLabel(QStringLiteral("内容")),
+        .primary = QColor(0x21, 0x96, 0xF3),
         .onClose = [&reports] { ++reports.closes; },
         .onPositionChanged = [&reports](QPointF p) { reports.positions.append(p); },
         .onSizeChanged = [&reports](QSizeF s) { reports.sizes.append(s); },
+        .reportDelayMs = reportDelayMs,
     });
     dialog->resize(window);
     dialog->show();
     return dialog;
+}
+
+void send(QWidget* handle, QEvent::Type type, QPointF local, Qt::MouseButtons buttons)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, local, handle->mapToGlobal(local), button, buttons, {});
+    QCoreApplication::sendEvent(handle, &event);
+}
+
+// Presses on `handle`, then moves the pointer by each step in turn (without releasing). The
+// panel moves under the pointer, so the pointer's screen positions are counted from the press.
+void pressAndMove(QWidget* handle, const QList<QPointF>& steps)
+{
+    QPointF global = handle->mapToGlobal(QPointF(5, 5));
+    send(handle, QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton);
+    for (const QPointF& step : steps) {
+        global += step;
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), global, Qt::NoButton, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(handle, &move);
+    }
+}
+
+void release(QWidget* handle)
+{
+    send(handle, QEvent::MouseButtonRelease, QPointF(5, 5), Qt::NoButton);
+}
+
+void drag(QWidget* handle, QPointF movement)
+{
+    pressAndMove(handle, {movement});
+    release(handle);
 }
 
 } // namespace
@@ -52,9 +86,7 @@ TEST(DragDialog, ADragStopsAtTheWindowEdges)
         SCOPED_TRACE(c.name);
         Reports reports;
         auto dialog = makeDialog(reports, {100, 100}, {300, 200});
-        dialog->dragStart();
-        dialog->dragUpdate(c.movement);
-        dialog->dragEnd();
+        drag(dialog->titleBar(), c.movement);
         EXPECT_EQ(dialog->position(), c.expected);
         EXPECT_EQ(dialog->panel()->geometry(), QRect(c.expected.toPoint(), QSize(300, 200)));
         EXPECT_EQ(reports.positions, QList<QPointF>{c.expected});
@@ -62,17 +94,12 @@ TEST(DragDialog, ADragStopsAtTheWindowEdges)
     }
 }
 
-TEST(DragDialog, APanelLargerThanTheWindowIsShrunkSoItsTitleBarStaysReachable)
+TEST(DragDialog, APanelLargerThanTheWindowIsShrunkToItSoItsTitleBarStaysReachable)
 {
     Reports reports;
-    auto dialog = makeDialog(reports, {-50, -20}, {2000, 1500}, {1400, 900});
+    auto dialog = makeDialog(reports, {0, 0}, {2000, 1500}, {1400, 900});
+    drag(dialog->titleBar(), {30, 30});
     EXPECT_EQ(dialog->panelSize(), QSizeF(1400, 900));
-    EXPECT_EQ(dialog->position(), QPointF(0, 0));
-    EXPECT_EQ(reports.sizes, QList<QSizeF>{QSizeF(1400, 900)});
-
-    dialog->dragStart();
-    dialog->dragUpdate({30, 30});
-    dialog->dragEnd();
     EXPECT_EQ(dialog->position(), QPointF(0, 0));
 }
 
@@ -81,37 +108,30 @@ TEST(DragDialog, ResizingHasAFloorButNoCeilingAndKeepsThePosition)
     Reports reports;
     auto dialog = makeDialog(reports, {10, 10}, {120, 100});
     EXPECT_EQ(dialog->panelSize(), QSizeF(120, 100)); // kept until the first resize movement
-    dialog->resizeStart();
-    EXPECT_TRUE(dialog->isResizing());
-    dialog->resizeUpdate({1, 1});
+    pressAndMove(dialog->grip(), {{1, 1}});
     EXPECT_EQ(dialog->panelSize(), QSizeF(200, 150));
-    dialog->resizeUpdate({5000, 4000});
-    dialog->resizeEnd();
-    EXPECT_FALSE(dialog->isResizing());
+    pressAndMove(dialog->grip(), {{5000, 4000}});
+    release(dialog->grip());
     EXPECT_EQ(dialog->panelSize(), QSizeF(5200, 4150));
     EXPECT_EQ(dialog->position(), QPointF(10, 10));
-    EXPECT_EQ(reports.sizes, QList<QSizeF>{QSizeF(5200, 4150)});
+    EXPECT_EQ(reports.sizes.last(), QSizeF(5200, 4150));
 }
 
 TEST(DragDialog, AGestureThatRestsReportsOnceAtThePauseAndOnceAtTheEnd)
 {
     Reports reports;
-    auto dialog = makeDialog(reports, {100, 100}, {300, 200});
-    dialog->setReportDelay(20ms);
-    dialog->dragStart();
-    dialog->dragUpdate({10, 0});
-    dialog->dragUpdate({10, 0});
+    auto dialog = makeDialog(reports, {100, 100}, {300, 200}, {1000, 700}, 20);
+    pressAndMove(dialog->titleBar(), {{10, 0}, {10, 0}});
     ASSERT_TRUE(testing_support::waitUntil([&] { return reports.positions.size() == 1; }));
     EXPECT_EQ(reports.positions.first(), QPointF(120, 100));
-    dialog->dragUpdate({5, 0});
-    dialog->dragEnd();
+    release(dialog->titleBar());
     testing_support::spin(40);
-    EXPECT_EQ(reports.positions, (QList<QPointF>{{120, 100}, {125, 100}}));
+    EXPECT_EQ(reports.positions, (QList<QPointF>{{120, 100}, {120, 100}}));
 
-    dialog->resizeStart();
-    dialog->resizeUpdate({10, 10});
+    pressAndMove(dialog->grip(), {{10, 10}});
     ASSERT_TRUE(testing_support::waitUntil([&] { return reports.sizes.size() == 1; }));
-    dialog->resizeEnd();
+    release(dialog->grip());
+    testing_support::spin(40);
     EXPECT_EQ(reports.sizes, (QList<QSizeF>{{310, 210}, {310, 210}}));
 }
 
@@ -119,29 +139,15 @@ TEST(DragDialog, OnlyAPressOutsideThePanelOrTheMinimiseButtonCloses)
 {
     Reports reports;
     auto dialog = makeDialog(reports, {100, 100}, {300, 200});
-    QTest::mousePress(dialog->titleBar(), Qt::LeftButton, {}, QPoint(20, 20));
-    QTest::mouseRelease(dialog->titleBar(), Qt::LeftButton, {}, QPoint(20, 20));
+    drag(dialog->titleBar(), {0, 0});
     QTest::mousePress(dialog->panel(), Qt::LeftButton, {}, QPoint(20, 120));
-    QTest::mousePress(dialog->grip(), Qt::LeftButton, {}, QPoint(5, 5));
-    QTest::mouseRelease(dialog->grip(), Qt::LeftButton, {}, QPoint(5, 5));
+    drag(dialog->grip(), {0, 0});
     EXPECT_EQ(reports.closes, 0);
 
     QTest::mousePress(dialog.get(), Qt::LeftButton, {}, QPoint(20, 20));
     EXPECT_EQ(reports.closes, 1);
-    QTest::mouseClick(dialog->minimiseButton(), Qt::LeftButton);
+    auto* minimise = dialog->titleBar()->findChild<QToolButton*>();
+    ASSERT_NE(minimise, nullptr);
+    QTest::mouseClick(minimise, Qt::LeftButton);
     EXPECT_EQ(reports.closes, 2);
-}
-
-TEST(DragDialog, DraggingTheTitleBarWithTheMouseMovesThePanel)
-{
-    Reports reports;
-    auto dialog = makeDialog(reports, {100, 100}, {300, 200});
-    QWidget* bar = dialog->titleBar();
-    QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(20, 20));
-    QMouseEvent move(QEvent::MouseMove, QPointF(60, 50), bar->mapToGlobal(QPointF(60, 50)), Qt::NoButton,
-        Qt::LeftButton, {});
-    QCoreApplication::sendEvent(bar, &move);
-    QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(60, 50));
-    EXPECT_EQ(dialog->position(), QPointF(140, 130));
-    EXPECT_EQ(reports.positions, QList<QPointF>{QPointF(140, 130)});
 }

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_F(LoginTest, TheDemoAccountSignsInToTheServerAndImAndReachesTheBoardTab)
     ASSERT_EQ(openIds.size(), 2);
     EXPECT_TRUE(openIds[0].query.isEmpty());
     EXPECT_EQ(openIds[1].query.queryItemValue(QStringLiteral("key")), QStringLiteral("val"));
-    EXPECT_EQ(openIds[0].header(QStringLiteral("Authorization")), QStringLiteral("demo-token-7f3a9c"));
+    EXPECT_EQ(openIds[0].header("Authorization"), QByteArrayLiteral("demo-token-7f3a9c"));
     EXPECT_FALSE(Global::isPersonalAccount);
 
     // The main window on the project board.

@@ -50,6 +50,7 @@ AppMainController::AppMainController()
 
 void AppMainController::onInit()
 {
+    qDebug() << "DBG onInit" << m_imController.data();
     if (m_imController) {
         m_kickedOffline = m_imController->kickedOfflineSubject.listen(this, [this](const QString&) { kickedOffline(); });
         m_status = m_imController->imSdkStatusSubject.listen(
@@ -150,6 +151,7 @@ void AppMainController::onTabbarSelected(int index)
 // Signed in elsewhere: sign out here and show the login page.
 void AppMainController::kickedOffline()
 {
+    qDebug() << "DBG kicked";
     Overlay::instance().showSnackbar(velmora_common::StrRes::accountWarn(), velmora_common::StrRes::accountException());
     Global::saveToken(std::nullopt);
     DataSp::removeLoginCertificate();

@@ -37,7 +37,7 @@ void BottomBar::refresh()
     const auto& tabs = m_controller->tabs();
     for (int index = 0; index < m_items.size(); ++index) {
         m_items[index]->setSelected(index == m_controller->selectedIndex());
-        m_items[index]->setBadge(tabs[index].title == QLatin1String("澜川知策") ? badgeText(m_controller->unreadCount())
+        m_items[index]->setBadge(tabs[index].title == kBadgeTab ? badgeText(m_controller->unreadCount())
                                                                                : std::nullopt);
     }
     placeItems();

@@ -5,6 +5,9 @@
 #include <QWidget>
 #include <optional>
 
+// The title of the one tab that carries the badge.
+inline const QString kBadgeTab = QStringLiteral("澜川知策");
+
 // The badge's text for the unread count (a decimal text), or nothing when no badge shows.
 std::optional<QString> badgeText(const QString& unreadCount);
 

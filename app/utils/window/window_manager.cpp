@@ -16,7 +16,7 @@ void WindowManager::setMainWindow(QWidget* window)
     if (m_window)
         m_window->removeEventFilter(this);
     m_window = window;
-    m_maximized = false;
+    m_normalGeometry = QRect();
     if (m_window)
         m_window->installEventFilter(this);
 }
@@ -55,8 +55,13 @@ bool WindowManager::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-// Fills the screen's available area again even when already maximised: something outside may
-// have moved the window since.
+bool WindowManager::isMaximized() const
+{
+    return m_window && m_window->isMaximized();
+}
+
+// Fills the screen's available area even when already maximised: something outside may have
+// moved the window since.
 void WindowManager::maximize()
 {
     if (!m_window)
@@ -64,46 +69,27 @@ void WindowManager::maximize()
     QScreen* screen = m_window->screen();
     if (!screen)
         return;
-    if (!m_maximized)
+    if (!m_window->isMaximized())
         m_normalGeometry = m_window->geometry();
     m_window->setGeometry(screen->availableGeometry());
-    if (!std::exchange(m_maximized, true))
-        emit maximizedChanged(true);
+    m_window->setWindowState((m_window->windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
 }
 
 void WindowManager::unmaximize()
 {
-    if (!m_window || !m_maximized)
+    if (!m_window || !m_window->isMaximized())
         return;
-    m_window->setGeometry(m_normalGeometry);
-    m_maximized = false;
-    emit maximizedChanged(false);
-}
-
-void WindowManager::minimize()
-{
-    if (m_window)
-        m_window->showMinimized();
-}
-
-void WindowManager::close()
-{
-    if (m_window)
-        m_window->close();
-}
-
-void WindowManager::startDragging()
-{
-    if (m_window && m_window->windowHandle())
-        m_window->windowHandle()->startSystemMove();
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMaximized);
+    if (m_normalGeometry.isValid())
+        m_window->setGeometry(m_normalGeometry);
 }
 
 void WindowManager::bringToFront()
 {
     if (!m_window)
         return;
-    if (m_window->isMinimized() || !m_window->isVisible())
-        m_window->showNormal();
+    if (!m_window->isVisible())
+        m_window->show();
     maximize();
     m_window->raise();
     m_window->activateWindow();

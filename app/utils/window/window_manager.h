@@ -1,7 +1,8 @@
 // The main window's manager: the options the start-up sets (no system title bar, centred, white
-// ground), the call-back once the window is ready to show, and moving, minimising, maximising
-// and closing for the title strip. A frameless window is maximised by us (to the screen's
-// available area), the same with or without a window manager. One instance for the process.
+// ground), the call-back once the window is ready to show, maximising and bringing the window to
+// the front. Maximising sets the window's maximised state and also fills the screen's available
+// area, so a frameless window is maximised with or without a window manager. One instance for
+// the process.
 #pragma once
 
 #include <QColor>
@@ -32,25 +33,17 @@ public:
     // Applies `options`; `ready` runs once the window has been shown (at once when it already is).
     void waitUntilReadyToShow(const WindowOptions& options, std::function<void()> ready);
 
-    bool isMaximized() const { return m_maximized; }
+    bool isMaximized() const;
     void maximize();
     void unmaximize();
-    void minimize();
-    void close();
-    // Hands the window to the system's move while the mouse button is down.
-    void startDragging();
     // Brings the window to the front, maximised and active (a second start asks for it).
     void bringToFront();
-
-signals:
-    void maximizedChanged(bool maximized);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<QWidget> m_window;
-    bool m_maximized = false;
     QRect m_normalGeometry;
     std::function<void()> m_ready;
 };
