@@ -39,7 +39,7 @@ QWidget* AppStartup::content() const
 
 void AppStartup::run()
 {
-    Config::init([this] { routine(); });
+    velmora_common::Config::init([this] { routine(); });
 }
 
 void AppStartup::routine()

@@ -10,7 +10,7 @@
 #include "pages/app_main/tab_item.h"
 #include "pages/app_main/tab_rail.h"
 #include "pages/app_main/unread_badge.h"
-#include "utils/data_sp.h"
+#include "config/data_sp.h"
 #include "utils/dialogs/confirm_dialog.h"
 
 #include <QDesktopServices>
@@ -154,13 +154,13 @@ TEST_F(AppMainTest, BeingSignedInElsewhereSignsOutHereAndShowsTheLoginPage)
 {
     AppMainPage* page = openMainWindow();
     ASSERT_NE(page, nullptr);
-    DataSp::putLoginCertificate({QStringLiteral("10001"), QStringLiteral("im"), QStringLiteral("chat")});
+    velmora_common::DataSp::putLoginCertificate({QStringLiteral("10001"), QStringLiteral("im"), QStringLiteral("chat")});
     Registry::instance().find<IMController>()->onKickedOffline();
     ASSERT_TRUE(testing_support::waitUntil([] { return Router::instance().currentRoute() == QStringLiteral("/login"); }));
     EXPECT_EQ(Router::instance().stack(), QStringList{QStringLiteral("/login")});
     EXPECT_EQ(Overlay::instance().snackbarMessage(), QStringLiteral("你的账号已在其他设备登录，请及时修改密码。"));
     EXPECT_FALSE(Global::token.has_value());
-    EXPECT_FALSE(DataSp::getLoginCertificate().has_value());
+    EXPECT_FALSE(velmora_common::DataSp::getLoginCertificate().has_value());
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return !server.socket().receivedEvents(QStringLiteral("logout")).empty(); }));
 }

@@ -11,7 +11,7 @@
 #include "pages/login/floating_label_field.h"
 #include "pages/login/login_logic.h"
 #include "pages/login/login_page.h"
-#include "utils/data_sp.h"
+#include "config/data_sp.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,7 +85,7 @@ TEST_F(LoginTest, TheDemoAccountSignsInToTheServerAndImAndReachesTheBoardTab)
     ASSERT_TRUE(stored.has_value());
     EXPECT_EQ(stored->dump(),
         R"({"user_id":"10001","im_token":"demo-im-token-52b1e8","token":"demo-token-7f3a9c","openid":"2001"})");
-    const auto certificate = DataSp::getLoginCertificate();
+    const auto certificate = velmora_common::DataSp::getLoginCertificate();
     ASSERT_TRUE(certificate.has_value());
     EXPECT_EQ(certificate->chatToken, QStringLiteral("demo-token-7f3a9c"));
 
@@ -174,7 +174,7 @@ TEST_F(LoginTest, ARefusedLoginShowsTheServersMessageAndStoresNothing)
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("账号或密码错误"));
     EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/login"));
     EXPECT_FALSE(LoacalStorage::instance().getJSON(QStringLiteral("user_token")).has_value());
-    EXPECT_FALSE(DataSp::getLoginCertificate().has_value());
+    EXPECT_FALSE(velmora_common::DataSp::getLoginCertificate().has_value());
 }
 
 TEST_F(LoginTest, AFailedStepAfterTheServerAcceptedShowsAnErrorAndUndoesTheHalfSignIn)
@@ -193,7 +193,7 @@ TEST_F(LoginTest, AFailedStepAfterTheServerAcceptedShowsAnErrorAndUndoesTheHalfS
     const auto stored = LoacalStorage::instance().getJSON(QStringLiteral("user_token"));
     EXPECT_TRUE(!stored || stored->is_null());
     EXPECT_FALSE(Global::token.has_value());
-    EXPECT_FALSE(DataSp::getLoginCertificate().has_value());
+    EXPECT_FALSE(velmora_common::DataSp::getLoginCertificate().has_value());
     EXPECT_TRUE(testing_support::waitUntil(
         [&] { return !server.socket().receivedEvents(QStringLiteral("logout")).empty(); }));
 }

@@ -1,12 +1,12 @@
 #include "core/controller/im_controller.h"
 
 #include "config/config.h"
+#include "manager/im_manager.h"
 #include "framework/frame.h"
 #include "framework/registry.h"
 #include "global.h"
 #include "manager/velmora_manager.h"
 #include "pages/app_main/app_main_controller.h"
-#include "protocol/im_utils.h"
 #include "utils/json_qt.h"
 #include "utils/log/logger.h"
 
@@ -34,6 +34,7 @@ QCoro::Task<void> IMController::initVelmora()
 {
     QPointer self(this);
     logger::debug(QStringLiteral("initVelmora"));
+    using velmora_common::Config;
     const bool started
         = co_await VelmoraManager::initSdk(Config::imApiUrl(), Config::cachePath(), Config::cachePath(), Config::imWsUrl());
     logger::debug(QStringLiteral("initSdk: %1").arg(started ? "true" : "false"));
@@ -59,31 +60,25 @@ QCoro::Task<void> IMController::checkLogin()
 QCoro::Task<bool> IMController::login(QString userID, QString imToken)
 {
     QPointer self(this);
-    UserFullInfo profile;
-    profile.userID = userID;
-    bool accepted = false;
-    try {
-        // Built before the co_await: string literals inside a co_await expression trip GCC 12.
-        nlohmann::ordered_json credentials{{"userID", userID}, {"token", imToken}};
-        const PortResult result = co_await VelmoraManager::send(std::string("Login"), std::move(credentials));
-        accepted = !result.error;
-        const auto answer = co_await VelmoraManager::request(std::string("GetSelfUserInfo"));
-        if (answer.is_string())
-            profile = IMUtils::toObj(answer.get<std::string>(), UserFullInfo::fromJson);
-    } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("IM login: ") + QString::fromUtf8(error.what()));
-    }
+    IMManager& manager = Velmora::iMManager();
+    // When the core refuses the sign-in or the own profile cannot be read: the user id alone.
+    auto fallback = [userID]() -> QCoro::Task<UserInfo> {
+        UserInfo info;
+        info.userID = userID;
+        co_return info;
+    };
+    const UserInfo info = co_await manager.login(userID, imToken, fallback);
     if (!self)
         co_return false;
-    userInfo.set(profile);
-    logger::debug(QStringLiteral("IM profile of ") + profile.userID.value_or(QString()));
+    userInfo.set(UserFullInfo::fromJson(info.toJson()));
+    logger::debug(QStringLiteral("IM profile of ") + info.userID.value_or(QString()));
     getUnReadMsg();
-    co_return accepted;
+    co_return !manager.loginRefusal().has_value();
 }
 
 QCoro::Task<void> IMController::logout()
 {
-    co_await VelmoraManager::request(std::string("Logout"));
+    co_await Velmora::iMManager().logout();
 }
 
 void IMController::getUnReadMsg()

@@ -8,11 +8,11 @@
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "global.h"
-#include "manager/velmora_manager.h"
+#include "manager/im_manager.h"
 #include "pages/app_main/tab_bodies.h"
 #include "res/str_res.h"
 #include "services/login_api.h"
-#include "utils/data_sp.h"
+#include "config/data_sp.h"
 #include "utils/log/logger.h"
 
 #include <QDebug>
@@ -23,19 +23,6 @@ namespace {
 template <typename T> T* registered()
 {
     return Registry::instance().isRegistered<T>() ? Registry::instance().find<T>() : nullptr;
-}
-
-// The IM core's answer read as a count: a number, or a text holding one; 0 otherwise.
-qint64 countOf(const nlohmann::ordered_json& answer)
-{
-    if (answer.is_number_integer())
-        return answer.get<qint64>();
-    if (answer.is_string()) {
-        bool ok = false;
-        const qint64 count = QString::fromStdString(answer.get<std::string>()).toLongLong(&ok);
-        return ok ? count : 0;
-    }
-    return 0;
 }
 
 } // namespace
@@ -50,7 +37,6 @@ AppMainController::AppMainController()
 
 void AppMainController::onInit()
 {
-    qDebug() << "DBG onInit" << m_imController.data();
     if (m_imController) {
         m_kickedOffline = m_imController->kickedOfflineSubject.listen(this, [this](const QString&) { kickedOffline(); });
         m_status = m_imController->imSdkStatusSubject.listen(
@@ -108,7 +94,7 @@ QCoro::Task<void> AppMainController::getCount()
     QPointer self(this);
     qint64 count = 0;
     try {
-        count = countOf(co_await VelmoraManager::request(std::string("GetTotalUnreadMsgCount")));
+        count = co_await Velmora::iMManager().conversationManager.getTotalUnreadMsgCount();
     } catch (const std::exception& error) {
         logger::debug(QStringLiteral("getCount: ") + QString::fromUtf8(error.what()));
         co_return;
@@ -151,10 +137,9 @@ void AppMainController::onTabbarSelected(int index)
 // Signed in elsewhere: sign out here and show the login page.
 void AppMainController::kickedOffline()
 {
-    qDebug() << "DBG kicked";
     Overlay::instance().showSnackbar(velmora_common::StrRes::accountWarn(), velmora_common::StrRes::accountException());
     Global::saveToken(std::nullopt);
-    DataSp::removeLoginCertificate();
+    velmora_common::DataSp::removeLoginCertificate();
     if (m_pushController)
         m_pushController->logout();
     Router::instance().offAllNamed(QStringLiteral("/login"));

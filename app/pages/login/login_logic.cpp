@@ -8,11 +8,13 @@
 #include "global.h"
 #include "pages/app_main/app_main_controller.h"
 #include "services/login_api.h"
-#include "utils/data_sp.h"
+#include "config/data_sp.h"
 #include "utils/json_qt.h"
 #include "utils/log/logger.h"
 
 #include <QCryptographicHash>
+
+using velmora_common::DataSp;
 
 namespace {
 
