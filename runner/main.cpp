@@ -1,8 +1,8 @@
 // The Tavrix executable: keeps one instance per user session, opens the main window, hands the
 // command-line arguments to the application and runs until the window closes (exit code 0; 1
 // when another instance was running).
-#include "command_line.h"
 #include "main.h"
+#include "command_line.h"
 #include "single_instance.h"
 #include "top_level_window.h"
 
@@ -26,8 +26,8 @@ int main(int argc, char** argv)
         return 1;
 
     TopLevelWindow window;
-    QObject::connect(&instance, &SingleInstance::activationRequested, &window,
-        [] { WindowManager::instance().bringToFront(); });
+    QObject::connect(
+        &instance, &SingleInstance::activationRequested, &window, [] { WindowManager::instance().bringToFront(); });
     appMain(commandLineAsUtf8(argc, argv), &window);
     window.show();
     const int code = application.exec();

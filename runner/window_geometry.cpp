@@ -18,6 +18,6 @@ QRect initialWindowGeometry(const QScreen* screen)
         return {kWindowOrigin, kWindowSize};
     const double ratio = screen->devicePixelRatio();
     const QRect device = scaleToDpi(kWindowOrigin, kWindowSize, screen->logicalDotsPerInch() * ratio);
-    return {int(device.x() / ratio), int(device.y() / ratio), int(device.width() / ratio),
-        int(device.height() / ratio)};
+    return {
+        int(device.x() / ratio), int(device.y() / ratio), int(device.width() / ratio), int(device.height() / ratio)};
 }

@@ -49,7 +49,8 @@ MyApp::MyApp()
     velmora_common::TranslationService::install();
 
     // Drags inside the window never move the application view: the transform is left alone.
-    auto* detector = new MatrixGestureDetector(m_host, {.onTransformChanged = {}, .allowScale = false, .allowRotate = false});
+    auto* detector
+        = new MatrixGestureDetector(m_host, {.onTransformChanged = {}, .allowScale = false, .allowRotate = false});
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(detector);

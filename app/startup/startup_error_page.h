@@ -10,8 +10,8 @@ class QPushButton;
 class StartupErrorPage : public QWidget {
     Q_OBJECT
 public:
-    StartupErrorPage(const QString& reason, std::function<void()> onRetry, std::function<void()> onQuit,
-        QWidget* parent = nullptr);
+    StartupErrorPage(
+        const QString& reason, std::function<void()> onRetry, std::function<void()> onQuit, QWidget* parent = nullptr);
 
     QPushButton* retryButton() const { return m_retry; }
     QPushButton* quitButton() const { return m_quit; }

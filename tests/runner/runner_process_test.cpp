@@ -33,7 +33,8 @@ void startClient(QProcess& process, const QProcessEnvironment& environment, cons
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(cwd);
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QCoreApplication::applicationDirPath() + QStringLiteral("/Tavrix"), {QStringLiteral("--server"), server});
+    process.start(
+        QCoreApplication::applicationDirPath() + QStringLiteral("/Tavrix"), {QStringLiteral("--server"), server});
 }
 
 } // namespace
@@ -47,7 +48,8 @@ TEST(RunnerProcess, ASecondStartBringsTheFirstWindowForwardAndExitsWithOne)
     devserver::demo::install(server);
     QTemporaryDir home;
     QDir(home.path()).mkpath(QStringLiteral("runtime"));
-    QFile::setPermissions(home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(
+        home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     const QProcessEnvironment environment = clientEnvironment(display, home);
     const QString base = server.baseUrl().toString();
 

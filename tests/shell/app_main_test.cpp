@@ -2,6 +2,7 @@
 // confirmation, and being signed in elsewhere.
 #include "app_fixture.h"
 
+#include "config/data_sp.h"
 #include "core/controller/im_controller.h"
 #include "pages/app_main/app_main_controller.h"
 #include "pages/app_main/app_main_page.h"
@@ -10,7 +11,6 @@
 #include "pages/app_main/tab_item.h"
 #include "pages/app_main/tab_rail.h"
 #include "pages/app_main/unread_badge.h"
-#include "config/data_sp.h"
 #include "utils/dialogs/confirm_dialog.h"
 
 #include <QDesktopServices>
@@ -37,7 +37,8 @@ protected:
     {
         storeDemoLogin();
         startApp();
-        if (!testing_support::waitUntil([] { return Router::instance().currentRoute() == QStringLiteral("/app_main"); }))
+        if (!testing_support::waitUntil(
+                [] { return Router::instance().currentRoute() == QStringLiteral("/app_main"); }))
             return nullptr;
         return currentPage<AppMainPage>();
     }
@@ -72,8 +73,9 @@ TEST_F(AppMainTest, TheBadgeOnTheConversationTabFollowsTheUnreadCount)
         controller()->changeCount(c.count);
         for (UnreadBadge* badge : {page->rail()->badge(0), page->bottomBar()->item(0)->badge()}) {
             EXPECT_EQ(badge->isVisibleTo(badge->parentWidget()), c.shown);
-            if (c.shown)
+            if (c.shown) {
                 EXPECT_EQ(badge->text(), QString::fromLatin1(c.text));
+            }
         }
         for (int other = 1; other < 4; ++other)
             EXPECT_FALSE(page->rail()->badge(other)->isVisibleTo(page->rail()->item(other)));
@@ -154,15 +156,17 @@ TEST_F(AppMainTest, BeingSignedInElsewhereSignsOutHereAndShowsTheLoginPage)
 {
     AppMainPage* page = openMainWindow();
     ASSERT_NE(page, nullptr);
-    velmora_common::DataSp::putLoginCertificate({QStringLiteral("10001"), QStringLiteral("im"), QStringLiteral("chat")});
+    velmora_common::DataSp::putLoginCertificate(
+        {QStringLiteral("10001"), QStringLiteral("im"), QStringLiteral("chat")});
     Registry::instance().find<IMController>()->onKickedOffline();
-    ASSERT_TRUE(testing_support::waitUntil([] { return Router::instance().currentRoute() == QStringLiteral("/login"); }));
+    ASSERT_TRUE(
+        testing_support::waitUntil([] { return Router::instance().currentRoute() == QStringLiteral("/login"); }));
     EXPECT_EQ(Router::instance().stack(), QStringList{QStringLiteral("/login")});
     EXPECT_EQ(Overlay::instance().snackbarMessage(), QStringLiteral("你的账号已在其他设备登录，请及时修改密码。"));
     EXPECT_FALSE(Global::token.has_value());
     EXPECT_FALSE(velmora_common::DataSp::getLoginCertificate().has_value());
-    EXPECT_TRUE(testing_support::waitUntil(
-        [&] { return !server.socket().receivedEvents(QStringLiteral("logout")).empty(); }));
+    EXPECT_TRUE(
+        testing_support::waitUntil([&] { return !server.socket().receivedEvents(QStringLiteral("logout")).empty(); }));
 }
 
 #include "app_main_test.moc"

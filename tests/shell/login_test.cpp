@@ -3,6 +3,7 @@
 // later step fails leaving nothing behind.
 #include "app_fixture.h"
 
+#include "config/data_sp.h"
 #include "core/controller/im_controller.h"
 #include "manager/velmora_manager.h"
 #include "pages/app_main/app_main_controller.h"
@@ -11,7 +12,6 @@
 #include "pages/login/floating_label_field.h"
 #include "pages/login/login_logic.h"
 #include "pages/login/login_page.h"
-#include "config/data_sp.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -185,15 +185,13 @@ TEST_F(LoginTest, AFailedStepAfterTheServerAcceptedShowsAnErrorAndUndoesTheHalfS
     fillIn(page, QStringLiteral("13800138000"), QStringLiteral("123456"));
     QTest::mouseClick(page->loginButton(), Qt::LeftButton);
 
-    ASSERT_TRUE(testing_support::waitUntil([] {
-        return Overlay::instance().kind() == Overlay::Kind::Error;
-    }, 10000));
+    ASSERT_TRUE(testing_support::waitUntil([] { return Overlay::instance().kind() == Overlay::Kind::Error; }, 10000));
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("登录失败，请稍后重试"));
     EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/login"));
     const auto stored = LoacalStorage::instance().getJSON(QStringLiteral("user_token"));
     EXPECT_TRUE(!stored || stored->is_null());
     EXPECT_FALSE(Global::token.has_value());
     EXPECT_FALSE(velmora_common::DataSp::getLoginCertificate().has_value());
-    EXPECT_TRUE(testing_support::waitUntil(
-        [&] { return !server.socket().receivedEvents(QStringLiteral("logout")).empty(); }));
+    EXPECT_TRUE(
+        testing_support::waitUntil([&] { return !server.socket().receivedEvents(QStringLiteral("logout")).empty(); }));
 }

@@ -49,7 +49,7 @@ TEST_F(ShellTest, EveryGuardedRouteSendsAUserWithoutLoginToTheLoginPageWithTheSn
 
 TEST_F(ShellTest, LoginAndAgreementRoutesOpenWithoutLoginAndWithoutSnackbar)
 {
-    for (const QString name : {QStringLiteral("/login"), QStringLiteral("/user_agreement_privacy_policy")}) {
+    for (const QString& name : {QStringLiteral("/login"), QStringLiteral("/user_agreement_privacy_policy")}) {
         SCOPED_TRACE(name.toStdString());
         Router::instance().offAllNamed(name);
         EXPECT_EQ(Router::instance().currentRoute(), name);
@@ -107,8 +107,9 @@ TEST_F(ShellTest, TheAgreementPageShowsTheDocumentOfItsTypeAndGoesBack)
         ASSERT_NE(view, nullptr);
         const QUrl url = view->property("url").toUrl();
         EXPECT_EQ(url.path(), c.path);
-        if (!c.path.isEmpty())
+        if (!c.path.isEmpty()) {
             EXPECT_EQ(url.scheme(), QStringLiteral("https"));
+        }
 
         QTest::mouseClick(page->findChild<QToolButton*>(), Qt::LeftButton);
         EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/login"));

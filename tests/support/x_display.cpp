@@ -27,9 +27,9 @@ XDisplay::XDisplay()
         ++number;
     m_name = QStringLiteral(":%1").arg(number);
     m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server.start(QStringLiteral("Xvfb"), {m_name, QStringLiteral("-screen"), QStringLiteral("0"),
-                                                QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
-                                                QStringLiteral("tcp")});
+    m_server.start(QStringLiteral("Xvfb"),
+        {m_name, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1600x1000x24"),
+            QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!m_server.waitForStarted(5000))
         return;
     QElapsedTimer clock;
@@ -78,8 +78,8 @@ std::optional<unsigned long> XDisplay::findWindow(const QString& title) const
         unsigned long items = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(m_display, children[i], netName, 0, 1024, False, utf8, &type, &format, &items, &after,
-                &data)
+        if (XGetWindowProperty(
+                m_display, children[i], netName, 0, 1024, False, utf8, &type, &format, &items, &after, &data)
                 == Success
             && data) {
             if (QString::fromUtf8(reinterpret_cast<const char*>(data), int(items)) == title)
@@ -139,16 +139,16 @@ unsigned long XDisplay::focusedTopLevel() const
 
 void XDisplay::moveResize(unsigned long window, const QRect& geometry) const
 {
-    XMoveResizeWindow(m_display, window, geometry.x(), geometry.y(), unsigned(geometry.width()),
-        unsigned(geometry.height()));
+    XMoveResizeWindow(
+        m_display, window, geometry.x(), geometry.y(), unsigned(geometry.width()), unsigned(geometry.height()));
     XSync(m_display, False);
 }
 
 unsigned long XDisplay::coverScreen()
 {
     const QSize size = screenSize();
-    m_cover = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), 0, 0, unsigned(size.width()),
-        unsigned(size.height()), 0, 0, 0x808080);
+    m_cover = XCreateSimpleWindow(
+        m_display, DefaultRootWindow(m_display), 0, 0, unsigned(size.width()), unsigned(size.height()), 0, 0, 0x808080);
     XMapRaised(m_display, m_cover);
     XSync(m_display, False);
     XSetInputFocus(m_display, m_cover, RevertToPointerRoot, CurrentTime);

@@ -10,8 +10,8 @@
 class ImageWidget : public QWidget {
     Q_OBJECT
 public:
-    ImageWidget(const QString& assetPath, qreal width, std::optional<qreal> height = std::nullopt,
-        QWidget* parent = nullptr);
+    ImageWidget(
+        const QString& assetPath, qreal width, std::optional<qreal> height = std::nullopt, QWidget* parent = nullptr);
 
     bool isNull() const { return m_image.isNull(); }
 

@@ -8,7 +8,8 @@ MatrixGestureDetector::MatrixGestureDetector(QWidget* child, Options options, QW
     : QWidget(parent)
     , m_options(std::move(options))
     , m_transform(m_options.initialTransform)
-    , m_translationUpdater([](std::optional<QPointF> previous, QPointF next) { return next - previous.value_or(QPointF()); })
+    , m_translationUpdater(
+          [](std::optional<QPointF> previous, QPointF next) { return next - previous.value_or(QPointF()); })
     , m_scaleUpdater([](std::optional<double> previous, double next) { return next / previous.value_or(1.0); })
     , m_rotationUpdater([](std::optional<double> previous, double next) { return next - previous.value_or(0.0); })
 {

@@ -1,10 +1,10 @@
 #include "core/controller/im_controller.h"
 
 #include "config/config.h"
-#include "manager/im_manager.h"
 #include "framework/frame.h"
 #include "framework/registry.h"
 #include "global.h"
+#include "manager/im_manager.h"
 #include "manager/velmora_manager.h"
 #include "pages/app_main/app_main_controller.h"
 #include "utils/json_qt.h"
@@ -35,8 +35,8 @@ QCoro::Task<void> IMController::initVelmora()
     QPointer self(this);
     logger::debug(QStringLiteral("initVelmora"));
     using velmora_common::Config;
-    const bool started
-        = co_await VelmoraManager::initSdk(Config::imApiUrl(), Config::cachePath(), Config::cachePath(), Config::imWsUrl());
+    const bool started = co_await VelmoraManager::initSdk(
+        Config::imApiUrl(), Config::cachePath(), Config::cachePath(), Config::imWsUrl());
     logger::debug(QStringLiteral("initSdk: %1").arg(started ? "true" : "false"));
     if (self && started)
         co_await checkLogin();

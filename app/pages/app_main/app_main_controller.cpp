@@ -1,6 +1,7 @@
 #include "pages/app_main/app_main_controller.h"
 
 #include "common/config/server_address.h"
+#include "config/data_sp.h"
 #include "core/controller/app_controller.h"
 #include "core/controller/im_controller.h"
 #include "core/controller/push_controller.h"
@@ -12,7 +13,6 @@
 #include "pages/app_main/tab_bodies.h"
 #include "res/str_res.h"
 #include "services/login_api.h"
-#include "config/data_sp.h"
 #include "utils/log/logger.h"
 
 #include <QDebug>
@@ -38,9 +38,10 @@ AppMainController::AppMainController()
 void AppMainController::onInit()
 {
     if (m_imController) {
-        m_kickedOffline = m_imController->kickedOfflineSubject.listen(this, [this](const QString&) { kickedOffline(); });
-        m_status = m_imController->imSdkStatusSubject.listen(
-            this, [](IMSdkStatus status) { logger::debug(QStringLiteral("Global.profile") + imSdkStatusText(status)); });
+        m_kickedOffline
+            = m_imController->kickedOfflineSubject.listen(this, [this](const QString&) { kickedOffline(); });
+        m_status = m_imController->imSdkStatusSubject.listen(this,
+            [](IMSdkStatus status) { logger::debug(QStringLiteral("Global.profile") + imSdkStatusText(status)); });
     }
     getUserDetail();
     init();

@@ -37,8 +37,8 @@ void BottomBar::refresh()
     const auto& tabs = m_controller->tabs();
     for (int index = 0; index < m_items.size(); ++index) {
         m_items[index]->setSelected(index == m_controller->selectedIndex());
-        m_items[index]->setBadge(tabs[index].title == kBadgeTab ? badgeText(m_controller->unreadCount())
-                                                                               : std::nullopt);
+        m_items[index]->setBadge(
+            tabs[index].title == kBadgeTab ? badgeText(m_controller->unreadCount()) : std::nullopt);
     }
     placeItems();
     update();
@@ -83,7 +83,8 @@ void BottomBar::paintEvent(QPaintEvent*)
         QPainterPath bump;
         bump.moveTo(x - 2.2 * kButtonRadius, kBarTop);
         bump.cubicTo(x - 1.2 * kButtonRadius, kBarTop, x - 1.3 * kButtonRadius, kBarTop - 14, x, kBarTop - 14);
-        bump.cubicTo(x + 1.3 * kButtonRadius, kBarTop - 14, x + 1.2 * kButtonRadius, kBarTop, x + 2.2 * kButtonRadius, kBarTop);
+        bump.cubicTo(
+            x + 1.3 * kButtonRadius, kBarTop - 14, x + 1.2 * kButtonRadius, kBarTop, x + 2.2 * kButtonRadius, kBarTop);
         bump.closeSubpath();
         bar = bar.united(bump);
     }

@@ -37,6 +37,7 @@ QList<TabBarModel> mainTabs()
         {QStringLiteral("项目看板"), QStringLiteral("assets/icons/board.svg"), placeholder(QStringLiteral("项目看板"))},
         {QStringLiteral("个人中心"), QStringLiteral("assets/icons/user.svg"), placeholder(QStringLiteral("个人中心"))},
         // Never shown: the tab opens the help video instead.
-        {QStringLiteral("新手教程"), QStringLiteral("assets/icons/tutorial.svg"), placeholder(QStringLiteral("个人中心"))},
+        {QStringLiteral("新手教程"), QStringLiteral("assets/icons/tutorial.svg"),
+            placeholder(QStringLiteral("个人中心"))},
     };
 }

@@ -57,8 +57,7 @@ void TabRail::refresh()
     for (int index = 0; index < m_tips.size(); ++index) {
         auto* tabItem = static_cast<TabItem*>(m_tips[index]->child());
         tabItem->setSelected(index == m_controller->selectedIndex());
-        tabItem->setBadge(tabs[index].title == kBadgeTab ? badgeText(m_controller->unreadCount())
-                                                                          : std::nullopt);
+        tabItem->setBadge(tabs[index].title == kBadgeTab ? badgeText(m_controller->unreadCount()) : std::nullopt);
     }
 }
 

@@ -37,8 +37,8 @@ void AgreeCheckBox::paintEvent(QPaintEvent*)
     painter.setBrush(kAccentColor);
     painter.drawRoundedRect(box, 2, 2);
     painter.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    const QPointF tick[] = {{box.left() + 3.5, box.center().y()}, {box.left() + 6.5, box.bottom() - 4},
-        {box.right() - 3, box.top() + 4}};
+    const QPointF tick[] = {
+        {box.left() + 3.5, box.center().y()}, {box.left() + 6.5, box.bottom() - 4}, {box.right() - 3, box.top() + 4}};
     painter.drawPolyline(tick, 3);
 }
 

@@ -78,6 +78,6 @@ void FloatingLabelField::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     const bool focused = m_edit->hasFocus();
-    painter.fillRect(QRect(0, height() - (focused ? 2 : 1), width(), focused ? 2 : 1),
-        focused ? kAccentColor : QColor(0, 0, 0, 97));
+    painter.fillRect(
+        QRect(0, height() - (focused ? 2 : 1), width(), focused ? 2 : 1), focused ? kAccentColor : QColor(0, 0, 0, 97));
 }

@@ -1,5 +1,6 @@
 #include "pages/login/login_logic.h"
 
+#include "config/data_sp.h"
 #include "core/controller/im_controller.h"
 #include "core/controller/push_controller.h"
 #include "framework/overlay.h"
@@ -8,7 +9,6 @@
 #include "global.h"
 #include "pages/app_main/app_main_controller.h"
 #include "services/login_api.h"
-#include "config/data_sp.h"
 #include "utils/json_qt.h"
 #include "utils/log/logger.h"
 

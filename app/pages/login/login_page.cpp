@@ -122,8 +122,10 @@ QWidget* LoginPage::buildCard()
     m_password->edit()->setStyleSheet(
         m_password->edit()->styleSheet() + QStringLiteral("QLineEdit { lineedit-password-character: 8226; }"));
     m_account->iconButton()->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(m_account->edit(), &QLineEdit::textChanged, this, [this](const QString& text) { m_logic->setAccount(text); });
-    connect(m_password->edit(), &QLineEdit::textChanged, this, [this](const QString& text) { m_logic->setPassword(text); });
+    connect(
+        m_account->edit(), &QLineEdit::textChanged, this, [this](const QString& text) { m_logic->setAccount(text); });
+    connect(
+        m_password->edit(), &QLineEdit::textChanged, this, [this](const QString& text) { m_logic->setPassword(text); });
     connect(m_password->iconButton(), &QToolButton::clicked, this, [this] { m_logic->togglePasswordHidden(); });
 
     m_agreement = new AgreementRow([this](bool value) { m_logic->agreeChanged(value); });
@@ -131,12 +133,12 @@ QWidget* LoginPage::buildCard()
     m_loginButton = new QPushButton(QStringLiteral("登录"));
     m_loginButton->setFixedHeight(50);
     m_loginButton->setCursor(Qt::PointingHandCursor);
-    m_loginButton->setStyleSheet(QStringLiteral(
-        "QPushButton { background: %1; color: white; font-size: 16px; font-weight: bold; border: none; "
-        "border-radius: 4px; }"
-        "QPushButton:hover { background: #3D8BFF; }"
-        "QPushButton:disabled { background: #E0E0E0; color: #9E9E9E; }")
-                                     .arg(kAccentColor.name()));
+    m_loginButton->setStyleSheet(
+        QStringLiteral("QPushButton { background: %1; color: white; font-size: 16px; font-weight: bold; border: none; "
+                       "border-radius: 4px; }"
+                       "QPushButton:hover { background: #3D8BFF; }"
+                       "QPushButton:disabled { background: #E0E0E0; color: #9E9E9E; }")
+            .arg(kAccentColor.name()));
     connect(m_loginButton, &QPushButton::clicked, this, [this] { m_logic->login(m_logic->form()); });
 
     auto* column = new QVBoxLayout(card);

@@ -12,7 +12,8 @@ NotfoundPage::NotfoundPage()
     : m_homeRow(new QPushButton)
 {
     const ThemeData& theme = currentTheme();
-    auto* bar = new ZuvCustomAppBar({.title = QStringLiteral("路由没有找到"), .barColor = theme.colorScheme.background});
+    auto* bar
+        = new ZuvCustomAppBar({.title = QStringLiteral("路由没有找到"), .barColor = theme.colorScheme.background});
 
     // A list row: title over subtitle, both "返回首页".
     m_homeRow->setObjectName(QStringLiteral("homeRow"));
@@ -30,7 +31,8 @@ NotfoundPage::NotfoundPage()
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         rowText->addWidget(label);
     }
-    connect(m_homeRow, &QPushButton::clicked, this, [] { Router::instance().offAllNamed(QStringLiteral("/app_main")); });
+    connect(
+        m_homeRow, &QPushButton::clicked, this, [] { Router::instance().offAllNamed(QStringLiteral("/app_main")); });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
