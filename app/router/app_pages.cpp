@@ -6,9 +6,17 @@
 #include "middleware/init_middleware.h"
 #include "pages/app_main/app_main_binding.h"
 #include "pages/app_main/app_main_page.h"
+#include "pages/archive_project/archive_project.h"
+#include "pages/archive_project/archive_project_controller.h"
+#include "pages/home_project/home_project.h"
+#include "pages/home_project/home_project_binding.h"
 #include "pages/login/login_logic.h"
 #include "pages/login/login_page.h"
+#include "pages/member_list/member_list_logic.h"
+#include "pages/member_list/member_list_page.h"
 #include "pages/notfound/notfound_page.h"
+#include "pages/project_form/project_form_controller.h"
+#include "pages/project_form/project_form_page.h"
 #include "pages/splash/spalsh_controller.h"
 #include "pages/splash/splash_page.h"
 #include "pages/user_agreement_privacy_policy/user_agreement_privacy_policy_logic.h"
@@ -36,6 +44,12 @@ template <typename Page> QWidget* build()
     return new Page;
 }
 
+// A binding that registers one controller of type C lazily.
+template <typename C> std::shared_ptr<Binding> lazyBinding()
+{
+    return Binding::from([] { Registry::instance().lazyPut<C>([] { return std::make_unique<C>(); }); });
+}
+
 std::vector<RouteEntry> table()
 {
     return {
@@ -55,6 +69,22 @@ std::vector<RouteEntry> table()
                     return build<UserAgreementPrivacyPolicyPage>();
                 },
             .middlewares = observedOnly()},
+        {.name = QStringLiteral("/home_project"),
+            .page = build<HomeProject>,
+            .bindings = {std::make_shared<HomeProjectBinding>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/project_form"),
+            .page = build<ProjectFormPage>,
+            .bindings = {lazyBinding<ProjectFormController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/archive_project"),
+            .page = build<ArchiveProject>,
+            .bindings = {lazyBinding<ArchiveProjectController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/member_list"),
+            .page = build<MemberListPage>,
+            .bindings = {lazyBinding<MemberListLogic>()},
+            .middlewares = guarded()},
         {.name = QStringLiteral("/spalsh"),
             .page = build<SplashPage>,
             .bindings = {std::make_shared<SpalshBinding>()},

@@ -209,8 +209,7 @@ void installFixedAnswers(DevServer& server)
 
     // Every other change succeeds without data.
     for (const char* path :
-        {"project/create", "project/del", "project/archive", "project/recover", "user_project_top/up",
-            "project/transfer", "project/edit", "project/update_name", "project/createGroup", "project/p/updata_prompt",
+        {"project/transfer", "project/edit", "project/update_name", "project/createGroup", "project/p/updata_prompt",
             "project/kg/create", "project/kg/del", "project/p/cancel_kg", "project/pkg/del", "project/pkg/update_name",
             "project/p/update_kg_active", "project/p/content_to_kg", "project/p/model/add", "project/p/model/update",
             "project/p/model/del", "project/p/kg/collect/add", "project/p/kg/share/add", "project/p/kg/collect/use",

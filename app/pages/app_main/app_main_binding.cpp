@@ -2,10 +2,12 @@
 
 #include "framework/registry.h"
 #include "pages/app_main/app_main_controller.h"
+#include "pages/home_project/home_project_binding.h"
 
 // The main window's controller stays for the whole run, whichever route built it first.
 void AppMainBinding::dependencies()
 {
     Registry::instance().lazyPut<AppMainController>(
         [] { return std::make_unique<AppMainController>(); }, {.permanent = true});
+    HomeProjectBinding().dependencies();
 }

@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/image_widget.h"
+#include "pages/home_project/home_project.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -34,7 +35,8 @@ QList<TabBarModel> mainTabs()
 {
     return {
         {QStringLiteral("澜川知策"), QStringLiteral("assets/icons/chat.svg"), placeholder(QStringLiteral("会话"))},
-        {QStringLiteral("项目看板"), QStringLiteral("assets/icons/board.svg"), placeholder(QStringLiteral("项目看板"))},
+        {QStringLiteral("项目看板"), QStringLiteral("assets/icons/board.svg"),
+            [] { return static_cast<QWidget*>(new HomeProject); }},
         {QStringLiteral("个人中心"), QStringLiteral("assets/icons/user.svg"), placeholder(QStringLiteral("个人中心"))},
         // Never shown: the tab opens the help video instead.
         {QStringLiteral("新手教程"), QStringLiteral("assets/icons/tutorial.svg"),

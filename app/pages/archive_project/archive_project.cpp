@@ -1,0 +1,193 @@
+#include "pages/archive_project/archive_project.h"
+
+#include "common/theme/dark_theme_provider.h"
+#include "components/common/elided_label.h"
+#include "components/common/image_widget.h"
+#include "components/load_more/load_more_list.h"
+#include "components/slide_row/slide_row.h"
+#include "framework/registry.h"
+#include "framework/router.h"
+#include "pages/archive_project/archive_project_controller.h"
+#include "pages/project_list/back_title_bar.h"
+#include "pages/project_list/project_search_box.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kRowHeight = 100;
+
+ElidedLabel* line(const QString& text, int pixelSize, bool bold, const QColor& color = QColor(0x8E, 0x9A, 0xB0))
+{
+    auto* label = new ElidedLabel(text);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    if (!bold)
+        label->setColor(color);
+    return label;
+}
+
+// A row part that opens a route on a tap.
+class TapArea : public QWidget {
+public:
+    explicit TapArea(std::function<void()> onTap)
+        : m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+} // namespace
+
+ArchiveProject::ArchiveProject(QWidget* parent)
+    : QWidget(parent)
+    , m_controller(Registry::instance().find<ArchiveProjectController>())
+    , m_search(new ProjectSearchBox(QStringLiteral("搜索项目")))
+    , m_empty(new QWidget)
+{
+    if (!m_controller)
+        m_controller = Registry::instance().put(std::make_unique<ArchiveProjectController>());
+    setObjectName(QStringLiteral("archiveProject"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(
+        QStringLiteral("#archiveProject { background: %1; }").arg(currentTheme().colorScheme.background.name()));
+
+    connect(m_search, &ProjectSearchBox::edited, m_controller, &PagedProjectController::setSearchText);
+    connect(m_search, &ProjectSearchBox::submitted, this, [this](const QString& text) {
+        m_controller->setSearchText(text);
+        m_controller->initGetList();
+    });
+    connect(m_controller, &PagedProjectController::searchTextChanged, m_search->field(), &QLineEdit::setText);
+
+    auto* emptyColumn = new QVBoxLayout(m_empty);
+    emptyColumn->addStretch();
+    emptyColumn->addWidget(new ImageWidget(QStringLiteral("assets/images/none.png"), 75), 0, Qt::AlignHCenter);
+    auto* none = new QLabel(QStringLiteral("暂无数据"));
+    none->setStyleSheet(QStringLiteral("color: #8E9AB0;"));
+    emptyColumn->addWidget(none, 0, Qt::AlignHCenter);
+    emptyColumn->addStretch();
+
+    auto* rowsHolder = new QWidget;
+    m_rows = new QVBoxLayout(rowsHolder);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(0);
+    m_list = new LoadMoreList(rowsHolder);
+    connect(m_list, &LoadMoreList::loadMore, m_controller, [this] { m_controller->onLoading(); });
+
+    auto* states = new QWidget;
+    m_states = new QStackedLayout(states);
+    m_states->addWidget(m_empty);
+    m_states->addWidget(m_list);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new BackTitleBar(QStringLiteral("存档项目")));
+    auto* body = new QVBoxLayout;
+    body->setContentsMargins(16, 8, 16, 0);
+    body->addWidget(m_search);
+    body->addWidget(states, 1);
+    column->addLayout(body, 1);
+
+    m_controller->watch(this, [this] { rebuild(); });
+    rebuild();
+}
+
+bool ArchiveProject::showsEmptyState() const
+{
+    return m_states->currentWidget() == m_empty;
+}
+
+void ArchiveProject::rebuild()
+{
+    const auto& rows = m_controller->projectModal.data;
+    m_states->setCurrentWidget(rows.isEmpty() ? m_empty : static_cast<QWidget*>(m_list));
+    m_list->setFooter(m_controller->loadState, m_controller->fullPage());
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const ProjectDatum& project : rows)
+        m_rows->addWidget(makeRow(project));
+}
+
+QWidget* ArchiveProject::makeRow(const ProjectDatum& project)
+{
+    const ThemeData& theme = currentTheme();
+    auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("archiveCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#archiveCard { background: %1; border-radius: 10px; }")
+                            .arg((project.isTop == 1 ? theme.canvasColor : theme.cardColor).name()));
+    auto* row = new QHBoxLayout(card);
+
+    const RouteArguments look{{"id", project.id}, {"title", project.name}, {"type", QStringLiteral("look")}};
+    auto* assistant = new TapArea([look] { Router::instance().toNamed(QStringLiteral("/ai_assist"), look); });
+    auto* assistantColumn = new QVBoxLayout(assistant);
+    auto* badge = new QLabel(QStringLiteral("AI"));
+    badge->setFixedSize(40, 40);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("background: #2578FF; color: white; border-radius: 20px; font-weight: bold;"));
+    assistantColumn->addWidget(badge, 0, Qt::AlignHCenter);
+    auto* caption = new QLabel(QStringLiteral("AI帮管"));
+    caption->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 10px;"));
+    assistantColumn->addWidget(caption, 0, Qt::AlignHCenter);
+    row->addWidget(assistant);
+
+    auto* body = new TapArea([look] { Router::instance().toNamed(QStringLiteral("/project_info"), look); });
+    auto* texts = new QVBoxLayout(body);
+    texts->setSpacing(2);
+    auto* name = line(project.name, 14, true);
+    name->setObjectName(QStringLiteral("projectName"));
+    texts->addWidget(name);
+    texts->addWidget(line(QStringLiteral("截止时间：") + project.endTime, 12, false));
+    texts->addWidget(line(QStringLiteral("负责人：") + project.userName, 12, false));
+    texts->addWidget(line(QStringLiteral("目前进展：") + project.progress, 12, false));
+    row->addWidget(body, 1);
+    auto* chevron = new QLabel(QStringLiteral("›"));
+    chevron->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 20px;"));
+    row->addWidget(chevron);
+
+    QPointer<ArchiveProjectController> controller = m_controller;
+    const QString id = project.id;
+    auto act = [controller, id](const char* action) {
+        return [controller, id, action] {
+            if (controller)
+                controller->menuSelected(QLatin1String(action), id);
+        };
+    };
+    auto* slide = new SlideRow(card,
+        {{QStringLiteral("放回原处"), QColor::fromRgba(0xB2257CFF), act("recover")},
+            {QStringLiteral("删除"), kAlertColor, act("del")}},
+        0.4);
+    slide->setFixedHeight(90);
+    auto* cell = new QWidget;
+    cell->setFixedHeight(kRowHeight);
+    auto* cellColumn = new QVBoxLayout(cell);
+    cellColumn->setContentsMargins(0, 0, 0, 10);
+    cellColumn->addWidget(slide);
+    return cell;
+}
+
+void ArchiveProject::mousePressEvent(QMouseEvent* event)
+{
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+    QWidget::mousePressEvent(event);
+}

@@ -1,0 +1,283 @@
+// The project board against the stand-in server: its query, paging, order, columns, cards and
+// the pin, archive and delete actions.
+#include "components/load_more/load_more_list.h"
+#include "pages/home_project/home_project.h"
+#include "pages/home_project/home_project_controller.h"
+#include "pages/home_project/project_card.h"
+#include "pages/project_list/project_search_box.h"
+#include "pages_fixture.h"
+
+#include <numeric>
+
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+const QString kList = QStringLiteral("/im-p/api/v1/project/list");
+
+// A server-side list of projects the test can change, paged like the real one.
+struct ProjectStore {
+    std::vector<int> ids;
+
+    void install(devserver::DevServer& server)
+    {
+        server.route("GET", kList, [this](const devserver::RecordedRequest& request) {
+            return devserver::Reply::envelope(projectRows(ids, devserver::demo::queryNumber(request, "page", 1),
+                devserver::demo::queryNumber(request, "size", 30)));
+        });
+        server.route("POST", "/im-p/api/v1/project/del", [this](const devserver::RecordedRequest& request) {
+            const int id = std::stoi(devserver::demo::textOf(devserver::demo::bodyOf(request), "id"));
+            std::erase(ids, id);
+            return devserver::Reply::envelope(std::nullopt);
+        });
+    }
+};
+
+std::vector<int> idsFrom(int first, int count)
+{
+    std::vector<int> ids(static_cast<size_t>(count));
+    std::iota(ids.begin(), ids.end(), first);
+    return ids;
+}
+
+QStringList shownIds(const HomeProjectController& board)
+{
+    QStringList ids;
+    for (const ProjectDatum& row : board.projectModal.data)
+        ids.append(row.id);
+    return ids;
+}
+
+} // namespace
+
+class BoardTest : public PagesTest {
+protected:
+    HomeProject* openBoard()
+    {
+        auto* page = open<HomeProject>(QStringLiteral("/home_project"));
+        EXPECT_TRUE(page);
+        EXPECT_TRUE(waitUntil([&] { return !page->controller()->projectModal.data.isEmpty(); }));
+        return page;
+    }
+};
+
+TEST_F(BoardTest, FirstQueryIsSentWholeAndTheCreationCardComesLast)
+{
+    HomeProject* page = openBoard();
+    ASSERT_EQ(listQueries().size(), 1);
+    EXPECT_EQ(listQueries().first().toString(QUrl::FullyDecoded),
+        QStringLiteral("page=1&size=30&total=0&status=1&name=&order_by=create_time&sort=DESC"));
+
+    const auto& rows = page->controller()->projectModal.data;
+    ASSERT_EQ(rows.size(), 9); // eight projects in progress and the card
+    EXPECT_EQ(rows.first().id, QStringLiteral("3106")); // pinned first
+    EXPECT_EQ(rows.last(), HomeProjectController::creationCard());
+    EXPECT_EQ(page->countLabel()->text(), QStringLiteral("8进行中项目"));
+    EXPECT_EQ(page->list()->footerText(), QStringLiteral("上拉加载"));
+}
+
+TEST_F(BoardTest, ColumnsFollowThePageWidth)
+{
+    const std::pair<int, int> cases[] = {{1013, 4}, {1012, 3}, {665, 3}, {664, 2}, {525, 2}, {524, 1}};
+    for (const auto& [width, columns] : cases)
+        EXPECT_EQ(HomeProject::columnCount(width), columns) << width;
+
+    HomeProject* page = openBoard();
+    for (const auto& [width, columns] : cases) {
+        window.resize(width, 800);
+        ASSERT_TRUE(waitUntil([&] { return page->width() == width; })) << width;
+        EXPECT_EQ(page->columns(), columns) << width;
+    }
+}
+
+TEST_F(BoardTest, LoadsTheNextPageAtTheEndOnceAndThenHasNoMore)
+{
+    ProjectStore store{idsFrom(1, 31)};
+    store.install(server);
+    HomeProject* page = openBoard();
+    HomeProjectController* board = page->controller();
+    ASSERT_EQ(board->projectModal.data.size(), 31);
+
+    // Reaching the end twice while page 2 is on its way asks for it once.
+    auto first = board->onLoading();
+    auto second = board->onLoading();
+    await(std::move(first));
+    await(std::move(second));
+    ASSERT_EQ(listQueries().size(), 2);
+    EXPECT_EQ(listQueries().last().queryItemValue(QStringLiteral("page")), QStringLiteral("2"));
+    EXPECT_EQ(board->projectModal.data.size(), 32);
+    EXPECT_EQ(board->projectModal.data[30].id, QStringLiteral("31"));
+    EXPECT_EQ(board->projectModal.data.last().id, QStringLiteral("-1"));
+    EXPECT_EQ(board->projectModal.data.count(HomeProjectController::creationCard()), 1);
+
+    await(board->onLoading());
+    EXPECT_EQ(listQueries().size(), 2);
+    EXPECT_EQ(page->list()->footerText(), QStringLiteral("没有更多"));
+}
+
+TEST_F(BoardTest, ScrollingToTheEndLoadsMore)
+{
+    ProjectStore store{idsFrom(1, 31)};
+    store.install(server);
+    HomeProject* page = openBoard();
+    window.resize(524, 400); // one column: the grid scrolls
+    QScrollBar* bar = page->list()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    bar->setValue(bar->maximum());
+    EXPECT_TRUE(waitUntil([&] { return page->controller()->projectModal.data.size() == 32; }));
+}
+
+TEST_F(BoardTest, SortTogglesSwitchDirectionAndKey)
+{
+    HomeProject* page = openBoard();
+    const struct {
+        const char* toggle;
+        const char* orderBy;
+        const char* sort;
+    } steps[] = {{"create_time", "create_time", "ASC"}, {"create_time", "create_time", "DESC"},
+        {"end_time", "end_time", "ASC"}, {"end_time", "end_time", "DESC"}, {"create_time", "create_time", "ASC"}};
+    QTest::keyClicks(page->searchBox()->field(), QStringLiteral("园区")); // typed, not submitted
+    int requests = int(listQueries().size());
+    for (const auto& step : steps) {
+        page->sortToggle(QLatin1String(step.toggle))->click();
+        ASSERT_TRUE(received(kList, ++requests));
+        const QUrlQuery query = listQueries().last();
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("order_by")), QLatin1String(step.orderBy));
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("sort")), QLatin1String(step.sort));
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("page")), QStringLiteral("1"));
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded), QStringLiteral("园区"));
+    }
+}
+
+TEST_F(BoardTest, TypingDoesNotLoadAndEnterSearchesFromPageOne)
+{
+    HomeProject* page = openBoard();
+    QTest::keyClicks(page->searchBox()->field(), QStringLiteral("知识库"));
+    testing_support::spin(50);
+    EXPECT_EQ(listQueries().size(), 1);
+    QTest::keyClick(page->searchBox()->field(), Qt::Key_Return);
+    ASSERT_TRUE(received(kList, 2));
+    EXPECT_EQ(
+        listQueries().last().queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded), QStringLiteral("知识库"));
+    ASSERT_TRUE(waitUntil([&] { return page->controller()->projectModal.data.size() == 2; }));
+    EXPECT_EQ(page->controller()->projectModal.data.first().name, QStringLiteral("客户服务知识库建设"));
+}
+
+TEST_F(BoardTest, ARefusedListKeepsTheRowsAndZeroesTheCount)
+{
+    HomeProject* page = openBoard();
+    server.answer("GET", kList, devserver::Reply::envelope(std::nullopt, 1, "服务繁忙"));
+    await(page->controller()->initGetList());
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("服务繁忙"));
+    EXPECT_EQ(page->countLabel()->text(), QStringLiteral("0进行中项目"));
+    EXPECT_EQ(page->controller()->projectModal.data, QList{HomeProjectController::creationCard()});
+}
+
+TEST_F(BoardTest, CardsShowTheDeadlineInUseAndTheMenuOfTheirRights)
+{
+    ProjectDatum project;
+    project.endTime = QStringLiteral("2025-08-15");
+    EXPECT_EQ(ProjectCard::deadlineText(project), QStringLiteral("截止时间：2025-08-15"));
+    project.delayEndTime = QStringLiteral("2025-09-05");
+    EXPECT_EQ(ProjectCard::deadlineText(project), QStringLiteral("截止时间：2025-09-05"));
+
+    using Entries = QList<std::pair<QString, QString>>;
+    const struct {
+        qint64 isTop;
+        qint64 isCreator;
+        Entries entries;
+    } cases[] = {
+        {0, 0, {{"收藏", "top"}}},
+        {1, 0, {{"取消收藏", "no_top"}}},
+        {1, 1, {{"取消收藏", "no_top"}, {"存档", "cd"}, {"删除", "del"}}},
+    };
+    for (const auto& c : cases) {
+        project.isTop = c.isTop;
+        project.isCreator = c.isCreator;
+        EXPECT_EQ(ProjectCard::menuEntries(project), c.entries) << c.isTop << c.isCreator;
+    }
+}
+
+TEST_F(BoardTest, OnlyTheHoveredCardShowsItsSecondRow)
+{
+    HomeProject* page = openBoard();
+    const QList<ProjectCard*> cards = page->findChildren<ProjectCard*>();
+    ASSERT_EQ(cards.size(), 9);
+    auto shown = [&] {
+        QList<bool> visible;
+        for (int i = 0; i < 2; ++i)
+            visible.append(cards[i]->detailRow()->isVisibleTo(cards[i]));
+        return visible;
+    };
+    EXPECT_EQ(shown(), (QList<bool>{false, false}));
+    page->controller()->cardHoverChange(1);
+    EXPECT_EQ(shown(), (QList<bool>{false, true}));
+    page->controller()->cardHoverChange(-1);
+    EXPECT_EQ(shown(), (QList<bool>{false, false}));
+}
+
+TEST_F(BoardTest, PinAndArchiveReloadFromPageOne)
+{
+    HomeProjectController* board = openBoard()->controller();
+    await(board->menuSelected(QStringLiteral("top"), QStringLiteral("3104"), 4));
+    const auto pins = server.requestsTo(QStringLiteral("/im-p/api/v1/user_project_top/up"));
+    ASSERT_EQ(pins.size(), 1);
+    EXPECT_EQ(pins.first().json(), (Json{{"project_id", "3104"}, {"is_top", 1}}));
+    EXPECT_EQ(listQueries().last().queryItemValue(QStringLiteral("page")), QStringLiteral("1"));
+    EXPECT_EQ(board->projectModal.data[1].id, QStringLiteral("3104")); // pinned rows lead
+
+    await(board->menuSelected(QStringLiteral("cd"), QStringLiteral("3104"), 1));
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("存档成功"));
+    EXPECT_FALSE(shownIds(*board).contains(QStringLiteral("3104")));
+    EXPECT_EQ(board->query["total"], 7);
+}
+
+TEST_F(BoardTest, ARefusedActionChangesNothing)
+{
+    HomeProjectController* board = openBoard()->controller();
+    const QStringList before = shownIds(*board);
+    await(board->menuSelected(QStringLiteral("cd"), QStringLiteral("9999"), 0));
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("项目不存在"));
+    EXPECT_EQ(listQueries().size(), 1);
+    EXPECT_EQ(shownIds(*board), before);
+}
+
+TEST_F(BoardTest, DeleteAsksFirstAndCancelKeepsTheCard)
+{
+    HomeProjectController* board = openBoard()->controller();
+    auto deleting = board->menuSelected(QStringLiteral("del"), QStringLiteral("3105"), 1);
+    QPushButton* cancel = confirmButton(false);
+    ASSERT_TRUE(cancel);
+    const QList<QLabel*> texts = window.findChild<ConfirmDialog*>()->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(texts.cbegin(), texts.cend(),
+        [](const QLabel* label) { return label->text() == QStringLiteral("确认删除吗？"); }));
+    cancel->click();
+    await(std::move(deleting));
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/im-p/api/v1/project/del")).isEmpty());
+    EXPECT_TRUE(shownIds(*board).contains(QStringLiteral("3105")));
+}
+
+// Deleting a card of page 1 and then loading more must list every remaining project once: without
+// the reload the project that moved up to page 1 on the server was never shown.
+TEST_F(BoardTest, AfterADeleteNoProjectIsSkippedByTheNextPage)
+{
+    ProjectStore store{idsFrom(1, 32)};
+    store.install(server);
+    HomeProjectController* board = openBoard()->controller();
+    auto deleting = board->menuSelected(QStringLiteral("del"), QStringLiteral("5"), 4);
+    QPushButton* confirm = confirmButton(true);
+    ASSERT_TRUE(confirm);
+    confirm->click();
+    await(std::move(deleting));
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("删除成功"));
+    EXPECT_EQ(listQueries().last().queryItemValue(QStringLiteral("page")), QStringLiteral("1"));
+
+    await(board->onLoading());
+    QStringList expected;
+    for (int id : store.ids)
+        expected.append(QString::number(id));
+    expected.append(QStringLiteral("-1"));
+    EXPECT_EQ(shownIds(*board), expected);
+}
