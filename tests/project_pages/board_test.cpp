@@ -138,7 +138,7 @@ TEST_F(BoardTest, SortTogglesSwitchDirectionAndKey)
         const char* sort;
     } steps[] = {{"create_time", "create_time", "ASC"}, {"create_time", "create_time", "DESC"},
         {"end_time", "end_time", "ASC"}, {"end_time", "end_time", "DESC"}, {"create_time", "create_time", "ASC"}};
-    QTest::keyClicks(page->searchBox()->field(), QStringLiteral("园区")); // typed, not submitted
+    typeText(page->searchBox()->field(), QStringLiteral("园区")); // typed, not submitted
     int requests = int(listQueries().size());
     for (const auto& step : steps) {
         page->sortToggle(QLatin1String(step.toggle))->click();
@@ -154,7 +154,7 @@ TEST_F(BoardTest, SortTogglesSwitchDirectionAndKey)
 TEST_F(BoardTest, TypingDoesNotLoadAndEnterSearchesFromPageOne)
 {
     HomeProject* page = openBoard();
-    QTest::keyClicks(page->searchBox()->field(), QStringLiteral("知识库"));
+    typeText(page->searchBox()->field(), QStringLiteral("知识库"));
     testing_support::spin(50);
     EXPECT_EQ(listQueries().size(), 1);
     QTest::keyClick(page->searchBox()->field(), Qt::Key_Return);

@@ -120,7 +120,7 @@ TEST_F(MemberPickerPageTest, PicksFromTheOrganisationAndReturnsThePicks)
 
     logic->onTapItem(logic->sectionMap.value("Z").first()); // 周航 is a member already
     logic->onTapItem(logic->sectionMap.value("W").first());
-    QTest::keyClicks(page->searchField(), QStringLiteral("无此人"));
+    typeText(page->searchField(), QStringLiteral("无此人"));
     QTest::keyClick(page->searchField(), Qt::Key_Return);
     EXPECT_EQ(page->list()->count(), 0);
 

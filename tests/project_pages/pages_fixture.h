@@ -18,6 +18,8 @@
 #include "utils/storage/loacal_storage.h"
 #include "widgets/loading_view.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -43,6 +45,7 @@ protected:
         Global::token
             = UserTokenModel{QString::number(devserver::demo::kUserId), QString::fromLatin1(devserver::demo::kImToken),
                 QString::fromLatin1(devserver::demo::kToken), QString::fromLatin1(devserver::demo::kOpenId)};
+        LoacalStorage::instance().setJSON(QStringLiteral("user_token"), Global::token->toJson()); // the login guard
         Overlay::instance().setNoticeDuration(60s);
         window.resize(1200, 800);
         auto* layout = new QVBoxLayout(&window);
@@ -70,11 +73,15 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Opens the route and gives its page once it shows.
+    // Opens the route and gives its page; fails the test when another page shows.
     template <typename Page> Page* open(const QString& route, const RouteArguments& arguments = {})
     {
         Router::instance().toNamed(route, arguments);
-        return qobject_cast<Page*>(Router::instance().currentPage());
+        auto* page = qobject_cast<Page*>(Router::instance().currentPage());
+        if (!page)
+            throw std::runtime_error("the route did not show its page: " + route.toStdString()
+                + ", shown: " + Router::instance().currentRoute().toStdString());
+        return page;
     }
 
     // Waits until the server has received `count` requests on `path`.
@@ -106,6 +113,13 @@ protected:
     QWidget window;
     QStackedWidget* host = new QStackedWidget;
 };
+
+// Types `text` into the field as the keyboard would (any script), one key event.
+inline void typeText(QWidget* field, const QString& text)
+{
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(field, &press);
+}
 
 // One page of a list of projects with the given ids (named "项目<id>"), as the server answers it.
 inline Json projectRows(const std::vector<int>& ids, long long page, long long size)

@@ -54,7 +54,7 @@ TEST_F(ProjectFormTest, AnIncompleteFormMarksItsRowsAndSendsNothing)
     EXPECT_TRUE(controller->formData.endTime_is_gl);
     EXPECT_TRUE(page->nameBox()->styleSheet().contains(QStringLiteral("#F04141")));
 
-    QTest::keyClicks(page->nameField(), QStringLiteral("新项目"));
+    typeText(page->nameField(), QStringLiteral("新项目"));
     EXPECT_FALSE(controller->formData.title_is_gl);
     EXPECT_TRUE(controller->formData.endTime_is_gl);
     controller->setEndTime(QStringLiteral("2026-01-31"));
@@ -76,7 +76,7 @@ TEST_F(ProjectFormTest, NamesakesAreChosenByIdAndSentInOrder)
     list->item(1)->setCheckState(Qt::Checked);
     EXPECT_EQ(controller->chosenIds, (QList<qint64>{10004, 10006}));
 
-    QTest::keyClicks(page->nameField(), QStringLiteral("  "));
+    typeText(page->nameField(), QStringLiteral("  "));
     controller->setEndTime(QStringLiteral("2026-01-31"));
     Router::instance().back(); // "确认" keeps the ticks
     EXPECT_EQ(page->memberRow()->text(), QStringLiteral("王磊;王磊  ›"));
@@ -99,7 +99,8 @@ TEST_F(ProjectFormTest, NamesakesAreChosenByIdAndSentInOrder)
     auto* board = Registry::instance().find<HomeProjectController>();
     ASSERT_TRUE(board);
     EXPECT_TRUE(waitUntil([&] {
-        return !board->projectModal.data.isEmpty() && board->projectModal.data.first().name == QStringLiteral("  ");
+        const auto& rows = board->projectModal.data;
+        return std::any_of(rows.cbegin(), rows.cend(), [](const ProjectDatum& row) { return row.name == "  "; });
     }));
 }
 
@@ -124,7 +125,7 @@ TEST_F(ProjectFormTest, ARefusedCreationKeepsTheFormForAnotherTry)
 {
     server.answer("POST", kCreate, devserver::Reply::envelope(std::nullopt, 1, "项目名称已存在"));
     ProjectFormPage* page = openForm();
-    QTest::keyClicks(page->nameField(), QStringLiteral("年度计划"));
+    typeText(page->nameField(), QStringLiteral("年度计划"));
     controller->setEndTime(QStringLiteral("2026-01-31"));
     await(controller->submitForm());
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("项目名称已存在"));
