@@ -3,17 +3,13 @@
 // centre. Owned by the Registry while its route lives.
 #pragma once
 
-#include "framework/controller.h"
+#include "pages/ucenter/experts_set/expert_socket_logic.h"
 
-class OutlineExpertsSetLogic : public Controller {
+class OutlineExpertsSetLogic : public ExpertSocketLogic {
     Q_OBJECT
 public:
-    // The id of the expert whose knowledge base is being edited.
-    QString editedExpertId;
-
-    // Replaces this logic's WebSocket listener with the expert router.
-    void sktOnAny();
-
-protected:
-    void onClose() override;
+    OutlineExpertsSetLogic()
+        : ExpertSocketLogic("outline_expert_id")
+    {
+    }
 };

@@ -1,18 +1,23 @@
-#include "pages/ucenter/experts_set/experts_set_logic.h"
+#include "pages/ucenter/experts_set/expert_socket_logic.h"
 
 #include "pages/ucenter/experts_set/expert_socket_router.h"
 #include "utils/socket/websocket_client.h"
 
-void ExpertsSetLogic::sktOnAny()
+ExpertSocketLogic::ExpertSocketLogic(const char* idKey)
+    : m_idKey(idKey)
+{
+}
+
+void ExpertSocketLogic::sktOnAny()
 {
     WebsocketClient& socket = WebsocketClient::instance();
     socket.offAny(this);
     socket.onAny(this, [this](const QString& event, const nlohmann::ordered_json& data) {
-        expert_socket_router::route(event, data, "expert_id", editedExpertId);
+        expert_socket_router::route(event, data, m_idKey, editedExpertId);
     });
 }
 
-void ExpertsSetLogic::onClose()
+void ExpertSocketLogic::onClose()
 {
     WebsocketClient::instance().offAny(this);
 }
