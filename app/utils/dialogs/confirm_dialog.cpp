@@ -14,11 +14,14 @@ constexpr int kContentWidth = 300;
 constexpr int kButtonGap = 16;
 constexpr qreal kRadius = 10;
 
-QPushButton* makeButton(const QString& text, const QString& style, const std::function<void()>& onPress)
+QPushButton* makeButton(
+    const QString& text, const char* background, const char* color, const std::function<void()>& onPress)
 {
     auto* button = new QPushButton(text);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(style);
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton { background: %1; color: %2; border: none; border-radius: 6px; padding: 6px 18px; }")
+                              .arg(QLatin1String(background), QLatin1String(color)));
     QObject::connect(button, &QPushButton::clicked, button, [onPress] {
         if (onPress)
             onPress();
@@ -72,18 +75,13 @@ ConfirmDialog::ConfirmDialog(ConfirmOptions options, QWidget* parent)
         auto* row = new QHBoxLayout;
         row->addStretch();
         if (!options.noCancel) {
-            m_cancel = makeButton(options.cancel.value_or(QStringLiteral("取消")),
-                QStringLiteral("QPushButton { background: #E8EAEF; color: #333; border: none; border-radius: 6px;"
-                               " padding: 6px 18px; }"),
-                options.onCancel);
+            m_cancel = makeButton(options.cancel.value_or(QStringLiteral("取消")), "#E8EAEF", "#333", options.onCancel);
             row->addWidget(m_cancel);
         }
         row->addSpacing(kButtonGap);
         if (!options.noConfirm) {
-            m_confirm = makeButton(options.confirm.value_or(QStringLiteral("确定")),
-                QStringLiteral("QPushButton { background: #B8743A; color: white; border: none; border-radius: 6px;"
-                               " padding: 6px 18px; }"),
-                options.onConfirm);
+            m_confirm
+                = makeButton(options.confirm.value_or(QStringLiteral("确定")), "#B8743A", "white", options.onConfirm);
             row->addWidget(m_confirm);
         }
         outer->addLayout(row);
