@@ -56,14 +56,19 @@ const Json* JsonFieldReader::value(const char* key) const
     return &*it;
 }
 
-std::optional<QString> JsonFieldReader::text(const char* key) const
+const Json* JsonFieldReader::typed(const char* key, bool (Json::*is)() const noexcept, const char* expected) const
 {
     const Json* v = value(key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_string())
-        throw JsonReadError::wrongType(key, "文本", *v);
-    return toText(*v);
+    if (v && !(v->*is)())
+        throw JsonReadError::wrongType(key, expected, *v);
+    return v;
+}
+
+std::optional<QString> JsonFieldReader::text(const char* key) const
+{
+    if (const Json* v = typed(key, &Json::is_string, "文本"))
+        return toText(*v);
+    return std::nullopt;
 }
 
 QString JsonFieldReader::requiredText(const char* key) const
@@ -75,11 +80,9 @@ QString JsonFieldReader::requiredText(const char* key) const
 
 std::optional<qint64> JsonFieldReader::integer(const char* key) const
 {
-    const Json* v = value(key);
+    const Json* v = typed(key, &Json::is_number_integer, "整数");
     if (!v)
         return std::nullopt;
-    if (!v->is_number_integer())
-        throw JsonReadError::wrongType(key, "整数", *v);
     if (v->is_number_unsigned() && v->get<std::uint64_t>() > std::uint64_t(std::numeric_limits<qint64>::max()))
         throw JsonReadError(key, "超出 64 位整数范围");
     return v->get<qint64>();
@@ -87,41 +90,37 @@ std::optional<qint64> JsonFieldReader::integer(const char* key) const
 
 std::optional<bool> JsonFieldReader::flag(const char* key) const
 {
-    const Json* v = value(key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_boolean())
-        throw JsonReadError::wrongType(key, "布尔值", *v);
-    return v->get<bool>();
+    if (const Json* v = typed(key, &Json::is_boolean, "布尔值"))
+        return v->get<bool>();
+    return std::nullopt;
 }
 
 std::optional<double> JsonFieldReader::real(const char* key) const
 {
-    const Json* v = value(key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_number())
-        throw JsonReadError::wrongType(key, "数值", *v);
-    return v->get<double>();
+    if (const Json* v = typed(key, &Json::is_number, "数值"))
+        return v->get<double>();
+    return std::nullopt;
 }
 
 std::optional<Json> JsonFieldReader::object(const char* key) const
 {
-    const Json* v = value(key);
-    if (!v)
-        return std::nullopt;
-    if (!v->is_object())
-        throw JsonReadError::wrongType(key, "对象", *v);
-    return *v;
+    if (const Json* v = typed(key, &Json::is_object, "对象"))
+        return *v;
+    return std::nullopt;
+}
+
+std::optional<Json> JsonFieldReader::array(const char* key) const
+{
+    if (const Json* v = typed(key, &Json::is_array, "数组"))
+        return *v;
+    return std::nullopt;
 }
 
 std::optional<QStringList> JsonFieldReader::texts(const char* key) const
 {
-    const Json* v = value(key);
+    const Json* v = typed(key, &Json::is_array, "文本数组");
     if (!v)
         return std::nullopt;
-    if (!v->is_array())
-        throw JsonReadError::wrongType(key, "文本数组", *v);
     QStringList list;
     list.reserve(qsizetype(v->size()));
     for (std::size_t i = 0; i < v->size(); ++i) {

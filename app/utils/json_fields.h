@@ -52,6 +52,8 @@ public:
     std::optional<double> real(const char* key) const;
     // A JSON object, kept as it is.
     std::optional<Json> object(const char* key) const;
+    // A JSON array, kept as it is.
+    std::optional<Json> array(const char* key) const;
     // A JSON array whose items are all texts.
     std::optional<QStringList> texts(const char* key) const;
     QStringList requiredTexts(const char* key) const;
@@ -76,6 +78,8 @@ public:
     std::optional<QStringList> textFormsIfArray(const char* key) const;
 
 private:
+    // The value under `key` as value() gives it, after checking its JSON type with `is`.
+    const Json* typed(const char* key, bool (Json::*is)() const noexcept, const char* expected) const;
     template <class T> static T decode(const Json& value, const std::string& path);
     template <class T> QList<T> decodeAll(const Json& array, const char* key) const;
 

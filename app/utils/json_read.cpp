@@ -3,9 +3,10 @@
 namespace json_read {
 namespace {
 
-[[noreturn]] void wrongType(const std::string& key, const char* expected, const Json& value)
+JsonFieldReader fields(const Json& object)
 {
-    throw JsonReadError::wrongType(key, expected, value);
+    static const Json none = Json::object();
+    return JsonFieldReader(object.is_object() ? object : none);
 }
 
 } // namespace
@@ -22,7 +23,7 @@ const Json& field(const Json& object, const std::string& key)
 void requireObject(const Json& value, const std::string& what)
 {
     if (!value.is_object())
-        wrongType(what, "an object", value);
+        throw JsonReadError::wrongType(what, "对象", value);
 }
 
 QString text(const Json& object, const std::string& key)
@@ -32,62 +33,32 @@ QString text(const Json& object, const std::string& key)
 
 std::optional<QString> optionalText(const Json& object, const std::string& key)
 {
-    const Json& value = field(object, key);
-    if (value.is_null())
-        return std::nullopt;
-    if (!value.is_string())
-        wrongType(key, "a text", value);
-    return value.get<QString>();
+    return fields(object).text(key.c_str());
 }
 
 qint64 integer(const Json& object, const std::string& key)
 {
-    const Json& value = field(object, key);
-    if (value.is_null())
-        return 0;
-    if (!value.is_number_integer())
-        wrongType(key, "an integer", value);
-    return value.get<qint64>();
+    return fields(object).integer(key.c_str()).value_or(0);
 }
 
 double real(const Json& object, const std::string& key)
 {
-    const Json& value = field(object, key);
-    if (value.is_null())
-        return 0.0;
-    if (!value.is_number())
-        wrongType(key, "a number", value);
-    return value.get<double>();
+    return fields(object).real(key.c_str()).value_or(0.0);
 }
 
 bool flag(const Json& object, const std::string& key)
 {
-    const Json& value = field(object, key);
-    if (value.is_null())
-        return false;
-    if (!value.is_boolean())
-        wrongType(key, "true or false", value);
-    return value.get<bool>();
+    return fields(object).flag(key.c_str()).value_or(false);
 }
 
 Json object(const Json& from, const std::string& key)
 {
-    const Json& value = field(from, key);
-    if (value.is_null())
-        return Json::object();
-    if (!value.is_object())
-        wrongType(key, "an object", value);
-    return value;
+    return fields(from).object(key.c_str()).value_or(Json::object());
 }
 
 Json array(const Json& from, const std::string& key)
 {
-    const Json& value = field(from, key);
-    if (value.is_null())
-        return Json::array();
-    if (!value.is_array())
-        wrongType(key, "a list", value);
-    return value;
+    return fields(from).array(key.c_str()).value_or(Json::array());
 }
 
 } // namespace json_read

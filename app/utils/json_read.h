@@ -1,6 +1,7 @@
-// Reads the fields of server records: a missing key or a JSON null gives the field's default
-// (empty text, 0, false, an empty object or list); a value of another JSON type throws
-// JsonReadError naming the key, so the reading of the whole record fails.
+// Reads the fields of server records with JsonFieldReader's type rules: a missing key or a JSON
+// null gives the field's default (empty text, 0, false, an empty object or list); a value of
+// another JSON type throws JsonReadError naming the key, so the reading of the whole record fails.
+// A value that is not an object reads as an object without fields.
 #pragma once
 
 #include "utils/json_fields.h"

@@ -5,7 +5,7 @@
 
 namespace {
 
-enum class Kind { Text, Integer, Flag, Real };
+enum class Kind { Text, Integer, Flag, Real, Object, Array };
 
 // What a reader makes of the value under "v": its JSON text, "absent" or "error".
 std::string readAs(Kind kind, const Json& object)
@@ -28,6 +28,14 @@ std::string readAs(Kind kind, const Json& object)
         case Kind::Real:
             if (auto v = in.real("v"))
                 return Json(*v).dump();
+            return "absent";
+        case Kind::Object:
+            if (auto v = in.object("v"))
+                return v->dump();
+            return "absent";
+        case Kind::Array:
+            if (auto v = in.array("v"))
+                return v->dump();
             return "absent";
         }
     } catch (const JsonReadError& error) {
@@ -65,7 +73,10 @@ INSTANTIATE_TEST_SUITE_P(Table, JsonFieldReaderTypes,
         ReadCase{Kind::Integer, R"({"v": null})", "absent"}, ReadCase{Kind::Flag, R"({"v": false})", "false"},
         ReadCase{Kind::Flag, R"({"v": 1})", "error"}, ReadCase{Kind::Flag, R"({"v": "true"})", "error"},
         ReadCase{Kind::Real, R"({"v": 120})", "120.0"}, ReadCase{Kind::Real, R"({"v": 30.5})", "30.5"},
-        ReadCase{Kind::Real, R"({"v": "30.5"})", "error"}, ReadCase{Kind::Real, R"({"v": null})", "absent"}));
+        ReadCase{Kind::Real, R"({"v": "30.5"})", "error"}, ReadCase{Kind::Real, R"({"v": null})", "absent"},
+        ReadCase{Kind::Object, R"({"v": {"a": 1}})", R"({"a":1})"}, ReadCase{Kind::Object, R"({"v": []})", "error"},
+        ReadCase{Kind::Array, R"({"v": [1, "a"]})", R"([1,"a"])"}, ReadCase{Kind::Array, R"({"v": {}})", "error"},
+        ReadCase{Kind::Array, R"({"v": null})", "absent"}));
 
 TEST(JsonFieldReader, RefusesAnythingButAnObject)
 {
