@@ -7,10 +7,12 @@
 #include "manager/im_manager.h"
 #include "manager/velmora_manager.h"
 #include "pages/app_main/app_main_controller.h"
-#include "utils/json_qt.h"
+#include "protocol/im_utils.h"
 #include "utils/log/logger.h"
+#include "widgets/loading_view.h"
 
 #include <QPointer>
+#include <map>
 
 QString imSdkStatusText(IMSdkStatus status)
 {
@@ -18,6 +20,18 @@ QString imSdkStatusText(IMSdkStatus status)
         = {"connecting", "connectionSucceeded", "connectionFailed", "syncStart", "syncEnded", "syncFailed"};
     return QStringLiteral("IMSdkStatus.") + QLatin1String(names[int(status)]);
 }
+
+namespace {
+
+// Ids only: message bodies stay out of the log.
+QString describe(const Message& message)
+{
+    return QStringLiteral("clientMsgID=%1 sendID=%2 contentType=%3")
+        .arg(message.clientMsgID.value_or(QString()), message.sendID.value_or(QString()))
+        .arg(message.contentType.value_or(0));
+}
+
+} // namespace
 
 void IMController::onInit()
 {
@@ -27,6 +41,8 @@ void IMController::onInit()
 
 void IMController::onClose()
 {
+    logger::debug(QStringLiteral("IMController onClose"));
+    IMCallback::close();
     VelmoraManager::removeListener(this);
 }
 
@@ -73,12 +89,45 @@ QCoro::Task<bool> IMController::login(QString userID, QString imToken)
     userInfo.set(UserFullInfo::fromJson(info.toJson()));
     logger::debug(QStringLiteral("IM profile of ") + info.userID.value_or(QString()));
     getUnReadMsg();
+    try {
+        applySettings();
+    } catch (const std::exception& error) {
+        logger::debug(QStringLiteral("IM settings: ") + QString::fromUtf8(error.what()));
+        throw;
+    }
     co_return !manager.loginRefusal().has_value();
+}
+
+// "ex" holds {"allowAddFriend":1,"allowBeep":1,"allowVibration":1}: 1 is on, anything else off.
+void IMController::applySettings()
+{
+    const QString ex = userInfo.value()->ex.value_or(QString());
+    if (ex.isEmpty())
+        return;
+    const Json settings = IMUtils::parseJson(ex.toStdString());
+    if (!settings.is_object())
+        throw std::runtime_error("IM 设置不是 JSON 对象");
+    auto isOn = [&settings](const char* key) -> qint64 {
+        const auto found = settings.find(key);
+        return found != settings.end() && found->is_number_integer() && found->get<qint64>() == 1 ? 1 : 0;
+    };
+    userInfo.mutate([&](std::optional<UserFullInfo>& profile) {
+        profile->allowAddFriend = isOn("allowAddFriend");
+        profile->allowBeep = isOn("allowBeep");
+        profile->allowVibration = isOn("allowVibration");
+    });
 }
 
 QCoro::Task<void> IMController::logout()
 {
     co_await Velmora::iMManager().logout();
+}
+
+QCoro::Task<ConversationInfo> IMController::getConversation(qint64 sessionType, QString sourceID, QString projectID)
+{
+    return LoadingView::wrap<ConversationInfo>([sessionType, sourceID, projectID] {
+        return Velmora::iMManager().conversationManager.getOneConversation(sessionType, sourceID, projectID);
+    });
 }
 
 void IMController::getUnReadMsg()
@@ -89,41 +138,195 @@ void IMController::getUnReadMsg()
 
 void IMController::onConnecting()
 {
-    imSdkStatusSubject.add(IMSdkStatus::connecting);
+    imSdkStatus(IMSdkStatus::connecting);
 }
 
 void IMController::onConnectSuccess()
 {
-    imSdkStatusSubject.add(IMSdkStatus::connectionSucceeded);
+    imSdkStatus(IMSdkStatus::connectionSucceeded);
 }
 
 void IMController::onConnectFailed(std::optional<int64_t>)
 {
-    imSdkStatusSubject.add(IMSdkStatus::connectionFailed);
-}
-
-void IMController::onKickedOffline()
-{
-    kickedOfflineSubject.add(QString());
+    imSdkStatus(IMSdkStatus::connectionFailed);
 }
 
 void IMController::onSyncServerStart()
 {
-    imSdkStatusSubject.add(IMSdkStatus::syncStart);
+    imSdkStatus(IMSdkStatus::syncStart);
 }
 
 void IMController::onSyncServerFinish()
 {
-    imSdkStatusSubject.add(IMSdkStatus::syncEnded);
+    imSdkStatus(IMSdkStatus::syncEnded);
 }
 
 void IMController::onSyncServerFailed()
 {
-    imSdkStatusSubject.add(IMSdkStatus::syncFailed);
+    imSdkStatus(IMSdkStatus::syncFailed);
+}
+
+void IMController::onKickedOffline()
+{
+    kickedOffline();
+}
+
+void IMController::onNewConversation(const QList<ConversationInfo>& list)
+{
+    newConversation(list);
+}
+
+void IMController::onConversationChanged(const QList<ConversationInfo>& list)
+{
+    conversationChanged(list);
 }
 
 void IMController::onTotalUnreadMessageCountChanged(int64_t count)
 {
-    if (Registry::instance().isRegistered<AppMainController>())
-        Registry::instance().find<AppMainController>()->changeCount(count);
+    totalUnreadMsgCountChanged(count);
+}
+
+void IMController::onRecvNewMessage(const Message& message)
+{
+    logger::debug(QStringLiteral("onRecvNewMessage"));
+    logger::debug(describe(message));
+    if (message.contentType != MessageType::custom) {
+        IMCallback::recvNewMessage(message);
+        return;
+    }
+    try {
+        if (!passCallSignal(message))
+            IMCallback::recvNewMessage(message);
+    } catch (const std::exception& error) {
+        logger::debug(QStringLiteral("call signal dropped: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+// Only the number itself is a call signal ("201" as a text is an ordinary message). The sender
+// goes with the signal so that the call handling can take it only from the peer of its call.
+bool IMController::passCallSignal(const Message& message)
+{
+    const QString data = message.customElem ? message.customElem->data.value_or(QString()) : QString();
+    const Json custom = IMUtils::parseJson(data.toStdString());
+    const auto type = custom.is_object() ? custom.find("customType") : custom.end();
+    if (type == custom.end() || !type->is_number_integer())
+        return false;
+    using Signal = void (VelmoraLive::*)(const SignalingInfo&, const QString&);
+    static const std::map<qint64, Signal> signals_ = {{200, &VelmoraLive::receiveNewInvitation},
+        {201, &VelmoraLive::inviteeAccepted}, {202, &VelmoraLive::inviteeRejected},
+        {203, &VelmoraLive::invitationCancelled}, {204, &VelmoraLive::beHangup}};
+    const auto signal = signals_.find(type->get<qint64>());
+    if (signal == signals_.end())
+        return false;
+    logger::debug(QStringLiteral("call signal %1 from %2").arg(signal->first).arg(message.sendID.value_or(QString())));
+    const Json& invitation = custom.at("data");
+    if (!invitation.is_object())
+        throw std::runtime_error("call signal without an invitation object");
+    SignalingInfo signaling;
+    signaling.invitation = InvitationInfo::fromJson(invitation);
+    (this->*signal->second)(signaling, message.sendID.value_or(QString()));
+    return true;
+}
+
+void IMController::onSelfInfoUpdated(const UserInfo& info)
+{
+    if (!userInfo.value())
+        return; // before the first login
+    userInfo.mutate([&info](std::optional<UserFullInfo>& profile) {
+        profile->nickname = info.nickname;
+        profile->faceURL = info.faceURL;
+        profile->remark = info.remark;
+        profile->ex = info.ex;
+        profile->globalRecvMsgOpt = info.globalRecvMsgOpt;
+    });
+}
+
+void IMController::onNewRecvMessageRevoked(const RevokedInfo& info)
+{
+    recvMessageRevoked(info);
+}
+
+void IMController::onGroupApplicationAccepted(const GroupApplicationInfo& info)
+{
+    groupApplicationAccepted(info);
+}
+
+void IMController::onGroupApplicationAdded(const GroupApplicationInfo& info)
+{
+    groupApplicationAccepted(info);
+}
+
+void IMController::onGroupApplicationDeleted(const GroupApplicationInfo& info)
+{
+    groupApplicationAccepted(info);
+}
+
+void IMController::onGroupApplicationRejected(const GroupApplicationInfo& info)
+{
+    groupApplicationAccepted(info);
+}
+
+void IMController::onGroupInfoChanged(const GroupInfo& info)
+{
+    groupInfoChanged(info);
+}
+
+void IMController::onJoinedGroupAdded(const GroupInfo& info)
+{
+    joinedGroupAdded(info);
+}
+
+void IMController::onJoinedGroupDeleted(const GroupInfo& info)
+{
+    joinedGroupDeleted(info);
+}
+
+void IMController::onGroupMemberAdded(const GroupMembersInfo& info)
+{
+    groupMemberAdded(info);
+}
+
+void IMController::onGroupMemberDeleted(const GroupMembersInfo& info)
+{
+    groupMemberDeleted(info);
+}
+
+void IMController::onGroupMemberInfoChanged(const GroupMembersInfo& info)
+{
+    groupMemberInfoChanged(info);
+}
+
+void IMController::onFriendApplicationAccepted(const FriendApplicationInfo& info)
+{
+    friendApplicationAccepted(info);
+}
+
+void IMController::onFriendApplicationAdded(const FriendApplicationInfo& info)
+{
+    friendApplicationAccepted(info);
+}
+
+void IMController::onFriendApplicationDeleted(const FriendApplicationInfo& info)
+{
+    friendApplicationAccepted(info);
+}
+
+void IMController::onFriendApplicationRejected(const FriendApplicationInfo& info)
+{
+    friendApplicationAccepted(info);
+}
+
+void IMController::onFriendAdded(const FriendInfo& info)
+{
+    friendAdded(info);
+}
+
+void IMController::onFriendDeleted(const FriendInfo& info)
+{
+    friendDeleted(info);
+}
+
+void IMController::onFriendInfoChanged(const FriendInfo& info)
+{
+    friendInfoChanged(info);
 }
