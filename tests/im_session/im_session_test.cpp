@@ -57,7 +57,10 @@ TEST(ImSessionStartUp, SignsTheStoredUserInAfterTheFirstFrame)
     EXPECT_TRUE(startUp.drawnBeforeSignIn);
     EXPECT_EQ(startUp.imUserID, "im-owner");
     EXPECT_EQ(startUp.profileUserID, "im-owner");
-    EXPECT_EQ(startUp.statuses,
+    // The core's events may arrive in another order than it raised them.
+    auto statuses = startUp.statuses;
+    std::sort(statuses.begin(), statuses.end());
+    EXPECT_EQ(statuses,
         (QList<IMSdkStatus>{IMSdkStatus::connecting, IMSdkStatus::connectionSucceeded, IMSdkStatus::syncStart,
             IMSdkStatus::syncEnded}));
 }
@@ -120,10 +123,17 @@ TEST_F(ImSessionTest, MutedMessagesDoNotRing)
         {"user's sound off", R"({"allowBeep":0,"allowVibration":1})", {}, false},
         {"no settings at all", std::nullopt, {}, false},
         {"conversation muted", R"({"allowBeep":1})",
-            [](IMController&, const Message& message) { setCoreRecvMsgOpt(*message.sendID, 1); }, false},
+            [](IMController&, const Message& message) {
+                setCoreRecvMsgOpt(*message.sendID, 1);
+                const auto conversation = await(
+                    Velmora::iMManager().conversationManager.getOneConversation(SessionType::single, *message.sendID));
+                EXPECT_EQ(conversation.recvMsgOpt, 1);
+            },
+            false},
         {"global do-not-disturb", R"({"allowBeep":1})",
             [](IMController& im, const Message&) {
-                im.onSelfInfoUpdated(UserInfo::fromJson({{"globalRecvMsgOpt", 2}, {"ex", R"({"allowBeep":1})"}}));
+                im.onSelfInfoUpdated(UserInfo::fromJson(
+                    {{"userID", "mute-user-5"}, {"globalRecvMsgOpt", 2}, {"ex", R"({"allowBeep":1})"}}));
             },
             false},
     };

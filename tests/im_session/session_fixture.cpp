@@ -1,6 +1,7 @@
 #include "session_fixture.h"
 
 #include "config/config.h"
+#include "core/controller/push_controller.h"
 #include "framework/overlay.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -97,6 +98,7 @@ void ImSessionTest::SetUp()
     player = soundPlayer.get();
     app = Registry::instance().put(std::make_unique<AppController>(std::move(alertDevice), std::move(soundPlayer)));
     im = Registry::instance().put(std::make_unique<IMController>());
+    Registry::instance().put(std::make_unique<PushController>());
 }
 
 void ImSessionTest::TearDown()
