@@ -180,19 +180,28 @@ TEST_F(Upload, TheKnowledgeJobEndpointAnswersWithTheServersEnvelope)
 
 TEST_F(Upload, AnUploadInFlightEndsAsAFailureWhenItsServiceGoesAway)
 {
-    const QString path = file(QStringLiteral("a.txt"));
-    server.answer("POST", "/slow", Reply::stream({}).withKeepOpen());
-    auto service = std::make_unique<MinioUploadService>();
-    std::optional<UploadResult> result;
-    const Json fields{{"key", "a.txt"}};
-    const QString target = server.baseUrl().toString() + QStringLiteral("/slow");
-    auto upload = [&]() -> QCoro::Task<void> { result = co_await service->uploadFile(path, fields, nullptr, target); };
-    auto running = upload();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !server.requestsTo(QStringLiteral("/slow")).isEmpty(); }));
-    service.reset();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return result.has_value(); }));
-    EXPECT_FALSE(result->success);
-    EXPECT_TRUE(result->error->startsWith(QStringLiteral("上传失败: "))) << result->error->toStdString();
+    // Before the answer, and after its status line and a first part of its body.
+    for (const QList<QByteArray>& sent : {QList<QByteArray>{}, QList<QByteArray>{"partial"}}) {
+        SCOPED_TRACE(sent.size());
+        const QString path = file(QStringLiteral("a.txt"));
+        server.answer("POST", "/slow", Reply::stream(sent).withKeepOpen());
+        auto service = std::make_unique<MinioUploadService>();
+        std::optional<UploadResult> result;
+        const Json fields{{"key", "a.txt"}};
+        const QString target = server.baseUrl().toString() + QStringLiteral("/slow");
+        auto upload
+            = [&]() -> QCoro::Task<void> { result = co_await service->uploadFile(path, fields, nullptr, target); };
+        auto running = upload();
+        const auto before = server.requestsTo(QStringLiteral("/slow")).size();
+        ASSERT_TRUE(
+            testing_support::waitUntil([&] { return server.requestsTo(QStringLiteral("/slow")).size() > before; }));
+        if (!sent.isEmpty())
+            testing_support::spin(100);
+        service.reset();
+        ASSERT_TRUE(testing_support::waitUntil([&] { return result.has_value(); }));
+        EXPECT_FALSE(result->success);
+        EXPECT_TRUE(result->error->startsWith(QStringLiteral("上传失败: "))) << result->error->toStdString();
+    }
 }
 
 } // namespace

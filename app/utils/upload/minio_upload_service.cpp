@@ -148,6 +148,8 @@ QCoro::Task<UploadResult> MinioUploadService::uploadFile(
             throw UploadFailure{QStringLiteral("上传失败: ") + reply->errorString()};
         if (status != 200 && status != 204)
             throw UploadFailure{QStringLiteral("上传失败: ") + QString::number(status)};
+        if (reply->error() != QNetworkReply::NoError) // cut off after the status line
+            throw UploadFailure{QStringLiteral("上传失败: ") + reply->errorString()};
         const QString url
             = target.contains(QLatin1String(kKagUploadPath)) ? addressFromEnvelope(body) : target + filePath;
         logger::debug(QStringLiteral("fileUrl: ") + url);
