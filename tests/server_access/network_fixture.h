@@ -3,6 +3,8 @@
 // routes "/home" and "/login", and short WebSocket intervals.
 #pragma once
 
+#include "fast_socket_timing.h"
+
 #include "common/config/server_address.h"
 #include "devserver/dev_server.h"
 #include "devserver/socket_hub.h"
@@ -26,16 +28,7 @@ using namespace std::chrono_literals;
 
 class NetworkTest : public ::testing::Test {
 protected:
-    static WebsocketTiming fastTiming()
-    {
-        WebsocketTiming timing;
-        timing.ping = 150ms;
-        timing.pingCheck = 60ms;
-        timing.reconnect = 40ms;
-        timing.checkFirstWait = 10ms;
-        timing.checkStep = 5ms;
-        return timing;
-    }
+    static WebsocketTiming fastTiming() { return fastSocketTiming(); }
 
     void SetUp() override
     {

@@ -3,6 +3,8 @@
 // the WebSocket with short intervals, and a window 1200 x 800.
 #pragma once
 
+#include "../server_access/fast_socket_timing.h"
+
 #include "common/config/server_address.h"
 #include "devserver/demo/demo.h"
 #include "devserver/demo/session.h"
@@ -49,13 +51,7 @@ protected:
 
     static void resetClient()
     {
-        WebsocketTiming timing;
-        timing.ping = 150ms;
-        timing.pingCheck = 60ms;
-        timing.reconnect = 40ms;
-        timing.checkFirstWait = 10ms;
-        timing.checkStep = 5ms;
-        WebsocketClient::resetForTests(timing);
+        WebsocketClient::resetForTests(fastSocketTiming());
         Request::resetForTests();
         Router::resetInstance();
         Registry::resetInstance();
