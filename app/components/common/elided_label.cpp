@@ -50,3 +50,15 @@ void ElidedLabel::paintEvent(QPaintEvent*)
     painter.setPen(m_color);
     painter.drawText(rect(), int(m_alignment), shownText());
 }
+
+ElidedLabel* elidedLine(const QString& text, int pixelSize, bool bold, const QColor& color)
+{
+    auto* label = new ElidedLabel(text);
+    QFont font = label->font();
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    label->setFont(font);
+    if (!bold)
+        label->setColor(color);
+    return label;
+}

@@ -1,6 +1,7 @@
 // A one-line label that cuts its text with an ellipsis when it does not fit. Owned by its parent.
 #pragma once
 
+#include <QColor>
 #include <QWidget>
 
 class ElidedLabel : public QWidget {
@@ -26,3 +27,6 @@ private:
     QColor m_color;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
+
+// A label of one line `pixelSize` high: bold, or in `color` (grey by default).
+ElidedLabel* elidedLine(const QString& text, int pixelSize, bool bold, const QColor& color = QColor(0x8E, 0x9A, 0xB0));

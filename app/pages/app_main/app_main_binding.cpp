@@ -3,6 +3,7 @@
 #include "framework/registry.h"
 #include "pages/app_main/app_main_controller.h"
 #include "pages/home_project/home_project_binding.h"
+#include "pages/project_notice/project_notice_controller.h"
 
 // The main window's controller stays for the whole run, whichever route built it first.
 void AppMainBinding::dependencies()
@@ -10,4 +11,5 @@ void AppMainBinding::dependencies()
     Registry::instance().lazyPut<AppMainController>(
         [] { return std::make_unique<AppMainController>(); }, {.permanent = true});
     HomeProjectBinding().dependencies();
+    Registry::instance().lazyPut<ProjectNoticeController>([] { return std::make_unique<ProjectNoticeController>(); });
 }

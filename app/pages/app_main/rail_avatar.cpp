@@ -1,10 +1,9 @@
 #include "pages/app_main/rail_avatar.h"
 
 #include "common/theme/theme_data.h"
+#include "components/common/remote_image.h"
 
 #include <QGraphicsDropShadowEffect>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -28,27 +27,14 @@ void RailAvatar::setProfile(const QString& avatar, const QString& nickname)
         m_image = QPixmap();
         const QUrl url(avatar);
         if (m_showImage && (url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http")))
-            load(url);
+            loadRemoteImage(url, this, [this, avatar](const QPixmap& image) {
+                if (avatar != m_avatar)
+                    return; // a later avatar replaced it
+                m_image = image;
+                update();
+            });
     }
     update();
-}
-
-void RailAvatar::load(const QUrl& url)
-{
-    if (!m_network)
-        m_network = new QNetworkAccessManager(this);
-    if (m_reply)
-        m_reply->abort();
-    m_reply = m_network->get(QNetworkRequest(url));
-    QNetworkReply* reply = m_reply;
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        QPixmap image;
-        if (reply->error() == QNetworkReply::NoError && image.loadFromData(reply->readAll())) {
-            m_image = image;
-            update();
-        }
-    });
 }
 
 void RailAvatar::paintEvent(QPaintEvent*)

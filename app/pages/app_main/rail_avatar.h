@@ -4,11 +4,7 @@
 #pragma once
 
 #include <QPixmap>
-#include <QPointer>
 #include <QWidget>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 class RailAvatar : public QWidget {
     Q_OBJECT
@@ -26,12 +22,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void load(const QUrl& url);
-
     QString m_avatar;
     QString m_initial;
     bool m_showImage = false;
     QPixmap m_image;
-    QNetworkAccessManager* m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
 };

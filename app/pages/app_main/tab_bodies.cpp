@@ -1,10 +1,10 @@
 #include "pages/app_main/tab_bodies.h"
 
 #include "common/theme/dark_theme_provider.h"
-#include "components/common/image_widget.h"
+#include "components/common/empty_state.h"
 #include "pages/home_project/home_project.h"
+#include "pages/project_notice/project_notice_page.h"
 
-#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -19,12 +19,7 @@ std::function<QWidget*()> placeholder(const QString& title)
         page->setStyleSheet(
             QStringLiteral("#tabPlaceholder { background: %1; }").arg(currentTheme().canvasColor.name()));
         auto* column = new QVBoxLayout(page);
-        column->addStretch();
-        column->addWidget(new ImageWidget(QStringLiteral("assets/images/none.png"), 75), 0, Qt::AlignHCenter);
-        auto* name = new QLabel(title);
-        name->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 14px;"));
-        column->addWidget(name, 0, Qt::AlignHCenter);
-        column->addStretch();
+        column->addWidget(emptyState(title));
         return page;
     };
 }
@@ -34,7 +29,8 @@ std::function<QWidget*()> placeholder(const QString& title)
 QList<TabBarModel> mainTabs()
 {
     return {
-        {QStringLiteral("澜川知策"), QStringLiteral("assets/icons/chat.svg"), placeholder(QStringLiteral("会话"))},
+        {QStringLiteral("澜川知策"), QStringLiteral("assets/icons/chat.svg"),
+            [] { return static_cast<QWidget*>(new ProjectNoticePage); }},
         {QStringLiteral("项目看板"), QStringLiteral("assets/icons/board.svg"),
             [] { return static_cast<QWidget*>(new HomeProject); }},
         {QStringLiteral("个人中心"), QStringLiteral("assets/icons/user.svg"), placeholder(QStringLiteral("个人中心"))},

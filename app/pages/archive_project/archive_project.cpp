@@ -2,7 +2,8 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/elided_label.h"
-#include "components/common/image_widget.h"
+#include "components/common/empty_state.h"
+#include "components/common/tap_area.h"
 #include "components/load_more/load_more_list.h"
 #include "components/slide_row/slide_row.h"
 #include "framework/registry.h"
@@ -22,45 +23,13 @@ namespace {
 
 constexpr int kRowHeight = 100;
 
-ElidedLabel* line(const QString& text, int pixelSize, bool bold, const QColor& color = QColor(0x8E, 0x9A, 0xB0))
-{
-    auto* label = new ElidedLabel(text);
-    QFont font = label->font();
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    label->setFont(font);
-    if (!bold)
-        label->setColor(color);
-    return label;
-}
-
-// A row part that opens a route on a tap.
-class TapArea : public QWidget {
-public:
-    explicit TapArea(std::function<void()> onTap)
-        : m_onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
 } // namespace
 
 ArchiveProject::ArchiveProject(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::instance().find<ArchiveProjectController>())
     , m_search(new ProjectSearchBox(QStringLiteral("搜索项目")))
-    , m_empty(new QWidget)
+    , m_empty(emptyState())
 {
     if (!m_controller)
         m_controller = Registry::instance().put(std::make_unique<ArchiveProjectController>());
@@ -75,14 +44,6 @@ ArchiveProject::ArchiveProject(QWidget* parent)
         m_controller->initGetList();
     });
     connect(m_controller, &PagedProjectController::searchTextChanged, m_search->field(), &QLineEdit::setText);
-
-    auto* emptyColumn = new QVBoxLayout(m_empty);
-    emptyColumn->addStretch();
-    emptyColumn->addWidget(new ImageWidget(QStringLiteral("assets/images/none.png"), 75), 0, Qt::AlignHCenter);
-    auto* none = new QLabel(QStringLiteral("暂无数据"));
-    none->setStyleSheet(QStringLiteral("color: #8E9AB0;"));
-    emptyColumn->addWidget(none, 0, Qt::AlignHCenter);
-    emptyColumn->addStretch();
 
     auto* rowsHolder = new QWidget;
     m_rows = new QVBoxLayout(rowsHolder);
@@ -153,12 +114,12 @@ QWidget* ArchiveProject::makeRow(const ProjectDatum& project)
     auto* body = new TapArea([look] { Router::instance().toNamed(QStringLiteral("/project_info"), look); });
     auto* texts = new QVBoxLayout(body);
     texts->setSpacing(2);
-    auto* name = line(project.name, 14, true);
+    auto* name = elidedLine(project.name, 14, true);
     name->setObjectName(QStringLiteral("projectName"));
     texts->addWidget(name);
-    texts->addWidget(line(QStringLiteral("截止时间：") + project.endTime, 12, false));
-    texts->addWidget(line(QStringLiteral("负责人：") + project.userName, 12, false));
-    texts->addWidget(line(QStringLiteral("目前进展：") + project.progress, 12, false));
+    texts->addWidget(elidedLine(QStringLiteral("截止时间：") + project.endTime, 12, false));
+    texts->addWidget(elidedLine(QStringLiteral("负责人：") + project.userName, 12, false));
+    texts->addWidget(elidedLine(QStringLiteral("目前进展：") + project.progress, 12, false));
     row->addWidget(body, 1);
     auto* chevron = new QLabel(QStringLiteral("›"));
     chevron->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 20px;"));

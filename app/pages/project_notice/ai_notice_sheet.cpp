@@ -1,0 +1,73 @@
+#include "pages/project_notice/ai_notice_sheet.h"
+
+#include "common/theme/dark_theme_provider.h"
+#include "components/common/elided_label.h"
+#include "framework/router.h"
+#include "utils/log/logger.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// The AI assistant's chat is not part of this client yet: the choice is logged.
+void openAiAssistantChat(const ConversationInfo& item, const QString& projectId)
+{
+    logger::debug(QStringLiteral("AI assistant item: type=%1 id=%2 project_id=%3")
+                      .arg(item.draftText.value_or(QString()), item.conversationID, projectId));
+}
+
+} // namespace
+
+AiNoticeSheet::AiNoticeSheet(const QList<ConversationInfo>& items, const QString& projectId, QWidget* parent)
+    : QWidget(parent)
+{
+    const ThemeData& theme = currentTheme();
+    setObjectName(QStringLiteral("aiNoticeSheet"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#aiNoticeSheet { background: %1; border-top-left-radius: 16px; "
+                                 "border-top-right-radius: 16px; }")
+                      .arg(theme.cardColor.name()));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 8, 16, 16);
+    auto* handle = new QWidget;
+    handle->setFixedSize(40, 4);
+    handle->setStyleSheet(QStringLiteral("background: #D0D0D0; border-radius: 2px;"));
+    column->addWidget(handle, 0, Qt::AlignHCenter);
+
+    auto* list = new QWidget;
+    auto* rows = new QVBoxLayout(list);
+    rows->setContentsMargins(0, 8, 0, 0);
+    for (const ConversationInfo& item : items) {
+        auto* row = new QPushButton;
+        row->setObjectName(QStringLiteral("aiNoticeItem"));
+        row->setCursor(Qt::PointingHandCursor);
+        row->setMinimumHeight(44);
+        row->setStyleSheet(QStringLiteral("QPushButton { border: none; } QPushButton:hover { background: "
+                                          "rgba(0,0,0,0.05); }"));
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(4, 0, 4, 0);
+        auto* icon = new QLabel(QStringLiteral("✉"));
+        auto* title = new ElidedLabel(item.showName.value_or(QString()));
+        for (QWidget* part : {static_cast<QWidget*>(icon), static_cast<QWidget*>(title)}) {
+            part->setAttribute(Qt::WA_TransparentForMouseEvents);
+            line->addWidget(part);
+        }
+        line->setStretch(1, 1);
+        connect(row, &QPushButton::clicked, this, [item, projectId] {
+            Router::instance().back();
+            openAiAssistantChat(item, projectId);
+        });
+        rows->addWidget(row);
+        m_items << row;
+    }
+    rows->addStretch();
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+}

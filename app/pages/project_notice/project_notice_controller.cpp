@@ -1,0 +1,212 @@
+#include "pages/project_notice/project_notice_controller.h"
+
+#include "config/get_tags.h"
+#include "core/controller/im_controller.h"
+#include "framework/registry.h"
+#include "framework/router.h"
+#include "manager/im_manager.h"
+#include "pages/project_notice/ai_notice_sheet.h"
+#include "pages/project_notice/conversation_project.h"
+#include "pages/project_notice/notice_grouping.h"
+#include "services/project_api.h"
+#include "utils/event_bus.h"
+#include "utils/http/error_entity.h"
+#include "utils/log/logger.h"
+#include "utils/rate_limit.h"
+
+#include <QPointer>
+
+namespace {
+
+// What the log may hold of conversations: ids and unread counts, never message texts.
+QString describe(const QList<ConversationInfo>& conversations)
+{
+    QStringList parts;
+    for (const ConversationInfo& conversation : conversations)
+        parts << QStringLiteral("%1(%2)").arg(conversation.conversationID).arg(conversation.unreadCount);
+    return parts.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+ProjectNoticeController::ProjectNoticeController(QObject* parent)
+    : Controller(parent)
+    , m_regroup(slDebounce([this] { getList2(); }, 50, this))
+{
+}
+
+ProjectNoticeController* ProjectNoticeController::findOrPut()
+{
+    Registry& registry = Registry::instance();
+    if (auto* registered = registry.find<ProjectNoticeController>())
+        return registered;
+    return registry.put(std::make_unique<ProjectNoticeController>());
+}
+
+void ProjectNoticeController::onInit()
+{
+    if (auto* im = Registry::instance().find<IMController>()) {
+        const auto changed = [this](const QList<ConversationInfo>& list) { onChanged(list); };
+        im->newConversationSubject.listen(this, changed);
+        im->conversationChangedSubject.listen(this, changed);
+        im->imSdkStatusSubject.listen(this, [this](IMSdkStatus status) {
+            logger::debug(QStringLiteral("imSdkStatusSubject:") + imSdkStatusText(status));
+            imSdkStatus.set(status);
+        });
+    }
+    eventBus().on(this, [this](const BusModel&) {
+        clearLists();
+        getList();
+    });
+}
+
+void ProjectNoticeController::onReady()
+{
+    clearLists();
+    getList();
+}
+
+void ProjectNoticeController::clearLists()
+{
+    conversationList.clear();
+    noticeList.clear();
+    aiMsgList.clear();
+}
+
+QCoro::Task<void> ProjectNoticeController::getList()
+{
+    noticeList.clear();
+    const quint64 reload = ++m_reload;
+    QPointer self(this);
+    QList<ConversationInfo> list;
+    try {
+        list = co_await Velmora::iMManager().conversationManager.getAllConversationList();
+    } catch (const std::exception& error) {
+        logger::debug(QStringLiteral("getList: ") + QString::fromUtf8(error.what()));
+        co_return;
+    }
+    if (!self || reload != m_reload)
+        co_return;
+    conversationList = std::move(list);
+    logger::debug(QStringLiteral("getList: ") + describe(conversationList));
+    _formatConversationList();
+}
+
+void ProjectNoticeController::_formatConversationList()
+{
+    m_regroup();
+}
+
+QCoro::Task<void> ProjectNoticeController::getList2()
+{
+    const quint64 run = ++m_run;
+    QPointer self(this);
+    QList<AiMsgListModal> notices;
+    try {
+        notices = co_await ProjectAPI::imList(nlohmann::ordered_json::object());
+    } catch (const ErrorEntity&) {
+        // The HTTP client has shown the failure; the list goes on without AI rows.
+    }
+    if (!self || run != m_run)
+        co_return;
+    aiMsgList = notices;
+    noticeList.clear();
+
+    const QList<ConversationInfo> conversations = conversationList;
+    if (!conversations.isEmpty())
+        logger::debug(QStringLiteral("getList2"));
+    QList<KeptConversation> kept;
+    for (const ConversationInfo& conversation : conversations) {
+        if (!isNoticeConversation(conversation))
+            continue;
+        QString projectId;
+        try {
+            projectId = co_await conversationProjectId(conversation);
+        } catch (const std::exception& error) {
+            logger::debug(QStringLiteral("getList2: ") + QString::fromUtf8(error.what()));
+            co_return;
+        }
+        if (!self || run != m_run)
+            co_return;
+        kept << KeptConversation{conversation, projectId};
+    }
+    noticeList = groupNotices(kept, std::move(notices));
+    update();
+    systemNotifyTop();
+
+    const QStringList ids = groupProjectIds(noticeList);
+    logger::debug(QStringLiteral("project ids: ") + ids.join(QLatin1Char(',')));
+    const QList<ProjectInfoModal> records = co_await getProjectInfoList(ids);
+    if (!self || run != m_run)
+        co_return;
+    applyProjectRecords(noticeList, records);
+    update();
+}
+
+QCoro::Task<QList<ProjectInfoModal>> ProjectNoticeController::getProjectInfoList(QStringList ids)
+{
+    nlohmann::ordered_json body = {{"ids", nlohmann::ordered_json::array()}};
+    for (const QString& id : ids)
+        body["ids"].push_back(id.toStdString());
+    try {
+        co_return co_await ProjectAPI::infoList(std::move(body));
+    } catch (const ErrorEntity&) {
+        co_return QList<ProjectInfoModal>();
+    }
+}
+
+void ProjectNoticeController::systemNotifyTop()
+{
+    moveSystemGroupToFront(noticeList);
+    update();
+}
+
+QCoro::Task<void> ProjectNoticeController::markMsgRead(ConversationInfo conversation)
+{
+    try {
+        co_await Velmora::iMManager().conversationManager.markConversationMessageAsRead(conversation.conversationID);
+    } catch (const std::exception& error) {
+        logger::debug(QStringLiteral("markMsgRead: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+void ProjectNoticeController::onChanged(const QList<ConversationInfo>& list)
+{
+    logger::debug(QStringLiteral("onChanged"));
+    for (const ConversationInfo& conversation : list) {
+        logger::debug(conversation.conversationID);
+        const auto held = std::find(conversationList.begin(), conversationList.end(), conversation);
+        if (held != conversationList.end())
+            *held = conversation;
+        else
+            conversationList.prepend(conversation);
+    }
+    _formatConversationList();
+}
+
+void ProjectNoticeController::showBottomSheet(const ConversationInfo& row, const QString& projectId)
+{
+    const auto entry = std::find_if(
+        aiMsgList.cbegin(), aiMsgList.cend(), [&](const AiMsgListModal& notices) { return notices.id == projectId; });
+    const QList<ConversationInfo> items = entry == aiMsgList.cend()
+        ? QList<ConversationInfo>()
+        : aiSheetItems(*entry, row.draftText.value_or(QString()));
+    if (items.isEmpty())
+        return;
+    Router::instance().bottomSheet([items, projectId] { return new AiNoticeSheet(items, projectId); },
+        {.name = QStringLiteral("ai_notice_sheet"), .barrierColor = Qt::transparent, .maxHeightRatio = 0.7});
+}
+
+void ProjectNoticeController::openRow(const ConversationInfo& row, const QString& projectId)
+{
+    if (isAiRow(row)) {
+        showBottomSheet(row, projectId);
+        return;
+    }
+    velmora_common::GetTags::createChatTag();
+    logger::debug(QStringLiteral("项目ID：") + projectId);
+    logger::debug(QStringLiteral("conversation: ") + row.conversationID);
+    Router::instance().toNamed(QStringLiteral("/ai_chat"),
+        {{QStringLiteral("projectId"), projectId}, {QStringLiteral("conversationInfo"), QVariant::fromValue(row)},
+            {QStringLiteral("page"), QStringLiteral("project_notice")}});
+}
