@@ -151,6 +151,27 @@ void installSessions(DevServer& server)
 }
 
 // Answers that do not change with the request.
+// The AI assistant's notices: task histories and reminders of two projects, and one without any.
+Json aiNotices()
+{
+    const std::string user = std::to_string(kUserId);
+    const Json history{{"due_date", "2025-09-30"}, {"id", "h-3106-1"}, {"start_date", "2025-09-01"}, {"status", 1},
+        {"task_id", "t-31"}, {"task_name", "完成数据接入方案评审"}};
+    const Json clocks = Json::array({Json{{"desc", "周五前提交能耗分析初稿"}, {"id", "c-3106-1"}, {"status", 0},
+                                         {"task_id", "t-32"}, {"time", "2025-09-19 17:00:00"}},
+        Json{{"desc", "下周一召开周例会"}, {"id", "c-3106-2"}, {"status", 0}, {"task_id", "t-33"},
+            {"time", "2025-09-22 09:30:00"}}});
+    const Json reminder = Json::array({Json{{"desc", "整理年度经营数据"}, {"id", "c-3103-1"}, {"status", 0},
+        {"task_id", "t-41"}, {"time", "2025-06-10 10:00:00"}}});
+    return {{"data",
+        Json::array({Json{{"clocks", clocks}, {"histories", Json::array({history})}, {"id", "3106"},
+                         {"name", "智慧园区能耗监测平台"}, {"user_id", user}},
+            Json{{"clocks", reminder}, {"histories", Json::array()}, {"id", "3103"}, {"name", "年度经营分析会材料"},
+                {"user_id", user}},
+            Json{{"clocks", Json::array()}, {"histories", Json::array()}, {"id", "3109"},
+                {"name", "华东区渠道拓展计划"}, {"user_id", user}}})}};
+}
+
 void installFixedAnswers(DevServer& server)
 {
     const Json models = Json::array({
@@ -174,7 +195,7 @@ void installFixedAnswers(DevServer& server)
         {"/im-p/api/v1/outline_expert/list", Json{{"list", Json::array()}}},
         {"/im-p/api/v1/project/report/list", reports},
         {"/im-p/api/v1/project/users_list", members},
-        {"/im-p/api/v1/project/im_msg", Json{{"data", Json::array()}}},
+        {"/im-p/api/v1/project/im_msg", aiNotices()},
         {"/im-p/api/v1/project/kg", Json{{"data", Json::array()}, {"total", 0}}},
         {"/im-p/api/v1/project/p/model/list", Json{{"list", Json::array()}}},
         {"/im-p/api/v1/project/p/kg/collect/list", Json{{"list", Json::array()}}},

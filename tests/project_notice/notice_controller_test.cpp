@@ -1,0 +1,179 @@
+// The conversation list's controller and views against the stand-in core and server: grouping of
+// real conversations, names from the server, updates from the IM streams and the event bus, the
+// row actions and the AI sheet.
+#include "notice_fixture.h"
+
+#include "components/slide_row/slide_row.h"
+#include "config/get_tags.h"
+#include "pages/project_notice/ai_notice_sheet.h"
+#include "pages/project_notice/notice_avatar.h"
+#include "pages/project_notice/notice_grouping.h"
+#include "pages/project_notice/project_notice_page.h"
+#include "utils/event_bus.h"
+
+#include <QPushButton>
+
+namespace {
+
+QStringList rowNames(const ProjectNoticeModel* group)
+{
+    QStringList names;
+    if (group)
+        for (const ConversationInfo& row : group->conversations)
+            names << row.showName.value_or(row.conversationID);
+    return names;
+}
+
+QString previewOf(const ProjectNoticeModel* group, const QString& userID)
+{
+    for (const ConversationInfo& row : group->conversations)
+        if (row.userID == userID)
+            return noticePreview(row);
+    return QStringLiteral("(no row)");
+}
+
+} // namespace
+
+TEST_F(NoticeTest, GroupsTheCoresConversationsByProjectWithNamesAndAiRows)
+{
+    receive("amy", text("进度如何"), "3106");
+    receive("bob", ofType(102), "3105");
+    receive("carl", ofType(103), "3110");
+    receive("dan", ofType(104), "3108");
+    receive("eve", ofType(105), "3104");
+    receive("bob", text("已读的消息"), "3102");
+    im_fixture::request("MarkConversationMessageAsRead", {{"conversationID", "si_bob_" + user + "_p_3102"}});
+    for (int i = 0; i < 150; ++i)
+        receive("fay", text("第" + std::to_string(i) + "条"), "3109");
+    groupMessage("g-" + user, Json{{"projectID", "3104"}}.dump());
+    receive("admin", text("系统维护通知"));
+
+    auto* page = new ProjectNoticePage;
+    host->addWidget(page);
+    ProjectNoticeController* controller = page->controller();
+    ASSERT_TRUE(waitUntil([&] {
+        const ProjectNoticeModel* group = groupOf(controller, "3104");
+        return group && group->project.name == "客户服务知识库建设";
+    }));
+
+    ASSERT_FALSE(controller->noticeList.isEmpty());
+    EXPECT_EQ(controller->noticeList.first().project.name, "系统消息");
+    EXPECT_EQ(rowNames(&controller->noticeList.first()), QStringList{"通知"});
+    // The AI notices: histories above reminders above the conversations; a project without a
+    // conversation forms its own group, one without notices an empty one.
+    const ProjectNoticeModel* park = groupOf(controller, "3106");
+    ASSERT_NE(park, nullptr);
+    EXPECT_EQ(park->project.name, "智慧园区能耗监测平台");
+    EXPECT_EQ(rowNames(park).mid(0, 2), (QStringList{"AI助理-任务", "AI助理-提醒"}));
+    EXPECT_EQ(previewOf(park, "amy"), "进度如何");
+    EXPECT_EQ(rowNames(groupOf(controller, "3103")), QStringList{"AI助理-提醒"});
+    EXPECT_EQ(groupOf(controller, "3102"), nullptr) << "a read conversation is not shown";
+
+    EXPECT_EQ(previewOf(groupOf(controller, "3105"), "bob"), "[图片]");
+    EXPECT_EQ(previewOf(groupOf(controller, "3110"), "carl"), "[语音]");
+    EXPECT_EQ(previewOf(groupOf(controller, "3108"), "dan"), "[视频]");
+    // The group chat joins its project through the group's settings.
+    const ProjectNoticeModel* service = groupOf(controller, "3104");
+    EXPECT_EQ(previewOf(service, "eve"), "[文件]");
+    EXPECT_TRUE(std::any_of(service->conversations.cbegin(), service->conversations.cend(),
+        [](const ConversationInfo& row) { return isGroupConversation(row) && row.unreadCount == 1; }));
+
+    // The page draws the same: the full unread count and the group mark.
+    waitUntil([&] { return !page->showsEmptyState(); });
+    QStringList badges;
+    bool groupMark = false;
+    for (const NoticeAvatar* avatar : page->findChildren<NoticeAvatar*>()) {
+        badges << avatar->badgeText();
+        groupMark = groupMark || avatar->showsGroupMark();
+    }
+    EXPECT_TRUE(badges.contains("150"));
+    EXPECT_TRUE(groupMark);
+}
+
+TEST_F(NoticeTest, FollowsTheImStreamsAndTheEventBus)
+{
+    receive("amy", text("第一条"), "3106");
+    auto* page = new ProjectNoticePage;
+    host->addWidget(page);
+    ProjectNoticeController* controller = page->controller();
+    ASSERT_TRUE(waitUntil([&] { return rowNames(groupOf(controller, "3106")).contains("amy"); }));
+    const qsizetype reloads = server.requestsTo("/im-p/api/v1/project/im_msg").size();
+
+    // A new conversation and a changed one arrive through the streams and regroup the list.
+    receive("bob", text("新消息"), "3105");
+    receive("amy", text("第二条"), "3106");
+    ASSERT_TRUE(waitUntil([&] { return rowNames(groupOf(controller, "3105")).contains("bob"); }));
+    // The new conversation goes in front, the changed one stays in its place.
+    EXPECT_EQ(controller->conversationList.first().userID, "bob");
+    EXPECT_TRUE(waitUntil([&] {
+        const ProjectNoticeModel* park = groupOf(controller, "3106");
+        return park && previewOf(park, "amy") == "第二条" && park->conversations.last().unreadCount == 2;
+    }));
+
+    // "删除" marks the conversation read; the next run drops it.
+    const ConversationInfo recycling = groupOf(controller, "3105")->conversations.first();
+    controller->markMsgRead(recycling);
+    EXPECT_TRUE(waitUntil([&] { return groupOf(controller, "3105") == nullptr; }));
+
+    // Any message on the bus reloads the list.
+    const qsizetype before = server.requestsTo("/im-p/api/v1/project/im_msg").size();
+    EXPECT_GT(before, reloads);
+    eventBus().fire(BusModel{QStringLiteral("anything")});
+    EXPECT_TRUE(received("/im-p/api/v1/project/im_msg", int(before) + 1));
+    EXPECT_TRUE(waitUntil([&] { return groupOf(controller, "3106") != nullptr; }));
+}
+
+TEST_F(NoticeTest, RowActionsAndTheAiSheet)
+{
+    receive("amy", text("你好"), "3106");
+    auto* page = new ProjectNoticePage;
+    host->addWidget(page);
+    host->setCurrentWidget(page);
+    ProjectNoticeController* controller = page->controller();
+    ASSERT_TRUE(waitUntil([&] { return rowNames(groupOf(controller, "3106")).size() == 3; }));
+    const ProjectNoticeModel park = *groupOf(controller, "3106");
+
+    // Only conversation rows can be deleted.
+    waitUntil([&] { return page->findChildren<SlideRow*>().size() >= 3; });
+    int deletable = 0;
+    for (const SlideRow* row : page->findChildren<SlideRow*>())
+        deletable += row->actionButtons().size();
+    EXPECT_EQ(deletable, 1 + 0) << "one conversation row of 3106, none on AI rows";
+
+    // The reminders sheet lists the project's two reminders; a tap closes it.
+    controller->openRow(park.conversations[1], "3106");
+    AiNoticeSheet* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = window.findChild<AiNoticeSheet*>()) != nullptr; }));
+    ASSERT_EQ(sheet->itemButtons().size(), 2);
+    sheet->itemButtons().first()->click();
+    EXPECT_TRUE(waitUntil([&] { return !Router::instance().isDialogOpen(); }));
+
+    // A kind the project has no items of opens nothing.
+    ConversationInfo noHistories = park.conversations[0];
+    controller->openRow(noHistories, "3103");
+    EXPECT_FALSE(Router::instance().isDialogOpen());
+
+    // A conversation row opens the project conversation with a fresh chat tag.
+    const qsizetype tags = velmora_common::GetTags::chatTags().size();
+    controller->openRow(park.conversations[2], "3106");
+    EXPECT_EQ(velmora_common::GetTags::chatTags().size(), tags + 1);
+    const RouteArguments arguments = Router::instance().arguments();
+    EXPECT_EQ(arguments.value("projectId").toString(), "3106");
+    EXPECT_EQ(arguments.value("page").toString(), "project_notice");
+    EXPECT_EQ(arguments.value("conversationInfo").value<ConversationInfo>().userID, "amy");
+}
+
+TEST_F(NoticeTest, AnEmptyListShowsTheEmptyState)
+{
+    auto* page = new ProjectNoticePage;
+    host->addWidget(page);
+    ProjectNoticeController* controller = page->controller();
+    ASSERT_TRUE(received("/im-p/api/v1/project/info_list", 1));
+    // The demo's AI notices alone: three groups, no conversation.
+    EXPECT_TRUE(waitUntil([&] { return controller->noticeList.size() == 3; }));
+    server.route("GET", "/im-p/api/v1/project/im_msg", [](const devserver::RecordedRequest&) {
+        return devserver::Reply::envelope(Json{{"data", Json::array()}});
+    });
+    eventBus().fire(BusModel{QStringLiteral("reload")});
+    EXPECT_TRUE(waitUntil([&] { return controller->noticeList.isEmpty() && page->showsEmptyState(); }));
+}
