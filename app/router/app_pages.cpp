@@ -17,6 +17,8 @@
 #include "pages/notfound/notfound_page.h"
 #include "pages/project_form/project_form_controller.h"
 #include "pages/project_form/project_form_page.h"
+#include "pages/project_info/member/member_binding.h"
+#include "pages/project_info/member/member_page.h"
 #include "pages/splash/spalsh_controller.h"
 #include "pages/splash/splash_page.h"
 #include "pages/user_agreement_privacy_policy/user_agreement_privacy_policy_logic.h"
@@ -84,6 +86,10 @@ std::vector<RouteEntry> table()
         {.name = QStringLiteral("/member_list"),
             .page = build<MemberListPage>,
             .bindings = {lazyBinding<MemberListLogic>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/project_info"),
+            .page = build<MemberPage>,
+            .bindings = {std::make_shared<MemberBinding>()},
             .middlewares = guarded()},
         {.name = QStringLiteral("/spalsh"),
             .page = build<SplashPage>,

@@ -181,7 +181,8 @@ void installMembers(DevServer& server, std::shared_ptr<Work> work)
         const std::string project = textOf(body, "project_id");
         for (const char* list : {"memberList", "friendList"})
             for (const Json& picked : body.value(list, Json::array()))
-                if (const Person* person = personById(numberOf(picked, "id", -1)))
+                // A pick is {"id"} or, from the add-members popup, {"u_id", "u_name"}.
+                if (const Person* person = personById(numberOf(picked, picked.contains("u_id") ? "u_id" : "id", -1)))
                     work->members.push_back(member(*work, project, *person, 1));
         return Reply::envelope(std::nullopt);
     }));

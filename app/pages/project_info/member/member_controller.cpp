@@ -1,0 +1,238 @@
+#include "pages/project_info/member/member_controller.h"
+
+#include "core/controller/im_controller.h"
+#include "framework/overlay.h"
+#include "framework/registry.h"
+#include "framework/router.h"
+#include "global.h"
+#include "manager/im_manager.h"
+#include "pages/project_notice/conversation_project.h"
+#include "services/follow_api.h"
+#include "services/project_api.h"
+#include "services/task_api.h"
+#include "utils/http/error_entity.h"
+#include "utils/log/logger.h"
+
+#include <QPointer>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+MemberDatum groupRow()
+{
+    MemberDatum row;
+    row.name = QStringLiteral("群聊");
+    return row;
+}
+
+// The picks as the add request carries them: [{"u_id", "u_name"}, ...].
+Json picksJson(const QVariantList& picks)
+{
+    Json list = Json::array();
+    for (const QVariant& pick : picks) {
+        const QVariantMap entry = pick.toMap();
+        list.push_back({{"u_id", entry.value(QStringLiteral("u_id")).toString().toStdString()},
+            {"u_name", entry.value(QStringLiteral("u_name")).toString().toStdString()}});
+    }
+    return list;
+}
+
+QString errorText(const std::exception& error)
+{
+    return QString::fromUtf8(error.what());
+}
+
+} // namespace
+
+MemberController::MemberController(QObject* parent)
+    : Controller(parent)
+    , token(Global::token.value_or(UserTokenModel{}))
+    , groupItem(groupRow())
+{
+}
+
+void MemberController::onInit()
+{
+    const RouteArguments arguments = Router::instance().arguments();
+    projectId = arguments.value(QStringLiteral("id")).toString();
+    groupItem.projectId = projectId;
+    title = arguments.value(QStringLiteral("title")).toString();
+    action = arguments.value(QStringLiteral("action"), false).toBool();
+    type = arguments.value(QStringLiteral("type")).toString();
+    logger::debug(QStringLiteral("action: %1").arg(action ? "true" : "false"));
+    init();
+}
+
+void MemberController::onClose()
+{
+    m_newConversations.cancel();
+    m_changedConversations.cancel();
+}
+
+QCoro::Task<void> MemberController::init()
+{
+    QPointer self(this);
+    try {
+        QList<ConversationInfo> all = co_await Velmora::iMManager().conversationManager.getAllConversationList();
+        if (!self)
+            co_return;
+        conversations = std::move(all);
+    } catch (const std::exception& error) {
+        logger::debug(QStringLiteral("getAllConversationList: ") + errorText(error));
+        co_return;
+    }
+    try {
+        Json infoQuery{{"id", projectId.toStdString()}};
+        ProjectInfoModal info = co_await ProjectAPI::info(std::move(infoQuery));
+        if (!self)
+            co_return;
+        projectInfo = std::move(info);
+        Json progressQuery{{"project_id", projectId.toStdString()}};
+        const double percent = co_await ProjectFollowAPI::progress(std::move(progressQuery));
+        if (!self)
+            co_return;
+        progress = percent;
+    } catch (const std::exception& error) {
+        // Shown by the HTTP client; the page shows what it has.
+        logger::debug(QStringLiteral("project info: ") + errorText(error));
+        if (!self)
+            co_return;
+    }
+    logger::debug(QStringLiteral("projectInfo"));
+    logger::debug(QString::fromStdString(projectInfo.group.toJson().dump()));
+    groupItem.id = projectInfo.creator;
+    getData();
+    subscribeOnce();
+    update();
+}
+
+void MemberController::subscribeOnce()
+{
+    if (m_newConversations.isActive() && m_changedConversations.isActive())
+        return;
+    auto* im = Registry::instance().find<IMController>();
+    if (!im) {
+        logger::debug(QStringLiteral("IMController is not registered: no conversation updates"));
+        return;
+    }
+    m_newConversations.cancel();
+    m_changedConversations.cancel();
+    const auto refresh = [this](const QList<ConversationInfo>& list) { refreshData(list); };
+    m_newConversations = im->newConversationSubject.listen(this, refresh);
+    m_changedConversations = im->conversationChangedSubject.listen(this, refresh);
+}
+
+QCoro::Task<void> MemberController::getData()
+{
+    QPointer self(this);
+    const quint64 generation = ++m_dataGeneration;
+    Json query{{"page", 1}, {"size", 999}, {"project_id", projectId.toStdString()}, {"is_audit", 0}};
+    if (!name.isEmpty())
+        query["name"] = name.toStdString();
+    try {
+        MemberModal page = co_await MemberAPI::list(std::move(query));
+        if (!self || generation != m_dataGeneration)
+            co_return;
+        memberModal = std::move(page);
+    } catch (const ErrorEntity&) {
+        co_return; // shown by the HTTP client; the members stay as they were
+    }
+    m_serverUnread.clear();
+    for (const MemberDatum& row : memberModal.data)
+        m_serverUnread.append(row.unreadCount);
+    updateUnreadCount();
+}
+
+QCoro::Task<void> MemberController::updateUnreadCount()
+{
+    QPointer self(this);
+    const quint64 generation = ++m_countGeneration;
+    const QList<ConversationInfo> snapshot = conversations;
+    const QList<MemberDatum> rows = memberModal.data;
+    QList<qint64> added(rows.size(), 0);
+    qint64 groupCount = 0;
+    for (const ConversationInfo& conversation : snapshot) {
+        const QString& id = conversation.conversationID;
+        const bool single = id.contains(QLatin1String("_p_"));
+        if ((!single && !id.contains(QLatin1String("sg_"))) || conversation.unreadCount < 1)
+            continue;
+        QString project;
+        try {
+            project = co_await conversationProjectId(conversation);
+        } catch (const std::exception& error) {
+            logger::debug(QStringLiteral("updateUnreadCount: ") + errorText(error));
+            co_return;
+        }
+        if (!self || generation != m_countGeneration)
+            co_return; // gone, or a newer count runs
+        if (project != projectId)
+            continue;
+        if (!single) {
+            if (!rows.isEmpty())
+                groupCount += conversation.unreadCount;
+            continue;
+        }
+        const QString peer = conversation.userID.value_or(QString());
+        const auto row
+            = std::find_if(rows.cbegin(), rows.cend(), [&](const MemberDatum& m) { return m.userId == peer; });
+        if (row != rows.cend())
+            added[row - rows.cbegin()] += conversation.unreadCount;
+    }
+    if (memberModal.data.size() != rows.size())
+        co_return;
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        memberModal.data[i].unreadCount = m_serverUnread.value(i) + added[i];
+    groupItem.unreadCount = groupCount;
+    update();
+}
+
+void MemberController::refreshData(const QList<ConversationInfo>& list)
+{
+    conversations.removeIf([&](const ConversationInfo& known) { return list.contains(known); });
+    conversations = list + conversations;
+    updateUnreadCount();
+}
+
+QCoro::Task<void> MemberController::pickMembers()
+{
+    QPointer self(this);
+    const RouteArguments arguments{{QStringLiteral("type"), QStringLiteral("add")},
+        {QStringLiteral("type_name"), QStringLiteral("添加成员")}, {QStringLiteral("project_id"), projectId},
+        {QStringLiteral("list"), memberList}};
+    const QVariant picked = co_await Router::instance().toNamed(QStringLiteral("/member_list"), arguments);
+    if (!self || picked.typeId() != QMetaType::QVariantList)
+        co_return; // left without confirming
+    memberList = picked.toList();
+    update({kPopupId});
+}
+
+QCoro::Task<bool> MemberController::submitForm()
+{
+    QPointer self(this);
+    if (memberList.isEmpty() && friendList.isEmpty()) {
+        logger::debug(QStringLiteral("表单提交失败"));
+        Overlay::instance().showToast(QStringLiteral("请填写完整信息"));
+        update({kPopupId});
+        co_return false;
+    }
+    formData = {{"memberList", picksJson(memberList)}, {"friendList", picksJson(friendList)},
+        {"project_id", projectId.toStdString()}};
+    bool added = false;
+    try {
+        added = co_await MemberAPI::addPersonal(formData);
+    } catch (const ErrorEntity&) {
+        // Shown by the HTTP client; the picks stay.
+    }
+    if (!self)
+        co_return false;
+    if (added) {
+        Overlay::instance().showToast(QStringLiteral("添加成功"));
+        memberList.clear();
+        friendList.clear();
+        formData = Json::object();
+        init();
+    }
+    update({kPopupId});
+    co_return added;
+}

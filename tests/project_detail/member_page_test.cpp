@@ -1,0 +1,128 @@
+// The project detail page: progress, rows and badges, the member search, a member's tasks and the
+// add-members popup, against the stand-in server and IM core.
+#include "detail_fixture.h"
+#include "pages/member_list/member_list_page.h"
+#include "pages/project_info/member/add_member_sheet.h"
+#include "pages/project_info/member/member_page.h"
+#include "pages/project_info/member/member_row.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
+#include <QTest>
+
+TEST(MemberPageTextTest, ProgressAndBadgeTexts)
+{
+    const std::pair<double, const char*> progress[] = {{45, "45.0"}, {45.5, "45.5"}, {0, "0.0"}, {12.25, "12.25"}};
+    for (const auto& [value, text] : progress)
+        EXPECT_EQ(progressText(value), text) << value;
+    const std::pair<qint64, const char*> badges[] = {{1, "1"}, {99, "99"}, {100, "99+"}, {250, "99+"}};
+    for (const auto& [count, text] : badges)
+        EXPECT_EQ(memberBadgeText(count), text) << count;
+}
+
+TEST_F(ProjectDetailTest, ShowsTheProgressTheGroupRowAndEachMemberWithItsBadge)
+{
+    serveMembers({{"10002", "周航", 0}, {"10003", "陈雨桐", 1}, {"10004", "王磊", 99}, {"10005", "赵敏", 100},
+        {"10006", "王芳", 250}});
+    server.answer("GET", "/im-p/api/v1/project_follow/percent", devserver::Reply::envelope(Json("45.5")));
+    groupMessage("g-" + projectId.toStdString(), Json{{"projectID", projectId.toStdString()}}.dump());
+
+    auto* page = open<MemberPage>(QStringLiteral("/project_info"), {{"id", projectId}, {"title", "能耗平台"}});
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 6 && page->rows()[0]->badgeText() == "1"; }));
+    EXPECT_EQ(page->progressLabel()->text(), "项目进度(45.5%)");
+    EXPECT_EQ(page->progressBar()->value(), 455);
+    EXPECT_EQ(page->countLabel()->text(), "5成员");
+    QStringList names;
+    QStringList badges;
+    for (const MemberRow* row : page->rows()) {
+        names << row->member().name;
+        badges << row->badgeText();
+    }
+    EXPECT_EQ(names, (QStringList{"群聊", "周航", "陈雨桐", "王磊", "赵敏", "王芳"}));
+    EXPECT_EQ(badges, (QStringList{"1", "", "1", "99", "99+", "99+"}));
+    EXPECT_TRUE(page->addButton()->isVisible());
+}
+
+TEST_F(ProjectDetailTest, EveryChangeAndSubmitOfTheSearchReloadsTheMembers)
+{
+    serveMembers({{"10002", "周航", 0}});
+    auto* page = open<MemberPage>(QStringLiteral("/project_info"), {{"id", projectId}, {"title", "能耗平台"}});
+    const QString path = QStringLiteral("/im-p/api/v1/personal/list");
+    ASSERT_TRUE(received(path, 1));
+
+    typeText(page->searchField(), QStringLiteral("周"));
+    ASSERT_TRUE(received(path, 2));
+    QTest::keyClick(page->searchField(), Qt::Key_Return);
+    ASSERT_TRUE(received(path, 3));
+    QTest::keyClick(page->searchField(), Qt::Key_Backspace);
+    ASSERT_TRUE(received(path, 4));
+
+    QStringList names;
+    for (const auto& request : server.requestsTo(path)) {
+        const QUrlQuery& query = request.query;
+        EXPECT_EQ(query.queryItemValue("project_id"), projectId);
+        EXPECT_EQ(query.queryItemValue("is_audit"), "0");
+        EXPECT_EQ(query.queryItemValue("size"), "999");
+        names << (query.hasQueryItem("name") ? query.queryItemValue("name", QUrl::FullyDecoded) : "<none>");
+    }
+    EXPECT_EQ(names, (QStringList{"<none>", "周", "周", "<none>"}));
+}
+
+TEST_F(ProjectDetailTest, AMemberRowOpensTheMembersTasks)
+{
+    serveMembers({{"10002", "周航", 0}});
+    auto* page = open<MemberPage>(
+        QStringLiteral("/project_info"), {{"id", projectId}, {"title", "能耗平台"}, {"type", "look"}});
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 2; }));
+    EXPECT_FALSE(page->addButton()->isVisible()) << "a look-only page adds nobody";
+
+    QTest::mouseClick(page->rows()[1], Qt::LeftButton);
+    EXPECT_EQ(Router::instance().currentRoute(), "/notfound") << "no task page yet";
+    const RouteArguments expected{
+        {"project_id", projectId}, {"user_id", "10002"}, {"user_name", "周航"}, {"type", "look"}};
+    EXPECT_EQ(Router::instance().arguments(), expected);
+}
+
+TEST_F(ProjectDetailTest, TheAddMembersPopupSendsThePicksAndReloads)
+{
+    auto* page = open<MemberPage>(QStringLiteral("/project_info"), {{"id", "3104"}, {"title", "回收项目"}});
+    auto* controller = Registry::instance().find<MemberController>();
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 4; })); // the group row and three members
+    QTest::mouseClick(page->addButton(), Qt::LeftButton);
+    AddMemberSheet* sheet = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (sheet = window.findChild<AddMemberSheet*>()) != nullptr; }));
+    EXPECT_EQ(sheet->membersField()->text(), "请选择成员");
+
+    const QString add = QStringLiteral("/im-p/api/v1/personal/add");
+    QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
+    EXPECT_EQ(Overlay::instance().text(), "请填写完整信息");
+    EXPECT_TRUE(server.requestsTo(add).isEmpty());
+
+    // Pick 王磊 (10004) in the organisation picker.
+    QTest::mouseClick(sheet->membersField(), Qt::LeftButton);
+    MemberListPage* picker = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (picker = qobject_cast<MemberListPage*>(Router::instance().currentPage())); }));
+    QListWidgetItem* wang = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (int i = 0; i < picker->list()->count() && !wang; ++i)
+            if (picker->list()->item(i)->data(Qt::UserRole).toString().contains(R"("userID":"10004")"))
+                wang = picker->list()->item(i);
+        return wang != nullptr;
+    }));
+    emit picker->list()->itemClicked(wang);
+    QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return sheet->membersField()->text() == "王磊"; }));
+
+    QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
+    ASSERT_TRUE(received(add, 1));
+    EXPECT_EQ(server.requestsTo(add).first().body,
+        R"({"memberList":[{"u_id":"10004","u_name":"王磊"}],"friendList":[],"project_id":"3104"})");
+    ASSERT_TRUE(waitUntil([&] { return Overlay::instance().text() == "添加成功"; }));
+    EXPECT_TRUE(controller->memberList.isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return !Router::instance().isDialogOpen(); })) << "the popup closes";
+    // The page reloads and shows the new member.
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 5; }));
+    EXPECT_EQ(page->rows().last()->member().name, "王磊");
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/im-p/api/v1/project/info")).size(), 2);
+}
