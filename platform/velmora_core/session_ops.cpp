@@ -1,10 +1,33 @@
 // Sign-in, sign-out, users, file upload and device state.
 #include "records.h"
 
+#include "velmora_core_test.h"
+
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 namespace velmora_core {
 namespace {
+
+// The demo's conversations: the test-control commands listed in the JSON file that
+// VELMORA_CORE_DEMO_SEED names, sent once to a user who has no conversation yet. They run on
+// their own thread after the sign-in, as messages arriving from the server would.
+void seedDemo(Core& core, const std::string& userID)
+{
+    const char* path = std::getenv("VELMORA_CORE_DEMO_SEED");
+    if (!path || core.store().queryOne("SELECT 1 FROM conversations WHERE owner_user_id = ?", {userID}))
+        return;
+    std::ifstream file(path);
+    const json commands = json::parse(file, nullptr, false);
+    if (!commands.is_array())
+        return;
+    std::thread([commands] {
+        for (const json& command : commands)
+            VelmoraCoreTest_Control(command.dump().c_str());
+    }).detach();
+}
 
 json login(Core& core, const json& arguments)
 {
@@ -19,6 +42,7 @@ json login(Core& core, const json& arguments)
     core.emit("OnConnectSuccess", "");
     core.emit("OnSyncServerStart", "");
     core.emit("OnSyncServerFinish", "");
+    seedDemo(core, userID);
     return "";
 }
 
