@@ -113,3 +113,35 @@ TEST_F(ProjectDetailTest, ASecondInitKeepsTheOneSubscriptionToEachStream)
     QCoreApplication::processEvents();
     EXPECT_EQ(counts(*controller)["10002"], 0);
 }
+
+TEST_F(ProjectDetailTest, AFailingImCallEndsTheLoadOrTheCountThere)
+{
+    serveMembers({{"10002", "周航", 3}});
+    groupMessage("g-" + projectId.toStdString(), Json{{"projectID", projectId.toStdString()}}.dump());
+    projectMessage("10002", projectId);
+    MemberController counted;
+    load(counted, projectId);
+    ASSERT_EQ(counted.groupItem.unreadCount, 1);
+    ASSERT_EQ(counts(counted)["10002"], 4);
+
+    im_fixture::control({{"command", "kickedOffline"}}); // every IM call fails until the next login
+    struct SignInAgain {
+        ~SignInAgain() { im_fixture::request("Login", {{"userID", "me"}, {"token", "t-me"}}); }
+    } signInAgain;
+
+    // 周航's conversation was read, but the group's information cannot be read: the count ends
+    // there and changes nothing.
+    for (ConversationInfo& conversation : counted.conversations)
+        if (conversation.conversationID.contains(QStringLiteral("_p_") + projectId))
+            conversation.unreadCount = 0;
+    await(counted.updateUnreadCount());
+    EXPECT_EQ(counted.groupItem.unreadCount, 1);
+    EXPECT_EQ(counts(counted)["10002"], 4);
+
+    // The conversations cannot be read: init loads nothing else.
+    MemberController loading;
+    loading.projectId = projectId;
+    await(loading.init());
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/im-p/api/v1/project/info")).isEmpty());
+    EXPECT_TRUE(loading.memberModal.data.isEmpty());
+}
