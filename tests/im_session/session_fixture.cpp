@@ -11,6 +11,7 @@
 #include "utils/storage/loacal_storage.h"
 
 #include <QWidget>
+#include <client_reset.h>
 
 using testing_support::await;
 using testing_support::waitUntil;
@@ -19,13 +20,8 @@ namespace {
 
 void resetShell()
 {
-    Router::resetInstance();
-    Registry::resetInstance();
-    Overlay::resetInstance();
-    LoacalStorage::resetForTests();
-    Global::token = UserTokenModel{};
+    testing_support::resetClientState();
     PushClient::replaceInstance(nullptr);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // Notes whether the window has been painted.

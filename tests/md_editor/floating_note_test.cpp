@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <client_reset.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -36,11 +37,8 @@ protected:
     void TearDown() override
     {
         host.reset();
-        Router::resetInstance();
-        Registry::resetInstance();
         ProjectNotesController::setDefaultBackend({});
-        LoacalStorage::resetForTests();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testing_support::resetClientState();
     }
 
     QString storePath() const { return folder.filePath(QStringLiteral("preferences.db")); }

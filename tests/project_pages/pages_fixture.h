@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <await.h>
+#include <client_reset.h>
 #include <gtest/gtest.h>
 
 using Json = nlohmann::ordered_json;
@@ -60,18 +61,7 @@ protected:
 
     void TearDown() override { reset(); }
 
-    static void reset()
-    {
-        Request::resetForTests();
-        Router::resetInstance();
-        Registry::resetInstance();
-        Overlay::resetInstance();
-        LoadingView::singleton().dismiss();
-        LoacalStorage::resetForTests();
-        Global::token = UserTokenModel{};
-        Global::isPersonalAccount = false;
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void reset() { testing_support::resetClientState(); }
 
     // Opens the route and gives its page; fails the test when another page shows.
     template <typename Page> Page* open(const QString& route, const RouteArguments& arguments = {})

@@ -21,6 +21,7 @@
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <await.h>
+#include <client_reset.h>
 #include <gtest/gtest.h>
 
 using Json = nlohmann::ordered_json;
@@ -49,13 +50,7 @@ protected:
     static void resetClient()
     {
         WebsocketClient::resetForTests(fastTiming());
-        Request::resetForTests();
-        Router::resetInstance();
-        Registry::resetInstance();
-        Overlay::resetInstance();
-        LoadingView::singleton().dismiss();
-        LoacalStorage::resetForTests();
-        Global::token = UserTokenModel{};
+        testing_support::resetClientState();
     }
 
     static void signIn(

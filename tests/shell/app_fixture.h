@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QWidget>
 #include <await.h>
+#include <client_reset.h>
 #include <gtest/gtest.h>
 
 using Json = nlohmann::ordered_json;
@@ -52,13 +53,7 @@ protected:
     static void resetClient()
     {
         WebsocketClient::resetForTests(fastSocketTiming());
-        Request::resetForTests();
-        Router::resetInstance();
-        Registry::resetInstance();
-        Overlay::resetInstance();
-        LoacalStorage::resetForTests();
-        Global::token = UserTokenModel{};
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        testing_support::resetClientState();
     }
 
     QString storagePath() const { return storage.filePath(QStringLiteral("preferences.db")); }

@@ -18,6 +18,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 #include <await.h>
+#include <client_reset.h>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -54,15 +55,7 @@ protected:
         AuthMiddleWare::setSnackbarDelay(AuthMiddleWare::kSnackbarDelay);
     }
 
-    static void reset()
-    {
-        Router::resetInstance();
-        Registry::resetInstance();
-        Overlay::resetInstance();
-        LoacalStorage::resetForTests();
-        Global::token = UserTokenModel{};
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    static void reset() { testing_support::resetClientState(); }
 
     static void storeLogin()
     {
