@@ -1,5 +1,6 @@
 #include "pages/project_form/member_picker_sheet.h"
 
+#include "components/common/sheet_frame.h"
 #include "framework/router.h"
 #include "pages/project_form/project_form_controller.h"
 
@@ -15,18 +16,7 @@ MemberPickerSheet::MemberPickerSheet(ProjectFormController* controller, QWidget*
     , m_list(new QListWidget)
 {
     setObjectName(QStringLiteral("memberPickerSheet"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#memberPickerSheet { background: white; border-top-left-radius: 16px; "
-                                 "border-top-right-radius: 16px; }"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 16);
-    auto* handle = new QWidget;
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: #D0D0D0; border-radius: 2px;"));
-    column->addWidget(handle, 0, Qt::AlignHCenter);
-    auto* title = new QLabel(QStringLiteral("选择成员"));
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
-    column->addWidget(title, 0, Qt::AlignHCenter);
+    QVBoxLayout* column = sheetFrame(this, Qt::white, QStringLiteral("选择成员"));
     column->addWidget(m_list, 1);
 
     connect(m_list, &QListWidget::itemChanged, this, [this] {

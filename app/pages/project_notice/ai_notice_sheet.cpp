@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/elided_label.h"
+#include "components/common/sheet_frame.h"
 #include "framework/router.h"
 #include "utils/log/logger.h"
 
@@ -25,18 +26,8 @@ void openAiAssistantChat(const ConversationInfo& item, const QString& projectId)
 AiNoticeSheet::AiNoticeSheet(const QList<ConversationInfo>& items, const QString& projectId, QWidget* parent)
     : QWidget(parent)
 {
-    const ThemeData& theme = currentTheme();
     setObjectName(QStringLiteral("aiNoticeSheet"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#aiNoticeSheet { background: %1; border-top-left-radius: 16px; "
-                                 "border-top-right-radius: 16px; }")
-                      .arg(theme.cardColor.name()));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 16);
-    auto* handle = new QWidget;
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: #D0D0D0; border-radius: 2px;"));
-    column->addWidget(handle, 0, Qt::AlignHCenter);
+    QVBoxLayout* column = sheetFrame(this, currentTheme().cardColor);
 
     auto* list = new QWidget;
     auto* rows = new QVBoxLayout(list);

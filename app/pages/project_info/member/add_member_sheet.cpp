@@ -1,5 +1,6 @@
 #include "pages/project_info/member/add_member_sheet.h"
 
+#include "components/common/sheet_frame.h"
 #include "framework/router.h"
 #include "pages/project_info/member/member_controller.h"
 
@@ -15,19 +16,8 @@ AddMemberSheet::AddMemberSheet(MemberController* controller, QWidget* parent)
     , m_submit(new QPushButton(QStringLiteral("确定添加")))
 {
     setObjectName(QStringLiteral("addMemberSheet"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#addMemberSheet { background: white; border-top-left-radius: 16px; "
-                                 "border-top-right-radius: 16px; }"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 8, 16, 16);
+    QVBoxLayout* column = sheetFrame(this, Qt::white, QStringLiteral("添加成员"));
     column->setSpacing(12);
-    auto* handle = new QWidget;
-    handle->setFixedSize(40, 4);
-    handle->setStyleSheet(QStringLiteral("background: #D0D0D0; border-radius: 2px;"));
-    column->addWidget(handle, 0, Qt::AlignHCenter);
-    auto* title = new QLabel(QStringLiteral("添加成员"));
-    title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
-    column->addWidget(title, 0, Qt::AlignHCenter);
 
     auto* section = new QLabel(QStringLiteral("成员"));
     section->setStyleSheet(QStringLiteral("font-size: 14px;"));
