@@ -177,3 +177,31 @@ TEST_F(NoticeTest, AnEmptyListShowsTheEmptyState)
     eventBus().fire(BusModel{QStringLiteral("reload")});
     EXPECT_TRUE(waitUntil([&] { return controller->noticeList.isEmpty() && page->showsEmptyState(); }));
 }
+
+TEST_F(NoticeTest, ANewerGroupingRunWinsOverAnOlderOneThatFinishesLater)
+{
+    groupMessage("g-" + user, Json{{"projectID", "3104"}}.dump());
+    auto* page = new ProjectNoticePage;
+    host->addWidget(page);
+    ProjectNoticeController* controller = page->controller();
+    const auto groupChatUnread = [&] {
+        const ProjectNoticeModel* group = groupOf(controller, "3104");
+        return group && group->project.name == "客户服务知识库建设" ? group->conversations.last().unreadCount : -1;
+    };
+    ASSERT_TRUE(waitUntil([&] { return groupChatUnread() == 1; }));
+    const auto heldAnswers = [] { return im_fixture::control({{"command", "state"}}).value("heldAnswers", 0); };
+
+    // The older run waits for the group's information with the old count, the newer one with a
+    // new count; the core answers the newer one first.
+    im_fixture::control({{"command", "holdAnswers"}, {"hold", true}});
+    controller->getList2();
+    ASSERT_TRUE(waitUntil([&] { return heldAnswers() == 1; }));
+    controller->conversationList.first().unreadCount = 2;
+    controller->getList2();
+    ASSERT_TRUE(waitUntil([&] { return heldAnswers() == 2; }));
+    im_fixture::control({{"command", "releaseAnswers"}, {"reversed", true}});
+    im_fixture::control({{"command", "holdAnswers"}, {"hold", false}});
+
+    EXPECT_TRUE(waitUntil([&] { return groupChatUnread() == 2; }));
+    EXPECT_EQ(controller->noticeList.size(), 4) << "the group chat's project and the three noticed projects, once";
+}
