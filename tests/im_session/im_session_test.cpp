@@ -67,7 +67,15 @@ TEST(ImSessionStartUp, SignsTheStoredUserInAfterTheFirstFrame)
 
 TEST_F(ImSessionTest, ConnectionCallbacksBecomeStatusValues)
 {
+    // The sign-in's own four statuses may arrive in any order: all of them first.
+    QList<IMSdkStatus> signInStatuses;
+    collect(im->imSdkStatusSubject, signInStatuses);
     signIn("status-user");
+    ASSERT_TRUE(waitUntil([&] {
+        return signInStatuses.contains(IMSdkStatus::connecting)
+            && signInStatuses.contains(IMSdkStatus::connectionSucceeded)
+            && signInStatuses.contains(IMSdkStatus::syncStart) && signInStatuses.contains(IMSdkStatus::syncEnded);
+    }));
     const struct {
         const char* event;
         IMSdkStatus status;
@@ -191,9 +199,16 @@ TEST_F(ImSessionTest, OnlyANumericCallTypeBecomesACallSignal)
     EXPECT_EQ(calls[0].senderID, "call-peer");
     EXPECT_EQ(calls[0].data.invitation.roomID, "room-7");
     EXPECT_EQ(calls[0].data.invitation.inviterUserID, "call-peer");
-    EXPECT_TRUE(handled[0].customElem->data.value_or("").startsWith(R"({"customType":"201")"));
-    EXPECT_EQ(handled[1].customElem->data, R"({"customType":901,"data":{}})");
-    EXPECT_EQ(handled[2].textElem->content, "end");
+    // Separate messages may arrive in any order.
+    QStringList contents;
+    for (const Message& message : handled)
+        contents << (message.customElem ? message.customElem->data.value_or("")
+                                        : message.textElem->content.value_or(""));
+    contents.sort();
+    ASSERT_EQ(contents.size(), 3);
+    EXPECT_EQ(contents[0], "end");
+    EXPECT_TRUE(contents[1].startsWith(R"({"customType":"201")"));
+    EXPECT_EQ(contents[2], R"({"customType":901,"data":{}})");
 }
 
 TEST_F(ImSessionTest, EachCallTypeGoesToItsOwnSignal)
@@ -204,12 +219,14 @@ TEST_F(ImSessionTest, EachCallTypeGoesToItsOwnSignal)
     for (int type = 200; type <= 204; ++type)
         im_fixture::control(customMessage("call-peer", R"({"customType":)" + std::to_string(type) + R"(,"data":{}})"));
     ASSERT_TRUE(waitUntil([&] { return calls.size() == 5; }));
+    // Separate messages may arrive in any order.
     QList<CallState> states;
     for (const auto& call : calls)
         states << call.state;
+    std::sort(states.begin(), states.end());
     EXPECT_EQ(states,
         (QList<CallState>{CallState::beCalled, CallState::beAccepted, CallState::beRejected, CallState::beCanceled,
-            CallState::beHangup}));
+            CallState::beHangup})); // in the order of their values
 }
 
 TEST_F(ImSessionTest, KickedOfflineSignsTheUserOut)
