@@ -58,4 +58,30 @@ void read(const Json& json, const char* key, std::optional<double>& out, Decimal
     out = requiredDecimal(json, key);
 }
 
+void read(const Json& json, const char* key, bool& out)
+{
+    out = json_read::flag(json, key);
+}
+
+void read(const Json& json, const char* key, double& out)
+{
+    out = json_read::real(json, key);
+}
+
+void read(const Json& json, const char* key, qint64& out, KeepDefault)
+{
+    if (const auto value = JsonFieldReader(json).integer(key))
+        out = *value;
+}
+
+void read(const Json& json, const char* key, Json& out, RawObject)
+{
+    out = json_read::object(json, key);
+}
+
+void read(const Json& json, const char* key, Json& out, RawArray)
+{
+    out = json_read::array(json, key);
+}
+
 } // namespace record_fields

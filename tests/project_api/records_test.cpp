@@ -176,6 +176,22 @@ TEST(WorkspaceRecords, ListsReadEveryElementInOrder)
     EXPECT_EQ(Models::fromJson(Json{{"data", Json::array()}}).data.size(), 0);
 }
 
+TEST(WorkspaceRecords, NullsReadAsTheReadingDefaults)
+{
+    const Model model = Model::fromJson(Json::parse(R"({"visible":null,"reasoning":0,"instructions":null})"));
+    EXPECT_EQ(model.visible, 1);
+    EXPECT_EQ(model.reasoning, 0);
+    EXPECT_EQ(model.instructions, 1);
+    const ChatItemModel message = ChatItemModel::fromJson(Json::parse(R"({"path":null,"content":null,"edit":null})"));
+    EXPECT_EQ(message.path, "");
+    EXPECT_EQ(message.content, Json::object());
+    EXPECT_FALSE(message.edit);
+    EXPECT_EQ(ProjectInfoModal::fromJson(Json::parse(R"({"group":null,"expert":null})")), ProjectInfoModal{});
+    const ProjectKgModel entry = ProjectKgModel::fromJson(Json::parse(R"({"deleted":null,"id":"k1"})"));
+    EXPECT_FALSE(entry.deleted.has_value());
+    EXPECT_EQ(entry.id, "k1");
+}
+
 struct WrongType {
     const char* name;
     std::function<void(const Json&)> decode;
@@ -218,6 +234,72 @@ INSTANTIATE_TEST_SUITE_P(Records, DecodingError,
         WrongType{"UsagePercentText", decoder<PMaterialModal>(), R"({"percent":"1%"})"},
         WrongType{"FormFieldsList", decoder<MinioPreModel>(), R"({"form_data":[]})"},
         WrongType{"NotAnObject", decoder<ProjectDatum>(), R"([])"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The error names the failing key as the reading sees it: list elements by index, a nested group
+// by its own key, the whole record by what it is.
+struct ErrorText {
+    const char* name;
+    std::function<void(const Json&)> decode;
+    const char* json;
+    const char* text;
+};
+
+class DecodingErrorText : public ::testing::TestWithParam<ErrorText> { };
+
+TEST_P(DecodingErrorText, NamesTheFailingKey)
+{
+    const ErrorText& c = GetParam();
+    try {
+        c.decode(Json::parse(c.json));
+        ADD_FAILURE() << "no error for " << c.json;
+    } catch (const JsonReadError& error) {
+        EXPECT_STREQ(error.what(), c.text) << c.json;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Records, DecodingErrorText,
+    ::testing::Values(
+        ErrorText{"InfoNotObject", decoder<ProjectInfoModal>(), "[]", R"(JSON 字段 "project" 应为对象，实际为 array)"},
+        ErrorText{"InfoGroupText", decoder<ProjectInfoModal>(), R"({"group":"g"})",
+            R"(JSON 字段 "group" 应为对象，实际为 string)"},
+        ErrorText{"InfoGroupDeleted", decoder<ProjectInfoModal>(), R"({"group":{"deleted":"1"}})",
+            R"(JSON 字段 "deleted" 应为整数，实际为 string)"},
+        ErrorText{"InfoExpertList", decoder<ProjectInfoModal>(), R"({"expert":[]})",
+            R"(JSON 字段 "expert" 应为对象，实际为 array)"},
+        ErrorText{"DatumLevelReal", decoder<ProjectDatum>(), R"({"level":1.5})",
+            R"(JSON 字段 "level" 应为整数，实际为 number（小数）)"},
+        ErrorText{"OrgUserNotObject", decoder<OrgUsersListModal>(), "1",
+            R"(JSON 字段 "organisation user" 应为对象，实际为 number)"},
+        ErrorText{"NoticeClockStatus", decoder<AiMsgListModal>(), R"({"clocks":[{"status":"1"}]})",
+            R"(JSON 字段 "clocks[0].status" 应为整数，实际为 string)"},
+        ErrorText{"NoticeHistoryNotObject", decoder<AiMsgListModal>(), R"({"histories":[{},2]})",
+            R"(JSON 字段 "histories[1]" 应为对象，实际为 number)"},
+        ErrorText{"KgTypeNumber", decoder<ProjectKgModel>(), R"({"type":101})",
+            R"(JSON 字段 "type" 应为文本，实际为 number)"},
+        ErrorText{"OutlinePositionObject", decoder<ReportTaskModel>(), R"({"position":{}})",
+            R"(JSON 字段 "position" 应为数组，实际为 object)"},
+        ErrorText{"OutlineRecordsText", decoder<ReportTaskModel>(), R"({"records":"r"})",
+            R"(JSON 字段 "records" 应为数组，实际为 string)"},
+        ErrorText{"OutlineDeepCode", decoder<ReportTaskModel>(), R"({"children":[{},{"children":[{"code":7}]}]})",
+            R"(JSON 字段 "children[1].children[0].code" 应为文本，实际为 number)"},
+        ErrorText{"MessageEditNumber", decoder<ChatItemModel>(), R"({"edit":1})",
+            R"(JSON 字段 "edit" 应为布尔值，实际为 number)"},
+        ErrorText{"MessageExpertsObject", decoder<ChatItemModel>(), R"({"expert_msgs":{}})",
+            R"(JSON 字段 "expert_msgs" 应为数组，实际为 object)"},
+        ErrorText{
+            "MessagesWithoutData", decoder<ChatItemListModel>(), "{}", R"(JSON 字段 "data" 应为数组，实际为 null)"},
+        ErrorText{"MessagesRowPath", decoder<ChatItemListModel>(), R"({"data":[{"role":1}]})",
+            R"(JSON 字段 "data[0].role" 应为文本，实际为 number)"},
+        ErrorText{"SessionModelText", decoder<SessionItemModel>(), R"({"project_p_model":"m"})",
+            R"(JSON 字段 "project_p_model" 应为对象，实际为 string)"},
+        ErrorText{
+            "SessionsNotObject", decoder<SessionListModel>(), "[]", R"(JSON 字段 "sessions" 应为对象，实际为 array)"},
+        ErrorText{"ModelVisibleText", decoder<Model>(), R"({"visible":"1"})",
+            R"(JSON 字段 "visible" 应为整数，实际为 string)"},
+        ErrorText{"ModelsNullData", decoder<Models>(), R"({"data":null})", R"(JSON 字段 "data" 应为数组，实际为 null)"},
+        ErrorText{"UsagePercentText", decoder<PMaterialModal>(), R"({"percent":"1%"})",
+            R"(JSON 字段 "percent" 应为数值，实际为 string)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

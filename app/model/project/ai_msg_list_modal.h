@@ -2,9 +2,7 @@
 // and reminder items (`Clock`), as the project notice list reads them. Plain values.
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <nlohmann/json.hpp>
+#include "model/record_fields.h"
 
 struct History {
     QString due_date;
@@ -17,6 +15,16 @@ struct History {
     static History fromJson(const nlohmann::ordered_json& json);
     nlohmann::ordered_json toJson() const;
     bool operator==(const History&) const = default;
+
+    template <typename Self, typename Field> static void fields(Self& self, Field&& field)
+    {
+        field("due_date", self.due_date);
+        field("id", self.id);
+        field("start_date", self.start_date);
+        field("status", self.status);
+        field("task_id", self.task_id);
+        field("task_name", self.task_name);
+    }
 };
 
 struct Clock {
@@ -29,6 +37,15 @@ struct Clock {
     static Clock fromJson(const nlohmann::ordered_json& json);
     nlohmann::ordered_json toJson() const;
     bool operator==(const Clock&) const = default;
+
+    template <typename Self, typename Field> static void fields(Self& self, Field&& field)
+    {
+        field("desc", self.desc);
+        field("id", self.id);
+        field("status", self.status);
+        field("task_id", self.task_id);
+        field("time", self.time);
+    }
 };
 
 struct AiMsgListModal {
@@ -39,8 +56,17 @@ struct AiMsgListModal {
     QString user_id;
 
     // Missing keys and nulls give the defaults (missing lists are empty); a value of another JSON
-    // type throws JsonReadError. toJson writes the keys in the order above.
+    // type throws JsonReadError.
     static AiMsgListModal fromJson(const nlohmann::ordered_json& json);
     nlohmann::ordered_json toJson() const;
     bool operator==(const AiMsgListModal&) const = default;
+
+    template <typename Self, typename Field> static void fields(Self& self, Field&& field)
+    {
+        field("clocks", self.clocks);
+        field("histories", self.histories);
+        field("id", self.id);
+        field("name", self.name);
+        field("user_id", self.user_id);
+    }
 };

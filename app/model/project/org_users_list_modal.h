@@ -1,8 +1,7 @@
 // One user of the organisation, offered when project members are picked. Plain value.
 #pragma once
 
-#include <QString>
-#include <nlohmann/json.hpp>
+#include "model/record_fields.h"
 
 struct OrgUsersListModal {
     QString dept;
@@ -14,7 +13,16 @@ struct OrgUsersListModal {
 
     // Missing keys and nulls give the defaults; a value of another JSON type throws JsonReadError.
     static OrgUsersListModal fromJson(const nlohmann::ordered_json& json);
-    // The 6 keys in the order above.
     nlohmann::ordered_json toJson() const;
     bool operator==(const OrgUsersListModal&) const = default;
+
+    template <typename Self, typename Field> static void fields(Self& self, Field&& field)
+    {
+        field("dept", self.dept);
+        field("id", self.id);
+        field("mobile", self.mobile);
+        field("name", self.name);
+        field("post", self.post);
+        field("remark", self.remark);
+    }
 };

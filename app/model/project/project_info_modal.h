@@ -2,8 +2,7 @@
 // (`ProjectGroupInfo`), as the project info operations answer them. Plain values.
 #pragma once
 
-#include <QString>
-#include <nlohmann/json.hpp>
+#include "model/record_fields.h"
 
 struct ProjectGroupInfo {
     QString create_time;
@@ -18,10 +17,22 @@ struct ProjectGroupInfo {
 
     // Missing keys and nulls give the defaults; a value of another JSON type throws JsonReadError.
     static ProjectGroupInfo fromJson(const nlohmann::ordered_json& json);
-    // The 9 keys in the order above.
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const ProjectGroupInfo&) const = default;
+
+    template <typename Self, typename Field> static void fields(Self& self, Field&& field)
+    {
+        field("create_time", self.create_time);
+        field("creator", self.creator);
+        field("deleted", self.deleted);
+        field("group_id", self.group_id);
+        field("id", self.id);
+        field("open_id", self.open_id);
+        field("ProjectInfo_id", self.ProjectInfo_id);
+        field("update_time", self.update_time);
+        field("updater", self.updater);
+    }
 };
 
 // Built with designated initialisers, e.g. ProjectInfoModal{.id = id, .name = name}.
@@ -55,8 +66,37 @@ struct ProjectInfoModal {
     // Missing keys and nulls give the defaults (a missing "group" the all-default group);
     // a value of another JSON type throws JsonReadError.
     static ProjectInfoModal fromJson(const nlohmann::ordered_json& json);
-    // The 25 keys in the order of the fields, except that "expert_id" comes before "create_time".
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const ProjectInfoModal&) const = default;
+
+    // The server's order: "expert_id" comes before "create_time".
+    template <typename Self, typename Field> static void fields(Self& self, Field&& field)
+    {
+        field("association_knowledge", self.association_knowledge);
+        field("is_creator", self.is_creator);
+        field("expert", self.expert, record_fields::rawObject);
+        field("expert_id", self.expert_id);
+        field("create_time", self.createTime);
+        field("creator", self.creator);
+        field("deleted", self.deleted);
+        field("description", self.description);
+        field("end_time", self.endTime);
+        field("delay_end_time", self.delayEndTime);
+        field("group", self.group);
+        field("id", self.id);
+        field("level", self.level);
+        field("name", self.name);
+        field("open_id", self.openId);
+        field("path", self.path);
+        field("pid", self.pid);
+        field("result", self.result);
+        field("status", self.status);
+        field("update_time", self.updateTime);
+        field("updater", self.updater);
+        field("user_id", self.userId);
+        field("p_prompt", self.p_prompt);
+        field("source", self.source);
+        field("auto_filter", self.auto_filter);
+    }
 };

@@ -2,9 +2,7 @@
 // project records its fields have no defaults: a missing key or null stays null. Plain value.
 #pragma once
 
-#include <QString>
-#include <nlohmann/json.hpp>
-#include <optional>
+#include "model/record_fields.h"
 
 struct ProjectKgModel {
     std::optional<QString> content;
@@ -20,7 +18,21 @@ struct ProjectKgModel {
 
     // A value of another JSON type throws JsonReadError.
     static ProjectKgModel fromJson(const nlohmann::ordered_json& json);
-    // All 10 keys in the order above, null where the field is null.
+    // Every key, null where the field is null.
     nlohmann::ordered_json toJson() const;
     bool operator==(const ProjectKgModel&) const = default;
+
+    template <typename Self, typename Field> static void fields(Self& self, Field&& field)
+    {
+        field("content", self.content);
+        field("create_time", self.create_time);
+        field("creator", self.creator);
+        field("deleted", self.deleted);
+        field("id", self.id);
+        field("open_id", self.open_id);
+        field("project_id", self.project_id);
+        field("type", self.type);
+        field("update_time", self.update_time);
+        field("updater", self.updater);
+    }
 };

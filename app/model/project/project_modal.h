@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/page_modal.h"
+#include "model/record_fields.h"
 
 #include <QString>
 
@@ -25,10 +26,28 @@ struct ProjectDatum {
 
     // Missing keys and nulls give the defaults; a value of another JSON type throws JsonReadError.
     static ProjectDatum fromJson(const nlohmann::ordered_json& json);
-    // The 15 keys in the order above.
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const ProjectDatum&) const = default;
+
+    template <typename Self, typename Field> static void fields(Self& self, Field&& field)
+    {
+        field("creator", self.creator);
+        field("description", self.description);
+        field("end_time", self.endTime);
+        field("delay_end_time", self.delayEndTime);
+        field("id", self.id);
+        field("level", self.level);
+        field("name", self.name);
+        field("open_id", self.openId);
+        field("pid", self.pid);
+        field("status", self.status);
+        field("user_id", self.userId);
+        field("is_creator", self.isCreator);
+        field("is_top", self.isTop);
+        field("user_name", self.userName);
+        field("progress", self.progress);
+    }
 };
 
 using ProjectModal = PageModal<ProjectDatum>;

@@ -3,9 +3,7 @@
 // to the outline view and are never written.
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <nlohmann/json.hpp>
+#include "model/record_fields.h"
 
 // Built with designated initialisers, e.g. ReportTaskModel{.id = id, .question = title}.
 struct ReportTaskModel {
@@ -38,8 +36,35 @@ struct ReportTaskModel {
     // Missing keys and nulls give the defaults; a value of another JSON type anywhere in the
     // subtree throws JsonReadError (no partial tree).
     static ReportTaskModel fromJson(const nlohmann::ordered_json& json);
-    // The 22 serialised keys, children nested; no "position".
+    // Children nested; no "position".
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const ReportTaskModel&) const = default;
+
+    template <typename Self, typename Field> static void fields(Self& self, Field&& field)
+    {
+        field("answer", self.answer);
+        field("position", self.position, record_fields::readOnly, record_fields::rawArray);
+        field("records", self.records, record_fields::rawArray);
+        field("auto", self.auto_);
+        field("code", self.code);
+        field("create_time", self.createTime);
+        field("creator", self.creator);
+        field("deleted", self.deleted);
+        field("id", self.id);
+        field("open_id", self.openId);
+        field("pcode", self.pcode);
+        field("project_id", self.projectId);
+        field("prompt", self.prompt);
+        field("question", self.question);
+        field("report_id", self.reportId);
+        field("sort", self.sort);
+        field("source", self.source);
+        field("status", self.status);
+        field("step", self.step);
+        field("update_time", self.updateTime);
+        field("updater", self.updater);
+        field("user_id", self.userId);
+        field("children", self.children);
+    }
 };

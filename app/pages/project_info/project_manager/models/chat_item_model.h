@@ -2,9 +2,7 @@
 // oldest first (`ChatItemListModel`). Plain values held by the workspace and the chat panels.
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <nlohmann/json.hpp>
+#include "model/record_fields.h"
 
 struct ChatItemModel {
     QString id; // the server's id; "1" / "0" for a local question / answer placeholder
@@ -24,11 +22,26 @@ struct ChatItemModel {
     // Missing keys and nulls give the reading defaults (empty texts, so "path" and "pid" are
     // empty, unlike a constructed message); a value of another JSON type throws JsonReadError.
     static ChatItemModel fromJson(const nlohmann::ordered_json& json);
-    // All 13 keys: id, answer_type, role, content, think, ex, path, edit, pid, level_ids,
-    // expert_ids, expert_info, expert_msgs.
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const ChatItemModel&) const = default;
+
+    template <typename Self, typename Field> static void fields(Self& self, Field&& field)
+    {
+        field("id", self.id);
+        field("answer_type", self.answer_type);
+        field("role", self.role);
+        field("content", self.content, record_fields::rawObject);
+        field("think", self.think);
+        field("ex", self.ex);
+        field("path", self.path);
+        field("edit", self.edit);
+        field("pid", self.pid);
+        field("level_ids", self.level_ids);
+        field("expert_ids", self.expert_ids, record_fields::rawArray);
+        field("expert_info", self.expert_info, record_fields::rawArray);
+        field("expert_msgs", self.expert_msgs, record_fields::rawArray);
+    }
 };
 
 struct ChatItemListModel {
@@ -39,4 +52,9 @@ struct ChatItemListModel {
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const ChatItemListModel&) const = default;
+
+    template <typename Self, typename Field> static void fields(Self& self, Field&& field)
+    {
+        field("data", self.data, record_fields::required);
+    }
 };

@@ -2,9 +2,7 @@
 // project's models (`Models`). Plain values held by the workspace and the chat panels.
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <nlohmann/json.hpp>
+#include "model/record_fields.h"
 
 struct Model {
     QString value; // what a chat request sends as its model
@@ -17,10 +15,19 @@ struct Model {
     // Missing keys and nulls give the defaults (the three flags 1); a value of another JSON type
     // throws JsonReadError.
     static Model fromJson(const nlohmann::ordered_json& json);
-    // value, label, content, visible, reasoning, instructions.
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const Model&) const = default;
+
+    template <typename Self, typename Field> static void fields(Self& self, Field&& field)
+    {
+        field("value", self.value);
+        field("label", self.label);
+        field("content", self.content);
+        field("visible", self.visible, record_fields::keepDefault);
+        field("reasoning", self.reasoning, record_fields::keepDefault);
+        field("instructions", self.instructions, record_fields::keepDefault);
+    }
 };
 
 struct Models {
@@ -31,4 +38,9 @@ struct Models {
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const Models&) const = default;
+
+    template <typename Self, typename Field> static void fields(Self& self, Field&& field)
+    {
+        field("data", self.data, record_fields::required);
+    }
 };

@@ -2,7 +2,7 @@
 // the active materials (`active_num`) exceed the normal capacity (`chat_total`). Plain value.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "model/record_fields.h"
 
 struct PMaterialModal {
     qint64 num = 0;
@@ -13,8 +13,16 @@ struct PMaterialModal {
 
     // Missing keys and nulls give 0; a value of another JSON type throws JsonReadError.
     static PMaterialModal fromJson(const nlohmann::ordered_json& json);
-    // num, total, percent, chat_total, active_num.
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const PMaterialModal&) const = default;
+
+    template <typename Self, typename Field> static void fields(Self& self, Field&& field)
+    {
+        field("num", self.num);
+        field("total", self.total);
+        field("percent", self.percent);
+        field("chat_total", self.chat_total);
+        field("active_num", self.active_num);
+    }
 };

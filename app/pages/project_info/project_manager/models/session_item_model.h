@@ -2,9 +2,7 @@
 // (`SessionListModel`). Plain values held by the session list and the workspace.
 #pragma once
 
-#include <QList>
-#include <QString>
-#include <nlohmann/json.hpp>
+#include "model/record_fields.h"
 
 struct SessionItemModel {
     QString id; // the "project_p_id" of every workspace request
@@ -17,10 +15,20 @@ struct SessionItemModel {
 
     // Missing keys and nulls give the defaults; a value of another JSON type throws JsonReadError.
     static SessionItemModel fromJson(const nlohmann::ordered_json& json);
-    // id, prompt, name, create_time, collect, project_p_model, project_p_model_id.
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const SessionItemModel&) const = default;
+
+    template <typename Self, typename Field> static void fields(Self& self, Field&& field)
+    {
+        field("id", self.id);
+        field("prompt", self.prompt);
+        field("name", self.name);
+        field("create_time", self.create_time);
+        field("collect", self.collect);
+        field("project_p_model", self.project_p_model, record_fields::rawObject);
+        field("project_p_model_id", self.project_p_model_id);
+    }
 };
 
 struct SessionListModel {
@@ -31,4 +39,9 @@ struct SessionListModel {
     nlohmann::ordered_json toJson() const;
 
     bool operator==(const SessionListModel&) const = default;
+
+    template <typename Self, typename Field> static void fields(Self& self, Field&& field)
+    {
+        field("data", self.data, record_fields::required);
+    }
 };
