@@ -49,12 +49,7 @@ protected:
         LoacalStorage::instance().setJSON(QStringLiteral("user_token"), Global::token->toJson()); // the login guard
         Overlay::instance().setNoticeDuration(60s);
         window.resize(1200, 800);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(host);
-        window.show();
-        Router::instance().setPageHost(host);
-        AppPages::install();
+        testing_support::hostAppRoutes(window, host);
         Router::instance().addRoutes({{QStringLiteral("/base"), [] { return static_cast<QWidget*>(new QLabel); }}});
         Router::instance().offAllNamed(QStringLiteral("/base"));
     }

@@ -36,12 +36,7 @@ protected:
             return view;
         });
         window.resize(1000, 700);
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(host);
-        window.show();
-        Router::instance().setPageHost(host);
-        AppPages::install();
+        testing_support::hostAppRoutes(window, host);
         eventBus().on(&listener, [this](const BusModel& message) {
             if (message.name == QStringLiteral("router"))
                 routerEvents.append(message.data.value_or(QString()));

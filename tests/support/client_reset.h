@@ -1,17 +1,21 @@
 // Puts the client's process-wide state back as a fresh start has it: routes, registered
 // controllers, the overlay and busy view, the HTTP client, the local store and the signed-in
-// token. For tests linked with the application; fixtures call it around each test.
+// token; and hosts the application's routes in a test window. For tests linked with the
+// application.
 #pragma once
 
 #include "framework/overlay.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "global.h"
+#include "router/app_pages.h"
 #include "utils/http/request.h"
 #include "utils/storage/loacal_storage.h"
 #include "widgets/loading_view.h"
 
 #include <QCoreApplication>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 
 namespace testing_support {
 
@@ -26,6 +30,18 @@ inline void resetClientState()
     Global::token = UserTokenModel{};
     Global::isPersonalAccount = false;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Shows `window` filled by `host` and makes `host` the router's page host with the application's
+// route table, as the main window does.
+inline void hostAppRoutes(QWidget& window, QStackedWidget* host)
+{
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(host);
+    window.show();
+    Router::instance().setPageHost(host);
+    AppPages::install();
 }
 
 } // namespace testing_support
