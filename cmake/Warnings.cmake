@@ -1,6 +1,11 @@
 # tavrix_warnings(<target>): the warning set every target of ours compiles with.
 function(tavrix_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+  # In a unity batch every source is an included file, where GCC takes a coroutine frame holding a
+  # file-local type for a header's mistake.
+  if(TAVRIX_UNITY_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
   if(TAVRIX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -15,7 +15,7 @@ using testing_support::waitUntil;
 
 namespace {
 
-IMManager& im()
+IMManager& manager()
 {
     return Velmora::iMManager();
 }
@@ -25,7 +25,7 @@ protected:
     void SetUp() override { im_fixture::start(); }
     void TearDown() override { signIn("me"); }
 
-    static UserInfo signIn(const QString& userID) { return await(im().login(userID, "t-" + userID)); }
+    static UserInfo signIn(const QString& userID) { return await(manager().login(userID, "t-" + userID)); }
 
     static std::optional<ConversationInfo> find(const QList<ConversationInfo>& list, const QString& id)
     {
@@ -49,7 +49,7 @@ TEST_F(ImSession, TwoUsersInTurnSendPageBackAndReadWhileCountsFollow)
 {
     const QString alice = "alice-e2e", bob = "bob-e2e", id = "si_alice-e2e_bob-e2e";
     EXPECT_EQ(signIn(alice).userID, alice);
-    const auto& messages = im().messageManager;
+    const auto& messages = manager().messageManager;
     QList<Message> created;
     created << await(messages.createTextMessage("你好"));
     created << await(messages.createImageMessageFromFullPath("/tmp/photo.png"));
@@ -61,16 +61,16 @@ TEST_F(ImSession, TwoUsersInTurnSendPageBackAndReadWhileCountsFollow)
         EXPECT_EQ(sent.sendID, alice);
         EXPECT_EQ(sent.recvID, bob);
     }
-    const auto ownView = find(await(im().conversationManager.getAllConversationList()), id);
+    const auto ownView = find(await(manager().conversationManager.getAllConversationList()), id);
     ASSERT_TRUE(ownView);
     EXPECT_EQ(ownView->unreadCount, 0);
     EXPECT_EQ(ownView->latestMsg->contentType, MessageType::custom);
 
-    await(im().logout());
+    await(manager().logout());
     RecordingListener listener;
     signIn(bob);
-    EXPECT_EQ(await(im().conversationManager.getTotalUnreadMsgCount()), 3);
-    const auto received = await(im().conversationManager.getOneConversation(SessionType::single, alice));
+    EXPECT_EQ(await(manager().conversationManager.getTotalUnreadMsgCount()), 3);
+    const auto received = await(manager().conversationManager.getOneConversation(SessionType::single, alice));
     EXPECT_EQ(received.conversationID, id);
     EXPECT_EQ(received.unreadCount, 3);
     EXPECT_EQ(received.latestMsg->customElem->data, R"({"customType":1,"data":{"k":"v"}})");
@@ -89,25 +89,25 @@ TEST_F(ImSession, TwoUsersInTurnSendPageBackAndReadWhileCountsFollow)
     EXPECT_EQ(older.messageList->first().textElem->content, "你好");
     EXPECT_EQ(older.isEnd, true);
 
-    await(im().conversationManager.markConversationMessageAsRead(id));
+    await(manager().conversationManager.markConversationMessageAsRead(id));
     ASSERT_TRUE(waitUntil(
         [&] { return listener.lines.contains("unread 0") && listener.lines.contains("changed " + id + " 0"); }));
-    EXPECT_EQ(await(im().conversationManager.getTotalUnreadMsgCount()), 0);
-    EXPECT_EQ(find(await(im().conversationManager.getAllConversationList()), id)->unreadCount, 0);
+    EXPECT_EQ(await(manager().conversationManager.getTotalUnreadMsgCount()), 0);
+    EXPECT_EQ(find(await(manager().conversationManager.getAllConversationList()), id)->unreadCount, 0);
 }
 
 TEST_F(ImSession, RefusedSignInFailsWithoutADefault)
 {
     try {
-        await(im().login("lin", ""));
+        await(manager().login("lin", ""));
         ADD_FAILURE() << "no failure";
     } catch (const VelmoraError& error) {
         EXPECT_EQ(error.error, 1001);
         EXPECT_EQ(error.method, "Login");
     }
-    EXPECT_EQ(im().userID(), "lin");
-    ASSERT_TRUE(im().loginRefusal());
-    EXPECT_EQ(im().loginRefusal()->error, 1001);
+    EXPECT_EQ(manager().userID(), "lin");
+    ASSERT_TRUE(manager().loginRefusal());
+    EXPECT_EQ(manager().loginRefusal()->error, 1001);
 }
 
 TEST_F(ImSession, FriendRequestsAreAnsweredAndTheFriendListFollows)
@@ -116,31 +116,31 @@ TEST_F(ImSession, FriendRequestsAreAnsweredAndTheFriendListFollows)
     im_fixture::control({{"command", "friendApplication"}, {"fromUserID", "zoe-f"}, {"reqMsg", "加个好友"}});
     im_fixture::control({{"command", "friendApplication"}, {"fromUserID", "yan-f"}, {"reqMsg", "你好"}});
     ASSERT_TRUE(waitUntil([&] { return listener.calls("friendRequest").size() == 2; }));
-    const auto requests = await(im().friendshipManager.getFriendApplicationListAsRecipient());
+    const auto requests = await(manager().friendshipManager.getFriendApplicationListAsRecipient());
     ASSERT_GE(requests.size(), 2);
     EXPECT_EQ(requests[0].fromUserID, "yan-f");
     EXPECT_EQ(requests[1].reqMsg, "加个好友");
     EXPECT_EQ(requests[1].handleResult, 0);
 
-    await(im().friendshipManager.acceptFriendApplication("zoe-f"));
-    await(im().friendshipManager.refuseFriendApplication("yan-f"));
+    await(manager().friendshipManager.acceptFriendApplication("zoe-f"));
+    await(manager().friendshipManager.refuseFriendApplication("yan-f"));
     ASSERT_TRUE(waitUntil([&] {
         return listener.lines.contains("friendAccepted zoe-f") && listener.lines.contains("friendAdded zoe-f");
     }));
-    EXPECT_THROW(await(im().friendshipManager.acceptFriendApplication("yan-f")), VelmoraError);
+    EXPECT_THROW(await(manager().friendshipManager.acceptFriendApplication("yan-f")), VelmoraError);
 
-    const auto friends = await(im().friendshipManager.getFriendList());
+    const auto friends = await(manager().friendshipManager.getFriendList());
     EXPECT_TRUE(std::any_of(friends.begin(), friends.end(), [](const FriendInfo& f) { return f.userID == "zoe-f"; }));
     EXPECT_FALSE(std::any_of(friends.begin(), friends.end(), [](const FriendInfo& f) { return f.userID == "yan-f"; }));
-    const auto checked = await(im().friendshipManager.checkFriend({"zoe-f", "yan-f"}));
+    const auto checked = await(manager().friendshipManager.checkFriend({"zoe-f", "yan-f"}));
     ASSERT_EQ(checked.size(), 2);
     EXPECT_EQ(checked[0].result, 1);
     EXPECT_EQ(checked[1].result, 0);
-    EXPECT_EQ(await(im().friendshipManager.getFriendsInfo({"zoe-f", "yan-f"})).size(), 1);
+    EXPECT_EQ(await(manager().friendshipManager.getFriendsInfo({"zoe-f", "yan-f"})).size(), 1);
 
-    await(im().friendshipManager.deleteFriend("zoe-f"));
-    EXPECT_EQ(await(im().friendshipManager.getFriendsInfo({"zoe-f"})).size(), 0);
-    EXPECT_TRUE(await(im().friendshipManager.getBlacklist()).isEmpty());
+    await(manager().friendshipManager.deleteFriend("zoe-f"));
+    EXPECT_EQ(await(manager().friendshipManager.getFriendsInfo({"zoe-f"})).size(), 0);
+    EXPECT_TRUE(await(manager().friendshipManager.getBlacklist()).isEmpty());
 }
 
 TEST_F(ImSession, JoinedGroupsTheirMembersAndGroupMessages)
@@ -149,38 +149,38 @@ TEST_F(ImSession, JoinedGroupsTheirMembersAndGroupMessages)
     im_fixture::control({{"command", "addGroup"}, {"groupID", "g-team"}, {"groupName", "项目组"},
         {"ownerUserID", "ann"}, {"ex", R"({"projectID":"p1"})"}, {"memberUserIDs", {"ann", "me", "kit"}}});
     ASSERT_TRUE(waitUntil([&] { return listener.lines.contains("joined g-team"); }));
-    EXPECT_TRUE(await(im().groupManager.isJoinedGroup("g-team")));
-    EXPECT_FALSE(await(im().groupManager.isJoinedGroup("g-none")));
+    EXPECT_TRUE(await(manager().groupManager.isJoinedGroup("g-team")));
+    EXPECT_FALSE(await(manager().groupManager.isJoinedGroup("g-none")));
 
-    const auto groups = await(im().groupManager.getGroupsInfo({"g-team", "g-none"}));
+    const auto groups = await(manager().groupManager.getGroupsInfo({"g-team", "g-none"}));
     ASSERT_EQ(groups.size(), 1);
     EXPECT_EQ(groups[0].groupName, "项目组");
     EXPECT_EQ(groups[0].ex, R"({"projectID":"p1"})");
     EXPECT_EQ(groups[0].memberCount, 3);
-    const auto members = await(im().groupManager.getGroupMembersInfo("g-team", {"ann", "me", "nobody"}));
+    const auto members = await(manager().groupManager.getGroupMembersInfo("g-team", {"ann", "me", "nobody"}));
     ASSERT_EQ(members.size(), 2);
     EXPECT_EQ(members[0].roleLevel, 100);
 
-    const Message sent = await(
-        im().messageManager.sendMessage(await(im().messageManager.createTextMessage("大家好")), {}, {}, "g-team"));
+    const Message sent = await(manager().messageManager.sendMessage(
+        await(manager().messageManager.createTextMessage("大家好")), {}, {}, "g-team"));
     EXPECT_EQ(sent.sessionType, SessionType::group);
     im_fixture::control({{"command", "recvMessage"}, {"sendID", "ann"}, {"groupID", "g-team"}, {"text", "收到"}});
     ASSERT_TRUE(waitUntil([&] { return listener.lines.contains("message 收到"); }));
-    const auto conversation = await(im().conversationManager.getOneConversation(SessionType::group, "g-team"));
+    const auto conversation = await(manager().conversationManager.getOneConversation(SessionType::group, "g-team"));
     EXPECT_EQ(conversation.conversationID, "sg_g-team");
     EXPECT_EQ(conversation.unreadCount, 1);
     EXPECT_EQ(conversation.showName, "项目组");
 
     // The third member got both messages, unread.
-    await(im().logout());
+    await(manager().logout());
     signIn("kit");
-    EXPECT_EQ(await(im().conversationManager.getOneConversation(SessionType::group, "g-team")).unreadCount, 2);
+    EXPECT_EQ(await(manager().conversationManager.getOneConversation(SessionType::group, "g-team")).unreadCount, 2);
 }
 
 TEST_F(ImSession, RevokingDeletingAndInsertingMessages)
 {
     RecordingListener listener;
-    const auto& messages = im().messageManager;
+    const auto& messages = manager().messageManager;
     const QString id = "si_kay_me";
     const Message mine = await(messages.sendMessage(await(messages.createTextMessage("说错了")), {}, "kay"));
     await(messages.revokeMessage(id, *mine.clientMsgID));
@@ -206,7 +206,8 @@ TEST_F(ImSession, RevokingDeletingAndInsertingMessages)
     page = await(messages.getAdvancedHistoryMessageList(id));
     EXPECT_EQ(contentTypes(page), (QList<qint64>{MessageType::revokedNotification, MessageType::text}));
     EXPECT_EQ(page.messageList->last().clientMsgID, inserted.clientMsgID);
-    EXPECT_EQ(await(im().conversationManager.getOneConversation(SessionType::single, "kay")).latestMsg->clientMsgID,
+    EXPECT_EQ(
+        await(manager().conversationManager.getOneConversation(SessionType::single, "kay")).latestMsg->clientMsgID,
         inserted.clientMsgID);
     await(messages.typingStatusUpdate("yes", "kay"));
 }
@@ -214,11 +215,11 @@ TEST_F(ImSession, RevokingDeletingAndInsertingMessages)
 TEST_F(ImSession, OwnProfileAndUploads)
 {
     RecordingListener listener;
-    EXPECT_EQ(await(im().userManager.setSelfInfo("新名")), "");
+    EXPECT_EQ(await(manager().userManager.setSelfInfo("新名")), "");
     ASSERT_TRUE(waitUntil([&] { return listener.lines.contains("self 新名"); }));
-    const UserInfo self = await(im().userManager.getSelfUserInfo());
+    const UserInfo self = await(manager().userManager.getSelfUserInfo());
     EXPECT_EQ(self.nickname, "新名");
-    EXPECT_EQ(await(im().userManager.getUsersInfo({"me", "nobody-x"})).size(), 1);
+    EXPECT_EQ(await(manager().userManager.getUsersInfo({"me", "nobody-x"})).size(), 1);
 
     QTemporaryDir dir;
     QFile file(dir.filePath("a.png"));
@@ -226,9 +227,9 @@ TEST_F(ImSession, OwnProfileAndUploads)
     file.write("png");
     file.close();
     const auto uploaded
-        = ordered_json::parse(await(im().uploadFile("a.png", file.fileName(), "u-1")).get<std::string>());
+        = ordered_json::parse(await(manager().uploadFile("a.png", file.fileName(), "u-1")).get<std::string>());
     EXPECT_EQ(uploaded["url"], "file://" + file.fileName().toStdString());
-    EXPECT_THROW(await(im().uploadFile("b.png", dir.filePath("b.png"), "u-2")), VelmoraError);
+    EXPECT_THROW(await(manager().uploadFile("b.png", dir.filePath("b.png"), "u-2")), VelmoraError);
 }
 
 } // namespace

@@ -72,12 +72,12 @@ TEST(ConversationInfo, SurvivesItsOwnJson)
     EXPECT_EQ(again.latestMsg->clientMsgID, QStringLiteral("c1"));
 }
 
-struct FailureCase {
+struct SignalingFailureCase {
     const char* input;
     const char* path;
 };
 
-class ConversationStrictness : public ::testing::TestWithParam<FailureCase> { };
+class ConversationStrictness : public ::testing::TestWithParam<SignalingFailureCase> { };
 
 TEST_P(ConversationStrictness, FailsOnTheIdAndOnWrongTypes)
 {
@@ -85,14 +85,14 @@ TEST_P(ConversationStrictness, FailsOnTheIdAndOnWrongTypes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ConversationStrictness,
-    ::testing::Values(FailureCase{R"({"showName": "x", "unreadCount": 1})", "conversationID"},
-        FailureCase{R"({"conversationID": null})", "conversationID"},
-        FailureCase{R"({"conversationID": 5})", "conversationID"},
-        FailureCase{R"({"conversationID": "c", "unreadCount": null})", "no error"},
-        FailureCase{R"({"conversationID": "c", "unreadCount": "3"})", "unreadCount"},
-        FailureCase{R"({"conversationID": "c", "unreadCount": 3.0})", "unreadCount"},
-        FailureCase{R"({"conversationID": "c", "isPinned": 1})", "isPinned"},
-        FailureCase{R"({"conversationID": "c", "ext": {}})", "ext"}));
+    ::testing::Values(SignalingFailureCase{R"({"showName": "x", "unreadCount": 1})", "conversationID"},
+        SignalingFailureCase{R"({"conversationID": null})", "conversationID"},
+        SignalingFailureCase{R"({"conversationID": 5})", "conversationID"},
+        SignalingFailureCase{R"({"conversationID": "c", "unreadCount": null})", "no error"},
+        SignalingFailureCase{R"({"conversationID": "c", "unreadCount": "3"})", "unreadCount"},
+        SignalingFailureCase{R"({"conversationID": "c", "unreadCount": 3.0})", "unreadCount"},
+        SignalingFailureCase{R"({"conversationID": "c", "isPinned": 1})", "isPinned"},
+        SignalingFailureCase{R"({"conversationID": "c", "ext": {}})", "ext"}));
 
 TEST(ConversationInfo, EqualityGoesByConversationID)
 {

@@ -107,12 +107,12 @@ TEST(MergeElem, IgnoresListsOfTheWrongKind)
     EXPECT_EQ(empty.toJson().dump(), R"({"title":null,"abstractList":[],"multiMessage":[]})");
 }
 
-struct FailureCase {
+struct MessageFailureCase {
     const char* input;
     const char* path;
 };
 
-class MessageStrictness : public ::testing::TestWithParam<FailureCase> { };
+class MessageStrictness : public ::testing::TestWithParam<MessageFailureCase> { };
 
 TEST_P(MessageStrictness, WrongTypesFailTheWholeReading)
 {
@@ -120,21 +120,23 @@ TEST_P(MessageStrictness, WrongTypesFailTheWholeReading)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, MessageStrictness,
-    ::testing::Values(FailureCase{R"({"contentType": 101.0})", "contentType"},
-        FailureCase{R"({"contentType": "101"})", "contentType"}, FailureCase{R"({"contentType": null})", "no error"},
-        FailureCase{R"({"sendTime": 1.7e12})", "sendTime"}, FailureCase{R"({"clientMsgID": 12})", "clientMsgID"},
-        FailureCase{R"({"isRead": "true"})", "isRead"}, FailureCase{R"({"isReact": 1})", "isReact"},
-        FailureCase{R"({"offlinePush": []})", "offlinePush"},
-        FailureCase{R"({"offlinePush": {"iOSBadgeCount": 1}})", "offlinePush.iOSBadgeCount"},
-        FailureCase{R"({"exMap": []})", "exMap"}, FailureCase{R"({"exMap": "{}"})", "exMap"},
-        FailureCase{R"({"textElem": "hi"})", "textElem"},
-        FailureCase{R"({"textElem": {"content": 1}})", "textElem.content"},
-        FailureCase{R"({"fileElem": {"fileSize": 1024.5}})", "fileElem.fileSize"},
-        FailureCase{R"({"atTextElem": {"quoteMessage": "text"}})", "atTextElem.quoteMessage"},
-        FailureCase{R"({"atTextElem": {"atUsersInfo": [1]}})", "atTextElem.atUsersInfo[0]"},
-        FailureCase{R"({"mergeElem": {"multiMessage": [{}, 1]}})", "mergeElem.multiMessage[1]"},
-        FailureCase{R"({"quoteElem": {"quoteMessage": {"seq": "1"}}})", "quoteElem.quoteMessage.seq"},
-        FailureCase{R"({"mergeElem": {"multiMessage": [{"quoteElem": {"quoteMessage": {"status": 2.5}}}]}})",
+    ::testing::Values(MessageFailureCase{R"({"contentType": 101.0})", "contentType"},
+        MessageFailureCase{R"({"contentType": "101"})", "contentType"},
+        MessageFailureCase{R"({"contentType": null})", "no error"},
+        MessageFailureCase{R"({"sendTime": 1.7e12})", "sendTime"},
+        MessageFailureCase{R"({"clientMsgID": 12})", "clientMsgID"},
+        MessageFailureCase{R"({"isRead": "true"})", "isRead"}, MessageFailureCase{R"({"isReact": 1})", "isReact"},
+        MessageFailureCase{R"({"offlinePush": []})", "offlinePush"},
+        MessageFailureCase{R"({"offlinePush": {"iOSBadgeCount": 1}})", "offlinePush.iOSBadgeCount"},
+        MessageFailureCase{R"({"exMap": []})", "exMap"}, MessageFailureCase{R"({"exMap": "{}"})", "exMap"},
+        MessageFailureCase{R"({"textElem": "hi"})", "textElem"},
+        MessageFailureCase{R"({"textElem": {"content": 1}})", "textElem.content"},
+        MessageFailureCase{R"({"fileElem": {"fileSize": 1024.5}})", "fileElem.fileSize"},
+        MessageFailureCase{R"({"atTextElem": {"quoteMessage": "text"}})", "atTextElem.quoteMessage"},
+        MessageFailureCase{R"({"atTextElem": {"atUsersInfo": [1]}})", "atTextElem.atUsersInfo[0]"},
+        MessageFailureCase{R"({"mergeElem": {"multiMessage": [{}, 1]}})", "mergeElem.multiMessage[1]"},
+        MessageFailureCase{R"({"quoteElem": {"quoteMessage": {"seq": "1"}}})", "quoteElem.quoteMessage.seq"},
+        MessageFailureCase{R"({"mergeElem": {"multiMessage": [{"quoteElem": {"quoteMessage": {"status": 2.5}}}]}})",
             "mergeElem.multiMessage[0].quoteElem.quoteMessage.status"}));
 
 TEST(Message, EqualityAndHashGoByClientMsgID)

@@ -62,50 +62,53 @@ TEST(AdvancedMessage, ReadsAPageOfMessages)
     EXPECT_EQ(page.toJson()["messageList"][0].size(), 41u);
 }
 
-struct FailureCase {
+struct NoticeFailureCase {
     const char* record;
     std::string (*decode)(const Json&);
     const char* input;
     const char* path;
 };
 
-class NoticeRecordFailures : public ::testing::TestWithParam<FailureCase> { };
+class NoticeRecordFailures : public ::testing::TestWithParam<NoticeFailureCase> { };
 
 TEST_P(NoticeRecordFailures, FailOnWrongTypes)
 {
-    const FailureCase& c = GetParam();
+    const NoticeFailureCase& c = GetParam();
     EXPECT_EQ(c.decode(json(c.input)), c.path) << c.record << " " << c.input;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NoticeRecordFailures,
-    ::testing::Values(
-        FailureCase{"AdvancedMessage", failurePath<AdvancedMessage>, R"({"messageList": [{}, 1]})", "messageList[1]"},
-        FailureCase{"AdvancedMessage", failurePath<AdvancedMessage>, R"({"messageList": {}})", "messageList"},
-        FailureCase{"AdvancedMessage", failurePath<AdvancedMessage>, R"({"messageList": [{"seq": 1.5}]})",
+    ::testing::Values(NoticeFailureCase{"AdvancedMessage", failurePath<AdvancedMessage>, R"({"messageList": [{}, 1]})",
+                          "messageList[1]"},
+        NoticeFailureCase{"AdvancedMessage", failurePath<AdvancedMessage>, R"({"messageList": {}})", "messageList"},
+        NoticeFailureCase{"AdvancedMessage", failurePath<AdvancedMessage>, R"({"messageList": [{"seq": 1.5}]})",
             "messageList[0].seq"},
-        FailureCase{"AdvancedMessage", failurePath<AdvancedMessage>, R"({"isEnd": 1})", "isEnd"},
-        FailureCase{"KickedGroupMemeberNotification", failurePath<KickedGroupMemeberNotification>,
+        NoticeFailureCase{"AdvancedMessage", failurePath<AdvancedMessage>, R"({"isEnd": 1})", "isEnd"},
+        NoticeFailureCase{"KickedGroupMemeberNotification", failurePath<KickedGroupMemeberNotification>,
             R"({"kickedUserList": {}})", "kickedUserList"},
-        FailureCase{"GroupNotification", failurePath<GroupNotification>, R"({"memberList": [1]})", "memberList[0]"},
-        FailureCase{
+        NoticeFailureCase{
+            "GroupNotification", failurePath<GroupNotification>, R"({"memberList": [1]})", "memberList[0]"},
+        NoticeFailureCase{
             "GroupNotification", failurePath<GroupNotification>, R"({"group": {"groupName": "g"}})", "group.groupID"},
-        FailureCase{"GroupNotification", failurePath<GroupNotification>, R"({"opUser": {"roleLevel": "1"}})",
+        NoticeFailureCase{"GroupNotification", failurePath<GroupNotification>, R"({"opUser": {"roleLevel": "1"}})",
             "opUser.roleLevel"},
-        FailureCase{"QuitGroupNotification", failurePath<QuitGroupNotification>, R"({"quitUser": "u1"})", "quitUser"},
-        FailureCase{
+        NoticeFailureCase{
+            "QuitGroupNotification", failurePath<QuitGroupNotification>, R"({"quitUser": "u1"})", "quitUser"},
+        NoticeFailureCase{
             "MuteMemberNotification", failurePath<MuteMemberNotification>, R"({"mutedSeconds": 9.5})", "mutedSeconds"},
-        FailureCase{"OANotification", failurePath<OANotification>, R"({"videoElem": []})", "videoElem"},
-        FailureCase{"OANotification", failurePath<OANotification>, R"({"notificationType": "1"})", "notificationType"},
-        FailureCase{"BurnAfterReadingNotification", failurePath<BurnAfterReadingNotification>,
+        NoticeFailureCase{"OANotification", failurePath<OANotification>, R"({"videoElem": []})", "videoElem"},
+        NoticeFailureCase{
+            "OANotification", failurePath<OANotification>, R"({"notificationType": "1"})", "notificationType"},
+        NoticeFailureCase{"BurnAfterReadingNotification", failurePath<BurnAfterReadingNotification>,
             R"({"isPrivate": "true"})", "isPrivate"}));
 
-struct EmptyCase {
+struct NoticeEmptyCase {
     const char* record;
     Json (*encode)(const Json&);
     const char* expected;
 };
 
-class GroupNoticeFromEmptyObject : public ::testing::TestWithParam<EmptyCase> { };
+class GroupNoticeFromEmptyObject : public ::testing::TestWithParam<NoticeEmptyCase> { };
 
 TEST_P(GroupNoticeFromEmptyObject, WritesOnlyWhatItHas)
 {
@@ -113,15 +116,15 @@ TEST_P(GroupNoticeFromEmptyObject, WritesOnlyWhatItHas)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, GroupNoticeFromEmptyObject,
-    ::testing::Values(EmptyCase{"GroupNotification", reencode<GroupNotification>, "{}"},
-        EmptyCase{"InvitedJoinGroupNotification", reencode<InvitedJoinGroupNotification>, "{}"},
-        EmptyCase{"KickedGroupMemeberNotification", reencode<KickedGroupMemeberNotification>, "{}"},
-        EmptyCase{"QuitGroupNotification", reencode<QuitGroupNotification>, "{}"},
-        EmptyCase{"EnterGroupNotification", reencode<EnterGroupNotification>, "{}"},
-        EmptyCase{"GroupRightsTransferNoticication", reencode<GroupRightsTransferNoticication>, "{}"},
-        EmptyCase{"MuteMemberNotification", reencode<MuteMemberNotification>, R"({"mutedSeconds":null})"},
-        EmptyCase{"GroupMemberInfoChangedNotification", reencode<GroupMemberInfoChangedNotification>, "{}"},
-        EmptyCase{"BurnAfterReadingNotification", reencode<BurnAfterReadingNotification>,
+    ::testing::Values(NoticeEmptyCase{"GroupNotification", reencode<GroupNotification>, "{}"},
+        NoticeEmptyCase{"InvitedJoinGroupNotification", reencode<InvitedJoinGroupNotification>, "{}"},
+        NoticeEmptyCase{"KickedGroupMemeberNotification", reencode<KickedGroupMemeberNotification>, "{}"},
+        NoticeEmptyCase{"QuitGroupNotification", reencode<QuitGroupNotification>, "{}"},
+        NoticeEmptyCase{"EnterGroupNotification", reencode<EnterGroupNotification>, "{}"},
+        NoticeEmptyCase{"GroupRightsTransferNoticication", reencode<GroupRightsTransferNoticication>, "{}"},
+        NoticeEmptyCase{"MuteMemberNotification", reencode<MuteMemberNotification>, R"({"mutedSeconds":null})"},
+        NoticeEmptyCase{"GroupMemberInfoChangedNotification", reencode<GroupMemberInfoChangedNotification>, "{}"},
+        NoticeEmptyCase{"BurnAfterReadingNotification", reencode<BurnAfterReadingNotification>,
             R"({"recvID":null,"sendID":null,"isPrivate":null})"}));
 
 TEST(GroupNotices, WriteTheNestedRecordsTheyHave)

@@ -126,42 +126,44 @@ TEST(UserInfo, KeepsItsFlagsThroughItsOwnJsonBecauseTheEntriesTravelWithIt)
     EXPECT_EQ(once["remark"], "r");
 }
 
-struct FailureCase {
+struct PeopleFailureCase {
     const char* record;
     std::string (*decode)(const Json&);
     const char* input;
     const char* path;
 };
 
-class PeopleRecordFailures : public ::testing::TestWithParam<FailureCase> { };
+class PeopleRecordFailures : public ::testing::TestWithParam<PeopleFailureCase> { };
 
 TEST_P(PeopleRecordFailures, FailOnWrongTypesAndMissingIds)
 {
-    const FailureCase& c = GetParam();
+    const PeopleFailureCase& c = GetParam();
     EXPECT_EQ(c.decode(json(c.input)), c.path) << c.record << " " << c.input;
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PeopleRecordFailures,
-    ::testing::Values(FailureCase{"UserInfo", failurePath<UserInfo>, "{}", "userID"},
-        FailureCase{"UserInfo", failurePath<UserInfo>, R"({"friendInfo": {"nickname": "n"}})", "userID"},
-        FailureCase{"UserInfo", failurePath<UserInfo>, R"({"userID": "u", "gender": "1"})", "gender"},
-        FailureCase{"UserInfo", failurePath<UserInfo>, R"({"userID": "u", "gender": null})", "no error"},
-        FailureCase{"UserInfo", failurePath<UserInfo>, R"({"userID": "u", "publicInfo": "p"})", "publicInfo"},
-        FailureCase{"UserInfo", failurePath<UserInfo>, R"({"friendInfo": {"userID": 5}})", "friendInfo.userID"},
-        FailureCase{"PublicUserInfo", failurePath<PublicUserInfo>, "{}", "no error"},
-        FailureCase{"FriendInfo", failurePath<FriendInfo>, "{}", "no error"},
-        FailureCase{
+    ::testing::Values(PeopleFailureCase{"UserInfo", failurePath<UserInfo>, "{}", "userID"},
+        PeopleFailureCase{"UserInfo", failurePath<UserInfo>, R"({"friendInfo": {"nickname": "n"}})", "userID"},
+        PeopleFailureCase{"UserInfo", failurePath<UserInfo>, R"({"userID": "u", "gender": "1"})", "gender"},
+        PeopleFailureCase{"UserInfo", failurePath<UserInfo>, R"({"userID": "u", "gender": null})", "no error"},
+        PeopleFailureCase{"UserInfo", failurePath<UserInfo>, R"({"userID": "u", "publicInfo": "p"})", "publicInfo"},
+        PeopleFailureCase{"UserInfo", failurePath<UserInfo>, R"({"friendInfo": {"userID": 5}})", "friendInfo.userID"},
+        PeopleFailureCase{"PublicUserInfo", failurePath<PublicUserInfo>, "{}", "no error"},
+        PeopleFailureCase{"FriendInfo", failurePath<FriendInfo>, "{}", "no error"},
+        PeopleFailureCase{
             "FriendApplicationInfo", failurePath<FriendApplicationInfo>, R"({"handleResult": -1.0})", "handleResult"},
-        FailureCase{"GroupInfo", failurePath<GroupInfo>, R"({"groupName": "g"})", "groupID"},
-        FailureCase{"GroupInfo", failurePath<GroupInfo>, R"({"groupID": null})", "groupID"},
-        FailureCase{"GroupInfo", failurePath<GroupInfo>, R"({"groupID": 7})", "groupID"},
-        FailureCase{"GroupInfo", failurePath<GroupInfo>, R"({"groupID": "g", "memberCount": 3.5})", "memberCount"},
-        FailureCase{"GroupMembersInfo", failurePath<GroupMembersInfo>, R"({"roleLevel": "1"})", "roleLevel"},
-        FailureCase{"GroupApplicationInfo", failurePath<GroupApplicationInfo>, R"({"reqTime": "0"})", "reqTime"},
-        FailureCase{"UserFullInfo", failurePath<UserFullInfo>, R"({"departmentList": [1]})", "departmentList[0]"},
-        FailureCase{"UserFullInfo", failurePath<UserFullInfo>, R"({"departmentList": {}})", "departmentList"},
-        FailureCase{"UserFullInfo", failurePath<UserFullInfo>, R"({"isBlacklist": 0})", "isBlacklist"},
-        FailureCase{"UpgradeInfoV2", failurePath<UpgradeInfoV2>, R"({"needForceUpdate": "true"})", "needForceUpdate"}));
+        PeopleFailureCase{"GroupInfo", failurePath<GroupInfo>, R"({"groupName": "g"})", "groupID"},
+        PeopleFailureCase{"GroupInfo", failurePath<GroupInfo>, R"({"groupID": null})", "groupID"},
+        PeopleFailureCase{"GroupInfo", failurePath<GroupInfo>, R"({"groupID": 7})", "groupID"},
+        PeopleFailureCase{
+            "GroupInfo", failurePath<GroupInfo>, R"({"groupID": "g", "memberCount": 3.5})", "memberCount"},
+        PeopleFailureCase{"GroupMembersInfo", failurePath<GroupMembersInfo>, R"({"roleLevel": "1"})", "roleLevel"},
+        PeopleFailureCase{"GroupApplicationInfo", failurePath<GroupApplicationInfo>, R"({"reqTime": "0"})", "reqTime"},
+        PeopleFailureCase{"UserFullInfo", failurePath<UserFullInfo>, R"({"departmentList": [1]})", "departmentList[0]"},
+        PeopleFailureCase{"UserFullInfo", failurePath<UserFullInfo>, R"({"departmentList": {}})", "departmentList"},
+        PeopleFailureCase{"UserFullInfo", failurePath<UserFullInfo>, R"({"isBlacklist": 0})", "isBlacklist"},
+        PeopleFailureCase{
+            "UpgradeInfoV2", failurePath<UpgradeInfoV2>, R"({"needForceUpdate": "true"})", "needForceUpdate"}));
 
 struct ShowNameCase {
     const char* record;

@@ -12,7 +12,7 @@ using testing_support::await;
 
 namespace {
 
-const QString kRing = QStringLiteral("sound qrc:/assets/audio/message_ring.wav");
+const QString kAlertRing = QStringLiteral("sound qrc:/assets/audio/message_ring.wav");
 
 // With no IM controller registered, sound and vibration are allowed.
 class AlertTest : public ::testing::Test {
@@ -72,12 +72,12 @@ TEST_F(AlertTest, TheRingerModeDecidesSoundAndVibration)
         bool failing, vibrator, playing;
         QStringList expected;
     } cases[] = {
-        {"normal", RingerMode::normal, false, true, false, {kRing, "vibrate 500"}},
-        {"unknown", RingerMode::unknown, false, true, false, {kRing, "vibrate 500"}},
+        {"normal", RingerMode::normal, false, true, false, {kAlertRing, "vibrate 500"}},
+        {"unknown", RingerMode::unknown, false, true, false, {kAlertRing, "vibrate 500"}},
         {"vibrate", RingerMode::vibrate, false, true, false, {"vibrate 500"}},
         {"silent", RingerMode::silent, false, true, false, {}},
         {"failed query", RingerMode::normal, true, true, false, {}},
-        {"no vibrator", RingerMode::normal, false, false, false, {kRing}},
+        {"no vibrator", RingerMode::normal, false, false, false, {kAlertRing}},
         {"already playing", RingerMode::normal, false, true, true, {"vibrate 500"}},
     };
     for (const auto& item : cases) {
@@ -109,7 +109,7 @@ TEST_F(AlertTest, MessagesThatNeverAlert)
     }
     // Asked for no alert: false is no objection.
     await(app->showNotification(fromPeer({{"attachedInfoElem", {{"notSenderNotificationPush", false}}}})));
-    EXPECT_EQ(alerts(), (QStringList{kRing, "vibrate 500"}));
+    EXPECT_EQ(alerts(), (QStringList{kAlertRing, "vibrate 500"}));
 }
 
 TEST_F(AlertTest, TheBadgesFollowTheCountWhenSupported)

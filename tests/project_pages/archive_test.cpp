@@ -11,13 +11,13 @@
 
 namespace {
 
-const QString kList = QStringLiteral("/im-p/api/v1/project/list");
+const QString kArchiveList = QStringLiteral("/im-p/api/v1/project/list");
 
 void answerArchived(devserver::DevServer& server, int count)
 {
     std::vector<int> ids(static_cast<size_t>(count));
     std::iota(ids.begin(), ids.end(), 1);
-    server.route("GET", kList, [ids](const devserver::RecordedRequest& request) {
+    server.route("GET", kArchiveList, [ids](const devserver::RecordedRequest& request) {
         return devserver::Reply::envelope(projectRows(
             ids, devserver::demo::queryNumber(request, "page", 1), devserver::demo::queryNumber(request, "size", 10)));
     });
@@ -31,7 +31,7 @@ protected:
     {
         auto* page = open<ArchiveProject>(QStringLiteral("/archive_project"));
         EXPECT_TRUE(page);
-        EXPECT_TRUE(received(kList, 1));
+        EXPECT_TRUE(received(kArchiveList, 1));
         EXPECT_TRUE(waitUntil([&] { return page->controller()->projectModal.data.size() == expectedRows; }));
         return page;
     }
@@ -76,7 +76,7 @@ TEST_F(ArchiveTest, PuttingBackThroughTheSlidRowReturnsTheProjectToTheBoard)
     EXPECT_EQ(row->actionButtons()[0]->text(), QStringLiteral("放回原处"));
     const QString id = page->controller()->projectModal.data.first().id;
     row->actionButtons()[0]->click();
-    ASSERT_TRUE(received(kList, 2));
+    ASSERT_TRUE(received(kArchiveList, 2));
     EXPECT_TRUE(waitUntil([&] { return page->controller()->projectModal.data.size() == 1; }));
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("放回原处成功"));
 

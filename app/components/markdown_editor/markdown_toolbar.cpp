@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QToolButton>
 

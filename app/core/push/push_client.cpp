@@ -4,7 +4,7 @@
 
 namespace {
 
-std::unique_ptr<PushClient>& slot()
+std::unique_ptr<PushClient>& pushClientSlot()
 {
     static std::unique_ptr<PushClient> client = std::make_unique<UnavailablePushClient>();
     return client;
@@ -28,13 +28,13 @@ QString pushEventName(PushEvent event)
 
 PushClient& PushClient::instance()
 {
-    return *slot();
+    return *pushClientSlot();
 }
 
 std::unique_ptr<PushClient> PushClient::replaceInstance(std::unique_ptr<PushClient> client)
 {
-    auto previous = std::move(slot());
-    slot() = client ? std::move(client) : std::make_unique<UnavailablePushClient>();
+    auto previous = std::move(pushClientSlot());
+    pushClientSlot() = client ? std::move(client) : std::make_unique<UnavailablePushClient>();
     return previous;
 }
 

@@ -9,13 +9,13 @@
 
 namespace {
 
-constexpr int kIconSize = 26;
+constexpr int kTabIconSize = 26;
 
 } // namespace
 
 TabItem::TabItem(const QString& icon, const QColor& iconColor, const QColor& selectedGround, QWidget* parent)
     : QWidget(parent)
-    , m_icon(tintedIcon(icon, iconColor, kIconSize, qGuiApp->devicePixelRatio()))
+    , m_icon(tintedIcon(icon, iconColor, kTabIconSize, qGuiApp->devicePixelRatio()))
     , m_selectedGround(selectedGround)
     , m_badge(new UnreadBadge(this))
 {
@@ -40,8 +40,8 @@ void TabItem::setBadge(const std::optional<QString>& text)
 // At the icon's upper right corner.
 void TabItem::placeBadge()
 {
-    const int iconRight = (width() + kIconSize) / 2;
-    const int iconTop = (height() - kIconSize) / 2;
+    const int iconRight = (width() + kTabIconSize) / 2;
+    const int iconTop = (height() - kTabIconSize) / 2;
     m_badge->move(iconRight - m_badge->width() / 2, iconTop - m_badge->height() / 2);
     m_badge->raise();
 }
@@ -61,7 +61,7 @@ void TabItem::paintEvent(QPaintEvent*)
         painter.setBrush(m_selectedGround);
         painter.drawRoundedRect(QRectF(rect()), 10, 10);
     }
-    painter.drawPixmap((width() - kIconSize) / 2, (height() - kIconSize) / 2, m_icon);
+    painter.drawPixmap((width() - kTabIconSize) / 2, (height() - kTabIconSize) / 2, m_icon);
 }
 
 void TabItem::mouseReleaseEvent(QMouseEvent* event)

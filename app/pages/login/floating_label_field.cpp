@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kHeight = 60;
-constexpr int kIconSize = 22;
+constexpr int kFieldIconSize = 22;
 const QColor kRestingGrey(0x75, 0x75, 0x75);
 
 } // namespace
@@ -29,7 +29,7 @@ FloatingLabelField::FloatingLabelField(const QString& label, const QString& icon
     m_edit->installEventFilter(this);
     m_label->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_icon->setAutoRaise(true);
-    m_icon->setIconSize(QSize(kIconSize, kIconSize));
+    m_icon->setIconSize(QSize(kFieldIconSize, kFieldIconSize));
     m_icon->setCursor(Qt::PointingHandCursor);
     m_icon->setStyleSheet(QStringLiteral("QToolButton { border: none; background: transparent; }"));
     m_icon->setFocusPolicy(Qt::NoFocus);
@@ -40,7 +40,7 @@ FloatingLabelField::FloatingLabelField(const QString& label, const QString& icon
 
 void FloatingLabelField::setIcon(const QString& icon)
 {
-    m_icon->setIcon(tintedQIcon(icon, kRestingGrey, kIconSize));
+    m_icon->setIcon(tintedQIcon(icon, kRestingGrey, kFieldIconSize));
 }
 
 bool FloatingLabelField::eventFilter(QObject* watched, QEvent* event)
@@ -55,7 +55,7 @@ bool FloatingLabelField::eventFilter(QObject* watched, QEvent* event)
 void FloatingLabelField::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    const int iconWidth = kIconSize + 12;
+    const int iconWidth = kFieldIconSize + 12;
     m_icon->setGeometry(width() - iconWidth, 22, iconWidth, 32);
     m_edit->setGeometry(0, 24, width() - iconWidth - 4, 30);
     placeLabel();

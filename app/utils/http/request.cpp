@@ -17,7 +17,7 @@
 
 namespace {
 
-std::unique_ptr<Request>& slot()
+std::unique_ptr<Request>& requestSlot()
 {
     static std::unique_ptr<Request> instance;
     return instance;
@@ -80,7 +80,7 @@ Response decodeAnswer(QNetworkReply& reply, RequestOptions::ResponseType type)
 
 Request& Request::instance()
 {
-    auto& instance = slot();
+    auto& instance = requestSlot();
     if (!instance)
         instance.reset(new Request);
     return *instance;
@@ -88,7 +88,7 @@ Request& Request::instance()
 
 void Request::resetForTests()
 {
-    slot().reset();
+    requestSlot().reset();
 }
 
 HeaderList Request::getAuthorizationHeader()

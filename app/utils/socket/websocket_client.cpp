@@ -12,14 +12,14 @@
 
 namespace {
 
-struct Slot {
+struct SocketSlot {
     std::unique_ptr<WebsocketClient> client;
     WebsocketClient::Timing timing;
 };
 
-Slot& slot()
+SocketSlot& socketSlot()
 {
-    static Slot s;
+    static SocketSlot s;
     return s;
 }
 
@@ -32,7 +32,7 @@ const char* flagText(bool flag)
 
 WebsocketClient& WebsocketClient::instance()
 {
-    Slot& s = slot();
+    SocketSlot& s = socketSlot();
     if (!s.client) {
         s.client.reset(new WebsocketClient(s.timing));
         s.client->initialise();
@@ -44,8 +44,8 @@ WebsocketClient& WebsocketClient::instance()
 
 void WebsocketClient::resetForTests(const Timing& timing)
 {
-    slot().client.reset();
-    slot().timing = timing;
+    socketSlot().client.reset();
+    socketSlot().timing = timing;
 }
 
 WebsocketClient::WebsocketClient(const Timing& timing)

@@ -1,10 +1,9 @@
 #include "components/markdown_editor/dialect/delta_to_markdown.h"
 
+#include <QLocale>
 #include <map>
 
 namespace {
-
-constexpr double kDefaultImageSide = 200;
 
 QString str(const nlohmann::ordered_json& value)
 {
@@ -186,7 +185,7 @@ private:
                 return;
             const auto side = [&embed](const char* key) {
                 const auto it = embed.data.find(key);
-                return it != embed.data.end() && it->is_number() ? it->get<double>() : kDefaultImageSide;
+                return it != embed.data.end() && it->is_number() ? it->get<double>() : DocumentEmbed::kDefaultImageSide;
             };
             m_out += QStringLiteral("![图片](") + source + QStringLiteral("){width=")
                 + DeltaToMarkdown::formatReal(side("width")) + QStringLiteral("px height=")

@@ -4,9 +4,6 @@
 
 namespace {
 
-// The size an image gets when its Markdown carries none (or an unreadable one).
-constexpr double kDefaultImageSide = 200;
-
 // The dialect's expressions, compiled once.
 struct Patterns {
     QRegularExpression tableRow{QStringLiteral(R"(^\|(.+)\|$)")};
@@ -43,7 +40,7 @@ double sizeOrDefault(const QString& text)
 {
     bool ok = false;
     const double value = text.toDouble(&ok);
-    return ok ? value : kDefaultImageSide;
+    return ok ? value : DocumentEmbed::kDefaultImageSide;
 }
 
 std::vector<QString> tableCells(const QString& trimmedRow)
@@ -72,8 +69,10 @@ public:
             }
             const auto image = patterns().image.match(lines[i]);
             if (image.hasMatch()) {
-                const auto width = image.hasCaptured(3) ? sizeOrDefault(image.captured(3)) : kDefaultImageSide;
-                const auto height = image.hasCaptured(4) ? sizeOrDefault(image.captured(4)) : kDefaultImageSide;
+                const auto width
+                    = image.hasCaptured(3) ? sizeOrDefault(image.captured(3)) : DocumentEmbed::kDefaultImageSide;
+                const auto height
+                    = image.hasCaptured(4) ? sizeOrDefault(image.captured(4)) : DocumentEmbed::kDefaultImageSide;
                 m_out.insert(DocumentEmbed::image(image.captured(2), width, height)).insert(QStringLiteral("\n"));
             } else {
                 lineRules(lines[i], DeltaAttributes::object());

@@ -19,6 +19,8 @@ struct DocumentEmbed {
 
     static DocumentEmbed table(const std::vector<std::vector<QString>>& rows);
     static DocumentEmbed image(const QString& source, double width, double height);
+    // The side an image gets when its Markdown or its data carries none (or an unreadable one).
+    static constexpr double kDefaultImageSide = 200;
 
     // The rows of a table embed; cells that are not texts read as their JSON text.
     std::vector<std::vector<QString>> tableRows() const;

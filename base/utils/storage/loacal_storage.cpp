@@ -11,7 +11,7 @@
 
 namespace {
 
-std::unique_ptr<LoacalStorage>& slot()
+std::unique_ptr<LoacalStorage>& storageSlot()
 {
     static std::unique_ptr<LoacalStorage> instance;
     return instance;
@@ -95,7 +95,7 @@ void bindValue(sqlite3_stmt* statement, const QVariant& value)
 
 LoacalStorage& LoacalStorage::instance()
 {
-    auto& instance = slot();
+    auto& instance = storageSlot();
     if (!instance)
         instance.reset(new LoacalStorage);
     return *instance;
@@ -103,7 +103,7 @@ LoacalStorage& LoacalStorage::instance()
 
 void LoacalStorage::resetForTests()
 {
-    slot().reset();
+    storageSlot().reset();
 }
 
 LoacalStorage::~LoacalStorage()
