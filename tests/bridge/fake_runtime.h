@@ -1,10 +1,11 @@
 // A fake runtime native-API table for the bridge tests: records every text posted to a port,
-// refuses posts to closed ports.
+// refuses posts to closed ports, and holds posts back while asked to.
 #pragma once
 
 #include "runtime_api_dl.h"
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,7 +22,12 @@ RuntimeApi* table(int major = RUNTIME_API_DL_MAJOR_VERSION);
 
 void reset();
 void closePort(int64_t port);
+// While held, a post is counted as attempted and then waits until the posts are released.
+void holdPosts();
+void releasePosts();
 int postAttempts();
+// How many different threads attempted posts.
+size_t postingThreads();
 std::vector<Posted> posted();
 // Waits until `count` posts were attempted; false on time-out.
 bool waitForAttempts(int count, std::chrono::milliseconds timeout = std::chrono::seconds(5));
