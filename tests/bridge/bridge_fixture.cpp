@@ -14,16 +14,13 @@ void* fakeCoreModule()
 }
 
 namespace {
-size_t threadCount()
-{
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
-}
-} // namespace
 
-bool waitForThreadCount(size_t count)
+// Waits until the thread `tid` of this process is gone (an exiting thread may linger a moment).
+bool waitUntilGone(pid_t tid)
 {
+    const std::string path = "/proc/self/task/" + std::to_string(tid);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (threadCount() != count) {
+    while (std::filesystem::exists(path)) {
         if (std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::yield();
@@ -31,11 +28,12 @@ bool waitForThreadCount(size_t count)
     return true;
 }
 
+} // namespace
+
 void BridgeTest::SetUp()
 {
     fake_runtime::reset();
     ASSERT_FALSE(LoadedBridge::isLoaded());
-    threadsBefore = threadCount();
     bridge.emplace();
     ASSERT_EQ(bridge->initializeApiDL(fake_runtime::table()), 0);
     bridge->registerCallback(fakeCoreModule(), kPort);
@@ -46,7 +44,8 @@ void BridgeTest::TearDown()
     fake_runtime::releasePosts();
     unload();
     EXPECT_FALSE(LoadedBridge::isLoaded());
-    EXPECT_TRUE(waitForThreadCount(threadsBefore)) << "the posting thread outlived the bridge";
+    for (const pid_t poster : fake_runtime::postingThreads())
+        EXPECT_TRUE(waitUntilGone(poster)) << "the posting thread outlived the bridge";
 }
 
 void BridgeTest::unload()

@@ -13,8 +13,6 @@ inline constexpr int64_t kPort = 4242;
 
 // The fake core module, already loaded by the test executable.
 void* fakeCoreModule();
-// Waits until this process has `count` threads (an exiting thread may linger for a moment).
-bool waitForThreadCount(size_t count);
 
 class BridgeTest : public ::testing::Test {
 protected:
@@ -28,5 +26,4 @@ protected:
         std::optional<int32_t> errCode, const char* data);
 
     std::optional<LoadedBridge> bridge;
-    size_t threadsBefore = 0; // before the bridge's first callback
 };

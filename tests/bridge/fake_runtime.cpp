@@ -2,8 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <set>
-#include <thread>
+#include <unistd.h>
 
 namespace fake_runtime {
 namespace {
@@ -13,14 +12,14 @@ std::condition_variable changed;
 std::vector<Posted> received;
 std::set<int64_t> closedPorts;
 int attempts = 0;
-std::set<std::thread::id> posters;
+std::set<pid_t> posters;
 bool held = false;
 
 bool postString(int64_t port, const char* text)
 {
     std::unique_lock lock(mutex);
     ++attempts;
-    posters.insert(std::this_thread::get_id());
+    posters.insert(gettid());
     changed.notify_all();
     changed.wait(lock, [] { return !held; });
     if (closedPorts.count(port) != 0)
@@ -77,10 +76,10 @@ int postAttempts()
     return attempts;
 }
 
-size_t postingThreads()
+std::set<pid_t> postingThreads()
 {
     std::lock_guard lock(mutex);
-    return posters.size();
+    return posters;
 }
 
 std::vector<Posted> posted()

@@ -5,9 +5,10 @@
 #include "runtime_api_dl.h"
 
 #include <chrono>
-#include <cstddef>
 #include <cstdint>
+#include <set>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace fake_runtime {
@@ -26,8 +27,8 @@ void closePort(int64_t port);
 void holdPosts();
 void releasePosts();
 int postAttempts();
-// How many different threads attempted posts.
-size_t postingThreads();
+// The kernel's ids of the threads that attempted posts.
+std::set<pid_t> postingThreads();
 std::vector<Posted> posted();
 // Waits until `count` posts were attempted; false on time-out.
 bool waitForAttempts(int count, std::chrono::milliseconds timeout = std::chrono::seconds(5));

@@ -2,10 +2,18 @@
 
 #include <cstring>
 #include <dlfcn.h>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
 namespace {
+
+// Beside the test executable, by absolute path: the sanitizers' own dlopen would not search the
+// executable's run path.
+std::string libraryPath()
+{
+    return (std::filesystem::read_symlink("/proc/self/exe").parent_path() / BRIDGE_LIBRARY).string();
+}
 
 template <typename Function> void lookUp(void* handle, const char* name, Function& function)
 {
@@ -18,7 +26,7 @@ template <typename Function> void lookUp(void* handle, const char* name, Functio
 } // namespace
 
 LoadedBridge::LoadedBridge()
-    : handle_(dlopen(BRIDGE_LIBRARY, RTLD_NOW | RTLD_LOCAL))
+    : handle_(dlopen(libraryPath().c_str(), RTLD_NOW | RTLD_LOCAL))
 {
     if (handle_ == nullptr)
         throw std::runtime_error(dlerror());
@@ -41,7 +49,7 @@ void LoadedBridge::unload()
 
 bool LoadedBridge::isLoaded()
 {
-    void* handle = dlopen(BRIDGE_LIBRARY, RTLD_NOW | RTLD_NOLOAD);
+    void* handle = dlopen(libraryPath().c_str(), RTLD_NOW | RTLD_NOLOAD);
     if (handle != nullptr)
         dlclose(handle);
     return handle != nullptr;

@@ -1,4 +1,5 @@
-// The bridge library under test, loaded by name with its three exports, and unloaded again.
+// The bridge library under test, loaded from beside the executable with its three exports, and
+// unloaded again.
 #pragma once
 
 #include "velmora_bridge.h"

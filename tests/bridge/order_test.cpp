@@ -73,7 +73,7 @@ TEST_F(BridgeTest, EachCoreThreadsCallbacksArriveCompleteAndInOrder)
         ++next[thread];
     }
     EXPECT_EQ(next, std::vector<int>(kThreads, kPerThread));
-    EXPECT_EQ(fake_runtime::postingThreads(), 1u);
+    EXPECT_EQ(fake_runtime::postingThreads().size(), 1u);
 }
 
 TEST_F(BridgeTest, UnloadingWithEventsQueuedFreesThemAndDropsLateCallbacks)
