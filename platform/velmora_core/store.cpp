@@ -79,7 +79,9 @@ Store::Store(const std::string& path)
     }
     chmod(path.c_str(), S_IRUSR | S_IWUSR);
     sqlite3_busy_timeout(db_, 2000);
-    check(db_, sqlite3_exec(db_, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr));
+    // With the write-ahead log, NORMAL keeps the file consistent and syncs at checkpoints only,
+    // not on every commit.
+    check(db_, sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr));
     createSchema();
 }
 

@@ -1,70 +1,14 @@
-// The native bridge with a fake runtime table and a fake core, built with the address sanitizer.
+// The messages the bridge posts for the core's callbacks, and its registration with the core.
+#include "bridge_fixture.h"
 #include "fake_core.h"
 #include "fake_runtime.h"
-#include "velmora_bridge.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
-#include <filesystem>
-#include <gtest/gtest.h>
-#include <optional>
-#include <string>
 #include <thread>
 
 namespace {
-
-constexpr int64_t kPort = 4242;
-
-size_t threadCount()
-{
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator("/proc/self/task"), {}));
-}
-
-// The posting threads are detached: wait until they are gone before looking at their output.
-bool waitForThreads(size_t count)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (threadCount() > count) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::yield();
-    }
-    return true;
-}
-
-void* fakeCoreModule()
-{
-    return dlopen("libtavrix_fake_core.so", RTLD_NOW | RTLD_NOLOAD);
-}
-
-class BridgeTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        fake_runtime::reset();
-        ASSERT_EQ(ffi_Runtime_InitializeApiDL(fake_runtime::table()), 0);
-        ffi_Runtime_RegisterCallback(fakeCoreModule(), kPort);
-        baselineThreads = threadCount();
-    }
-    void TearDown() override { EXPECT_TRUE(waitForThreads(baselineThreads)); }
-
-    // Fires one callback and returns the one text the bridge posted for it.
-    std::string postedFor(const char* method, const char* operationID, const char* callMethodName,
-        std::optional<int32_t> errCode, const char* data)
-    {
-        const int before = fake_runtime::postAttempts();
-        int32_t code = errCode.value_or(0);
-        fakeCoreFire(method, operationID, callMethodName, errCode ? &code : nullptr, data);
-        EXPECT_TRUE(fake_runtime::waitForAttempts(before + 1));
-        const auto posted = fake_runtime::posted();
-        EXPECT_EQ(posted.back().port, kPort);
-        return posted.back().text;
-    }
-
-    size_t baselineThreads = 0;
-};
 
 struct CallbackCase {
     const char* name;
@@ -125,7 +69,7 @@ TEST_F(BridgeTest, ClosedPortPrintsThePostFailure)
     testing::internal::CaptureStdout();
     fakeCoreFire("OnConnectSuccess", nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(fake_runtime::waitForAttempts(1));
-    ASSERT_TRUE(waitForThreads(baselineThreads));
+    unload(); // the post in hand is finished first
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "[velmora_bridge] Posting message to port failed.\n");
     EXPECT_TRUE(fake_runtime::posted().empty());
 }
@@ -135,16 +79,16 @@ TEST_F(BridgeTest, CallbackWithoutMethodIsDropped)
     fakeCoreFire(nullptr, "op", nullptr, nullptr, "data");
     fakeCoreFire("OnConnecting", nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(fake_runtime::waitForAttempts(1));
-    ASSERT_TRUE(waitForThreads(baselineThreads));
+    unload();
     ASSERT_EQ(fake_runtime::posted().size(), 1u);
     EXPECT_EQ(fake_runtime::posted().at(0).text, R"({"method":"OnConnecting"})");
 }
 
 TEST_F(BridgeTest, RuntimeTableOfAnotherMajorVersionIsRefused)
 {
-    EXPECT_EQ(ffi_Runtime_InitializeApiDL(nullptr), -1);
-    EXPECT_EQ(ffi_Runtime_InitializeApiDL(fake_runtime::table(1)), -1);
-    EXPECT_EQ(ffi_Runtime_InitializeApiDL(fake_runtime::table(3)), -1);
+    EXPECT_EQ(bridge->initializeApiDL(nullptr), -1);
+    EXPECT_EQ(bridge->initializeApiDL(fake_runtime::table(1)), -1);
+    EXPECT_EQ(bridge->initializeApiDL(fake_runtime::table(3)), -1);
     // The table taken over before still posts.
     EXPECT_EQ(postedFor("OnConnecting", nullptr, nullptr, std::nullopt, nullptr), R"({"method":"OnConnecting"})");
 }
@@ -159,9 +103,9 @@ void recordPrint(const char* text)
 
 TEST_F(BridgeTest, RegistrationHandsTheCoreThePortAndConfirms)
 {
-    setPrintCallback(recordPrint);
-    ffi_Runtime_RegisterCallback(fakeCoreModule(), 77);
-    setPrintCallback(nullptr);
+    bridge->setPrintCallback(recordPrint);
+    bridge->registerCallback(fakeCoreModule(), 77);
+    bridge->setPrintCallback(nullptr);
     EXPECT_EQ(fakeCoreRegisteredPort(), 77);
     EXPECT_EQ(printedText, "IM 回调已注册。");
     EXPECT_EQ(printedOn, std::this_thread::get_id());
@@ -171,7 +115,7 @@ TEST_F(BridgeTest, RegistrationHandsTheCoreThePortAndConfirms)
     EXPECT_EQ(fake_runtime::posted().at(0).port, 77);
 
     printedText.clear();
-    ffi_Runtime_RegisterCallback(fakeCoreModule(), kPort);
+    bridge->registerCallback(fakeCoreModule(), kPort);
     EXPECT_TRUE(printedText.empty());
 }
 
@@ -180,8 +124,8 @@ TEST_F(BridgeTest, CoreWithoutRegisterCallbackIsNotCalled)
     void* withoutExport = dlopen("libcjson.so.1", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(withoutExport, nullptr);
     testing::internal::CaptureStdout();
-    ffi_Runtime_RegisterCallback(withoutExport, 5);
-    ffi_Runtime_RegisterCallback(nullptr, 6);
+    bridge->registerCallback(withoutExport, 5);
+    bridge->registerCallback(nullptr, 6);
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
         "[velmora_bridge] RegisterCallback not found in the IM core.\n"
         "[velmora_bridge] RegisterCallback not found in the IM core.\n");

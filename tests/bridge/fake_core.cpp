@@ -17,6 +17,8 @@ void fakeCoreFire(
     const char* method, const char* operationID, const char* callMethodName, int32_t* errCode, const char* data)
 {
     CoreEventCallback* slot = registeredSlot;
+    if (slot == nullptr)
+        return;
     (*slot)(registeredPort, method, operationID, callMethodName, errCode, data);
 }
 

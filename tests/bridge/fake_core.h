@@ -1,4 +1,5 @@
-// A fake IM core for the bridge tests: keeps what RegisterCallback was given and fires it.
+// A fake IM core for the bridge tests: keeps what RegisterCallback was given and fires it (a
+// null slot: nothing is fired).
 #pragma once
 
 #include "velmora_bridge.h"

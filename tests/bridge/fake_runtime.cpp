@@ -2,7 +2,7 @@
 
 #include <condition_variable>
 #include <mutex>
-#include <set>
+#include <unistd.h>
 
 namespace fake_runtime {
 namespace {
@@ -12,12 +12,16 @@ std::condition_variable changed;
 std::vector<Posted> received;
 std::set<int64_t> closedPorts;
 int attempts = 0;
+std::set<pid_t> posters;
+bool held = false;
 
 bool postString(int64_t port, const char* text)
 {
-    std::lock_guard lock(mutex);
+    std::unique_lock lock(mutex);
     ++attempts;
+    posters.insert(gettid());
     changed.notify_all();
+    changed.wait(lock, [] { return !held; });
     if (closedPorts.count(port) != 0)
         return false;
     received.push_back({port, text});
@@ -43,6 +47,8 @@ void reset()
     received.clear();
     closedPorts.clear();
     attempts = 0;
+    posters.clear();
+    held = false;
 }
 
 void closePort(int64_t port)
@@ -51,10 +57,29 @@ void closePort(int64_t port)
     closedPorts.insert(port);
 }
 
+void holdPosts()
+{
+    std::lock_guard lock(mutex);
+    held = true;
+}
+
+void releasePosts()
+{
+    std::lock_guard lock(mutex);
+    held = false;
+    changed.notify_all();
+}
+
 int postAttempts()
 {
     std::lock_guard lock(mutex);
     return attempts;
+}
+
+std::set<pid_t> postingThreads()
+{
+    std::lock_guard lock(mutex);
+    return posters;
 }
 
 std::vector<Posted> posted()

@@ -8,7 +8,6 @@
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <set>
 
 using nlohmann::ordered_json;
 using testing_support::await;
@@ -147,9 +146,7 @@ TEST(ImEvents, CoreEventsReachTheRegisteredListener)
     listener.calls.clear();
     im_fixture::request("Login", {{"userID", "me"}, {"token", "t-me"}});
     ASSERT_TRUE(testing_support::waitUntil([&] { return listener.calls.size() == 2; }));
-    // Each callback is posted from its own thread, so the two may arrive in either order.
-    EXPECT_EQ(std::set<std::string>(listener.calls.begin(), listener.calls.end()),
-        (std::set<std::string>{"connecting", "connected"}));
+    EXPECT_EQ(listener.calls, (std::vector<std::string>{"connecting", "connected"}));
     VelmoraManager::removeListener(&listener);
 }
 

@@ -57,25 +57,20 @@ TEST(ImSessionStartUp, SignsTheStoredUserInAfterTheFirstFrame)
     EXPECT_TRUE(startUp.drawnBeforeSignIn);
     EXPECT_EQ(startUp.imUserID, "im-owner");
     EXPECT_EQ(startUp.profileUserID, "im-owner");
-    // The core's events may arrive in another order than it raised them.
-    auto statuses = startUp.statuses;
-    std::sort(statuses.begin(), statuses.end());
-    EXPECT_EQ(statuses,
+    EXPECT_EQ(startUp.statuses,
         (QList<IMSdkStatus>{IMSdkStatus::connecting, IMSdkStatus::connectionSucceeded, IMSdkStatus::syncStart,
             IMSdkStatus::syncEnded}));
 }
 
 TEST_F(ImSessionTest, ConnectionCallbacksBecomeStatusValues)
 {
-    // The sign-in's own four statuses may arrive in any order: all of them first.
     QList<IMSdkStatus> signInStatuses;
     collect(im->imSdkStatusSubject, signInStatuses);
     signIn("status-user");
-    ASSERT_TRUE(waitUntil([&] {
-        return signInStatuses.contains(IMSdkStatus::connecting)
-            && signInStatuses.contains(IMSdkStatus::connectionSucceeded)
-            && signInStatuses.contains(IMSdkStatus::syncStart) && signInStatuses.contains(IMSdkStatus::syncEnded);
-    }));
+    ASSERT_TRUE(waitUntil([&] { return signInStatuses.size() >= 4; }));
+    EXPECT_EQ(signInStatuses,
+        (QList<IMSdkStatus>{IMSdkStatus::connecting, IMSdkStatus::connectionSucceeded, IMSdkStatus::syncStart,
+            IMSdkStatus::syncEnded}));
     const struct {
         const char* event;
         IMSdkStatus status;
@@ -199,16 +194,9 @@ TEST_F(ImSessionTest, OnlyANumericCallTypeBecomesACallSignal)
     EXPECT_EQ(calls[0].senderID, "call-peer");
     EXPECT_EQ(calls[0].data.invitation.roomID, "room-7");
     EXPECT_EQ(calls[0].data.invitation.inviterUserID, "call-peer");
-    // Separate messages may arrive in any order.
-    QStringList contents;
-    for (const Message& message : handled)
-        contents << (message.customElem ? message.customElem->data.value_or("")
-                                        : message.textElem->content.value_or(""));
-    contents.sort();
-    ASSERT_EQ(contents.size(), 3);
-    EXPECT_EQ(contents[0], "end");
-    EXPECT_TRUE(contents[1].startsWith(R"({"customType":"201")"));
-    EXPECT_EQ(contents[2], R"({"customType":901,"data":{}})");
+    EXPECT_TRUE(handled[0].customElem->data.value_or("").startsWith(R"({"customType":"201")"));
+    EXPECT_EQ(handled[1].customElem->data, R"({"customType":901,"data":{}})");
+    EXPECT_EQ(handled[2].textElem->content, "end");
 }
 
 TEST_F(ImSessionTest, EachCallTypeGoesToItsOwnSignal)
@@ -219,14 +207,12 @@ TEST_F(ImSessionTest, EachCallTypeGoesToItsOwnSignal)
     for (int type = 200; type <= 204; ++type)
         im_fixture::control(customMessage("call-peer", R"({"customType":)" + std::to_string(type) + R"(,"data":{}})"));
     ASSERT_TRUE(waitUntil([&] { return calls.size() == 5; }));
-    // Separate messages may arrive in any order.
     QList<CallState> states;
     for (const auto& call : calls)
         states << call.state;
-    std::sort(states.begin(), states.end());
     EXPECT_EQ(states,
         (QList<CallState>{CallState::beCalled, CallState::beAccepted, CallState::beRejected, CallState::beCanceled,
-            CallState::beHangup})); // in the order of their values
+            CallState::beHangup}));
 }
 
 TEST_F(ImSessionTest, KickedOfflineSignsTheUserOut)

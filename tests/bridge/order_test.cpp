@@ -1,0 +1,110 @@
+// Order and lifetime: each core thread's callbacks are posted complete and in the order it made
+// them, by one posting thread, and unloading the bridge frees the events still queued.
+#include "bridge_fixture.h"
+#include "fake_core.h"
+#include "fake_runtime.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Fires `count` new-message events whose data is "<thread>:<number>", numbered from 0.
+void fireSequence(int thread, int count)
+{
+    for (int number = 0; number < count; ++number) {
+        const std::string data = std::to_string(thread) + ":" + std::to_string(number);
+        fakeCoreFire("OnRecvNewMessage", nullptr, nullptr, nullptr, data.c_str());
+    }
+}
+
+// The thread and number of a posted text that fireSequence made.
+std::pair<int, int> sequenceOf(const std::string& text)
+{
+    int thread = -1;
+    int number = -1;
+    EXPECT_EQ(std::sscanf(text.c_str(), R"({"method":"OnRecvNewMessage","data":"%d:%d"})", &thread, &number), 2)
+        << text;
+    return {thread, number};
+}
+
+// Whether the thread `tid` of this process sleeps (on a lock, a condition or a join). Reads
+// /proc without allocating, so as not to contend with the thread it looks at.
+bool asleep(pid_t tid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", int(tid));
+    const int file = open(path, O_RDONLY);
+    if (file < 0)
+        return false;
+    char stat[512];
+    const ssize_t size = read(file, stat, sizeof stat - 1);
+    close(file);
+    if (size <= 0)
+        return false;
+    stat[size] = '\0';
+    const char* afterName = std::strrchr(stat, ')');
+    return afterName != nullptr && std::strncmp(afterName, ") S", 3) == 0;
+}
+
+TEST_F(BridgeTest, EachCoreThreadsCallbacksArriveCompleteAndInOrder)
+{
+    constexpr int kThreads = 2;
+    constexpr int kPerThread = 50'000;
+    std::vector<std::thread> core;
+    for (int thread = 0; thread < kThreads; ++thread)
+        core.emplace_back(fireSequence, thread, kPerThread);
+    for (auto& thread : core)
+        thread.join();
+    ASSERT_TRUE(fake_runtime::waitForAttempts(kThreads * kPerThread, std::chrono::minutes(2)));
+
+    std::vector<int> next(kThreads, 0);
+    for (const auto& posted : fake_runtime::posted()) {
+        const auto [thread, number] = sequenceOf(posted.text);
+        ASSERT_TRUE(thread >= 0 && thread < kThreads) << posted.text;
+        ASSERT_EQ(number, next[thread]) << "thread " << thread;
+        ++next[thread];
+    }
+    EXPECT_EQ(next, std::vector<int>(kThreads, kPerThread));
+    EXPECT_EQ(fake_runtime::postingThreads().size(), 1u);
+}
+
+TEST_F(BridgeTest, UnloadingWithEventsQueuedFreesThemAndDropsLateCallbacks)
+{
+    constexpr int kQueued = 10'000;
+    fake_runtime::holdPosts();
+    fireSequence(0, kQueued);
+    ASSERT_TRUE(fake_runtime::waitForAttempts(1)); // the first post waits, the rest are queued
+
+    // The core still holds the callback while the bridge unloads.
+    std::atomic<pid_t> unloadingThread{0};
+    std::thread unloading([&] {
+        unloadingThread = gettid();
+        bridge.reset();
+    });
+    while (unloadingThread == 0)
+        std::this_thread::yield();
+    // Asleep once the unload waits for the posting thread, which finishes its post when released.
+    for (int tries = 0; tries < 5000 && !asleep(unloadingThread); ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    fakeCoreFire("OnRecvNewMessage", nullptr, nullptr, nullptr, "late");
+    RegisterCallback(nullptr, 0);
+    fake_runtime::releasePosts();
+    unloading.join();
+
+    EXPECT_FALSE(LoadedBridge::isLoaded());
+    const auto posted = fake_runtime::posted();
+    EXPECT_LT(posted.size(), size_t(kQueued));
+    for (size_t i = 0; i < posted.size(); ++i)
+        ASSERT_EQ(sequenceOf(posted[i].text), std::make_pair(0, int(i)));
+    // What was never posted was freed: the leak sanitizer checks at exit.
+}
+
+} // namespace
