@@ -108,7 +108,10 @@ TEST_F(HostileServerTest, HugeAnswersAreCutOffAsTooLargeWhetherAnnouncedOrNot)
     server.answer("GET", "/app/big", Reply::envelope(Json(std::string(100'000, 'y'))));
     EXPECT_EQ(
         await(Request::instance().get(QStringLiteral("/app/big"))).data["data"].get<std::string>().size(), 100'000u);
-    EXPECT_LT(newLogLines().size(), 30'000);
+    const QByteArray log = newLogLines();
+    EXPECT_LT(log.size(), 30'000);
+    EXPECT_TRUE(log.contains("Authorization: ***"));
+    EXPECT_FALSE(log.contains("tok-123"));
 }
 
 TEST_F(HostileServerTest, AHugeSocketMessageClosesTheChannelWhichReconnects)
