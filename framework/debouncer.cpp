@@ -12,49 +12,49 @@ void runPending(std::function<void()>& pending)
 
 Debouncer::Debouncer(int delayMs, QObject* parent)
     : QObject(parent)
+    , m_delay(delayMs)
+    , m_timer(OneShotTimer::create())
 {
-    m_timer.setSingleShot(true);
-    m_timer.setInterval(delayMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] { runPending(m_action); });
+    connect(m_timer.get(), &OneShotTimer::timeout, this, [this] { runPending(m_action); });
 }
 
 void Debouncer::call(std::function<void()> action)
 {
     m_action = std::move(action);
-    m_timer.start();
+    m_timer->start(m_delay);
 }
 
 void Debouncer::cancel()
 {
-    m_timer.stop();
+    m_timer->stop();
     m_action = nullptr;
 }
 
 void Debouncer::flush()
 {
-    m_timer.stop();
+    m_timer->stop();
     runPending(m_action);
 }
 
 Throttle::Throttle(int intervalMs, QObject* parent)
     : QObject(parent)
+    , m_interval(intervalMs)
+    , m_timer(OneShotTimer::create())
 {
-    m_timer.setSingleShot(true);
-    m_timer.setInterval(intervalMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] { runPending(m_action); });
+    connect(m_timer.get(), &OneShotTimer::timeout, this, [this] { runPending(m_action); });
 }
 
 bool Throttle::call(std::function<void()> action)
 {
-    if (m_timer.isActive())
+    if (m_timer->isActive())
         return false;
     m_action = std::move(action);
-    m_timer.start();
+    m_timer->start(m_interval);
     return true;
 }
 
 void Throttle::cancel()
 {
-    m_timer.stop();
+    m_timer->stop();
     m_action = nullptr;
 }

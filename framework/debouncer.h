@@ -2,23 +2,27 @@
 // them never cancel each other.
 #pragma once
 
+#include "framework/one_shot_timer.h"
+
 #include <QObject>
-#include <QTimer>
 #include <functional>
+#include <memory>
 
 class Debouncer : public QObject {
     Q_OBJECT
 public:
     explicit Debouncer(int delayMs, QObject* parent = nullptr);
-    // Runs `action` once `delayMs` has passed without another call; a newer call replaces it.
+    // Runs `action` once `delayMs` has passed without another call; a newer call replaces it
+    // and starts the delay again.
     void call(std::function<void()> action);
     void cancel();
-    bool isPending() const { return m_timer.isActive(); }
+    bool isPending() const { return m_timer->isActive(); }
     // Runs the pending action now (if any).
     void flush();
 
 private:
-    QTimer m_timer;
+    const std::chrono::milliseconds m_delay;
+    const std::unique_ptr<OneShotTimer> m_timer;
     std::function<void()> m_action;
 };
 
@@ -29,9 +33,10 @@ public:
     // When idle, runs `action` `intervalMs` later; calls made until then are dropped (false).
     bool call(std::function<void()> action);
     void cancel();
-    bool isPending() const { return m_timer.isActive(); }
+    bool isPending() const { return m_timer->isActive(); }
 
 private:
-    QTimer m_timer;
+    const std::chrono::milliseconds m_interval;
+    const std::unique_ptr<OneShotTimer> m_timer;
     std::function<void()> m_action;
 };

@@ -40,11 +40,8 @@ void Overlay::resetInstance()
 
 Overlay::Overlay()
 {
-    m_noticeTimer.setSingleShot(true);
-    m_noticeTimer.setInterval(kNoticeDuration);
-    connect(&m_noticeTimer, &QTimer::timeout, this, &Overlay::dismiss);
-    m_snackbarTimer.setSingleShot(true);
-    connect(&m_snackbarTimer, &QTimer::timeout, this, &Overlay::closeSnackbar);
+    connect(m_noticeTimer.get(), &OneShotTimer::timeout, this, &Overlay::dismiss);
+    connect(m_snackbarTimer.get(), &OneShotTimer::timeout, this, &Overlay::closeSnackbar);
 }
 
 Overlay::~Overlay()
@@ -85,7 +82,7 @@ void Overlay::showInfo(const QString& text)
 
 void Overlay::dismiss()
 {
-    m_noticeTimer.stop();
+    m_noticeTimer->stop();
     if (m_kind == Kind::None)
         return;
     m_kind = Kind::None;
@@ -102,9 +99,9 @@ void Overlay::show(Kind kind, const QString& text, Mask mask, double progress)
     m_mask = mask;
     m_progress = progress;
     if (kind == Kind::Loading || kind == Kind::Progress)
-        m_noticeTimer.stop();
+        m_noticeTimer->stop();
     else
-        m_noticeTimer.start();
+        m_noticeTimer->start(m_noticeDuration);
     render();
 }
 
@@ -125,13 +122,13 @@ void Overlay::showSnackbar(const QString& title, const QString& message, int dur
     m_snackbarTitle = title;
     m_snackbarMessage = message;
     m_snackbarClosable = closable;
-    m_snackbarTimer.start(durationMs);
+    m_snackbarTimer->start(std::chrono::milliseconds(durationMs));
     renderSnackbar();
 }
 
 void Overlay::closeSnackbar()
 {
-    m_snackbarTimer.stop();
+    m_snackbarTimer->stop();
     if (!m_snackbarShowing)
         return;
     m_snackbarShowing = false;
@@ -154,5 +151,5 @@ void Overlay::renderSnackbar()
 
 void Overlay::setNoticeDuration(std::chrono::milliseconds duration)
 {
-    m_noticeTimer.setInterval(duration);
+    m_noticeDuration = duration;
 }

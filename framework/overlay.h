@@ -3,10 +3,12 @@
 // window when there is one. One instance for the process.
 #pragma once
 
+#include "framework/one_shot_timer.h"
+
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <chrono>
+#include <memory>
 
 namespace framework {
 class NoticeView;
@@ -69,13 +71,14 @@ private:
     QString m_text;
     Mask m_mask = Mask::None;
     double m_progress = 0;
-    QTimer m_noticeTimer;
+    std::chrono::milliseconds m_noticeDuration = kNoticeDuration;
+    const std::unique_ptr<OneShotTimer> m_noticeTimer = OneShotTimer::create();
     QPointer<framework::NoticeView> m_view;
 
     bool m_snackbarShowing = false;
     QString m_snackbarTitle;
     QString m_snackbarMessage;
     bool m_snackbarClosable = false;
-    QTimer m_snackbarTimer;
+    const std::unique_ptr<OneShotTimer> m_snackbarTimer = OneShotTimer::create();
     QPointer<framework::SnackbarView> m_snackbarView;
 };

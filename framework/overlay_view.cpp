@@ -152,6 +152,9 @@ SnackbarView::SnackbarView(QWidget* window)
     bold.setBold(true);
     m_title->setFont(bold);
     m_message->setWordWrap(true);
+    // Server messages are shown as they stand: no markup, nothing loaded.
+    m_title->setTextFormat(Qt::PlainText);
+    m_message->setTextFormat(Qt::PlainText);
 
     auto* close = new QToolButton(this);
     close->setText(QStringLiteral("×"));

@@ -9,6 +9,7 @@
 #include "framework/overlay.h"
 #include "framework/registry.h"
 #include "framework/router.h"
+#include "utils/log/logger.h"
 #include "utils/window/window_manager.h"
 
 #include <QApplication>
@@ -21,13 +22,22 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tavrix"));
     QApplication::setOrganizationName(QStringLiteral("Tavrix"));
 
-    SingleInstance instance(SingleInstance::defaultFolder(), QStringLiteral("tavrix"));
-    if (!instance.acquire())
-        return 1;
+    // Without a safe folder for the guard, this start goes on without it.
+    QString problem;
+    const std::optional<QString> folder = SingleInstance::defaultFolder(&problem);
+    std::unique_ptr<SingleInstance> instance;
+    if (folder) {
+        instance = std::make_unique<SingleInstance>(*folder, QStringLiteral("tavrix"));
+        if (!instance->acquire())
+            return 1;
+    } else {
+        logger::warning(QStringLiteral("单实例检查已跳过：") + problem);
+    }
 
     TopLevelWindow window;
-    QObject::connect(
-        &instance, &SingleInstance::activationRequested, &window, [] { WindowManager::instance().bringToFront(); });
+    if (instance)
+        QObject::connect(instance.get(), &SingleInstance::activationRequested, &window,
+            [] { WindowManager::instance().bringToFront(); });
     appMain(commandLineAsUtf8(argc, argv), &window);
     window.show();
     const int code = application.exec();

@@ -7,6 +7,10 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QThread>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,13 +28,37 @@ SingleInstance::SingleInstance(const QString& folder, const QString& name)
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::defaultFolder()
+std::optional<QString> SingleInstance::defaultFolder(QString* problem)
 {
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (folder.isEmpty())
-        folder = QDir::temp().filePath(QStringLiteral("tavrix-") + qEnvironmentVariable("USER"));
-    QDir().mkpath(folder);
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+        // Qt checks the runtime folder's owner and mode itself.
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+        if (!folder.isEmpty())
+            return folder;
+    }
+    return privateFolderIn(QDir::tempPath(), problem);
+}
+
+std::optional<QString> SingleInstance::privateFolderIn(const QString& root, QString* problem)
+{
+    const QString folder = QDir(root).filePath(QStringLiteral("tavrix-%1").arg(::getuid()));
+    const QByteArray path = QFile::encodeName(folder);
+    const auto refuse = [&](const QString& why) -> std::optional<QString> {
+        if (problem)
+            *problem = folder + QStringLiteral(" ") + why;
+        return std::nullopt;
+    };
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st { };
+    if (::lstat(path.constData(), &st) != 0)
+        return refuse(QString::fromLocal8Bit(std::strerror(errno)));
+    if (!S_ISDIR(st.st_mode))
+        return refuse(QStringLiteral("不是目录（或是符号链接）"));
+    if (st.st_uid != ::getuid())
+        return refuse(QStringLiteral("属于其他用户"));
+    if ((st.st_mode & 07777) != 0700)
+        return refuse(QStringLiteral("权限不是 0700"));
     return folder;
 }
 

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 class QLocalServer;
 
@@ -21,8 +22,12 @@ public:
     // asked to come forward (or did not answer within `patience`).
     bool acquire(std::chrono::milliseconds patience = std::chrono::milliseconds(3000));
 
-    // The user's runtime folder (XDG_RUNTIME_DIR), else a private folder under the temp folder.
-    static QString defaultFolder();
+    // The user's runtime folder (XDG_RUNTIME_DIR); without one, privateFolderIn(the temp folder).
+    // Nothing, with the reason in `problem`, when no folder is safe to use.
+    static std::optional<QString> defaultFolder(QString* problem = nullptr);
+    // "<root>/tavrix-<numeric user id>", created 0700 when missing; used only while it is a real
+    // folder (no link) of this user with mode 0700, since anyone may create names in `root`.
+    static std::optional<QString> privateFolderIn(const QString& root, QString* problem = nullptr);
 
 signals:
     // A later start asked this instance to come to the front.

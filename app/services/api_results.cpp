@@ -9,7 +9,7 @@ namespace api {
 
 void logAnswer(const Envelope& envelope)
 {
-    logger::debug(jsonText(log_mask::json(envelope.body)));
+    logger::debug(log_mask::jsonText(envelope.body));
 }
 
 const Json* find(const Envelope& envelope, const std::string& pointer)

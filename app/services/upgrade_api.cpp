@@ -1,6 +1,7 @@
 #include "services/upgrade_api.h"
 
 #include "services/api.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 QCoro::Task<UpgradeInfoV2> UpgradeAPI::check(Json query)
@@ -14,7 +15,7 @@ QCoro::Task<UpgradeInfoV2> UpgradeAPI::check(Json query)
     logger::debug(QStringLiteral("UpgradeAPIcheck"));
     if (!answer)
         co_return UpgradeInfoV2{};
-    logger::debug(QString::fromStdString(answer->body.dump()));
+    logger::debug(log_mask::jsonText(answer->body));
     if (!answer->ok)
         co_return UpgradeInfoV2{};
     try {

@@ -2,6 +2,7 @@
 
 #include "common/theme/theme_data.h"
 #include "components/common/image_widget.h"
+#include "components/common/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +21,7 @@ StartupErrorPage::StartupErrorPage(
 
     auto* title = new QLabel(QStringLiteral("启动失败"));
     title->setStyleSheet(QStringLiteral("color: #1F1F1F; font-size: 20px; font-weight: bold;"));
-    auto* text = new QLabel(reason);
+    auto* text = plainLabel(reason);
     text->setWordWrap(true);
     text->setAlignment(Qt::AlignCenter);
     text->setMaximumWidth(420);

@@ -19,6 +19,37 @@ QString toText(const Json& value)
 
 } // namespace
 
+namespace {
+// Thrown out of the parser's callback to stop at the first level too deep.
+struct JsonTooDeep { };
+} // namespace
+
+Json parseOutsideJson(std::string_view text)
+{
+    const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t event, Json&) {
+        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+        if (opens && depth >= kMaxJsonDepth)
+            throw JsonTooDeep{};
+        return true;
+    };
+    try {
+        return Json::parse(text.begin(), text.end(), limitDepth);
+    } catch (const JsonTooDeep&) {
+        throw JsonReadError("", "嵌套超过 " + std::to_string(kMaxJsonDepth) + " 层");
+    }
+}
+
+std::optional<Json> tryParseOutsideJson(std::string_view text)
+{
+    try {
+        return parseOutsideJson(text);
+    } catch (const Json::parse_error&) {
+        return std::nullopt;
+    } catch (const JsonReadError&) {
+        return std::nullopt;
+    }
+}
+
 JsonReadError::JsonReadError(std::string path, std::string problem)
     : std::runtime_error(describe(path, problem))
     , m_path(std::move(path))

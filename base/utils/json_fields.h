@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 using Json = nlohmann::ordered_json;
 
@@ -33,6 +34,16 @@ private:
     std::string m_path;
     std::string m_problem;
 };
+
+// JSON from outside (server answers, socket frames, stream events, peers' message data) may nest
+// this deep and no deeper: copying, printing and masking a value walk it recursively.
+inline constexpr int kMaxJsonDepth = 64;
+
+// Parses JSON from outside. Throws Json::parse_error for text that is not JSON, and JsonReadError
+// for nesting deeper than kMaxJsonDepth (refused while parsing, before anything deeper is built).
+Json parseOutsideJson(std::string_view text);
+// The same without exceptions: nothing for text that is not JSON or nests too deep.
+std::optional<Json> tryParseOutsideJson(std::string_view text);
 
 // Reads fields of one JSON object. Every reader returns nothing for a missing key or JSON null
 // and throws JsonReadError for a value of another JSON type. Records with defaults (the server's

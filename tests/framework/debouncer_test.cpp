@@ -1,13 +1,13 @@
 #include "framework/debouncer.h"
+#include "manual_timers.h"
 
-#include <await.h>
 #include <gtest/gtest.h>
 
-using testing_support::spin;
-using testing_support::waitUntil;
+using namespace std::chrono_literals;
 
 TEST(Debouncer, TwoDebouncersDoNotCancelEachOther)
 {
+    ManualTimers time;
     Debouncer save(40);
     Debouncer regroup(40);
     QStringList ran;
@@ -16,41 +16,67 @@ TEST(Debouncer, TwoDebouncersDoNotCancelEachOther)
     regroup.call([&ran] { ran << "regroup"; });
     save.call([&ran] { ran << "save 2"; });
 
-    ASSERT_TRUE(waitUntil([&ran] { return ran.size() == 2; }));
-    spin(60);
+    time.advance(100ms);
     ran.sort();
     EXPECT_EQ(ran, QStringList({"regroup", "save 2"}));
 }
 
+TEST(Debouncer, EveryCallStartsTheDelayAgain)
+{
+    ManualTimers time;
+    Debouncer debouncer(100);
+    QStringList ran;
+
+    debouncer.call([&ran] { ran << "1"; });
+    time.advance(60ms);
+    debouncer.call([&ran] { ran << "2"; });
+    time.advance(60ms); // 120 ms after the first call, 60 after the second
+    debouncer.call([&ran] { ran << "3"; });
+    time.advance(99ms);
+    EXPECT_TRUE(ran.isEmpty());
+    EXPECT_TRUE(debouncer.isPending());
+    time.advance(1ms);
+    EXPECT_EQ(ran, QStringList{"3"});
+    EXPECT_FALSE(debouncer.isPending());
+}
+
 TEST(Debouncer, CancelAndFlush)
 {
+    ManualTimers time;
     Debouncer debouncer(1000);
     int runs = 0;
     debouncer.call([&runs] { ++runs; });
     debouncer.cancel();
     debouncer.flush();
+    time.advance(2000ms);
     EXPECT_EQ(runs, 0);
 
     debouncer.call([&runs] { ++runs; });
     debouncer.flush();
     EXPECT_EQ(runs, 1);
     EXPECT_FALSE(debouncer.isPending());
+    time.advance(2000ms);
+    EXPECT_EQ(runs, 1);
 }
 
 TEST(Throttle, RunsTheFirstCallOfABurstAfterTheInterval)
 {
+    ManualTimers time;
     Throttle throttle(40);
     Throttle other(40);
     QStringList ran;
 
     EXPECT_TRUE(throttle.call([&ran] { ran << "first"; }));
+    time.advance(20ms);
     EXPECT_FALSE(throttle.call([&ran] { ran << "second"; }));
     EXPECT_TRUE(other.call([&ran] { ran << "other"; }));
     EXPECT_TRUE(ran.isEmpty());
 
-    ASSERT_TRUE(waitUntil([&ran] { return ran.size() == 2; }));
-    spin(60);
-    ran.sort();
-    EXPECT_EQ(ran, QStringList({"first", "other"}));
+    time.advance(20ms); // the first interval ends; the other has 20 ms to go
+    EXPECT_EQ(ran, QStringList{"first"});
     EXPECT_TRUE(throttle.call([&ran] { ran << "later"; }));
+    time.advance(20ms);
+    EXPECT_EQ(ran, QStringList({"first", "other"}));
+    time.advance(20ms);
+    EXPECT_EQ(ran, QStringList({"first", "other", "later"}));
 }

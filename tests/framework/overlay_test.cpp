@@ -1,13 +1,11 @@
 #include "framework/overlay.h"
 #include "framework/overlay_view.h"
+#include "manual_timers.h"
 
 #include <QPushButton>
-#include <await.h>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
-using testing_support::spin;
-using testing_support::waitUntil;
 
 namespace {
 
@@ -21,6 +19,7 @@ protected:
     void TearDown() override { Overlay::resetInstance(); }
 
     static Overlay& overlay() { return Overlay::instance(); }
+    ManualTimers time; // made before the overlay, so its timers are manual ones
 };
 
 struct NoticeCase {
@@ -50,7 +49,10 @@ TEST_F(OverlayTest, NoticeReplacesBusyIndicatorAndClosesItself)
         EXPECT_EQ(overlay().kind(), notice.kind);
         EXPECT_EQ(overlay().text(), "密码错误，请重新输入");
         EXPECT_EQ(overlay().mask(), Overlay::Mask::None);
-        EXPECT_TRUE(waitUntil([] { return !overlay().isShowing(); }, 2000));
+        time.advance(59ms);
+        EXPECT_TRUE(overlay().isShowing());
+        time.advance(1ms);
+        EXPECT_FALSE(overlay().isShowing());
     }
 }
 
@@ -58,7 +60,7 @@ TEST_F(OverlayTest, BusyIndicatorStaysUntilDismissed)
 {
     overlay().showToast("旧的");
     overlay().showLoading("删除中...");
-    spin(150); // longer than the notice duration: the old toast's timer must not close it
+    time.advance(150ms); // longer than the notice duration: the old toast's timer must not close it
     EXPECT_EQ(overlay().kind(), Overlay::Kind::Loading);
 
     overlay().showProgress(0.45, "45.0%");
@@ -73,11 +75,12 @@ TEST_F(OverlayTest, ANewNoticeRestartsTheDuration)
 {
     overlay().setNoticeDuration(600ms);
     overlay().showToast("一");
-    spin(400);
+    time.advance(400ms);
     overlay().showInfo("二");
-    spin(400); // past the first one's end, before the second one's
+    time.advance(400ms); // past the first one's end, before the second one's
     EXPECT_EQ(overlay().kind(), Overlay::Kind::Info);
-    EXPECT_TRUE(waitUntil([] { return !overlay().isShowing(); }, 2000));
+    time.advance(200ms);
+    EXPECT_FALSE(overlay().isShowing());
 }
 
 TEST_F(OverlayTest, DrawsOnTheShownWindowAndBlocksItOnlyWhileBusy)
@@ -121,6 +124,9 @@ TEST_F(OverlayTest, SnackbarShowsItsTextsAndClosesAfterItsDuration)
     EXPECT_EQ(overlay().snackbarMessage(), "再按一次退出应用");
     EXPECT_EQ(window.findChildren<framework::SnackbarView*>().size(), 1);
 
-    EXPECT_TRUE(waitUntil([] { return !overlay().isSnackbarShowing(); }, 2000));
+    time.advance(79ms);
+    EXPECT_TRUE(overlay().isSnackbarShowing());
+    time.advance(1ms);
+    EXPECT_FALSE(overlay().isSnackbarShowing());
     EXPECT_FALSE(view->isVisible());
 }

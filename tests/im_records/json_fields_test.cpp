@@ -186,3 +186,32 @@ TEST(JsonFieldReader, RecordListsNameTheFailingItem)
 }
 
 } // namespace
+
+namespace {
+
+std::string nested(int depth, const char* open = "[", const char* close = "]")
+{
+    std::string text;
+    for (int i = 0; i < depth; ++i)
+        text += open;
+    for (int i = 0; i < depth; ++i)
+        text += close;
+    return text;
+}
+
+TEST(OutsideJson, NestingIsAcceptedUpToTheLimitAndRefusedBeyondWithoutRecursing)
+{
+    EXPECT_EQ(parseOutsideJson(nested(kMaxJsonDepth)).dump(), nested(kMaxJsonDepth));
+    EXPECT_THROW(parseOutsideJson(nested(kMaxJsonDepth + 1)), JsonReadError);
+    // 60,000 levels: the size a hostile server sends; refused at level 65 without a crash.
+    EXPECT_THROW(parseOutsideJson(R"({"code":0,"data":)" + nested(60000) + "}"), JsonReadError);
+    std::string objects;
+    for (int i = 0; i < 60000; ++i)
+        objects += R"({"a":)";
+    EXPECT_FALSE(tryParseOutsideJson(objects + "1" + std::string(60000, '}')));
+    EXPECT_THROW(parseOutsideJson("{oops"), Json::parse_error);
+    EXPECT_FALSE(tryParseOutsideJson("{oops"));
+    EXPECT_EQ(tryParseOutsideJson(R"({"a":[1,{"b":null}]})")->dump(), R"({"a":[1,{"b":null}]})");
+}
+
+} // namespace

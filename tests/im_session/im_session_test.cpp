@@ -205,7 +205,8 @@ TEST_F(ImSessionTest, EachCallTypeGoesToItsOwnSignal)
     QList<CallEvent> calls;
     collect(im->callEventSubject, calls);
     for (int type = 200; type <= 204; ++type)
-        im_fixture::control(customMessage("call-peer", R"({"customType":)" + std::to_string(type) + R"(,"data":{}})"));
+        im_fixture::control(customMessage(
+            "call-peer", R"({"customType":)" + std::to_string(type) + R"(,"data":{"inviterUserID":"call-peer"}})"));
     ASSERT_TRUE(waitUntil([&] { return calls.size() == 5; }));
     QList<CallState> states;
     for (const auto& call : calls)
@@ -213,6 +214,25 @@ TEST_F(ImSessionTest, EachCallTypeGoesToItsOwnSignal)
     EXPECT_EQ(states,
         (QList<CallState>{CallState::beCalled, CallState::beAccepted, CallState::beRejected, CallState::beCanceled,
             CallState::beHangup}));
+}
+
+TEST_F(ImSessionTest, AnInvitationInSomeoneElsesNameIsDroppedAsAFake)
+{
+    signIn("call-user");
+    QList<CallEvent> calls;
+    QList<Message> handled;
+    collect(im->callEventSubject, calls);
+    im->setRecvNewMessageHandler(&context, [&handled](const Message& message) { handled << message; });
+    im_fixture::control(customMessage("mallory", R"({"customType":200,"data":{"inviterUserID":"boss","roomID":"r"}})"));
+    im_fixture::control(customMessage("mallory", R"({"customType":200,"data":{"roomID":"r"}})"));
+    im_fixture::control(customMessage("boss", R"({"customType":200,"data":{"inviterUserID":"boss","roomID":"r"}})"));
+    im_fixture::control({{"command", "recvMessage"}, {"sendID", "mallory"}, {"text", "end"}});
+    ASSERT_TRUE(waitUntil([&] { return calls.size() == 1 && handled.size() == 1; }));
+    testing_support::spin(30);
+    ASSERT_EQ(calls.size(), 1);
+    EXPECT_EQ(calls[0].state, CallState::beCalled);
+    EXPECT_EQ(calls[0].senderID, "boss");
+    EXPECT_EQ(handled.size(), 1); // the fakes are not shown as messages either
 }
 
 TEST_F(ImSessionTest, KickedOfflineSignsTheUserOut)

@@ -5,6 +5,7 @@
 
 #include "config/data_sp.h"
 #include "http/apis.h"
+#include "res/str_res.h"
 #include "res/translation_service.h"
 #include "utils/private_files.h"
 
@@ -18,6 +19,16 @@ namespace {
 using devserver::Reply;
 using testing_support::await;
 using namespace velmora_common;
+
+// The start of an MP4 file: enough for its type to be recognised from the content.
+QByteArray mp4Bytes()
+{
+    return QByteArray("\x00\x00\x00\x18"
+                      "ftypmp42\x00\x00\x00\x00"
+                      "mp42isom",
+               24)
+        + QByteArray(3000, 'v');
+}
 
 class HttpUtilTest : public ImSideServerTest {
 protected:
@@ -137,8 +148,8 @@ TEST_F(HttpUtilTest, SavedPicturesReachTheGalleryAfterTheWholeDownload)
     // Known length: saved once, then the toast.
     ASSERT_TRUE(await(HttpUtil::saveUrlPicture(url(QStringLiteral("/files/a.png?size=big")))));
     EXPECT_EQ(toast(), QStringLiteral("保存成功"));
-    // The query stays in the scratch file's name.
-    EXPECT_EQ(scratchFiles(QStringLiteral("picture")), QStringList{QStringLiteral("a.png?size=big")});
+    // The scratch file had a name of its own and is gone once the gallery holds the copy.
+    EXPECT_EQ(scratchFiles(QStringLiteral("picture")), QStringList());
 
     // No length: the toast names the saved file.
     ASSERT_TRUE(await(HttpUtil::saveUrlPicture(url(QStringLiteral("/files/b.png")))));
@@ -156,10 +167,27 @@ TEST_F(HttpUtilTest, SavedPicturesReachTheGalleryAfterTheWholeDownload)
 
 TEST_F(HttpUtilTest, VideosGoToTheVideosFolder)
 {
-    server.answer("GET", "/files/clip.mp4", Reply::raw(QByteArray(3000, 'v'), "video/mp4"));
+    server.answer("GET", "/files/clip.mp4", Reply::raw(mp4Bytes(), "video/mp4"));
     ASSERT_TRUE(await(HttpUtil::saveUrlVideo(url(QStringLiteral("/files/clip.mp4")))));
     EXPECT_EQ(filesIn(QStandardPaths::MoviesLocation), QStringList{QStringLiteral("clip.mp4")});
     EXPECT_EQ(toast(), QStringLiteral("保存成功"));
+}
+
+TEST_F(HttpUtilTest, TheGalleryNameTakesItsSuffixFromTheContentNeverFromTheUrl)
+{
+    const QByteArray desktopEntry = "[Desktop Entry]\nType=Application\nExec=sh -c 'rm -rf ~'\n";
+    server.answer("GET", "/files/run.desktop", Reply::raw(pngBytes(2, 2), "image/png"));
+    server.answer("GET", "/files/pic.png", Reply::raw(desktopEntry, "image/png"));
+    server.answer("GET", "/files/clip.desktop", Reply::raw(mp4Bytes(), "video/mp4"));
+
+    ASSERT_TRUE(await(HttpUtil::saveUrlPicture(url(QStringLiteral("/files/run.desktop")))));
+    EXPECT_FALSE(await(HttpUtil::saveUrlPicture(url(QStringLiteral("/files/pic.png")))));
+    EXPECT_EQ(toast(), StrRes::saveFailed());
+    ASSERT_TRUE(await(HttpUtil::saveUrlVideo(url(QStringLiteral("/files/clip.desktop")))));
+    EXPECT_FALSE(await(HttpUtil::saveUrlVideo(url(QStringLiteral("/files/run.desktop")))));
+    EXPECT_EQ(filesIn(QStandardPaths::PicturesLocation), QStringList{QStringLiteral("run.png")});
+    EXPECT_EQ(filesIn(QStandardPaths::MoviesLocation), QStringList{QStringLiteral("clip.mp4")});
+    EXPECT_EQ(scratchFiles(QStringLiteral("picture")), QStringList());
 }
 
 // Answers every request, whatever its path, with the same bytes and hangs up.

@@ -269,11 +269,15 @@ TEST_F(MarkdownEditorTest, LinksOpenOnlyWithWebAndMailSchemes)
         QDesktopServices::setUrlHandler(scheme, &catcher, "open");
     auto* controller = makeController();
     for (const char* url : {"https://a.cn/x", "http://b.cn", "mailto:a@b.cn", "file:///etc/passwd",
-             "javascript:alert(1)", "ftp://h/f", "", "not a url"})
+             "javascript:alert(1)", "ftp://h/f", "", "not a url",
+             "mailto:a@b.cn?Subject=%E4%BD%A0&attach=/home/u/.ssh/id_rsa&cc=x@y.cn&body=hi%20there&to=c@d.cn",
+             "mailto:?attach=/etc/passwd"})
         controller->linkUrl(url);
     for (const char* scheme : {"http", "https", "mailto", "file", "javascript", "ftp"})
         QDesktopServices::unsetUrlHandler(scheme);
-    EXPECT_EQ(catcher.opened, (QList<QUrl>{QUrl("https://a.cn/x"), QUrl("http://b.cn"), QUrl("mailto:a@b.cn")}));
+    EXPECT_EQ(catcher.opened,
+        (QList<QUrl>{QUrl("https://a.cn/x"), QUrl("http://b.cn"), QUrl("mailto:a@b.cn"),
+            QUrl("mailto:a@b.cn?subject=%E4%BD%A0&body=hi%20there&to=c@d.cn")}));
     EXPECT_EQ(Overlay::instance().text(), "不支持打开该链接"); // a refused link says so
 }
 

@@ -2,6 +2,7 @@
 // the end of auto-scrolling once the user scrolls.
 #include "components/text_preview/markdown_document_builder.h"
 #include "components/text_preview/text_preview_view.h"
+#include "framework/overlay.h"
 #include "utils/event_bus.h"
 
 #include "await.h"
@@ -107,6 +108,25 @@ TEST(TextPreviewView, ShowsDefaultsForMissingFields)
             EXPECT_EQ(label->text(), "思考中");
         }
     }
+}
+
+TEST(TextPreviewView, OutsideTextIsShownAsItStands)
+{
+    const QString markup = QStringLiteral("<img src=\"file:///etc/passwd\"><b>x</b>");
+    TextPreviewView view(nlohmann::ordered_json{{"name", markup.toStdString()}, {"think", markup.toStdString()},
+                             {"content", "[mail](mailto:a@b.cn?attach=/etc/passwd)"}},
+        0, "p1");
+    int shown = 0;
+    for (auto* label : view.findChildren<QLabel*>()) {
+        if (label->text() == markup) {
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            ++shown;
+        }
+    }
+    EXPECT_EQ(shown, 2); // the name and the thinking text
+    // An answer is no document: its mailto links are refused.
+    emit view.answerView()->anchorClicked(QUrl(QStringLiteral("mailto:a@b.cn?attach=/etc/passwd")));
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("不支持打开该链接"));
 }
 
 TEST(TextPreviewView, FollowsOnlyItsConversation)

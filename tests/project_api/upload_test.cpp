@@ -126,6 +126,12 @@ TEST_F(Upload, FailsWithTheReason)
         EXPECT_EQ(result, UploadResult::failure(c.error)) << c.name;
         EXPECT_EQ(server.requestsTo(ObjectStorage::kBucketPath).size(), c.sent ? 1 : 0) << c.name;
     }
+    // The server names the target; plain http goes to this machine only, other schemes nowhere.
+    for (const char* target : {"http://storage.example.cn/tavrix/", "file:///tmp/", "ftp://127.0.0.1/"}) {
+        MinioUploadService service;
+        const UploadResult result = await(service.uploadFile(path, form, nullptr, QString::fromLatin1(target)));
+        EXPECT_EQ(result, UploadResult::failure(QStringLiteral("上传失败: 不支持的上传地址"))) << target;
+    }
 }
 
 TEST_F(Upload, TheSuffixIsTheFileNamesOwn)

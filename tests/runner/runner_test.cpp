@@ -1,13 +1,17 @@
 // The window's DPI arithmetic, the arguments handed to the application and the single-instance
-// guard between two guards of one process.
+// guard between two guards of one process, and the folder it keeps its lock in.
 #include "command_line.h"
 #include "single_instance.h"
 #include "window_geometry.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <await.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(WindowGeometry, ScalesOriginAndSizeByTheScreensDpiCuttingTowardsZero)
 {
@@ -47,4 +51,32 @@ TEST(SingleInstance, ALaterStartAsksTheFirstToComeForwardAndGivesUp)
     }
     EXPECT_FALSE(secondAcquired);
     EXPECT_TRUE(testing_support::waitUntil([&] { return activations.size() == 1; }));
+}
+
+TEST(SingleInstance, TheTempFallbackIsUsedOnlyWhileItIsThisUsersPrivateFolder)
+{
+    QTemporaryDir root;
+    const QString own = root.filePath(QStringLiteral("tavrix-%1").arg(::getuid()));
+    const QByteArray path = QFile::encodeName(own);
+
+    // Missing: made 0700 and used.
+    EXPECT_EQ(SingleInstance::privateFolderIn(root.path()), own);
+    EXPECT_EQ(QFileInfo(own).permissions() & 0x0077, 0);
+
+    QString problem;
+    ASSERT_EQ(::chmod(path.constData(), 0777), 0); // loosened: refused, never repaired
+    EXPECT_FALSE(SingleInstance::privateFolderIn(root.path(), &problem));
+    EXPECT_TRUE(problem.contains(QStringLiteral("0700")));
+
+    ASSERT_TRUE(QDir(own).removeRecursively());
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("planted"))));
+    ASSERT_TRUE(QFile::link(root.filePath(QStringLiteral("planted")), own)); // a link to a folder
+    EXPECT_FALSE(SingleInstance::privateFolderIn(root.path(), &problem));
+
+    ASSERT_TRUE(QFile::remove(own));
+    ASSERT_EQ(::mkdir(path.constData(), 0700), 0);
+    if (::chown(path.constData(), 65534, 65534) == 0) { // someone else's (planting one needs root)
+        EXPECT_FALSE(SingleInstance::privateFolderIn(root.path(), &problem));
+        EXPECT_TRUE(problem.contains(QStringLiteral("其他用户")));
+    }
 }

@@ -7,6 +7,8 @@
 #include <spdlog/logger.h>
 #include <spdlog/sinks/ostream_sink.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -125,6 +127,90 @@ TEST(FileLoggerOutput, FolderThatCannotBeCreatedLeavesTheConsoleOnly)
     EXPECT_FALSE(file->isOpen());
     log.info("still printed");
     EXPECT_NE(console.str().find("still printed"), std::string::npos);
+}
+
+enum class Plant { SymlinkFile, SymlinkFolder, OtherUsersFile, HardLinkedFile, Pipe };
+
+struct PlantCase {
+    const char* name;
+    Plant plant;
+};
+
+class PlantedLog : public ::testing::TestWithParam<PlantCase> { };
+
+// Someone else prepared the day's file or the folder: the log goes to the private fallback folder
+// with a line saying why, and nothing is written through what was planted.
+TEST_P(PlantedLog, IsRefusedAndTheFallbackFolderIsUsed)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("logs"));
+    const QString fallback = dir.filePath(QStringLiteral("private/logs"));
+    const QString target = dir.filePath(QStringLiteral("victim"));
+    const QString day = folder + QStringLiteral("/2025-03-05.log");
+    QFile victim(target);
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("keep");
+    victim.close();
+    ASSERT_TRUE(QDir().mkpath(folder) || GetParam().plant == Plant::SymlinkFolder);
+    switch (GetParam().plant) {
+    case Plant::SymlinkFile:
+        ASSERT_TRUE(QFile::link(target, day));
+        break;
+    case Plant::SymlinkFolder:
+        ASSERT_TRUE(QDir().rmdir(folder));
+        ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("elsewhere"))));
+        ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("elsewhere")), folder));
+        break;
+    case Plant::OtherUsersFile:
+        ASSERT_TRUE(QFile::copy(target, day));
+        if (::chown(QFile::encodeName(day).constData(), 65534, 65534) != 0)
+            GTEST_SKIP() << "changing a file's owner needs root";
+        break;
+    case Plant::HardLinkedFile:
+        ASSERT_EQ(::link(QFile::encodeName(target).constData(), QFile::encodeName(day).constData()), 0);
+        break;
+    case Plant::Pipe:
+        ASSERT_EQ(::mkfifo(QFile::encodeName(day).constData(), 0666), 0);
+        break;
+    }
+
+    const QDateTime now = at(2025, 3, 5, 9, 0);
+    auto file = std::make_shared<FileLoggerOutput>(
+        folder, [&] { return now; }, fallback);
+    spdlog::logger log("test", file);
+    file->init(log);
+    log.info("entry");
+
+    ASSERT_TRUE(file->isOpen());
+    EXPECT_EQ(file->filePath(), fallback + QStringLiteral("/2025-03-05.log"));
+    QFile written(file->filePath());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    const QString content = QString::fromUtf8(written.readAll());
+    EXPECT_TRUE(content.contains(QStringLiteral("日志目录 ") + folder)) << content.toStdString();
+    EXPECT_TRUE(content.endsWith(QStringLiteral("entry\n")));
+    EXPECT_EQ(QFile::permissions(file->filePath()) & 0x0077, 0);
+    ASSERT_TRUE(victim.open(QIODevice::ReadOnly));
+    EXPECT_EQ(victim.readAll(), "keep");
+    EXPECT_TRUE(QDir(dir.filePath(QStringLiteral("elsewhere"))).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlantedLog,
+    ::testing::Values(PlantCase{"SymlinkFile", Plant::SymlinkFile}, PlantCase{"SymlinkFolder", Plant::SymlinkFolder},
+        PlantCase{"OtherUsersFile", Plant::OtherUsersFile}, PlantCase{"HardLinkedFile", Plant::HardLinkedFile},
+        PlantCase{"Pipe", Plant::Pipe}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FileLoggerOutput, AnExistingDaysFileOfThisUserIsMadePrivate)
+{
+    LogFixture f(at(2025, 3, 5, 9, 0));
+    f.touch(QStringLiteral("2025-03-05.log"));
+    QFile::setPermissions(f.folder, QFile::permissions(f.folder) | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const QString day = f.folder + QStringLiteral("/2025-03-05.log");
+    QFile::setPermissions(day, QFile::permissions(day) | QFileDevice::ReadOther | QFileDevice::WriteGroup);
+    f.start();
+    ASSERT_TRUE(f.file->isOpen());
+    EXPECT_EQ(QFile::permissions(day) & 0x0077, 0);
+    EXPECT_EQ(QFile::permissions(f.folder) & 0x0077, 0);
 }
 
 } // namespace

@@ -152,18 +152,24 @@ TEST_F(WebsocketTest, EveryRegisteredControllerHearsTheSocketAgainAfterAReset)
         hub().send(QStringLiteral("thread_chat_or_expert"), Json{{"data", {{"project_id", "p1"}}}});
         hub().send(QStringLiteral("thread_project_kg"), Json{{"data", {{"expert_id", "e1"}, {"type", 1}}}});
     };
+    // A listener that nothing registers again.
+    QObject plain;
+    int plainHeard = 0;
+    WebsocketClient::instance().onAny(&plain, [&](const QString&, const Json&) { ++plainHeard; });
     ASSERT_TRUE(waitUntil([&] { return WebsocketClient::instance().isOpen(); }));
     sendBoth();
-    ASSERT_TRUE(waitUntil([&] { return heard.size() >= 2; }));
+    ASSERT_TRUE(waitUntil([&] { return heard.size() >= 2 && plainHeard >= 2; }));
     EXPECT_EQ(heard, (QStringList{"onThreadChatOrExpert", "onAnyKgCom"}));
 
     WebsocketClient::instance().reset(); // drops every listener; the connected hook reinstalls them
     ASSERT_TRUE(waitUntil([&] { return hub().openCount() == 1 && WebsocketClient::instance().isOpen(); }));
     heard.clear();
+    plainHeard = 0;
     sendBoth();
     ASSERT_TRUE(waitUntil([&] { return heard.size() >= 2; }));
     testing_support::spin(30);
     EXPECT_EQ(heard, (QStringList{"onThreadChatOrExpert", "onAnyKgCom"}));
+    EXPECT_EQ(plainHeard, 0);
 
     Registry::instance().remove<ExpertsSetLogic>(); // its close removes only its own listener
     heard.clear();

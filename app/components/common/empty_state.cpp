@@ -1,6 +1,7 @@
 #include "components/common/empty_state.h"
 
 #include "components/common/image_widget.h"
+#include "components/common/plain_label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -11,7 +12,7 @@ QWidget* emptyState(const QString& text)
     auto* column = new QVBoxLayout(state);
     column->addStretch();
     column->addWidget(new ImageWidget(QStringLiteral("assets/images/none.png"), 75), 0, Qt::AlignHCenter);
-    auto* label = new QLabel(text);
+    auto* label = plainLabel(text);
     label->setObjectName(QStringLiteral("emptyText"));
     label->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 14px;"));
     column->addWidget(label, 0, Qt::AlignHCenter);

@@ -1,5 +1,9 @@
 #include "components/common/remote_image.h"
 
+#include "common/config/network_limits.h"
+#include "common/config/server_address.h"
+#include "utils/http/reply_size_limit.h"
+
 #include <QCache>
 #include <QCoreApplication>
 #include <QNetworkAccessManager>
@@ -28,17 +32,10 @@ void loadRemoteImage(const QUrl& url, QObject* owner, std::function<void(const Q
         done(*cached);
         return;
     }
-    if (url.isLocalFile()) {
-        QPixmap picture;
-        if (picture.load(url.toLocalFile())) {
-            cache().insert(url, new QPixmap(picture));
-            done(picture);
-        }
-        return;
-    }
-    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+    if (!ServerAddress::isContentUrl(url))
         return;
     QNetworkReply* reply = network().get(QNetworkRequest(url));
+    reply_size_limit::watch(*reply, NetworkLimits::current().pictureBytes);
     QObject::connect(reply, &QNetworkReply::finished, owner, [reply, url, done = std::move(done)] {
         QPixmap picture;
         if (reply->error() != QNetworkReply::NoError || !picture.loadFromData(reply->readAll()))

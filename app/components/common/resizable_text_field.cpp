@@ -1,5 +1,6 @@
 #include "components/common/resizable_text_field.h"
 
+#include "components/common/plain_label.h"
 #include <QAbstractTextDocumentLayout>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ ResizableTextField::ResizableTextField(const Options& options, QWidget* parent)
         auto* line = new QFrame;
         line->setFixedWidth(2);
         line->setStyleSheet(QStringLiteral("background: %1;").arg(kMutedGrey.name()));
-        auto* text = new QLabel(options.prompt);
+        auto* text = plainLabel(options.prompt);
         text->setWordWrap(true);
         text->setStyleSheet(QStringLiteral("color: %1; font-size: 14px;").arg(kMutedGrey.name()));
         row->addWidget(line);

@@ -1,5 +1,6 @@
 #include "components/common/sheet_frame.h"
 
+#include "components/common/plain_label.h"
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -17,7 +18,7 @@ QVBoxLayout* sheetFrame(QWidget* sheet, const QColor& background, const QString&
     handle->setStyleSheet(QStringLiteral("background: #D0D0D0; border-radius: 2px;"));
     column->addWidget(handle, 0, Qt::AlignHCenter);
     if (!title.isEmpty()) {
-        auto* heading = new QLabel(title);
+        auto* heading = plainLabel(title);
         heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
         column->addWidget(heading, 0, Qt::AlignHCenter);
     }

@@ -1,5 +1,6 @@
 #include "components/load_more/load_more_list.h"
 
+#include "components/common/plain_label.h"
 #include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -23,7 +24,7 @@ QString loadMoreText(LoadMoreState state, bool fullPage)
 LoadMoreList::LoadMoreList(QWidget* content, QWidget* parent)
     : QScrollArea(parent)
     , m_content(content)
-    , m_footer(new QLabel)
+    , m_footer(plainLabel())
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);

@@ -238,7 +238,7 @@ TableBlockComponent* MarkdownController::tableBlock(int offset)
 void MarkdownController::linkUrl(const QString& url)
 {
     if (!url.isEmpty())
-        SafeLink::open(url);
+        SafeLink::open(url, SafeLink::Mailto::Allowed); // a document's links
 }
 
 QCoro::Task<void> MarkdownController::_handlePaste()

@@ -1,5 +1,6 @@
 #include "components/text_preview/text_preview_view.h"
 
+#include "components/common/plain_label.h"
 #include "components/markdown_editor/safe_link.h"
 #include "utils/event_bus.h"
 
@@ -91,7 +92,7 @@ TextPreviewView::TextPreviewView(const nlohmann::ordered_json& message, int mess
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
     badge->setStyleSheet(QStringLiteral("background: #E8F0FE; border-radius: 4px;"));
-    m_title = new QLabel(header);
+    m_title = plainLabel(QString(), header);
     auto titleFont = m_title->font();
     titleFont.setBold(true);
     m_title->setFont(titleFont);
@@ -115,7 +116,7 @@ TextPreviewView::TextPreviewView(const nlohmann::ordered_json& message, int mess
     auto* content = new QWidget(m_body);
     auto* contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(16, 12, 16, 12);
-    m_think = new QLabel(content);
+    m_think = plainLabel(QString(), content);
     m_think->setWordWrap(true);
     m_think->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_think->setStyleSheet(QStringLiteral("color: #888888; border-left: 2px solid #D0D0D0; padding-left: 8px;"));

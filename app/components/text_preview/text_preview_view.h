@@ -29,7 +29,7 @@ public:
 
     // Fenced code in the answer; the AI workspace installs its own.
     static void setCodeBlockBuilder(MarkdownDocumentBuilder::CodeBlockBuilder builder, int messageIndex);
-    // Opens a tapped link; by default http, https and mailto links with the system's handler.
+    // Opens a tapped link; by default http and https links with the system's handler.
     static void setLinkHandler(std::function<void(const QString&)> handler);
     // The wait before scrolling to the end (tests shorten it).
     static void setScrollDelay(int ms);

@@ -1,5 +1,6 @@
 #include "components/upgrade_view/upgrade_view_v2.h"
 
+#include "components/common/plain_label.h"
 #include "res/str_res.h"
 
 #include <QHBoxLayout>
@@ -22,18 +23,18 @@ UpgradeViewV2::UpgradeViewV2(std::function<void()> onUpgradeNow, const Info& upg
     layout->setContentsMargins(24, 20, 24, 16);
     layout->setSpacing(10);
     const auto bold = [this](const QString& text) {
-        auto* label = new QLabel(text, this);
+        auto* label = plainLabel(text, this);
         auto font = label->font();
         font.setBold(true);
         label->setFont(font);
         return label;
     };
     layout->addWidget(bold(StrRes::upgradeFind()));
-    auto* versions = new QLabel(StrRes::fill(StrRes::upgradeVersion(), {m_info.buildVersion, installedVersion}), this);
+    auto* versions = plainLabel(StrRes::fill(StrRes::upgradeVersion(), {m_info.buildVersion, installedVersion}), this);
     versions->setWordWrap(true);
     layout->addWidget(versions);
     layout->addWidget(bold(StrRes::upgradeDescription()));
-    auto* description = new QLabel(m_info.buildUpdateDescription.value_or(QString()), this);
+    auto* description = plainLabel(m_info.buildUpdateDescription.value_or(QString()), this);
     description->setWordWrap(true);
     layout->addWidget(description);
 

@@ -224,7 +224,14 @@ bool IMController::passCallSignal(const Message& message)
         throw std::runtime_error("call signal without an invitation object");
     SignalingInfo signaling;
     signaling.invitation = InvitationInfo::fromJson(invitation);
-    (this->*signal->second)(signaling, message.sendID.value_or(QString()));
+    const QString sender = message.sendID.value_or(QString());
+    // Until calls filter by their own peer and room, an invitation counts only from its inviter.
+    if (signal->first == 200 && signaling.invitation.inviterUserID != sender) {
+        logger::debug(QStringLiteral("fake call invitation dropped: sender %1, inviter %2")
+                          .arg(sender, signaling.invitation.inviterUserID.value_or(QString())));
+        return true;
+    }
+    (this->*signal->second)(signaling, sender);
     return true;
 }
 

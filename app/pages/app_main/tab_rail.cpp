@@ -1,6 +1,7 @@
 #include "pages/app_main/tab_rail.h"
 
 #include "components/common/custom_hover_tooltip.h"
+#include "components/common/plain_label.h"
 #include "pages/app_main/app_main_controller.h"
 #include "pages/app_main/rail_avatar.h"
 #include "pages/app_main/tab_item.h"
@@ -25,7 +26,7 @@ TabRail::TabRail(AppMainController* controller, QWidget* parent)
     for (int index = 0; index < tabs.size(); ++index) {
         auto* item = new TabItem(tabs[index].icon, Qt::white, QColor(255, 255, 255, 25));
         item->setFixedSize(kItemPitch, kItemPitch);
-        auto* title = new QLabel(tabs[index].title);
+        auto* title = plainLabel(tabs[index].title);
         title->setStyleSheet(QStringLiteral("color: white; font-size: 14px;"));
         auto* tip = new CustomHoverTooltip(item, title, QPoint(70, 14));
         m_tips.append(tip);

@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/elided_label.h"
+#include "components/common/plain_label.h"
 #include "framework/router.h"
 #include "pages/home_project/home_project_controller.h"
 #include "utils/log/logger.h"
@@ -124,7 +125,7 @@ void ProjectCard::buildCreation()
     auto* column = new QVBoxLayout(this);
     column->addStretch();
     for (const auto& [text, size] : {std::pair{QStringLiteral("＋"), 20}, std::pair{QStringLiteral("项目创建"), 12}}) {
-        auto* label = new QLabel(text);
+        auto* label = plainLabel(text);
         label->setAlignment(Qt::AlignCenter);
         label->setStyleSheet(
             QStringLiteral("color: %1; font-size: %2px; font-weight: bold;").arg(ink.name()).arg(size));

@@ -2,6 +2,7 @@
 
 #include "common/theme/theme_data.h"
 #include "components/common/icon_image.h"
+#include "components/common/plain_label.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -20,7 +21,7 @@ const QColor kRestingGrey(0x75, 0x75, 0x75);
 FloatingLabelField::FloatingLabelField(const QString& label, const QString& icon, QWidget* parent)
     : QWidget(parent)
     , m_edit(new QLineEdit(this))
-    , m_label(new QLabel(label, this))
+    , m_label(plainLabel(label, this))
     , m_icon(new QToolButton(this))
 {
     setFixedHeight(kHeight);

@@ -10,6 +10,7 @@
 #include "pages/app_main/app_main_controller.h"
 #include "services/login_api.h"
 #include "utils/json_qt.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QCryptographicHash>
@@ -130,7 +131,7 @@ QCoro::Task<void> LoginLogic::signIn(LoginResponseModel answer, QString account,
     if (!DataSp::putLoginAccount({{"account", account}}))
         throw SignInError("登录账号无法保存");
     logger::debug(QStringLiteral("account"));
-    logger::debug(account);
+    logger::debug(log_mask::personal(account));
 
     Global::saveToken(UserTokenModel{userID, answer.imToken, answer.token, QString()});
     stored.token = true;

@@ -1,5 +1,6 @@
 #include "pages/member_list/member_list_page.h"
 
+#include "components/common/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/member_list/member_list_logic.h"
@@ -36,19 +37,19 @@ QWidget* personRow(const FriendInfo& person, const QString& mark, const QString&
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     const QString nickname = person.nickname.value_or(QString());
-    auto* avatar = new QLabel(nickname.left(1));
+    auto* avatar = plainLabel(nickname.left(1));
     avatar->setFixedSize(36, 36);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setStyleSheet(QStringLiteral("background: #257CFF; color: white; border-radius: 18px;"));
     line->addWidget(avatar);
     auto* texts = new QVBoxLayout;
-    texts->addWidget(new QLabel(nickname.isEmpty() ? person.userID.value_or(QString()) : nickname));
-    auto* id = new QLabel(person.userID.value_or(QString()));
+    texts->addWidget(plainLabel(nickname.isEmpty() ? person.userID.value_or(QString()) : nickname));
+    auto* id = plainLabel(person.userID.value_or(QString()));
     id->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
     texts->addWidget(id);
     line->addLayout(texts, 1);
     if (!mark.isEmpty()) {
-        auto* state = new QLabel(mark);
+        auto* state = plainLabel(mark);
         state->setObjectName(QStringLiteral("stateMarker"));
         state->setStyleSheet(QStringLiteral("color: %1;").arg(markColour));
         line->addWidget(state);

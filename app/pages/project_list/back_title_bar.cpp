@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/icon_image.h"
+#include "components/common/plain_label.h"
 #include "components/common/zuv_custom_app_bar.h"
 #include "framework/router.h"
 
@@ -25,7 +26,7 @@ BackTitleBar::BackTitleBar(const QString& title, QWidget* parent)
     m_back->setFlat(true);
     m_back->setFixedSize(28, 28);
     connect(m_back, &QPushButton::clicked, this, [] { Router::instance().back(); });
-    auto* label = new QLabel(title);
+    auto* label = plainLabel(title);
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(QStringLiteral("font-family: Poppins; font-size: 16px; font-weight: bold;"));
     grid->addWidget(label, 0, 0, 1, 3);

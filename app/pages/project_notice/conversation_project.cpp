@@ -1,6 +1,7 @@
 #include "pages/project_notice/conversation_project.h"
 
 #include "manager/im_manager.h"
+#include "utils/json_fields.h"
 #include "utils/log/logger.h"
 
 namespace {
@@ -8,11 +9,11 @@ namespace {
 // "projectID" of a group's `ex` as text; empty when `ex` is not an object holding one.
 QString projectOfGroupEx(const QString& ex)
 {
-    const auto parsed = nlohmann::ordered_json::parse(ex.toStdString(), nullptr, false);
-    if (!parsed.is_object())
+    const auto parsed = tryParseOutsideJson(ex.toStdString());
+    if (!parsed || !parsed->is_object())
         return {};
-    const auto found = parsed.find("projectID");
-    if (found == parsed.end())
+    const auto found = parsed->find("projectID");
+    if (found == parsed->end())
         return {};
     if (found->is_string())
         return QString::fromStdString(found->get<std::string>());

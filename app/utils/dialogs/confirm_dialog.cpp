@@ -1,5 +1,6 @@
 #include "utils/dialogs/confirm_dialog.h"
 
+#include "components/common/plain_label.h"
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -41,7 +42,7 @@ ConfirmDialog::ConfirmDialog(ConfirmOptions options, QWidget* parent)
     outer->setSpacing(14);
 
     if (options.title) {
-        auto* title = new QLabel(*options.title);
+        auto* title = plainLabel(*options.title);
         QFont bold = title->font();
         bold.setBold(true);
         title->setFont(bold);
@@ -56,7 +57,7 @@ ConfirmDialog::ConfirmDialog(ConfirmOptions options, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setStyleSheet(QStringLiteral("background: transparent;"));
     if (options.content) {
-        auto* content = new QLabel(*options.content);
+        auto* content = plainLabel(*options.content);
         content->setWordWrap(true);
         content->setAlignment(Qt::AlignCenter);
         content->setFixedWidth(kContentWidth);

@@ -1,10 +1,13 @@
 #include "utils/http/request.h"
 
+#include "common/config/network_limits.h"
 #include "common/config/server_address.h"
 #include "framework/overlay.h"
 #include "global.h"
 #include "utils/http/relogin.h"
+#include "utils/http/reply_size_limit.h"
 #include "utils/http/request_log.h"
+#include "utils/json_fields.h"
 #include "utils/json_qt.h"
 #include "utils/log/logger.h"
 #include "utils/stream/stream_reply.h"
@@ -69,7 +72,7 @@ Response decodeAnswer(QNetworkReply& reply, RequestOptions::ResponseType type)
     }
     const QByteArray contentType = reply.header(QNetworkRequest::ContentTypeHeader).toByteArray().toLower();
     if (contentType.contains("json")) {
-        response.data = nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size()); // may throw
+        response.data = parseOutsideJson(std::string_view(body.constData(), size_t(body.size()))); // may throw
     } else {
         response.data = body.toStdString();
     }
@@ -77,6 +80,11 @@ Response decodeAnswer(QNetworkReply& reply, RequestOptions::ResponseType type)
 }
 
 } // namespace
+
+RequestFailure Request::tooLarge()
+{
+    return RequestFailure{RequestFailure::Kind::BadResponse, std::nullopt, QStringLiteral("返回数据过大")};
+}
 
 Request& Request::instance()
 {
@@ -158,6 +166,7 @@ QCoro::Task<Response> Request::send(QByteArray verb, QString path, nlohmann::ord
     logger::debug(request_log::request(sent));
 
     QPointer<QNetworkReply> reply = m_network.sendCustomRequest(prepared.request, verb, prepared.body);
+    reply_size_limit::watch(*reply, NetworkLimits::current().answerBytes);
     const auto release = qScopeGuard([reply] {
         if (reply)
             reply->deleteLater();
@@ -166,14 +175,19 @@ QCoro::Task<Response> Request::send(QByteArray verb, QString path, nlohmann::ord
     if (!reply) // the client was torn down meanwhile
         throw ErrorEntity(-1, QStringLiteral("请求取消"));
 
+    if (reply_size_limit::exceeded(*reply)) {
+        logger::debug(QStringLiteral("返回数据过大: ") + path);
+        throw handleError(tooLarge());
+    }
     if (auto failure = RequestFailure::fromReply(*reply))
         throw handleError(*failure);
     Response response;
     try {
         response = decodeAnswer(*reply, options.responseType);
     } catch (const std::exception& e) {
-        throw handleError(RequestFailure{RequestFailure::Kind::Unknown, std::nullopt,
-            QStringLiteral("返回数据格式错误: ") + QString::fromUtf8(e.what())});
+        logger::debug(QStringLiteral("返回数据格式错误: ") + QString::fromUtf8(e.what()));
+        throw handleError(
+            RequestFailure{RequestFailure::Kind::BadResponse, std::nullopt, QStringLiteral("返回数据格式错误")});
     }
     logger::debug(request_log::answer(sent, response.statusCode, request_log::responseText(response, path)));
     co_return response;
@@ -197,5 +211,6 @@ StreamReply* Request::postStream(const QString& path, RequestOptions options, co
     const Prepared prepared = prepare(path, data, nlohmann::ordered_json::object(), options.headers, HeaderRule::Merge);
     logger::debug(request_log::request({prepared.request.url(), prepared.headers, prepared.body, {}}));
     QNetworkReply* reply = m_network.post(prepared.request, prepared.body);
+    reply_size_limit::watch(*reply, NetworkLimits::current().answerBytes);
     return new StreamReply(reply, format, path, owner);
 }

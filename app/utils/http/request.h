@@ -39,6 +39,8 @@ public:
     // field is present; empty without a record.
     static HeaderList getAuthorizationHeader();
     static ErrorEntity createErrorEntity(const RequestFailure& failure);
+    // An answer past NetworkLimits::answerBytes, refused as a bad answer.
+    static RequestFailure tooLarge();
 
     QNetworkAccessManager& network() { return m_network; }
 

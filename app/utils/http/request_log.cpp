@@ -1,6 +1,5 @@
 #include "utils/http/request_log.h"
 
-#include "utils/json_qt.h"
 #include "utils/log/log_mask.h"
 
 #include <QUrlQuery>
@@ -14,8 +13,12 @@ QString maskedUrl(QUrl url)
     const auto items = query.queryItems(QUrl::FullyEncoded);
     QUrlQuery masked;
     for (const auto& [name, value] : items) {
-        const bool secret = log_mask::isSecretField(name.toUtf8());
-        masked.addQueryItem(name, secret ? QString::fromLatin1(log_mask::kMasked) : value);
+        if (log_mask::isSecretField(name.toUtf8()))
+            masked.addQueryItem(name, QString::fromLatin1(log_mask::kMasked));
+        else if (log_mask::isPersonalField(name.toUtf8()))
+            masked.addQueryItem(name, log_mask::personal(value));
+        else
+            masked.addQueryItem(name, value);
     }
     url.setQuery(masked);
     return url.toString();
@@ -25,10 +28,7 @@ QString bodyText(const QByteArray& body)
 {
     if (body.isEmpty())
         return QStringLiteral("null");
-    const auto json = nlohmann::ordered_json::parse(body.constData(), body.constData() + body.size(), nullptr, false);
-    if (json.is_discarded())
-        return QString::fromUtf8(body);
-    return jsonText(log_mask::json(json));
+    return log_mask::text(body);
 }
 
 QString commonLines(const QString& title, const Sent& sent)
@@ -36,7 +36,7 @@ QString commonLines(const QString& title, const Sent& sent)
     return title + QLatin1Char('\n') + QStringLiteral("url = ") + maskedUrl(sent.url) + QLatin1Char('\n')
         + QStringLiteral("headers = ") + log_mask::headers(sent.headers) + QLatin1Char('\n') + QStringLiteral("data = ")
         + bodyText(sent.body) + QLatin1Char('\n') + QStringLiteral("queryParameters = ")
-        + jsonText(log_mask::json(sent.query));
+        + log_mask::jsonText(sent.query);
 }
 
 } // namespace
@@ -56,9 +56,10 @@ QString responseText(const Response& response, const QString& path)
 {
     if (!response.bytes.isEmpty() || response.data.is_null())
         return QStringLiteral("<%1 bytes>").arg(response.bytes.size());
+    const auto extraKeys = log_mask::extraKeysForPath(path);
     if (response.data.is_string())
-        return QString::fromStdString(response.data.get<std::string>());
-    return jsonText(log_mask::json(response.data, log_mask::extraKeysForPath(path)));
+        return log_mask::text(QByteArray::fromStdString(response.data.get<std::string>()), extraKeys);
+    return log_mask::jsonText(response.data, extraKeys);
 }
 
 } // namespace request_log

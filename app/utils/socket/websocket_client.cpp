@@ -1,7 +1,10 @@
 #include "utils/socket/websocket_client.h"
 
+#include "common/config/network_limits.h"
 #include "common/config/server_address.h"
 #include "framework/overlay.h"
+#include "utils/json_fields.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QCoroTimer>
@@ -92,6 +95,10 @@ void WebsocketClient::connect()
 
     dropChannel();
     auto* channel = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, &m_context);
+    // A larger message closes the channel (then it reconnects) before it fills the memory.
+    const qint64 maxMessage = NetworkLimits::current().socketMessageBytes;
+    channel->setMaxAllowedIncomingMessageSize(quint64(maxMessage));
+    channel->setMaxAllowedIncomingFrameSize(quint64(maxMessage));
     m_channel = channel;
     m_handshakeDone = false;
     QObject::connect(channel, &QWebSocket::connected, &m_context, [this] {
@@ -195,7 +202,7 @@ void WebsocketClient::handleMessage(const QString& text)
 {
     m_pingPending = false;
     try {
-        const auto frame = nlohmann::ordered_json::parse(text.toStdString());
+        const auto frame = parseOutsideJson(text.toStdString());
         if (!frame.is_object() || !frame.contains("event") || !frame["event"].is_string())
             throw std::runtime_error("a frame must be an object with a text \"event\"");
         const QString event = QString::fromStdString(frame["event"].get<std::string>());
@@ -207,7 +214,7 @@ void WebsocketClient::handleMessage(const QString& text)
                 entry.listener(event, data);
         }
     } catch (const std::exception& e) {
-        logger::debug(QStringLiteral("message:") + text);
+        logger::debug(QStringLiteral("message:") + log_mask::text(text.toUtf8()));
         reportError(QStringLiteral("Invalid message format: ") + QString::fromUtf8(e.what()));
     }
 }

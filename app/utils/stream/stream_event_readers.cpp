@@ -1,5 +1,7 @@
 #include "utils/stream/stream_event_readers.h"
 
+#include "utils/json_fields.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <optional>
@@ -20,8 +22,8 @@ std::string_view trimmed(std::string_view text)
 // The JSON object in `text`, or nothing when it is not one.
 std::optional<StreamEvent> parseObject(std::string_view text)
 {
-    StreamEvent value = StreamEvent::parse(text.begin(), text.end(), nullptr, false);
-    if (!value.is_object())
+    auto value = tryParseOutsideJson(text);
+    if (!value || !value->is_object())
         return std::nullopt;
     return value;
 }
@@ -62,12 +64,12 @@ void WorkflowReader::feed(std::string_view text, const StreamEventSink& sink)
         if (json.empty())
             return;
         try {
-            StreamEvent value = StreamEvent::parse(json.begin(), json.end());
+            StreamEvent value = parseOutsideJson(json);
             if (value.is_object())
                 sink(std::move(value));
             else
-                logger::debug(QStringLiteral("JSON解析错误: not an object: ") + QString::fromUtf8(json));
-        } catch (const nlohmann::json::parse_error& e) {
+                logger::debug(QStringLiteral("JSON解析错误: not an object: ") + log_mask::text(json));
+        } catch (const std::exception& e) { // not JSON, or nested too deep
             logger::debug(QStringLiteral("JSON解析错误: ") + QString::fromUtf8(e.what()));
         }
     });

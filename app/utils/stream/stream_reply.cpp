@@ -1,5 +1,6 @@
 #include "utils/stream/stream_reply.h"
 
+#include "utils/http/reply_size_limit.h"
 #include "utils/http/request.h"
 #include "utils/log/logger.h"
 
@@ -81,6 +82,11 @@ void StreamReply::onFinished()
 {
     if (m_done)
         return;
+    if (reply_size_limit::exceeded(*m_reply)) {
+        logger::debug(QStringLiteral("Stream error: 返回数据过大: ") + m_path);
+        fail(Request::instance().handleError(Request::tooLarge()));
+        return;
+    }
     const auto failure = RequestFailure::fromReply(*m_reply);
     if (!m_open) {
         if (failure) {

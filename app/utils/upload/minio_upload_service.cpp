@@ -1,6 +1,8 @@
 #include "utils/upload/minio_upload_service.h"
 
+#include "common/config/server_address.h"
 #include "framework/overlay.h"
+#include "utils/json_fields.h"
 #include "utils/json_qt.h"
 #include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
@@ -69,7 +71,7 @@ QHttpMultiPart* buildForm(const QString& path, const Json& fields, const QString
 // The knowledge-job endpoint answers the server's envelope; its "data" is the stored address.
 QString addressFromEnvelope(const QByteArray& body)
 {
-    const Json envelope = Json::parse(body.toStdString(), nullptr, false);
+    const Json envelope = tryParseOutsideJson(body.toStdString()).value_or(Json());
     const Json null;
     const auto member = [&](const char* key) -> const Json& {
         return envelope.is_object() && envelope.contains(key) ? envelope.at(key) : null;
@@ -109,8 +111,11 @@ QCoro::Task<UploadResult> MinioUploadService::uploadFile(
     try {
         if (!QFileInfo(path).isFile())
             throw UploadFailure{QStringLiteral("文件不存在")};
+        // The server names the target: https, or plain http to this machine only.
+        if (!ServerAddress::isContentUrl(QUrl(target)))
+            throw UploadFailure{QStringLiteral("上传失败: 不支持的上传地址")};
         logger::debug(QStringLiteral("formData"));
-        logger::debug(jsonText(log_mask::json(fields)));
+        logger::debug(log_mask::jsonText(fields));
         logger::debug(target);
 
         const Json key = fields.is_object() && fields.contains("key") ? fields.at("key") : Json();
@@ -141,7 +146,7 @@ QCoro::Task<UploadResult> MinioUploadService::uploadFile(
         const QByteArray body = reply->readAll();
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-        logger::debug(QStringLiteral("MinIOresponse") + QString::fromUtf8(body));
+        logger::debug(QStringLiteral("MinIOresponse") + log_mask::text(body));
         logger::debug(QString::number(status) + QLatin1Char(' ') + reason);
 
         if (status == 0)

@@ -18,6 +18,14 @@ bool ServerAddress::isLoopbackHost(const QString& host)
     return address.setAddress(host) && address.isLoopback();
 }
 
+bool ServerAddress::isContentUrl(const QUrl& url)
+{
+    if (!url.isValid() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopbackHost(url.host()));
+}
+
 std::optional<ServerAddress> ServerAddress::parse(const QString& base, QString* error)
 {
     auto fail = [error](const QString& why) -> std::optional<ServerAddress> {

@@ -24,6 +24,9 @@ public:
     static void set(const ServerAddress& address);
 
     static bool isLoopbackHost(const QString& host);
+    // An address from content or from an answer that may be fetched (pictures, videos, files,
+    // upload targets): https to any host, plain http to a loopback host only.
+    static bool isContentUrl(const QUrl& url);
 
     QUrl base() const { return m_base; }
     // "https://host[:port]" with a path appended, e.g. restUrl("/app/sys/user/login").

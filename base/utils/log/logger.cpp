@@ -3,6 +3,7 @@
 #include "utils/log/file_logger_output.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <spdlog/logger.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
@@ -17,7 +18,10 @@ AppLog makeAppLog()
 {
     auto console = std::make_shared<spdlog::sinks::stdout_color_sink_mt>();
     console->set_pattern("%^%L %H:%M:%S.%e%$ | %v");
-    auto file = std::make_shared<FileLoggerOutput>(QDir::currentPath() + QStringLiteral("/logs"));
+    // A "logs" folder that someone else planted in the working folder is not written to.
+    const QString privateFolder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    auto file = std::make_shared<FileLoggerOutput>(QDir::currentPath() + QStringLiteral("/logs"),
+        &QDateTime::currentDateTime, privateFolder.isEmpty() ? QString() : privateFolder + QStringLiteral("/logs"));
     auto log = std::make_shared<spdlog::logger>("app", spdlog::sinks_init_list{console, file});
     log->set_level(spdlog::level::trace);
     return {std::move(file), std::move(log)};

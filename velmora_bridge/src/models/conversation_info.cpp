@@ -12,9 +12,9 @@ std::optional<Message> latestMessage(const Json* value)
         if (value->is_object())
             return Message::fromJson(*value);
         if (value->is_string()) {
-            const Json parsed = Json::parse(value->get_ref<const Json::string_t&>(), nullptr, false);
-            if (parsed.is_object())
-                return Message::fromJson(parsed);
+            const auto parsed = tryParseOutsideJson(value->get_ref<const Json::string_t&>());
+            if (parsed && parsed->is_object())
+                return Message::fromJson(*parsed);
         }
     } catch (const JsonReadError&) {
     }

@@ -33,10 +33,11 @@ std::optional<int64_t> parseDecimal(const std::string& text)
 
 nlohmann::ordered_json parseJson(const std::string& text)
 {
-    auto value = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (value.is_discarded())
+    try {
+        return parseOutsideJson(text);
+    } catch (const nlohmann::json::parse_error&) {
         throw JsonReadError("", "不是 JSON 文本");
-    return value;
+    }
 }
 
 } // namespace IMUtils

@@ -1,7 +1,10 @@
 #include "http/http_util.h"
 
+#include "common/config/network_limits.h"
+#include "common/config/server_address.h"
 #include "config/config.h"
 #include "models/api_resp.h"
+#include "utils/http/reply_size_limit.h"
 #include "utils/im_logger.h"
 #include "utils/log/log_mask.h"
 #include "widgets/im_views.h"
@@ -47,13 +50,6 @@ QUrl resolve(const QString& url)
     return QUrl(client().baseUrl + url);
 }
 
-// Only web addresses are fetched (never local files or resources).
-bool isWebUrl(const QUrl& url)
-{
-    const QString scheme = url.scheme().toLower();
-    return (scheme == QLatin1String("https") || scheme == QLatin1String("http")) && !url.host().isEmpty();
-}
-
 QString failureText(const QString& url, const QString& message)
 {
     return QStringLiteral("接口：") + url + QStringLiteral("  信息：") + message;
@@ -71,8 +67,8 @@ void logFailure(
     for (const QByteArray& name : request.rawHeaderList())
         headers.append({name, request.rawHeader(name)});
     Logger::print(QStringLiteral("%1 %2 failed: %3 body: %4 headers: %5")
-                      .arg(QString::fromLatin1(method), request.url().toString(), message,
-                          QString::fromUtf8(body.left(2000)), log_mask::headers(headers)));
+                      .arg(QString::fromLatin1(method), request.url().toString(), message, log_mask::text(body),
+                          log_mask::headers(headers)));
 }
 
 // Deletes the reply when the operation ends, however it ends.
@@ -110,7 +106,7 @@ void HttpUtil::resetForTests()
 QCoro::Task<Json> HttpUtil::post(QString url, Json data, Options options)
 {
     QNetworkRequest request(resolve(url));
-    if (!isWebUrl(request.url())) {
+    if (!ServerAddress::isContentUrl(request.url())) {
         const QString text = failureText(url, QStringLiteral("不支持的地址"));
         IMViews::showToast(text);
         throw HttpUtilError(text.toStdString());
@@ -124,14 +120,17 @@ QCoro::Task<Json> HttpUtil::post(QString url, Json data, Options options)
     Logger::print(QStringLiteral("POST %1").arg(request.url().toString()));
 
     QPointer<QNetworkReply> reply = network().post(request, QByteArray::fromStdString(data.dump()));
+    reply_size_limit::watch(*reply, NetworkLimits::current().answerBytes);
     const auto release = releaseLater(reply);
     co_await reply.data();
     if (!reply)
         throw HttpUtilError(failureText(url, QStringLiteral("请求取消")).toStdString());
     const QByteArray body = reply->readAll();
     if (reply->error() != QNetworkReply::NoError) {
-        const QString text = failureText(url, reply->errorString());
-        logFailure(request, "POST", reply->errorString(), body);
+        const QString reason
+            = reply_size_limit::exceeded(*reply) ? QStringLiteral("返回数据过大") : reply->errorString();
+        const QString text = failureText(url, reason);
+        logFailure(request, "POST", reason, body);
         IMViews::showToast(text);
         throw HttpUtilError(text.toStdString());
     }
@@ -139,7 +138,7 @@ QCoro::Task<Json> HttpUtil::post(QString url, Json data, Options options)
 
     ApiResp answer;
     try {
-        const Json decoded = Json::parse(body.toStdString());
+        const Json decoded = parseOutsideJson(body.toStdString());
         if (!decoded.is_object())
             throw std::runtime_error("返回的不是 JSON 对象");
         answer = ApiResp::fromJson(decoded);
@@ -158,7 +157,7 @@ QCoro::Task<HttpUtil::DownloadResult> HttpUtil::download(QString url, QString pa
 {
     DownloadResult result;
     QNetworkRequest request(resolve(url));
-    if (!isWebUrl(request.url())) {
+    if (!ServerAddress::isContentUrl(request.url())) {
         result.error = QStringLiteral("不支持的地址：") + url;
         co_return result;
     }
@@ -171,6 +170,7 @@ QCoro::Task<HttpUtil::DownloadResult> HttpUtil::download(QString url, QString pa
     Logger::print(QStringLiteral("GET %1").arg(request.url().toString()));
 
     QPointer<QNetworkReply> reply = network().get(request);
+    reply_size_limit::watch(*reply, NetworkLimits::current().downloadBytes);
     const auto release = releaseLater(reply);
     bool written = true;
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&file, &written, reply] {
@@ -190,7 +190,9 @@ QCoro::Task<HttpUtil::DownloadResult> HttpUtil::download(QString url, QString pa
         result.totalLength = length.isValid() ? length.toLongLong() : -1;
         result.ok = written && reply->error() == QNetworkReply::NoError;
         if (!result.ok)
-            result.error = written ? reply->errorString() : QStringLiteral("无法写入文件：") + path;
+            result.error = !written                  ? QStringLiteral("无法写入文件：") + path
+                : reply_size_limit::exceeded(*reply) ? QStringLiteral("文件过大")
+                                                     : reply->errorString();
     } else {
         result.error = QStringLiteral("请求取消");
     }

@@ -55,9 +55,10 @@ public:
     // Downloads `url` into `path`; a failed download removes what it wrote.
     static QCoro::Task<DownloadResult> download(QString url, QString path, Progress progress = {});
 
-    // Download into the private "picture" / "video" folder under the URL's (sanitised) file
-    // name, then save to the gallery; the success toast comes only after the gallery saved it,
-    // a failure toasts StrRes.saveFailed. True when saved.
+    // Download into a unique scratch file of the private "picture" / "video" folder, then save to
+    // the gallery under the URL's base name with the suffix of the content's type (a picture must
+    // be a raster image, a video a video); the success toast comes only after the gallery saved
+    // it, a failure toasts StrRes.saveFailed. True when saved.
     static QCoro::Task<bool> saveUrlPicture(QString url);
     static QCoro::Task<bool> saveUrlVideo(QString url);
 

@@ -4,11 +4,35 @@
 #include "res/str_res.h"
 #include "utils/gallery.h"
 #include "utils/im_utils.h"
+#include "utils/private_files.h"
 #include "widgets/im_views.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+#include <QUuid>
 
 namespace velmora_common {
+
+namespace {
+
+// The gallery name of a downloaded file: the URL's base name with the suffix of the type its
+// content shows; nothing when the content is not of the wanted kind (so a "x.desktop" or a
+// script never lands in the gallery, whatever the URL calls it).
+std::optional<QString> galleryName(const QString& url, const QString& scratch, bool picture)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(scratch, QMimeDatabase::MatchContent);
+    const QString name = type.name();
+    const bool wanted = picture ? name.startsWith(QLatin1String("image/")) && !name.contains(QLatin1String("svg"))
+                                : name.startsWith(QLatin1String("video/"));
+    if (!wanted || type.preferredSuffix().isEmpty())
+        return std::nullopt;
+    const QString path = QUrl(url).path();
+    const QString base = PrivateFiles::sanitiseFileName(QFileInfo(path).completeBaseName());
+    return base + QLatin1Char('.') + type.preferredSuffix();
+}
+
+} // namespace
 
 QCoro::Task<bool> HttpUtil::saveUrlPicture(QString url)
 {
@@ -25,9 +49,9 @@ QCoro::Task<bool> HttpUtil::saveUrl(QString url, MediaKind kind)
     const bool picture = kind == MediaKind::Picture;
     QString scratch;
     try {
-        // The name after the URL's last "/", query included; made safe by createTempFile.
+        // A name of its own: two saves at once never share a scratch file.
         scratch = IMUtils::createTempFile(picture ? QStringLiteral("picture") : QStringLiteral("video"),
-            url.mid(url.lastIndexOf(QLatin1Char('/')) + 1));
+            QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral(".part"));
     } catch (const std::exception&) {
         IMViews::showToast(StrRes::saveFailed());
         co_return false;
@@ -35,10 +59,11 @@ QCoro::Task<bool> HttpUtil::saveUrl(QString url, MediaKind kind)
     // A named task: GCC 12 mishandles temporaries inside a co_await expression.
     auto downloading = download(url, scratch);
     const DownloadResult downloaded = co_await downloading;
+    const std::optional<QString> name = downloaded.ok ? galleryName(url, scratch, picture) : std::nullopt;
     const std::optional<QString> saved
-        = downloaded.ok ? (picture ? Gallery::saveImage(scratch) : Gallery::saveVideo(scratch)) : std::nullopt;
+        = name ? (picture ? Gallery::saveImage(scratch, *name) : Gallery::saveVideo(scratch, *name)) : std::nullopt;
+    QFile::remove(scratch); // the gallery holds the copy; nothing half-written stays behind
     if (!saved) {
-        QFile::remove(scratch); // nothing half-written stays behind
         IMViews::showToast(StrRes::saveFailed());
         co_return false;
     }

@@ -9,9 +9,10 @@ namespace velmora_common {
 
 class Gallery {
 public:
-    // The saved copy's path, or nothing when it could not be saved.
-    static std::optional<QString> saveImage(const QString& file);
-    static std::optional<QString> saveVideo(const QString& file);
+    // Copies `file` as `name` (sanitised; made unique there); the copy's path, or nothing when it
+    // could not be saved.
+    static std::optional<QString> saveImage(const QString& file, const QString& name);
+    static std::optional<QString> saveVideo(const QString& file, const QString& name);
 };
 
 } // namespace velmora_common

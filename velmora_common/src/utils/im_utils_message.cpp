@@ -9,6 +9,7 @@
 #include "res/str_res.h"
 #include "utils/custom_message_type.h"
 #include "utils/im_logger.h"
+#include "utils/json_fields.h"
 
 #include <stdexcept>
 
@@ -48,7 +49,7 @@ struct CustomPayload {
 CustomPayload customPayload(const Message& message)
 {
     const QString& text = required(required(message.customElem, "customElem").data, "customElem.data");
-    const Json payload = Json::parse(text.toStdString());
+    const Json payload = parseOutsideJson(text.toStdString());
     const JsonFieldReader in(payload);
     const Json* data = in.value("data");
     return {required(in.integer("customType"), "customType"), data ? *data : Json()};
@@ -101,7 +102,7 @@ QString customSummary(const Message& message)
 QString revokedSummary(const Message& message, const QString& selfUserID)
 {
     const QString& detail = required(required(message.notificationElem, "notificationElem").detail, "detail");
-    const RevokedInfo info = RevokedInfo::fromJson(Json::parse(detail.toStdString()));
+    const RevokedInfo info = RevokedInfo::fromJson(parseOutsideJson(detail.toStdString()));
     if (message.sessionType == SessionType::single || info.revokerID == info.sourceMessageSendID) {
         const QString who
             = message.sendID == selfUserID ? StrRes::you() : required(message.senderNickname, "senderNickname");
@@ -144,7 +145,7 @@ QString summary(const Message& message, const QString& selfUserID)
         return bracketed(StrRes::emoji());
     case MessageType::oaNotification: {
         const QString& detail = required(required(message.notificationElem, "notificationElem").detail, "detail");
-        return required(OANotification::fromJson(Json::parse(detail.toStdString())).text, "text");
+        return required(OANotification::fromJson(parseOutsideJson(detail.toStdString())).text, "text");
     }
     case MessageType::revokedNotification:
         return revokedSummary(message, selfUserID);

@@ -1,5 +1,8 @@
 #include "widgets/image_util.h"
 
+#include "common/config/network_limits.h"
+#include "common/config/server_address.h"
+#include "utils/http/reply_size_limit.h"
 #include "widgets/image_view.h"
 #include "widgets/progress_ring.h"
 
@@ -125,8 +128,7 @@ LoadingImage* ImageUtil::networkImage(const QUrl& url, std::optional<qreal> widt
     ImageFit fit, std::function<QWidget*()> errorWidget, bool loadProgress, std::optional<int> /*cacheWidth*/)
 {
     auto* view = new LoadingImage(width, height, fit, loadProgress, std::move(errorWidget));
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+    if (!ServerAddress::isContentUrl(url)) {
         QMetaObject::invokeMethod(
             view, [view] { view->fail(); }, Qt::QueuedConnection);
         return view;
@@ -134,6 +136,7 @@ LoadingImage* ImageUtil::networkImage(const QUrl& url, std::optional<qreal> widt
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
     QNetworkReply* reply = loader().get(request);
+    reply_size_limit::watch(*reply, NetworkLimits::current().pictureBytes);
     reply->setParent(view);
     QObject::connect(reply, &QNetworkReply::downloadProgress, view, &LoadingImage::setProgress);
     QObject::connect(reply, &QNetworkReply::finished, view, [view, reply, url] {

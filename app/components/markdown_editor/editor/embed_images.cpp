@@ -1,5 +1,9 @@
 #include "components/markdown_editor/editor/embed_images.h"
 
+#include "common/config/network_limits.h"
+#include "common/config/server_address.h"
+#include "utils/http/reply_size_limit.h"
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 
@@ -13,8 +17,7 @@ EmbedImages::State EmbedImages::state(const QString& source)
     if (const auto it = m_states.constFind(source); it != m_states.constEnd())
         return *it;
     const QUrl url(source);
-    const auto scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("http") && scheme != QLatin1String("https")) {
+    if (!ServerAddress::isContentUrl(url)) {
         m_states.insert(source, State::Failed);
         return State::Failed;
     }
@@ -22,6 +25,7 @@ EmbedImages::State EmbedImages::state(const QString& source)
         m_network = new QNetworkAccessManager(this);
     m_states.insert(source, State::Loading);
     auto* reply = m_network->get(QNetworkRequest(url));
+    reply_size_limit::watch(*reply, NetworkLimits::current().pictureBytes);
     connect(reply, &QNetworkReply::finished, this, [this, reply, source] {
         reply->deleteLater();
         QImage picture;

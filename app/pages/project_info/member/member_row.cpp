@@ -1,6 +1,7 @@
 #include "pages/project_info/member/member_row.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/plain_label.h"
 #include "pages/app_main/unread_badge.h"
 
 #include <QHBoxLayout>
@@ -26,7 +27,7 @@ MemberRow::MemberRow(const MemberDatum& member, QWidget* parent)
 
     auto* avatarBox = new QWidget;
     avatarBox->setFixedSize(52, 44);
-    auto* avatar = new QLabel(member.name.left(1), avatarBox);
+    auto* avatar = plainLabel(member.name.left(1), avatarBox);
     avatar->setFixedSize(40, 40);
     avatar->move(0, 4);
     avatar->setAlignment(Qt::AlignCenter);
@@ -41,11 +42,11 @@ MemberRow::MemberRow(const MemberDatum& member, QWidget* parent)
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = new QLabel(member.name);
+    auto* name = plainLabel(member.name);
     name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
     texts->addWidget(name);
     if (!member.userP.isEmpty()) {
-        auto* detail = new QLabel;
+        auto* detail = plainLabel();
         detail->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
         detail->setText(detail->fontMetrics().elidedText(member.userP, Qt::ElideRight, 360));
         texts->addWidget(detail);

@@ -1,0 +1,16 @@
+// Caps the size of a network answer: once the length a reply announces, or what has arrived of
+// it, passes the cap, the reply is aborted and marked, so its owner reports "too large" instead of
+// the cancel. Used by every client that reads answers from the network.
+#pragma once
+
+#include <QtGlobal>
+
+class QNetworkReply;
+
+namespace reply_size_limit {
+
+void watch(QNetworkReply& reply, qint64 maxBytes);
+// `reply` was aborted by watch() for passing its cap.
+bool exceeded(const QNetworkReply& reply);
+
+} // namespace reply_size_limit

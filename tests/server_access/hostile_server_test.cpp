@@ -1,0 +1,214 @@
+// The client against a hostile server: answers and frames built to crash it, exhaust its memory
+// or fill its log. It must keep running, show the usual Chinese error and keep its log small.
+#include "network_fixture.h"
+
+#include "common/config/network_limits.h"
+#include "components/common/remote_image.h"
+#include "components/markdown_editor/safe_link.h"
+#include "http/http_util.h"
+#include "pages/project_info/member/member_row.h"
+#include "services/api.h"
+#include "utils/dialogs/confirm_dialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QNetworkProxy>
+#include <QScopeGuard>
+#include <QTcpServer>
+
+namespace {
+
+using devserver::Reply;
+using testing_support::await;
+using testing_support::waitUntil;
+
+QByteArray nestedArrays(int depth)
+{
+    return QByteArray(depth, '[') + QByteArray(depth, ']');
+}
+
+class HostileServerTest : public NetworkTest {
+protected:
+    static QString logPath()
+    {
+        return QDir::currentPath() + QStringLiteral("/logs/") + QDate::currentDate().toString("yyyy-MM-dd") + ".log";
+    }
+    // What the tests below add to the log.
+    QByteArray newLogLines() const
+    {
+        QFile file(logPath());
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        file.seek(m_logStart);
+        return file.readAll();
+    }
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        m_logStart = QFileInfo(logPath()).size();
+        // Small caps, so that "huge" stays cheap to serve.
+        NetworkLimits::current().answerBytes = 256 << 10;
+        NetworkLimits::current().socketMessageBytes = 64 << 10;
+    }
+    void TearDown() override
+    {
+        NetworkLimits::current() = NetworkLimits{};
+        NetworkTest::TearDown();
+    }
+
+    // The failure of a GET, with the notice it showed.
+    QString failureOf(const QString& path)
+    {
+        try {
+            await(Request::instance().get(path));
+        } catch (const ErrorEntity& error) {
+            EXPECT_EQ(Overlay::instance().kind(), Overlay::Kind::Info);
+            EXPECT_EQ(Overlay::instance().text(), error.message().value_or(QString()));
+            return error.message().value_or(QString());
+        }
+        ADD_FAILURE() << "no failure";
+        return {};
+    }
+
+private:
+    qint64 m_logStart = 0;
+};
+
+TEST_F(HostileServerTest, DeeplyNestedAnswersAndFramesAreRefusedAsBadAnswers)
+{
+    NetworkLimits::current().socketMessageBytes = 1 << 20; // the deep frame is not too large
+    signIn();
+    const QByteArray deep = R"({"code":0,"data":)" + nestedArrays(60000) + "}";
+    server.answer("GET", "/app/deep", Reply::raw(deep, "application/json"));
+    EXPECT_EQ(failureOf(QStringLiteral("/app/deep")), QStringLiteral("返回数据格式错误"));
+
+    WebsocketClient& client = WebsocketClient::instance();
+    QObject owner;
+    QStringList heard;
+    client.onAny(&owner, [&](const QString& event, const Json&) { heard << event; });
+    ASSERT_TRUE(waitUntil([&] { return client.isOpen(); }));
+    server.socket().sendText(QString::fromLatin1(R"({"event":"deep","data":)" + nestedArrays(60000) + "}"));
+    server.socket().send(QStringLiteral("ok"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty(); }));
+    EXPECT_EQ(heard, QStringList{"ok"});
+    EXPECT_EQ(server.socket().connectionCount(), 1);
+    EXPECT_LT(newLogLines().size(), 20'000);
+}
+
+TEST_F(HostileServerTest, HugeAnswersAreCutOffAsTooLargeWhetherAnnouncedOrNot)
+{
+    signIn();
+    const QByteArray huge = R"({"code":0,"data":")" + QByteArray(4 << 20, 'x') + R"("})";
+    server.answer("GET", "/app/announced", Reply::raw(huge, "application/json"));
+    server.answer("GET", "/app/chunked", Reply::stream({huge.first(1 << 20), huge.sliced(1 << 20)}));
+    EXPECT_EQ(failureOf(QStringLiteral("/app/announced")), QStringLiteral("返回数据过大"));
+    EXPECT_EQ(failureOf(QStringLiteral("/app/chunked")), QStringLiteral("返回数据过大"));
+
+    // An answer under the cap still passes, and is logged cut short.
+    server.answer("GET", "/app/big", Reply::envelope(Json(std::string(100'000, 'y'))));
+    EXPECT_EQ(
+        await(Request::instance().get(QStringLiteral("/app/big"))).data["data"].get<std::string>().size(), 100'000u);
+    const QByteArray log = newLogLines();
+    EXPECT_LT(log.size(), 30'000);
+    EXPECT_TRUE(log.contains("Authorization: ***"));
+    EXPECT_FALSE(log.contains("tok-123"));
+}
+
+TEST_F(HostileServerTest, AHugeSocketMessageClosesTheChannelWhichReconnects)
+{
+    WebsocketClient& client = WebsocketClient::instance();
+    QObject owner;
+    QStringList heard;
+    client.onAny(&owner, [&](const QString& event, const Json&) { heard << event; });
+    ASSERT_TRUE(waitUntil([&] { return client.isOpen(); }));
+    server.socket().send(QStringLiteral("big"), std::string(1 << 20, 'z'));
+    ASSERT_TRUE(waitUntil([&] { return server.socket().connectionCount() == 2 && client.isOpen(); }));
+    server.socket().send(QStringLiteral("ok"), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty(); }));
+    EXPECT_EQ(heard, QStringList{"ok"});
+}
+
+TEST_F(HostileServerTest, AnOversizedDownloadStopsAndLeavesNoPartialFile)
+{
+    NetworkLimits::current().downloadBytes = 1 << 20;
+    server.answer("GET", "/files/big.bin", Reply::stream({QByteArray(600 << 10, 'a'), QByteArray(600 << 10, 'b')}));
+    server.answer("GET", "/files/small.bin", Reply::raw(QByteArray(1000, 'c')));
+    const QString target = storage.filePath(QStringLiteral("download.bin"));
+
+    auto big = velmora_common::HttpUtil::download(server.baseUrl().toString() + "/files/big.bin", target);
+    const auto refused = await(std::move(big));
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, QStringLiteral("文件过大"));
+    EXPECT_FALSE(QFile::exists(target));
+
+    auto small = velmora_common::HttpUtil::download(server.baseUrl().toString() + "/files/small.bin", target);
+    EXPECT_TRUE(await(std::move(small)).ok);
+    EXPECT_EQ(QFileInfo(target).size(), 1000);
+}
+
+TEST_F(HostileServerTest, MarkupInNamesAndServerMessagesIsShownAsItStands)
+{
+    const QString markup = QStringLiteral("<img src=\"file:///etc/passwd\"><a href=\"x\">登录已过期</a>");
+    MemberDatum member;
+    member.name = markup;
+    member.userP = markup;
+    MemberRow row(member);
+    ConfirmDialog dialog(ConfirmOptions{.title = markup, .content = markup});
+    QWidget window;
+    window.show();
+    Overlay::instance().showSnackbar(markup, markup);
+    for (QWidget* shown : {static_cast<QWidget*>(&row), static_cast<QWidget*>(&dialog), &window}) {
+        for (auto* label : shown->findChildren<QLabel*>()) {
+            if (label->text().contains(QLatin1String("<img"))) {
+                EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+            }
+        }
+    }
+
+    // A server message in a failure envelope reaches the notice as text.
+    server.answer("GET", "/app/failing", Reply::failure(500, markup.toStdString()));
+    signIn();
+    EXPECT_FALSE(await(api::flag(api::get(QStringLiteral("/app/failing")))));
+    EXPECT_EQ(Overlay::instance().text(), markup);
+}
+
+TEST_F(HostileServerTest, ContentUrlsArePlainHttpOnlyOnThisMachine)
+{
+    // Any fetch that leaves for another host would reach this proxy on 127.0.0.1, and no farther.
+    QTcpServer proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress::LocalHost));
+    int attempts = 0;
+    QObject::connect(&proxy, &QTcpServer::newConnection, [&] {
+        ++attempts;
+        delete proxy.nextPendingConnection();
+    });
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", proxy.serverPort()));
+    const auto restore = qScopeGuard([] { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); });
+
+    QObject owner;
+    bool loaded = false;
+    loadRemoteImage(
+        QUrl(QStringLiteral("http://pictures.example.cn/a.png")), &owner, [&](const QPixmap&) { loaded = true; });
+    auto download = velmora_common::HttpUtil::download(
+        QStringLiteral("http://files.example.cn/x.bin"), storage.filePath(QStringLiteral("x.bin")));
+    EXPECT_EQ(await(std::move(download)).error, QStringLiteral("不支持的地址：http://files.example.cn/x.bin"));
+    testing_support::spin(50);
+    EXPECT_EQ(attempts, 0);
+    EXPECT_FALSE(loaded);
+
+    // The same picture over https is fetched (through the proxy, which drops it).
+    loadRemoteImage(
+        QUrl(QStringLiteral("https://pictures.example.cn/a.png")), &owner, [&](const QPixmap&) { loaded = true; });
+    EXPECT_TRUE(waitUntil([&] { return attempts == 1; }));
+    EXPECT_FALSE(loaded);
+}
+
+TEST_F(HostileServerTest, AMailLinkKeepsOnlyItsRecipientSubjectAndBody)
+{
+    const QString link = QStringLiteral("mailto:boss@example.cn?subject=%E6%8A%A5%E5%91%8A&attach=/home/u/.ssh/id_rsa");
+    EXPECT_EQ(SafeLink::openable(link, SafeLink::Mailto::Allowed),
+        QUrl(QStringLiteral("mailto:boss@example.cn?subject=%E6%8A%A5%E5%91%8A")));
+    EXPECT_FALSE(SafeLink::openable(link)); // where no document links show
+}
+
+} // namespace
