@@ -2,6 +2,7 @@
 #include "framework/overlay_view.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <await.h>
 #include <gtest/gtest.h>
 
@@ -78,6 +79,24 @@ TEST_F(OverlayTest, ANewNoticeRestartsTheDuration)
     spin(400); // past the first one's end, before the second one's
     EXPECT_EQ(overlay().kind(), Overlay::Kind::Info);
     EXPECT_TRUE(waitUntil([] { return !overlay().isShowing(); }, 2000));
+}
+
+TEST_F(OverlayTest, AnIdenticalNoticeIsShownAgainOnlyAfterTheFirstClosed)
+{
+    overlay().setNoticeDuration(600ms);
+    QSignalSpy changes(&overlay(), &Overlay::changed);
+    overlay().showInfo("网络连接失败");
+    spin(400);
+    overlay().showInfo("网络连接失败"); // neither drawn again nor kept longer
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_TRUE(waitUntil([] { return !overlay().isShowing(); }, 2000));
+    EXPECT_EQ(changes.count(), 2);
+
+    overlay().showInfo("网络连接失败"); // after it closed: shown again
+    EXPECT_EQ(overlay().text(), "网络连接失败");
+    overlay().showError("网络连接失败"); // another kind is another notice
+    EXPECT_EQ(overlay().kind(), Overlay::Kind::Error);
+    EXPECT_EQ(changes.count(), 4);
 }
 
 TEST_F(OverlayTest, DrawsOnTheShownWindowAndBlocksItOnlyWhileBusy)

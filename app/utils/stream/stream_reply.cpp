@@ -85,7 +85,8 @@ void StreamReply::onFinished()
     if (!m_open) {
         if (failure) {
             // A failed request is reported once, by the client, before the holder hears of it.
-            const ErrorEntity error = Request::instance().handleError(*failure);
+            const ErrorEntity error
+                = Request::instance().handleError(*failure, m_reply->request().rawHeader("Authorization"));
             logger::debug(QStringLiteral("Stream error: ") + failure->toString());
             fail(error);
             return;
