@@ -51,7 +51,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == QCoreApplication::instance() && event->type() == QEvent::LocaleChange)
-            currentSlot() = TranslationService::locale();
+            TranslationService::setCurrentLocale(TranslationService::locale());
         return false;
     }
 };
@@ -93,6 +93,22 @@ void TranslationService::install()
 void TranslationService::setCurrentLocale(std::optional<QLocale> locale)
 {
     currentSlot() = std::move(locale);
+    QLocale::setDefault(tableLocale());
+}
+
+QLocale TranslationService::tableLocale()
+{
+    const auto& current = currentSlot();
+    const QString name = current ? current->name() : QString();
+    const QStringList tables = supportedLocales();
+    if (tables.contains(name))
+        return QLocale(name);
+    const QString language = name.section(QLatin1Char('_'), 0, 0);
+    for (const QString& table : tables) {
+        if (!language.isEmpty() && table.section(QLatin1Char('_'), 0, 0) == language)
+            return QLocale(table);
+    }
+    return QLocale(QString::fromLatin1(kFallbackLocale));
 }
 
 std::optional<QLocale> TranslationService::currentLocale()
