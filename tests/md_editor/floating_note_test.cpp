@@ -13,6 +13,7 @@
 #include "await.h"
 #include "fake_notes.h"
 
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -171,6 +172,24 @@ TEST_F(FloatingNoteTest, TheButtonKeepsToItsCornerAndInsideOnEveryResize)
     drag(host.notesButton(), QPoint(25, 25), QPoint(100, 200));
     host.resize(1600, 1000);
     EXPECT_EQ(host.buttonPosition(), QPointF(100, 200));
+}
+
+// A modal dialog's dim layer covers the button, also after the host lays itself out again.
+TEST_F(FloatingNoteTest, TheButtonStaysBelowAModalDimLayer)
+{
+    auto& host = mount();
+    ASSERT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 780); }));
+    auto shown = Router::instance().dialog([] { return new QLabel(QStringLiteral("确定要退出应用吗？")); },
+        {.name = QStringLiteral("confirm"), .barrierColor = QColor(0, 0, 0, 128)});
+    eventBus().fire(BusModel{QStringLiteral("router"), QStringLiteral("confirm")});
+    QCoreApplication::sendPostedEvents();
+    host.resize(1300, 850);
+    const QPoint centre = host.notesButton()->geometry().center();
+    ASSERT_TRUE(host.notesButton()->isVisible());
+    QWidget* top = host.childAt(centre);
+    EXPECT_NE(top, host.notesButton());
+    EXPECT_FALSE(host.notesButton()->isAncestorOf(top));
+    Router::instance().back();
 }
 
 TEST_F(FloatingNoteTest, PanelOpensTheSavedNoteAndClosingSendsThePendingEdit)

@@ -81,7 +81,10 @@ FloatingNote::FloatingNote(QWidget* child, QWidget* parent)
     , m_strip(new WindowTitleStrip(this))
     , m_button(new NotesButton(this))
 {
+    // The column at the bottom, the strip and the button above it, and whatever opens later over
+    // the window (modal dim layers) above them all: nothing raises the button again.
     m_child->setParent(this);
+    m_child->lower();
     m_button->installEventFilter(this);
     loadGeometry();
     getNode();
@@ -136,12 +139,10 @@ void FloatingNote::layoutOverlay()
 {
     m_child->setGeometry(rect());
     m_strip->setGeometry(0, 0, width(), WindowTitleStrip::kHeight);
-    m_strip->raise();
     m_buttonPosition.setX(std::clamp<qreal>(m_buttonPosition.x(), 0, std::max(0, width() - kButtonSide)));
     m_buttonPosition.setY(std::clamp<qreal>(m_buttonPosition.y(), 0, std::max(0, height() - kButtonSide)));
     m_button->move(m_buttonPosition.toPoint());
     m_button->setVisible(m_buttonVisible && !m_panelOpen);
-    m_button->raise();
     if (!m_buttonVisible)
         qCDebug(lcFloatingNote) << "不显示笔记按钮";
 }
