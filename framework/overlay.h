@@ -36,7 +36,6 @@ public:
     void showSuccess(const QString& text);
     void showError(const QString& text);
     void showInfo(const QString& text);
-    // (A toast or notice identical to the one showing is not shown again until that one closed.)
     // Closes whatever the overlay shows (not the snackbar).
     void dismiss();
 

@@ -56,6 +56,24 @@ public:
     }
 };
 
+// The locale of the table the texts come from: the current locale's, else its language's, else
+// "zh_CN" (also when no current locale is set). The application's default locale follows it, so
+// that calendars, numbers and dates speak the language of the texts.
+QLocale tableLocale()
+{
+    const auto& current = currentSlot();
+    const QString name = current ? current->name() : QString();
+    const QStringList tables = TranslationService::supportedLocales();
+    if (tables.contains(name))
+        return QLocale(name);
+    const QString language = name.section(QLatin1Char('_'), 0, 0);
+    for (const QString& table : tables) {
+        if (!language.isEmpty() && table.section(QLatin1Char('_'), 0, 0) == language)
+            return QLocale(table);
+    }
+    return QLocale(QString::fromLatin1(TranslationService::kFallbackLocale));
+}
+
 } // namespace
 
 QStringList TranslationService::supportedLocales()
@@ -96,20 +114,6 @@ void TranslationService::setCurrentLocale(std::optional<QLocale> locale)
     QLocale::setDefault(tableLocale());
 }
 
-QLocale TranslationService::tableLocale()
-{
-    const auto& current = currentSlot();
-    const QString name = current ? current->name() : QString();
-    const QStringList tables = supportedLocales();
-    if (tables.contains(name))
-        return QLocale(name);
-    const QString language = name.section(QLatin1Char('_'), 0, 0);
-    for (const QString& table : tables) {
-        if (!language.isEmpty() && table.section(QLatin1Char('_'), 0, 0) == language)
-            return QLocale(table);
-    }
-    return QLocale(QString::fromLatin1(kFallbackLocale));
-}
 
 std::optional<QLocale> TranslationService::currentLocale()
 {

@@ -25,13 +25,8 @@ public:
 
     // Sets the current locale to the device's and follows the device's later changes.
     static void install();
-    // Also makes the locale of the tables in use the application's default locale (calendars,
-    // numbers, dates), so that they speak the language of the texts.
     static void setCurrentLocale(std::optional<QLocale> locale);
     static std::optional<QLocale> currentLocale();
-    // The locale of the table the texts come from: the current locale's, else its language's,
-    // else "zh_CN" (also when no current locale is set).
-    static QLocale tableLocale();
 
     // The text of `key` in the current language: exact locale, then the language's table, then
     // "zh_CN", then the key itself (also when no current locale is set).
