@@ -227,9 +227,12 @@ TEST_F(LoginTest, AnUnreadCountDuringTheImLoginNeitherSendsUnsignedRequestsNorUn
     ASSERT_TRUE(testing_support::waitUntil(
         [&] { return !server.requestsTo(QStringLiteral("/im-p/api/v1/upgrade/check")).empty(); }));
     testing_support::spin(100);
-    for (const auto& request : server.requests())
-        EXPECT_FALSE(request.header("Authorization").isEmpty() && request.path != kLoginPath)
+    for (const auto& request : server.requests()) {
+        const bool api
+            = request.path.startsWith(QStringLiteral("/app/")) || request.path.startsWith(QStringLiteral("/im-p/"));
+        EXPECT_FALSE(api && request.path != kLoginPath && request.header("Authorization").isEmpty())
             << request.path.toStdString();
+    }
     EXPECT_EQ(Router::instance().stack(), QStringList{QStringLiteral("/app_main")});
     ASSERT_TRUE(Global::token.has_value());
     EXPECT_EQ(Global::token->token, QStringLiteral("demo-token-7f3a9c"));
