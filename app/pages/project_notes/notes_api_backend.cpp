@@ -1,9 +1,14 @@
 #include "pages/project_notes/notes_api_backend.h"
 
+#include "global.h"
 #include "services/notes_api.h"
 
+// Not asked without a login (the notes host starts before the sign-in; the answer could only be
+// 401): the panel lists the notes again each time it opens.
 QCoro::Task<std::vector<NoteEntry>> NotesApiBackend::list()
 {
+    if (!Global::token || Global::token->token.value_or(QString()).isEmpty())
+        co_return {};
     const QList<Note> notes = co_await NotesAPI::list();
     std::vector<NoteEntry> entries;
     entries.reserve(notes.size());
