@@ -16,6 +16,8 @@ public:
     static std::optional<UserTokenModel> token;
     // True when the signed-in user belongs to no organisation (set by the sign-in).
     static inline bool isPersonalAccount = false;
+    // True while the login page signs a user in: a 401 answer meanwhile does not undo it.
+    static inline bool signInRunning = false;
 
     // Start-up, in order: the HTTP client, local storage (at `storagePath`), the stored login
     // record, the WebSocket client (sending `login` when connected) and its two hooks.

@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "common/config/server_address.h"
+#include "common/config/web_site.h"
 #include "startup/app_startup.h"
 #include "utils/log/logger.h"
 
@@ -12,7 +13,8 @@ void appMain(const QStringList& arguments, QWidget* window)
 {
     QString error;
     const auto address = ServerAddress::fromArguments(arguments, &error);
-    if (!address) {
+    const auto webSite = address ? WebSite::fromArguments(arguments, &error) : std::nullopt;
+    if (!address || !webSite) {
         logger::error(error);
         auto* layout = new QVBoxLayout(window);
         auto* message = new QLabel(QStringLiteral("启动参数有误：%1").arg(error));
@@ -21,6 +23,7 @@ void appMain(const QStringList& arguments, QWidget* window)
         return;
     }
     ServerAddress::set(*address);
+    WebSite::set(*webSite);
     // Lives as long as the window.
     auto* startup = new AppStartup(window);
     startup->setParent(window);

@@ -94,6 +94,10 @@ void Overlay::dismiss()
 
 void Overlay::show(Kind kind, const QString& text, Mask mask, double progress)
 {
+    // The same notice again while it shows (a reload failing again) neither flickers nor stays longer.
+    const bool notice = kind != Kind::Loading && kind != Kind::Progress;
+    if (notice && kind == m_kind && text == m_text)
+        return;
     m_kind = kind;
     m_text = text;
     m_mask = mask;

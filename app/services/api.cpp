@@ -118,7 +118,7 @@ const Json& at(const Envelope& envelope, const std::string& pointer)
 void throwDecodingError(const std::exception& cause)
 {
     logger::debug(QStringLiteral("返回数据格式错误: ") + QString::fromUtf8(cause.what()));
-    throw ErrorEntity(-1, QStringLiteral("返回数据格式错误: ") + QString::fromUtf8(cause.what()));
+    throw ErrorEntity(-1, QStringLiteral("返回数据格式错误"));
 }
 
 QCoro::Task<std::optional<Envelope>> run(Call call)

@@ -21,6 +21,9 @@ namespace api {
 
 using Json = nlohmann::ordered_json;
 
+// The busy caption of operations that load a list or a page.
+inline const QString kLoading = QStringLiteral("加载中...");
+
 // One operation's request and how it shows itself.
 struct Call {
     enum class Method { Get, Post };

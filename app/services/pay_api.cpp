@@ -9,8 +9,6 @@ using api::post;
 
 namespace {
 
-const QString kLoading = QStringLiteral("加载中...");
-
 // An amount in fen that may be sent: a whole number above 0. Otherwise says why and gives false.
 bool sendable(const nlohmann::ordered_json& price)
 {
@@ -30,7 +28,7 @@ QCoro::Task<OrderModel> PayAPI::create(Json map)
     if (!sendable(json_read::field(map, "price")))
         co_return OrderModel{};
     co_return co_await api::record<OrderModel>(
-        post(QStringLiteral("/im-p/api/v1/order/create"), std::move(map)).busy(kLoading));
+        post(QStringLiteral("/im-p/api/v1/order/create"), std::move(map)).busy(api::kLoading));
 }
 
 QCoro::Task<QString> PayAPI::pay(OrderModel order)
@@ -41,7 +39,7 @@ QCoro::Task<QString> PayAPI::pay(OrderModel order)
     const Json body{{"service_sn", record_fields::write(order.serviceSn)},
         {"service_type", record_fields::write(order.serviceType)}, {"price", price},
         {"desc", record_fields::write(order.desc)}};
-    co_return co_await api::text(post(QStringLiteral("/app/pay/wxQr"), body).busy(kLoading), "/data/url");
+    co_return co_await api::text(post(QStringLiteral("/app/pay/wxQr"), body).busy(api::kLoading), "/data/url");
 }
 
 QCoro::Task<QList<UserLogModel>> UserAPI::log(nlohmann::ordered_json map)

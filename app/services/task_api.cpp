@@ -7,7 +7,6 @@ using api::post;
 
 namespace {
 
-const QString kLoading = QStringLiteral("加载中...");
 const QString kSubmitting = QStringLiteral("提交中...");
 const QString kDeleting = QStringLiteral("删除中...");
 
@@ -15,7 +14,7 @@ const QString kDeleting = QStringLiteral("删除中...");
 
 QCoro::Task<TaskModal> TaskAPI::list(Json map)
 {
-    return api::record<TaskModal>(get(QStringLiteral("/im-p/api/v1/task/list"), std::move(map)).busy(kLoading));
+    return api::record<TaskModal>(get(QStringLiteral("/im-p/api/v1/task/list"), std::move(map)).busy(api::kLoading));
 }
 
 QCoro::Task<bool> TaskAPI::add(Json map)
@@ -74,7 +73,8 @@ QCoro::Task<MemberModal> MemberAPI::list(Json map)
     // "name" goes out only with a search text.
     if (const auto name = map.find("name"); name != map.end() && (name->is_null() || *name == ""))
         map.erase(name);
-    return api::record<MemberModal>(get(QStringLiteral("/im-p/api/v1/personal/list"), std::move(map)).busy(kLoading));
+    return api::record<MemberModal>(
+        get(QStringLiteral("/im-p/api/v1/personal/list"), std::move(map)).busy(api::kLoading));
 }
 
 QCoro::Task<bool> MemberAPI::addPersonal(Json map)

@@ -13,6 +13,7 @@ void install(DevServer& server)
     installOrganisation(server);
     installAssistants(server);
     installWallet(server);
+    installSitePages(server);
 }
 
 } // namespace devserver::demo

@@ -28,5 +28,7 @@ void installOrganisation(DevServer& server);
 void installAssistants(DevServer& server);
 // Payment orders and the usage log.
 void installWallet(DevServer& server);
+// The user agreement, the privacy policy and the tutorial page.
+void installSitePages(DevServer& server);
 
 } // namespace devserver::demo

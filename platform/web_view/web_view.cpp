@@ -1,6 +1,7 @@
 #include "web_view.h"
 
 #include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace {
@@ -12,6 +13,8 @@ public:
         : QWebEngineView(parent)
     {
         page()->setBackgroundColor(Qt::white);
+        // A page that fails to load leaves the view empty, not the engine's own error page.
+        settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     }
 
 protected:

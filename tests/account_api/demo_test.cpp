@@ -1,7 +1,11 @@
 // The API classes against the demo routes: what the demo client does in a short session.
 #include "../server_access/network_fixture.h"
 
+#include "components/markdown_editor/editor/editor_controller.h"
+#include "components/markdown_editor/markdown_controller.h"
 #include "devserver/demo/demo.h"
+#include "framework/registry.h"
+#include "pages/project_notes/project_notes_controller.h"
 #include "services/login_api.h"
 #include "services/notes_api.h"
 #include "services/organisation_api.h"
@@ -42,6 +46,34 @@ TEST_F(DemoSession, NotesAreCreatedEditedAndDeleted)
     EXPECT_FALSE(await(NotesAPI::list()).contains(*created));
     EXPECT_EQ(await(NotesAPI::export_(QStringLiteral("n1"))), QString());
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("演示服务器不提供 Word 导出"));
+}
+
+// The notes panel's controller keeps the notes on the server: "+" creates one there, typing saves
+// it, and a controller made afresh (as after a restart) lists it with the text.
+TEST_F(DemoSession, TheNotesControllerCreatesAndSavesNotesOnTheServer)
+{
+    ProjectNotesController* notes = getNode();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return notes->notes.size() == 3 && !notes->loading(); }));
+    await(notes->addNote());
+    ASSERT_EQ(notes->notes.size(), 4);
+    const QString id = notes->currentNote()->id;
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/app/note/add")).size(), 1);
+
+    EditorController* editor = notes->markdownController()->editorController();
+    editor->compose(Delta().insert(QStringLiteral("会议要点")), EditorController::ChangeSource::Local);
+    notes->flushPendingSave();
+    ASSERT_TRUE(
+        testing_support::waitUntil([&] { return !server.requestsTo(QStringLiteral("/app/note/update")).empty(); }));
+
+    Registry::resetInstance(); // a restart: the next getNode() loads the list again
+    notes = getNode();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return notes->notes.size() == 4 && !notes->loading(); }));
+    const auto saved = std::find_if(
+        notes->notes().cbegin(), notes->notes().cend(), [&](const NoteEntry& note) { return note.id == id; });
+    ASSERT_NE(saved, notes->notes().cend());
+    EXPECT_EQ(saved->title, QStringLiteral("新笔记"));
+    EXPECT_TRUE(saved->content.contains(QStringLiteral("会议要点"))) << saved->content.toStdString();
+    Registry::resetInstance();
 }
 
 TEST_F(DemoSession, ProfileCreditAndOrganisation)

@@ -1,4 +1,5 @@
 #include "common/config/server_address.h"
+#include "common/config/web_site.h"
 
 #include <gtest/gtest.h>
 
@@ -60,3 +61,33 @@ TEST(ServerAddressArguments, ReadsTheServerOptionInBothFormsElseTheDefault)
 }
 
 } // namespace
+
+// The web site of the agreement pages follows the same rule; the build's site is the default.
+TEST(WebSite, ReadsItsOptionWithTheServerAddressRule)
+{
+    const struct {
+        QStringList arguments;
+        std::optional<QString> site; // nothing: refused
+    } cases[] = {
+        {{}, QStringLiteral("https://www.tavrix.cn")},
+        {{QStringLiteral("--web-site"), QStringLiteral("http://127.0.0.1:18080/")},
+            QStringLiteral("http://127.0.0.1:18080")},
+        {{QStringLiteral("--web-site=https://docs.example.cn")}, QStringLiteral("https://docs.example.cn")},
+        {{QStringLiteral("--web-site"), QStringLiteral("http://docs.example.cn")}, std::nullopt},
+        {{QStringLiteral("--web-site")}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        QString error;
+        const auto site = WebSite::fromArguments(c.arguments, &error);
+        ASSERT_EQ(site.has_value(), c.site.has_value());
+        if (site) {
+            EXPECT_EQ(site->toString(), *c.site);
+        } else {
+            EXPECT_FALSE(error.isEmpty());
+        }
+    }
+    WebSite::set(QUrl(QStringLiteral("http://127.0.0.1:18080")));
+    EXPECT_EQ(WebSite::page(QStringLiteral("/privacy.html")).toString(),
+        QStringLiteral("http://127.0.0.1:18080/privacy.html"));
+}

@@ -3,6 +3,7 @@
 #include "manual_timers.h"
 
 #include <QPushButton>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -81,6 +82,25 @@ TEST_F(OverlayTest, ANewNoticeRestartsTheDuration)
     EXPECT_EQ(overlay().kind(), Overlay::Kind::Info);
     time.advance(200ms);
     EXPECT_FALSE(overlay().isShowing());
+}
+
+TEST_F(OverlayTest, AnIdenticalNoticeIsShownAgainOnlyAfterTheFirstClosed)
+{
+    overlay().setNoticeDuration(600ms);
+    QSignalSpy changes(&overlay(), &Overlay::changed);
+    overlay().showInfo("网络连接失败");
+    time.advance(400ms);
+    overlay().showInfo("网络连接失败"); // neither drawn again nor kept longer
+    EXPECT_EQ(changes.count(), 1);
+    time.advance(200ms);
+    EXPECT_FALSE(overlay().isShowing());
+    EXPECT_EQ(changes.count(), 2);
+
+    overlay().showInfo("网络连接失败"); // after it closed: shown again
+    EXPECT_EQ(overlay().text(), "网络连接失败");
+    overlay().showError("网络连接失败"); // another kind is another notice
+    EXPECT_EQ(overlay().kind(), Overlay::Kind::Error);
+    EXPECT_EQ(changes.count(), 4);
 }
 
 TEST_F(OverlayTest, DrawsOnTheShownWindowAndBlocksItOnlyWhileBusy)

@@ -2,6 +2,7 @@
 #include "res/str_res.h"
 #include "res/translation_service.h"
 
+#include <QCalendarWidget>
 #include <gtest/gtest.h>
 
 using namespace velmora_common;
@@ -68,6 +69,25 @@ TEST_F(TranslationTest, GettersAndDirectKeysReadTheCurrentLanguage)
     TranslationService::setCurrentLocale(QLocale(QStringLiteral("zh_CN")));
     EXPECT_EQ(StrRes::saveSuccessfully(), QStringLiteral("保存成功"));
     EXPECT_EQ(StrRes::byKey(QStringLiteral("microphone")), QStringLiteral("麦克风"));
+}
+
+// Calendars, numbers and dates speak the language of the texts: the device's when a table has
+// it, else Chinese.
+TEST_F(TranslationTest, TheApplicationLocaleFollowsTheTablesInUse)
+{
+    const struct {
+        std::optional<const char*> device;
+        const char* application;
+        const char* january;
+    } cases[] = {{std::nullopt, "zh_CN", "一月"}, {"C", "zh_CN", "一月"}, {"de_DE", "zh_CN", "一月"},
+        {"zh_TW", "zh_CN", "一月"}, {"en_GB", "en_US", "January"}, {"en_US", "en_US", "January"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.device.value_or("none"));
+        TranslationService::setCurrentLocale(
+            c.device ? std::optional(QLocale(QString::fromLatin1(*c.device))) : std::nullopt);
+        EXPECT_EQ(QLocale().name(), QString::fromLatin1(c.application));
+        EXPECT_EQ(QCalendarWidget().locale().monthName(1), QString::fromUtf8(c.january));
+    }
 }
 
 TEST_F(TranslationTest, PlaceholdersAreFilledInOrder)

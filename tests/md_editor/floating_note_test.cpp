@@ -13,6 +13,7 @@
 #include "await.h"
 #include "fake_notes.h"
 
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -143,12 +144,52 @@ TEST_F(FloatingNoteTest, ButtonFollowsRoutesAndStaysInside)
     drag(button, QPoint(25, 25), QPoint(-9000, -9000));
     EXPECT_EQ(host.buttonPosition(), QPointF(0, 0));
     drag(button, QPoint(25, 25), QPoint(1300, 800));
-    host.resize(600, 400); // a smaller window pulls the button in
-    EXPECT_EQ(host.buttonPosition(), QPointF(550, 350));
+    host.resize(600, 400); // a smaller window takes the button along, 50 from its right and bottom
+    EXPECT_EQ(host.buttonPosition(), QPointF(500, 300));
 
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(25, 25));
     EXPECT_TRUE(host.panelOpen());
     EXPECT_FALSE(button->isVisible());
+}
+
+// Maximised, restored or resized: the button stays near its corner and inside the window.
+TEST_F(FloatingNoteTest, TheButtonKeepsToItsCornerAndInsideOnEveryResize)
+{
+    auto& host = mount();
+    ASSERT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 780); }));
+    const struct {
+        QSize window;
+        QPointF button;
+    } steps[] = {{{1600, 1000}, {1530, 880}}, {{800, 600}, {730, 480}}, {{1400, 900}, {1330, 780}}, {{40, 30}, {0, 0}}};
+    for (const auto& step : steps) {
+        host.resize(step.window);
+        EXPECT_EQ(host.buttonPosition(), step.button) << step.window.width();
+        EXPECT_TRUE(host.rect().contains(host.notesButton()->geometry()) || step.window.width() < 50);
+    }
+    // One in the top-left quarter keeps its place.
+    host.resize(1400, 900);
+    drag(host.notesButton(), QPoint(25, 25), QPoint(-9000, -9000));
+    drag(host.notesButton(), QPoint(25, 25), QPoint(100, 200));
+    host.resize(1600, 1000);
+    EXPECT_EQ(host.buttonPosition(), QPointF(100, 200));
+}
+
+// A modal dialog's dim layer covers the button, also after the host lays itself out again.
+TEST_F(FloatingNoteTest, TheButtonStaysBelowAModalDimLayer)
+{
+    auto& host = mount();
+    ASSERT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 780); }));
+    auto shown = Router::instance().dialog([] { return new QLabel(QStringLiteral("确定要退出应用吗？")); },
+        {.name = QStringLiteral("confirm"), .barrierColor = QColor(0, 0, 0, 128)});
+    eventBus().fire(BusModel{QStringLiteral("router"), QStringLiteral("confirm")});
+    QCoreApplication::sendPostedEvents();
+    host.resize(1300, 850);
+    const QPoint centre = host.notesButton()->geometry().center();
+    ASSERT_TRUE(host.notesButton()->isVisible());
+    QWidget* top = host.childAt(centre);
+    EXPECT_NE(top, host.notesButton());
+    EXPECT_FALSE(host.notesButton()->isAncestorOf(top));
+    Router::instance().back();
 }
 
 TEST_F(FloatingNoteTest, PanelOpensTheSavedNoteAndClosingSendsThePendingEdit)

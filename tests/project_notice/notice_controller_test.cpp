@@ -123,6 +123,22 @@ TEST_F(NoticeTest, FollowsTheImStreamsAndTheEventBus)
     EXPECT_TRUE(waitUntil([&] { return groupOf(controller, "3106") != nullptr; }));
 }
 
+// At a restart the list may load before IM has signed in again: it loads once IM is ready.
+TEST_F(NoticeTest, AListThatFailedBeforeImWasReadyLoadsOnceImIsReady)
+{
+    receive("amy", text("重启前的消息"), "3106");
+    im_fixture::request("Logout");
+    auto* page = new ProjectNoticePage;
+    host->addWidget(page);
+    ProjectNoticeController* controller = page->controller();
+    testing_support::spin(100); // the first load fails: IM is signed out
+    ASSERT_TRUE(controller->conversationList.isEmpty());
+
+    im_fixture::request("Login", {{"userID", user}, {"token", "t-" + user}});
+    EXPECT_TRUE(waitUntil([&] { return rowNames(groupOf(controller, "3106")).contains("amy"); }));
+    EXPECT_TRUE(waitUntil([&] { return !page->showsEmptyState(); }));
+}
+
 TEST_F(NoticeTest, RowActionsAndTheAiSheet)
 {
     receive("amy", text("你好"), "3106");

@@ -105,10 +105,12 @@ TEST(CreateErrorEntity, FailuresWithoutAStatusMapByTheirKind)
         {{Kind::SendTimeout, {}, "x"}, -1, "请求超时"},
         {{Kind::ReceiveTimeout, {}, "x"}, -1, "响应超时"},
         {{Kind::Cancel, {}, "x"}, -1, "请求取消"},
-        {{Kind::ConnectionTimeout, {}, "took too long"}, -1, "took too long"},
-        {{Kind::BadCertificate, {}, "bad cert"}, -1, "bad cert"},
-        {{Kind::BadResponse, {}, "no status"}, -2, "no status"},
-        {{Kind::ConnectionError, {}, "refused"}, -1, "refused"},
+        // The network layer's own (English) descriptions never reach the user.
+        {{Kind::ConnectionTimeout, {}, "took too long"}, -1, "网络连接超时，请检查网络"},
+        {{Kind::BadCertificate, {}, "bad cert"}, -1, "服务器证书无效，已停止连接"},
+        {{Kind::BadResponse, {}, "no status"}, -2, "服务器响应异常"},
+        {{Kind::ConnectionError, {}, "Connection refused"}, -1, "网络连接失败，请检查网络"},
+        {{Kind::Unknown, {}, "Unknown error"}, -1, "网络异常，请稍后重试"},
         {{Kind::Unknown, {}, ""}, -1, "网络异常，请稍后重试"},
     };
     for (const Case& c : cases) {
@@ -119,22 +121,27 @@ TEST(CreateErrorEntity, FailuresWithoutAStatusMapByTheirKind)
     EXPECT_EQ(ErrorEntity(-1, std::nullopt).toString(), QStringLiteral("Exception"));
 }
 
-TEST_F(NetworkTest, AConnectionThatCannotBeSetUpFailsWithTheNetworksOwnDescription)
+// A closed port: a Chinese notice, shown once while the same failure repeats.
+TEST_F(NetworkTest, AConnectionThatCannotBeSetUpShowsOneChineseNotice)
 {
     QTcpServer closed;
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
     const quint16 port = closed.serverPort();
     closed.close();
     ServerAddress::set(*ServerAddress::parse(QStringLiteral("http://127.0.0.1:%1").arg(port)));
-    try {
-        await(Request::instance().post(QStringLiteral("/app/x")));
-        FAIL() << "no failure";
-    } catch (const ErrorEntity& error) {
-        EXPECT_EQ(error.code(), -1);
-        EXPECT_TRUE(error.message() && error.message()->contains(QStringLiteral("refused"), Qt::CaseInsensitive))
-            << error.toString().toStdString();
-        EXPECT_EQ(Overlay::instance().text(), *error.message());
+    QSignalSpy shown(&Overlay::instance(), &Overlay::changed);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        try {
+            await(Request::instance().post(QStringLiteral("/app/x")));
+            FAIL() << "no failure";
+        } catch (const ErrorEntity& error) {
+            EXPECT_EQ(error.code(), -1);
+            EXPECT_EQ(error.message(), QStringLiteral("网络连接失败，请检查网络"));
+        }
     }
+    EXPECT_EQ(Overlay::instance().kind(), Overlay::Kind::Info);
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("网络连接失败，请检查网络"));
+    EXPECT_EQ(shown.count(), 1);
 }
 
 TEST_F(NetworkTest, Status401SignsOutAndReturnsToLoginWithoutANotice)
@@ -164,6 +171,38 @@ TEST_F(NetworkTest, Status401SignsOutAndReturnsToLoginWithoutANotice)
     EXPECT_FALSE(LoadingView::singleton().isShowing());
     EXPECT_FALSE(Global::token.has_value());
     EXPECT_FALSE(LoacalStorage::instance().contains(QStringLiteral("user_token")));
+}
+
+// A 401 undoes only the login its request was signed with: not one stored after the request
+// left, and nothing while a sign-in is running.
+TEST_F(NetworkTest, A401OfARequestSentBeforeTheCurrentSignInLeavesTheLoginAlone)
+{
+    server.answer("GET", "/app/me", Reply::status(401));
+    const struct {
+        const char* name;
+        std::optional<QString> tokenAtSend; // nothing: no login when the request leaves
+        bool signInRunning;
+    } cases[] = {
+        {"sent without a login, answered after the sign-in", std::nullopt, false},
+        {"sent with an older login", QStringLiteral("old-tok"), false},
+        {"sent with the current login while a sign-in runs", QStringLiteral("tok-123"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Global::token = c.tokenAtSend ? std::optional(UserTokenModel{QString(), QString(), *c.tokenAtSend, QString()})
+                                      : std::nullopt;
+        Global::signInRunning = c.signInRunning;
+        auto sending = Request::instance().get(QStringLiteral("/app/me"));
+        signIn(); // the answer arrives after the login was stored
+        Global::saveToken(Global::token);
+        EXPECT_THROW(await(std::move(sending)), ErrorEntity);
+        Global::signInRunning = false;
+        testing_support::spin(20);
+        EXPECT_NE(Router::instance().currentRoute(), QStringLiteral("/login"));
+        ASSERT_TRUE(Global::token.has_value());
+        EXPECT_EQ(Global::token->token, QStringLiteral("tok-123"));
+        EXPECT_TRUE(LoacalStorage::instance().contains(QStringLiteral("user_token")));
+    }
 }
 
 TEST_F(NetworkTest, AnswersAreDecodedAsJsonTextOrBytes)

@@ -80,6 +80,9 @@ TEST_F(AppMainTest, TheBadgeOnTheConversationTabFollowsTheUnreadCount)
         for (int other = 1; other < 4; ++other)
             EXPECT_FALSE(page->rail()->badge(other)->isVisibleTo(page->rail()->item(other)));
     }
+    // The IM session reports the count on its stream; the main window listens.
+    Registry::instance().find<IMController>()->onTotalUnreadMessageCountChanged(7);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return page->rail()->badge(0)->text() == QStringLiteral("7"); }));
 }
 
 TEST_F(AppMainTest, TheRailShowsFromSixHundredPixelsAndTheBottomBarBelow)
@@ -109,13 +112,16 @@ TEST_F(AppMainTest, TappingATabShowsItsBodyAndTheHelpTabOpensTheVideoInstead)
     EXPECT_EQ(controller()->selectedIndex(), 2);
     EXPECT_EQ(page->bodies()->currentIndex(), 2);
 
+    // On the server as given: its scheme and port kept (here the loopback server's plain http).
     UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &catcher, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
     QTest::mouseClick(page->rail()->item(AppMainController::kHelpTab), Qt::LeftButton);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls.first().toString(),
-        QStringLiteral("https://127.0.0.1/static/docs/video/function-explanation/1.html"));
+        server.baseUrl().toString() + QStringLiteral("/static/docs/video/function-explanation/1.html"));
     EXPECT_EQ(controller()->selectedIndex(), 2);
     EXPECT_EQ(page->bodies()->currentIndex(), 2);
 }

@@ -5,6 +5,7 @@
 
 #include "config/data_sp.h"
 #include "core/controller/im_controller.h"
+#include "im_fixture.h"
 #include "manager/velmora_manager.h"
 #include "pages/app_main/app_main_controller.h"
 #include "pages/app_main/app_main_page.h"
@@ -194,4 +195,46 @@ TEST_F(LoginTest, AFailedStepAfterTheServerAcceptedShowsAnErrorAndUndoesTheHalfS
     EXPECT_FALSE(velmora_common::DataSp::getLoginCertificate().has_value());
     EXPECT_TRUE(
         testing_support::waitUntil([&] { return !server.socket().receivedEvents(QStringLiteral("logout")).empty(); }));
+}
+
+// The IM core answers the login late and meanwhile reports an unread count. The main window does
+// not start before the login is stored, so no request leaves unsigned and no 401 undoes the
+// sign-in.
+TEST_F(LoginTest, AnUnreadCountDuringTheImLoginNeitherSendsUnsignedRequestsNorUndoesTheSignIn)
+{
+    LoginPage* page = openLoginPage();
+    ASSERT_NE(page, nullptr);
+    fillIn(page, QStringLiteral("13800138000"), QStringLiteral("123456"));
+    QObject listener;
+    std::optional<qint64> unread;
+    im()->unreadMsgCountSubject.listen(&listener, [&](qint64 count) { unread = count; });
+
+    im_fixture::control({{"command", "holdAnswers"}, {"hold", true}});
+    QTest::mouseClick(page->loginButton(), Qt::LeftButton);
+    ASSERT_TRUE(testing_support::waitUntil(
+        [] {
+            return im_fixture::control({{"command", "state"}}).value("heldAnswers", 0) > 0;
+        },
+        10000));
+    im_fixture::control({{"command", "emit"}, {"method", "OnTotalUnreadMessageCountChanged"}, {"data", 3}});
+    ASSERT_TRUE(testing_support::waitUntil([&] { return unread == 3; }));
+    testing_support::spin(100); // a main window started now would send its upgrade check
+    im_fixture::control({{"command", "releaseAnswers"}, {"reversed", false}});
+    im_fixture::control({{"command", "holdAnswers"}, {"hold", false}});
+
+    ASSERT_TRUE(testing_support::waitUntil(
+        [] { return Router::instance().currentRoute() == QStringLiteral("/app_main"); }, 10000));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return !server.requestsTo(QStringLiteral("/im-p/api/v1/upgrade/check")).empty(); }));
+    testing_support::spin(100);
+    for (const auto& request : server.requests()) {
+        const bool api
+            = request.path.startsWith(QStringLiteral("/app/")) || request.path.startsWith(QStringLiteral("/im-p/"));
+        EXPECT_FALSE(api && request.path != kLoginPath && request.header("Authorization").isEmpty())
+            << request.path.toStdString();
+    }
+    EXPECT_EQ(Router::instance().stack(), QStringList{QStringLiteral("/app_main")});
+    ASSERT_TRUE(Global::token.has_value());
+    EXPECT_EQ(Global::token->token, QStringLiteral("demo-token-7f3a9c"));
+    EXPECT_NE(Overlay::instance().text(), QStringLiteral("登录失败，请稍后重试"));
 }

@@ -1,6 +1,7 @@
 // The route table and its guards, the not-found page, the agreement page and the introduction.
 #include "shell_fixture.h"
 
+#include "common/config/web_site.h"
 #include "components/common/elided_label.h"
 #include "components/common/zuv_custom_app_bar.h"
 #include "middleware/auth_middleware.h"
@@ -8,8 +9,10 @@
 #include "pages/splash/splash_page.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QToolButton>
+#include <unistd.h>
 
 namespace {
 
@@ -114,6 +117,51 @@ TEST_F(ShellTest, TheAgreementPageShowsTheDocumentOfItsTypeAndGoesBack)
         QTest::mouseClick(page->findChild<QToolButton*>(), Qt::LeftButton);
         EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/login"));
     }
+}
+
+TEST_F(ShellTest, TheAgreementPagesComeFromTheWebSiteSetting)
+{
+    const QUrl site = WebSite::current();
+    const auto restore = qScopeGuard([site] { WebSite::set(site); });
+    WebSite::set(QUrl(QStringLiteral("http://127.0.0.1:18080")));
+    Router::instance().offAllNamed(QStringLiteral("/login"));
+    Router::instance().toNamed(QStringLiteral("/user_agreement_privacy_policy"), {{"pageType", "policy"}});
+    auto* view = Router::instance().currentPage()->findChild<QWidget*>(QStringLiteral("fakeWebView"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->property("url").toUrl(), QUrl(QStringLiteral("http://127.0.0.1:18080/privacy.html")));
+}
+
+// Run as root with its sandbox on, the web engine would end the whole client: the page stays
+// without a view instead.
+TEST_F(ShellTest, TheAgreementPageKeepsTheClientRunningWhereTheWebEngineCannotStart)
+{
+    const struct {
+        bool root;
+        const char* disableSandbox;
+        const char* flags;
+        bool starts;
+    } cases[] = {{false, "", "", true}, {true, "", "", false}, {true, "0", "", false}, {true, "1", "", true},
+        {true, "", "--disable-gpu --no-sandbox", true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(webEngineCanStart(c.root, c.disableSandbox, c.flags), c.starts)
+            << c.root << c.disableSandbox << c.flags;
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the engine refuses only a root user";
+    const QByteArray sandbox = qgetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    const auto restore = qScopeGuard([sandbox] { qputenv("QTWEBENGINE_DISABLE_SANDBOX", sandbox); });
+    qunsetenv("QTWEBENGINE_DISABLE_SANDBOX");
+    setEmbeddedWebViewFactory({});
+    Router::instance().offAllNamed(QStringLiteral("/login"));
+    Router::instance().toNamed(QStringLiteral("/user_agreement_privacy_policy"), {{"pageType", "user"}});
+    QWidget* page = Router::instance().currentPage();
+    EXPECT_EQ(pageTitle(page), QStringLiteral("用户协议"));
+    EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("fakeWebView")), nullptr);
+    for (QWidget* child : page->findChildren<QWidget*>())
+        EXPECT_FALSE(child->inherits("QWebEngineView"));
+    testing_support::spin(50);
+    QTest::mouseClick(page->findChild<QToolButton*>(), Qt::LeftButton);
+    EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/login"));
 }
 
 TEST_F(ShellTest, TheIntroductionStepsThroughItsSlidesAndSkipsToTheMainWindow)

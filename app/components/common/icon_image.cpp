@@ -11,13 +11,17 @@ QString assetResource(const QString& assetPath)
 
 QPixmap tintedIcon(const QString& assetPath, const QColor& color, int size, qreal devicePixelRatio)
 {
-    QSvgRenderer renderer(assetResource(assetPath));
+    const QString resource = assetResource(assetPath);
     const int device = qRound(size * devicePixelRatio);
     QPixmap pixmap(device, device);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&painter);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (resource.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
+        QSvgRenderer(resource).render(&painter);
+    else
+        painter.drawImage(pixmap.rect(), QImage(resource));
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(pixmap.rect(), color);
     painter.end();

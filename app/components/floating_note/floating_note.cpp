@@ -17,6 +17,8 @@
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcFloatingNote, "tavrix.floating_note", QtWarningMsg)
 
@@ -79,7 +81,10 @@ FloatingNote::FloatingNote(QWidget* child, QWidget* parent)
     , m_strip(new WindowTitleStrip(this))
     , m_button(new NotesButton(this))
 {
+    // The column at the bottom, the strip and the button above it, and whatever opens later over
+    // the window (modal dim layers) above them all: nothing raises the button again.
     m_child->setParent(this);
+    m_child->lower();
     m_button->installEventFilter(this);
     loadGeometry();
     getNode();
@@ -113,25 +118,31 @@ void FloatingNote::onBusEvent(const std::optional<QString>& name, const std::opt
     layoutOverlay();
 }
 
+// A button in the right or bottom half keeps its distance to that edge, so that it stays near the
+// corner it was put in when the window is maximised, restored or resized.
 void FloatingNote::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    const QSize old = event->oldSize();
+    if (old.isValid()) {
+        const QPointF centre = m_buttonPosition + QPointF(kButtonSide, kButtonSide) / 2;
+        if (centre.x() > old.width() / 2.0)
+            m_buttonPosition.rx() += width() - old.width();
+        if (centre.y() > old.height() / 2.0)
+            m_buttonPosition.ry() += height() - old.height();
+    }
     layoutOverlay();
 }
 
-// Places the column, the strip and the button; the button is pulled in on the right and bottom.
+// Places the column, the strip and the button; the button is kept inside the host.
 void FloatingNote::layoutOverlay()
 {
     m_child->setGeometry(rect());
     m_strip->setGeometry(0, 0, width(), WindowTitleStrip::kHeight);
-    m_strip->raise();
-    if (m_buttonPosition.x() + kButtonSide > width())
-        m_buttonPosition.setX(width() - kButtonSide);
-    if (m_buttonPosition.y() + kButtonSide > height())
-        m_buttonPosition.setY(height() - kButtonSide);
+    m_buttonPosition.setX(std::clamp<qreal>(m_buttonPosition.x(), 0, std::max(0, width() - kButtonSide)));
+    m_buttonPosition.setY(std::clamp<qreal>(m_buttonPosition.y(), 0, std::max(0, height() - kButtonSide)));
     m_button->move(m_buttonPosition.toPoint());
     m_button->setVisible(m_buttonVisible && !m_panelOpen);
-    m_button->raise();
     if (!m_buttonVisible)
         qCDebug(lcFloatingNote) << "不显示笔记按钮";
 }

@@ -2,7 +2,6 @@
 
 #include "core/controller/app_controller.h"
 #include "framework/registry.h"
-#include "pages/app_main/app_main_controller.h"
 #include "utils/log/logger.h"
 
 namespace {
@@ -55,8 +54,6 @@ void IMCallback::totalUnreadMsgCountChanged(qint64 count)
     if (m_appController)
         m_appController->showBadge(count);
     add(unreadMsgCountSubject, count);
-    if (auto* main = registered<AppMainController>())
-        main->changeCount(count);
 }
 
 void IMCallback::friendApplicationAccepted(const FriendApplicationInfo& info)

@@ -1,6 +1,6 @@
 // The IM event streams and handler slots of the IM session controller: each IM event becomes a
 // value on its stream, a new message goes to the alert and the open chat's handler, the unread
-// count to the badges and the main window. Part of IMController, created and closed with it.
+// count to the application badge and its stream. Part of IMController, created and closed with it.
 #pragma once
 
 #include "core/controller/im_sdk_status.h"
@@ -27,6 +27,7 @@ public:
 
     BehaviorSubject<QList<ConversationInfo>> newConversationSubject;
     BehaviorSubject<QList<ConversationInfo>> conversationChangedSubject;
+    // The total unread count: each change, and each reading after an IM login.
     PublishSubject<qint64> unreadMsgCountSubject;
     // Friend requests added, accepted, rejected and deleted.
     BehaviorSubject<FriendApplicationInfo> friendApplicationChangedSubject;
@@ -72,13 +73,14 @@ public:
     // Nothing is added to any stream afterwards.
     void close();
 
-private:
+protected:
     template <typename Subject, typename T> void add(Subject& subject, const T& value)
     {
         if (!m_closed)
             subject.add(value);
     }
 
+private:
     template <typename Handler> struct Slot {
         QPointer<QObject> owner;
         Handler handler;

@@ -2,11 +2,9 @@
 
 #include "config/config.h"
 #include "framework/frame.h"
-#include "framework/registry.h"
 #include "global.h"
 #include "manager/im_manager.h"
 #include "manager/velmora_manager.h"
-#include "pages/app_main/app_main_controller.h"
 #include "protocol/im_utils.h"
 #include "utils/log/logger.h"
 #include "widgets/loading_view.h"
@@ -130,10 +128,18 @@ QCoro::Task<ConversationInfo> IMController::getConversation(qint64 sessionType, 
     });
 }
 
-void IMController::getUnReadMsg()
+QCoro::Task<void> IMController::getUnReadMsg()
 {
-    if (Registry::instance().isRegistered<AppMainController>())
-        Registry::instance().find<AppMainController>()->getCount();
+    QPointer self(this);
+    qint64 count = 0;
+    try {
+        count = co_await Velmora::iMManager().conversationManager.getTotalUnreadMsgCount();
+    } catch (const std::exception& error) {
+        logger::debug(QStringLiteral("getUnReadMsg: ") + QString::fromUtf8(error.what()));
+        co_return;
+    }
+    if (self)
+        add(unreadMsgCountSubject, count);
 }
 
 void IMController::onConnecting()

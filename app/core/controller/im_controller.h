@@ -32,8 +32,8 @@ public:
     // One conversation (sessionType 1: with the user `sourceID`, 3: the group), under the
     // loading view; fails with the IM manager's error.
     QCoro::Task<ConversationInfo> getConversation(qint64 sessionType, QString sourceID, QString projectID = {});
-    // Asks the main window to reload the unread count.
-    void getUnReadMsg();
+    // Reads the total unread count and reports it on the unread-count stream.
+    QCoro::Task<void> getUnReadMsg();
 
     void onConnecting() override;
     void onConnectSuccess() override;

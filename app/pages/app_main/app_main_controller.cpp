@@ -13,6 +13,7 @@
 #include "pages/app_main/tab_bodies.h"
 #include "res/str_res.h"
 #include "services/login_api.h"
+#include "utils/get_im.h"
 #include "utils/log/logger.h"
 
 #include <QDebug>
@@ -28,8 +29,8 @@ template <typename T> T* registered()
 } // namespace
 
 AppMainController::AppMainController()
-    : m_imController(registered<IMController>())
-    , m_pushController(registered<PushController>())
+    : m_imController(getIm())
+    , m_pushController(getImPush())
     , m_appController(registered<AppController>())
     , m_tabs(mainTabs())
 {
@@ -42,6 +43,8 @@ void AppMainController::onInit()
             = m_imController->kickedOfflineSubject.listen(this, [this](const QString&) { kickedOffline(); });
         m_status = m_imController->imSdkStatusSubject.listen(this,
             [](IMSdkStatus status) { logger::debug(QStringLiteral("Global.profile") + imSdkStatusText(status)); });
+        m_unread = m_imController->unreadMsgCountSubject.listen(this, [this](qint64 count) { changeCount(count); });
+        getCount();
     }
     getUserDetail();
     init();
@@ -56,22 +59,27 @@ void AppMainController::onClose()
 {
     m_kickedOffline.cancel();
     m_status.cancel();
+    m_unread.cancel();
     logger::debug(QStringLiteral("main页面销毁"));
 }
 
+// Neither is asked without a login: the answer could only be 401.
 void AppMainController::checkVersion()
 {
     logger::debug(QStringLiteral("checkVersion"));
-    if (m_appController)
+    if (m_appController && hasLogin())
         m_appController->checkUpdate(false);
 }
 
-// Not asked without a login: the answer could only be 401, which would end a sign-in that is
-// still storing its login.
+bool AppMainController::hasLogin()
+{
+    return Global::token && !Global::token->token.value_or(QString()).isEmpty();
+}
+
 QCoro::Task<void> AppMainController::getUserDetail()
 {
     QPointer self(this);
-    if (!Global::token || Global::token->token.value_or(QString()).isEmpty())
+    if (!hasLogin())
         co_return;
     MyUserInfoResponseModel profile;
     try {
@@ -115,11 +123,7 @@ void AppMainController::changeCount(qint64 count)
 
 QUrl AppMainController::helpVideoUrl()
 {
-    QUrl url;
-    url.setScheme(QStringLiteral("https"));
-    url.setHost(ServerAddress::current().base().host());
-    url.setPath(QStringLiteral("/static/docs/video/function-explanation/1.html"));
-    return url;
+    return ServerAddress::current().restUrl(QStringLiteral("/static/docs/video/function-explanation/1.html"));
 }
 
 void AppMainController::onTabbarSelected(int index)

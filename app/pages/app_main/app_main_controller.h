@@ -37,7 +37,7 @@ public:
     void kickedOffline();
     void init();
 
-    // The help video page on the application server's host.
+    // The help video page on the application server (its scheme, host and port).
     static QUrl helpVideoUrl();
 
 protected:
@@ -46,6 +46,8 @@ protected:
     void onClose() override;
 
 private:
+    static bool hasLogin();
+
     QPointer<IMController> m_imController;
     QPointer<PushController> m_pushController;
     QPointer<AppController> m_appController;
@@ -56,4 +58,5 @@ private:
     QString m_nickname = QStringLiteral("xx");
     Subscription m_kickedOffline;
     Subscription m_status;
+    Subscription m_unread;
 };

@@ -9,11 +9,13 @@
 #include "global.h"
 #include "pages/app_main/app_main_controller.h"
 #include "services/login_api.h"
+#include "utils/get_im.h"
 #include "utils/json_qt.h"
 #include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QCryptographicHash>
+#include <QScopeGuard>
 
 using velmora_common::DataSp;
 
@@ -84,6 +86,8 @@ QCoro::Task<void> LoginLogic::login(Json form)
     }
     sent["password"] = generateMd5(password);
     Overlay::instance().showLoading(QStringLiteral("登录中..."), Overlay::Mask::Dark);
+    Global::signInRunning = true;
+    const auto signInEnded = qScopeGuard([] { Global::signInRunning = false; });
 
     std::optional<LoginResponseModel> answer;
     try {
@@ -114,14 +118,14 @@ QCoro::Task<void> LoginLogic::login(Json form)
 QCoro::Task<void> LoginLogic::signIn(LoginResponseModel answer, QString account, Stored& stored)
 {
     const QString userID = QString::number(answer.userId);
-    IMController* im = registered<IMController>();
+    IMController* im = getIm();
     bool imSignedIn = false;
     if (im)
         imSignedIn = co_await im->login(userID, answer.imToken);
     if (!imSignedIn)
         throw SignInError("IM 登录失败");
 
-    if (auto* push = registered<PushController>()) {
+    if (auto* push = getImPush()) {
         push->login(userID);
         stored.pushAlias = true;
     }
@@ -150,7 +154,7 @@ QCoro::Task<void> LoginLogic::signIn(LoginResponseModel answer, QString account,
 // Signs IM out and removes the stored token, login certificate and push alias again.
 QCoro::Task<void> LoginLogic::undoHalfSignIn(Stored stored)
 {
-    if (auto* im = registered<IMController>()) {
+    if (auto* im = getIm()) {
         try {
             co_await im->logout();
         } catch (const std::exception& error) {
@@ -158,7 +162,7 @@ QCoro::Task<void> LoginLogic::undoHalfSignIn(Stored stored)
         }
     }
     if (stored.pushAlias) {
-        if (auto* push = registered<PushController>())
+        if (auto* push = getImPush())
             push->logout();
     }
     if (stored.certificate)

@@ -6,6 +6,7 @@
 #include "framework/router.h"
 #include "pages/home_project/home_project_controller.h"
 #include "services/project_api.h"
+#include "utils/get_im.h"
 #include "utils/http/error_entity.h"
 #include "utils/log/logger.h"
 
@@ -137,7 +138,7 @@ QCoro::Task<void> ProjectFormController::refreshAfterCreation()
         board->init();
     else
         HomeProjectController::findOrPut(); // starts with a load of page 1
-    QPointer<IMController> im = Registry::instance().find<IMController>();
+    QPointer<IMController> im = getIm();
     if (!im)
         co_return;
     try {

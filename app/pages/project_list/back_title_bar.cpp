@@ -22,7 +22,7 @@ BackTitleBar::BackTitleBar(const QString& title, QWidget* parent)
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(12, 0, 12, 0);
     m_back->setObjectName(QStringLiteral("backButton"));
-    m_back->setIcon(tintedQIcon(QStringLiteral("assets/images/member_list/back.svg"), theme.colorScheme.onSurface, 18));
+    m_back->setIcon(tintedQIcon(QStringLiteral("assets/images/member_list/back.png"), theme.colorScheme.onSurface, 18));
     m_back->setFlat(true);
     m_back->setFixedSize(28, 28);
     connect(m_back, &QPushButton::clicked, this, [] { Router::instance().back(); });

@@ -2,6 +2,7 @@
 
 #include "components/markdown_editor/markdown_controller.h"
 #include "framework/registry.h"
+#include "pages/project_notes/notes_api_backend.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -14,7 +15,7 @@ constexpr const char* kEditorTag = "notes";
 
 std::shared_ptr<NotesBackend>& defaultBackend()
 {
-    static std::shared_ptr<NotesBackend> backend;
+    static std::shared_ptr<NotesBackend> backend = std::make_shared<NotesApiBackend>();
     return backend;
 }
 
@@ -28,7 +29,7 @@ ProjectNotesController::ProjectNotesController(std::shared_ptr<NotesBackend> bac
 
 void ProjectNotesController::setDefaultBackend(std::shared_ptr<NotesBackend> backend)
 {
-    defaultBackend() = std::move(backend);
+    defaultBackend() = backend ? std::move(backend) : std::make_shared<NotesApiBackend>();
 }
 
 void ProjectNotesController::onInit()

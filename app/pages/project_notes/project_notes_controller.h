@@ -38,7 +38,7 @@ public:
     // Sends at once a save scheduled or an edit not yet scheduled.
     void flushPendingSave();
 
-    // Where getNode() gets its backend; set once at start-up.
+    // Where getNode() gets its backend: NotesAPI unless a test set another (nothing: NotesAPI).
     static void setDefaultBackend(std::shared_ptr<NotesBackend> backend);
 
 protected:

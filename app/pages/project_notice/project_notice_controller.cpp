@@ -10,6 +10,7 @@
 #include "pages/project_notice/notice_grouping.h"
 #include "services/project_api.h"
 #include "utils/event_bus.h"
+#include "utils/get_im.h"
 #include "utils/http/error_entity.h"
 #include "utils/log/logger.h"
 #include "utils/rate_limit.h"
@@ -45,13 +46,16 @@ ProjectNoticeController* ProjectNoticeController::findOrPut()
 
 void ProjectNoticeController::onInit()
 {
-    if (auto* im = Registry::instance().find<IMController>()) {
+    if (auto* im = getIm()) {
         const auto changed = [this](const QList<ConversationInfo>& list) { onChanged(list); };
         im->newConversationSubject.listen(this, changed);
         im->conversationChangedSubject.listen(this, changed);
         im->imSdkStatusSubject.listen(this, [this](IMSdkStatus status) {
             logger::debug(QStringLiteral("imSdkStatusSubject:") + imSdkStatusText(status));
             imSdkStatus.set(status);
+            // A load that failed before IM was ready is made again once it is.
+            if (status == IMSdkStatus::syncEnded && m_loadFailed)
+                getList();
         });
     }
     eventBus().on(this, [this](const BusModel&) {
@@ -83,10 +87,13 @@ QCoro::Task<void> ProjectNoticeController::getList()
         list = co_await Velmora::iMManager().conversationManager.getAllConversationList();
     } catch (const std::exception& error) {
         logger::debug(QStringLiteral("getList: ") + QString::fromUtf8(error.what()));
+        if (self && reload == m_reload)
+            m_loadFailed = true;
         co_return;
     }
     if (!self || reload != m_reload)
         co_return;
+    m_loadFailed = false;
     conversationList = std::move(list);
     logger::debug(QStringLiteral("getList: ") + describe(conversationList));
     _formatConversationList();

@@ -53,4 +53,6 @@ private:
     std::function<void()> m_regroup;
     quint64 m_reload = 0;
     quint64 m_run = 0;
+    // The latest load failed (IM not ready yet): the next "sync ended" loads again.
+    bool m_loadFailed = false;
 };

@@ -1,5 +1,6 @@
 #include "pages/user_agreement_privacy_policy/user_agreement_privacy_policy_logic.h"
 
+#include "common/config/web_site.h"
 #include "framework/router.h"
 #include "utils/log/logger.h"
 #include "utils/web_view/embedded_web_view.h"
@@ -8,9 +9,8 @@
 
 UserAgreementPrivacyPolicyLogic::UserAgreementPrivacyPolicyLogic()
 {
-    const QString site = QStringLiteral(TAVRIX_WEB_SITE);
-    m_addresses = {{QStringLiteral("user"), QUrl(site + QStringLiteral("/user-protocol.html"))},
-        {QStringLiteral("policy"), QUrl(site + QStringLiteral("/privacy.html"))}};
+    m_addresses = {{QStringLiteral("user"), WebSite::page(QStringLiteral("/user-protocol.html"))},
+        {QStringLiteral("policy"), WebSite::page(QStringLiteral("/privacy.html"))}};
 }
 
 void UserAgreementPrivacyPolicyLogic::onInit()

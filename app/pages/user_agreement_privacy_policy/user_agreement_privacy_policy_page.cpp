@@ -7,7 +7,6 @@
 #include "framework/router.h"
 #include "pages/user_agreement_privacy_policy/user_agreement_privacy_policy_logic.h"
 
-#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -16,13 +15,8 @@ namespace {
 QToolButton* backButton()
 {
     auto* button = new QToolButton;
-    QImage image(QStringLiteral(":/assets/images/member_list/back.png"));
-    // The asset is drawn dark; it takes the theme's text colour.
-    QPainter painter(&image);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(image.rect(), currentTheme().colorScheme.onSurface);
-    painter.end();
-    button->setIcon(QIcon(QPixmap::fromImage(image)));
+    button->setIcon(
+        tintedQIcon(QStringLiteral("assets/images/member_list/back.png"), currentTheme().colorScheme.onSurface, 18));
     button->setIconSize(QSize(18, 18));
     button->setFixedSize(32, 32);
     button->setAutoRaise(true);

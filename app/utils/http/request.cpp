@@ -177,27 +177,33 @@ QCoro::Task<Response> Request::send(QByteArray verb, QString path, nlohmann::ord
 
     if (reply_size_limit::exceeded(*reply)) {
         logger::debug(QStringLiteral("返回数据过大: ") + path);
-        throw handleError(tooLarge());
+        throw handleError(tooLarge(), prepared.request.rawHeader("Authorization"));
     }
     if (auto failure = RequestFailure::fromReply(*reply))
-        throw handleError(*failure);
+        throw handleError(*failure, prepared.request.rawHeader("Authorization"));
     Response response;
     try {
         response = decodeAnswer(*reply, options.responseType);
     } catch (const std::exception& e) {
         logger::debug(QStringLiteral("返回数据格式错误: ") + QString::fromUtf8(e.what()));
         throw handleError(
-            RequestFailure{RequestFailure::Kind::BadResponse, std::nullopt, QStringLiteral("返回数据格式错误")});
+            RequestFailure{RequestFailure::Kind::BadResponse, std::nullopt, QStringLiteral("返回数据格式错误")},
+            prepared.request.rawHeader("Authorization"));
     }
     logger::debug(request_log::answer(sent, response.statusCode, request_log::responseText(response, path)));
     co_return response;
 }
 
-ErrorEntity Request::handleError(const RequestFailure& failure)
+ErrorEntity Request::handleError(const RequestFailure& failure, const QByteArray& sentAuthorization)
 {
     logger::debug(QStringLiteral("onError: ") + failure.toString());
     ErrorEntity error = createErrorEntity(failure);
     if (error.code() == 401) {
+        const QByteArray current = Global::token ? Global::token->token.value_or(QString()).toUtf8() : QByteArray();
+        if (Global::signInRunning || sentAuthorization != current) {
+            logger::debug(QStringLiteral("401 of a request sent before the current sign-in: ignored"));
+            return error;
+        }
         LoadingView::singleton().dismiss();
         deleteTokenAndReLogin();
     } else

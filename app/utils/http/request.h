@@ -63,7 +63,9 @@ private:
     Prepared prepare(const QString& path, const nlohmann::ordered_json& data, const nlohmann::ordered_json& params,
         const HeaderList& callerHeaders, HeaderRule rule) const;
     // The error-handling step: logs, maps, reports once (notice or return to "/login").
-    ErrorEntity handleError(const RequestFailure& failure);
+    // `sentAuthorization` is the request's Authorization value: a 401 returns to "/login" only
+    // while that login is still the current one and no sign-in is running.
+    ErrorEntity handleError(const RequestFailure& failure, const QByteArray& sentAuthorization);
 
     friend class StreamReply;
     QNetworkAccessManager m_network;

@@ -54,8 +54,8 @@ std::optional<RequestFailure> RequestFailure::fromReply(const QNetworkReply& rep
         return RequestFailure{Kind::ConnectionTimeout, std::nullopt, reply.errorString()};
     case QNetworkReply::SslHandshakeFailedError:
         return RequestFailure{Kind::BadCertificate, std::nullopt, reply.errorString()};
-    case QNetworkReply::ProtocolFailure:
-        return RequestFailure{Kind::BadResponse, std::nullopt, reply.errorString()};
+    case QNetworkReply::ProtocolFailure: // the answer could not be read
+        return RequestFailure{Kind::BadResponse, std::nullopt, QStringLiteral("服务器响应异常")};
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::HostNotFoundError:
@@ -78,28 +78,31 @@ QString RequestFailure::toString() const
     return text + QStringLiteral(": ") + description;
 }
 
+// Transport failures get a Chinese text of their own; the network layer's description (English)
+// goes to the log only.
 ErrorEntity Request::createErrorEntity(const RequestFailure& failure)
 {
     using Kind = RequestFailure::Kind;
     switch (failure.kind) {
+    case Kind::ConnectionTimeout:
+        return ErrorEntity(-1, QStringLiteral("网络连接超时，请检查网络"));
     case Kind::SendTimeout:
         return ErrorEntity(-1, QStringLiteral("请求超时"));
     case Kind::ReceiveTimeout:
         return ErrorEntity(-1, QStringLiteral("响应超时"));
+    case Kind::BadCertificate:
+        return ErrorEntity(-1, QStringLiteral("服务器证书无效，已停止连接"));
     case Kind::Cancel:
         return ErrorEntity(-1, QStringLiteral("请求取消"));
-    case Kind::BadResponse:
+    case Kind::BadResponse: // without a status: the client's own finding, in Chinese
         if (!failure.status)
             return ErrorEntity(
                 -2, failure.description.isEmpty() ? QStringLiteral("服务器响应异常") : failure.description);
         return ErrorEntity(*failure.status, statusMessage(*failure.status));
-    case Kind::ConnectionTimeout:
-    case Kind::BadCertificate:
     case Kind::ConnectionError:
+        return ErrorEntity(-1, QStringLiteral("网络连接失败，请检查网络"));
     case Kind::Unknown:
         break;
     }
-    if (failure.description.isEmpty())
-        return ErrorEntity(-1, QStringLiteral("网络异常，请稍后重试"));
-    return ErrorEntity(-1, failure.description);
+    return ErrorEntity(-1, QStringLiteral("网络异常，请稍后重试"));
 }

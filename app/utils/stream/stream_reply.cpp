@@ -84,14 +84,15 @@ void StreamReply::onFinished()
         return;
     if (reply_size_limit::exceeded(*m_reply)) {
         logger::debug(QStringLiteral("Stream error: 返回数据过大: ") + m_path);
-        fail(Request::instance().handleError(Request::tooLarge()));
+        fail(Request::instance().handleError(Request::tooLarge(), m_reply->request().rawHeader("Authorization")));
         return;
     }
     const auto failure = RequestFailure::fromReply(*m_reply);
     if (!m_open) {
         if (failure) {
             // A failed request is reported once, by the client, before the holder hears of it.
-            const ErrorEntity error = Request::instance().handleError(*failure);
+            const ErrorEntity error
+                = Request::instance().handleError(*failure, m_reply->request().rawHeader("Authorization"));
             logger::debug(QStringLiteral("Stream error: ") + failure->toString());
             fail(error);
             return;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLibrary>
+#include <unistd.h>
 
 namespace {
 
@@ -30,10 +31,23 @@ CreateFunction libraryFunction()
 
 } // namespace
 
+bool webEngineCanStart(bool runsAsRoot, const QByteArray& disableSandbox, const QByteArray& chromiumFlags)
+{
+    if (!runsAsRoot)
+        return true;
+    const QByteArray disabled = disableSandbox.trimmed();
+    return (!disabled.isEmpty() && disabled != "0") || chromiumFlags.split(' ').contains("--no-sandbox");
+}
+
 QWidget* createEmbeddedWebView(QWidget* parent)
 {
     if (factoryOverride())
         return factoryOverride()(parent);
+    if (!webEngineCanStart(
+            geteuid() == 0, qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"))) {
+        logger::error(QStringLiteral("网页组件无法以 root 身份启动（沙箱未关闭），页面留空"));
+        return nullptr;
+    }
     const CreateFunction create = libraryFunction();
     return create ? create(parent) : nullptr;
 }

@@ -3,12 +3,18 @@
 // every start). The view is driven through its "url" property.
 #pragma once
 
+#include <QByteArray>
 #include <functional>
 
 class QWidget;
 
-// A new web view, or nullptr when the library cannot be loaded (logged).
+// A new web view, or nullptr when the library cannot be loaded or the engine cannot start here
+// (logged).
 QWidget* createEmbeddedWebView(QWidget* parent = nullptr);
+
+// Whether the web engine can start: run as root it ends the whole process unless its sandbox is
+// turned off (QTWEBENGINE_DISABLE_SANDBOX, or --no-sandbox among QTWEBENGINE_CHROMIUM_FLAGS).
+bool webEngineCanStart(bool runsAsRoot, const QByteArray& disableSandbox, const QByteArray& chromiumFlags);
 
 // Test seam: views come from `factory` instead (an empty function restores the library).
 void setEmbeddedWebViewFactory(std::function<QWidget*(QWidget* parent)> factory);

@@ -51,10 +51,28 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
         if (watched == QCoreApplication::instance() && event->type() == QEvent::LocaleChange)
-            currentSlot() = TranslationService::locale();
+            TranslationService::setCurrentLocale(TranslationService::locale());
         return false;
     }
 };
+
+// The locale of the table the texts come from: the current locale's, else its language's, else
+// "zh_CN" (also when no current locale is set). The application's default locale follows it, so
+// that calendars, numbers and dates speak the language of the texts.
+QLocale tableLocale()
+{
+    const auto& current = currentSlot();
+    const QString name = current ? current->name() : QString();
+    const QStringList tables = TranslationService::supportedLocales();
+    if (tables.contains(name))
+        return QLocale(name);
+    const QString language = name.section(QLatin1Char('_'), 0, 0);
+    for (const QString& table : tables) {
+        if (!language.isEmpty() && table.section(QLatin1Char('_'), 0, 0) == language)
+            return QLocale(table);
+    }
+    return QLocale(QString::fromLatin1(TranslationService::kFallbackLocale));
+}
 
 } // namespace
 
@@ -93,6 +111,7 @@ void TranslationService::install()
 void TranslationService::setCurrentLocale(std::optional<QLocale> locale)
 {
     currentSlot() = std::move(locale);
+    QLocale::setDefault(tableLocale());
 }
 
 std::optional<QLocale> TranslationService::currentLocale()

@@ -2,7 +2,6 @@
 
 #include "core/controller/im_controller.h"
 #include "framework/overlay.h"
-#include "framework/registry.h"
 #include "framework/router.h"
 #include "global.h"
 #include "manager/im_manager.h"
@@ -10,6 +9,7 @@
 #include "services/follow_api.h"
 #include "services/project_api.h"
 #include "services/task_api.h"
+#include "utils/get_im.h"
 #include "utils/http/error_entity.h"
 #include "utils/log/logger.h"
 
@@ -111,7 +111,7 @@ void MemberController::subscribeOnce()
 {
     if (m_newConversations.isActive() && m_changedConversations.isActive())
         return;
-    auto* im = Registry::instance().find<IMController>();
+    auto* im = getIm();
     if (!im) {
         logger::debug(QStringLiteral("IMController is not registered: no conversation updates"));
         return;
