@@ -237,10 +237,13 @@ TEST_F(HttpUtilTest, NamesFromTheUrlStayInsideThePrivateFolder)
     const QByteArray png = pngBytes(4, 3);
     FixedAnswerServer files(httpAnswer(png, png.size()));
     ASSERT_TRUE(await(HttpUtil::saveUrlPicture(files.url(QStringLiteral("/files/..\\..\\evil\x01.png")))));
-    const QStringList scratch = scratchFiles(QStringLiteral("picture"));
-    ASSERT_EQ(scratch.size(), 1);
+    // The scratch file's name is its own; the gallery copy's comes from the URL, made safe.
+    EXPECT_TRUE(scratchFiles(QStringLiteral("picture")).isEmpty());
+    const QStringList saved = filesIn(QStandardPaths::PicturesLocation);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_TRUE(saved.first().endsWith(QStringLiteral(".png")));
     for (const QString& bad : {QStringLiteral(".."), QStringLiteral("\\"), QStringLiteral("\x01")})
-        EXPECT_FALSE(scratch.first().contains(bad)) << scratch.first().toStdString();
+        EXPECT_FALSE(saved.first().contains(bad)) << saved.first().toStdString();
 
     // Only http(s) addresses are fetched.
     EXPECT_FALSE(await(HttpUtil::saveUrlPicture(QStringLiteral("file:///etc/hostname"))));

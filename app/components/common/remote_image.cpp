@@ -38,7 +38,8 @@ void loadRemoteImage(const QUrl& url, QObject* owner, std::function<void(const Q
     reply_size_limit::watch(*reply, NetworkLimits::current().pictureBytes);
     QObject::connect(reply, &QNetworkReply::finished, owner, [reply, url, done = std::move(done)] {
         QPixmap picture;
-        if (reply->error() != QNetworkReply::NoError || !picture.loadFromData(reply->readAll()))
+        if (reply->error() != QNetworkReply::NoError || reply_size_limit::exceeded(*reply)
+            || !picture.loadFromData(reply->readAll()))
             return;
         cache().insert(url, new QPixmap(picture));
         done(picture);

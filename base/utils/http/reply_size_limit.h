@@ -10,7 +10,7 @@ class QNetworkReply;
 namespace reply_size_limit {
 
 void watch(QNetworkReply& reply, qint64 maxBytes);
-// `reply` was aborted by watch() for passing its cap.
+// `reply` passed its cap (and was aborted, unless it had already finished): its body does not count.
 bool exceeded(const QNetworkReply& reply);
 
 } // namespace reply_size_limit

@@ -126,7 +126,7 @@ QCoro::Task<Json> HttpUtil::post(QString url, Json data, Options options)
     if (!reply)
         throw HttpUtilError(failureText(url, QStringLiteral("请求取消")).toStdString());
     const QByteArray body = reply->readAll();
-    if (reply->error() != QNetworkReply::NoError) {
+    if (reply_size_limit::exceeded(*reply) || reply->error() != QNetworkReply::NoError) {
         const QString reason
             = reply_size_limit::exceeded(*reply) ? QStringLiteral("返回数据过大") : reply->errorString();
         const QString text = failureText(url, reason);
@@ -188,7 +188,8 @@ QCoro::Task<HttpUtil::DownloadResult> HttpUtil::download(QString url, QString pa
         result.statusCode = statusOf(*reply);
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
         result.totalLength = length.isValid() ? length.toLongLong() : -1;
-        result.ok = written && reply->error() == QNetworkReply::NoError;
+        // The whole body may be in before the cap's abort: the mark counts all the same.
+        result.ok = written && !reply_size_limit::exceeded(*reply) && reply->error() == QNetworkReply::NoError;
         if (!result.ok)
             result.error = !written                  ? QStringLiteral("无法写入文件：") + path
                 : reply_size_limit::exceeded(*reply) ? QStringLiteral("文件过大")

@@ -142,7 +142,7 @@ LoadingImage* ImageUtil::networkImage(const QUrl& url, std::optional<qreal> widt
     QObject::connect(reply, &QNetworkReply::finished, view, [view, reply, url] {
         reply->deleteLater();
         QImage image;
-        if (reply->error() == QNetworkReply::NoError)
+        if (reply->error() == QNetworkReply::NoError && !reply_size_limit::exceeded(*reply))
             image = QImage::fromData(reply->readAll());
         if (image.isNull()) {
             if (auto* cache = loader().cache())

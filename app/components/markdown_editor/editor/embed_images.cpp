@@ -29,7 +29,7 @@ EmbedImages::State EmbedImages::state(const QString& source)
     connect(reply, &QNetworkReply::finished, this, [this, reply, source] {
         reply->deleteLater();
         QImage picture;
-        if (reply->error() == QNetworkReply::NoError)
+        if (reply->error() == QNetworkReply::NoError && !reply_size_limit::exceeded(*reply))
             picture.loadFromData(reply->readAll());
         m_states.insert(source, picture.isNull() ? State::Failed : State::Ready);
         if (!picture.isNull())
