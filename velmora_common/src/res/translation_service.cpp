@@ -114,7 +114,6 @@ void TranslationService::setCurrentLocale(std::optional<QLocale> locale)
     QLocale::setDefault(tableLocale());
 }
 
-
 std::optional<QLocale> TranslationService::currentLocale()
 {
     return currentSlot();
