@@ -11,7 +11,6 @@
 #include "utils/storage/loacal_storage.h"
 
 #include <QApplication>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -39,11 +38,6 @@ public:
         setFixedSize(FloatingNote::kButtonSide, FloatingNote::kButtonSide);
         setCursor(Qt::PointingHandCursor);
         setToolTip(QStringLiteral("笔记"));
-        auto* shadow = new QGraphicsDropShadowEffect(this);
-        shadow->setColor(QColor(0, 0, 0, 51));
-        shadow->setOffset(0, 2);
-        shadow->setBlurRadius(5);
-        setGraphicsEffect(shadow);
     }
 
 protected:
@@ -52,9 +46,16 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
+        // The soft shadow is painted here: a graphics effect on the button was repainted above the
+        // modal dim layers that cover it.
+        const QRectF disc = QRectF(rect()).adjusted(3, 2, -3, -4);
+        for (int ring = 3; ring >= 1; --ring) {
+            painter.setBrush(QColor(0, 0, 0, 18));
+            painter.drawEllipse(disc.translated(0, 2).adjusted(-ring, -ring, ring, ring));
+        }
         painter.setBrush(QApplication::palette().color(QPalette::Highlight));
-        painter.drawEllipse(rect().adjusted(1, 1, -1, -1));
-        LineIcons::icon(LineIcons::Kind::Note, Qt::white, 26).paint(&painter, rect().adjusted(12, 12, -12, -12));
+        painter.drawEllipse(disc);
+        LineIcons::icon(LineIcons::Kind::Note, Qt::white, 24).paint(&painter, disc.adjusted(12, 12, -12, -12).toRect());
     }
 };
 
