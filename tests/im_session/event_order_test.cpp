@@ -3,12 +3,31 @@
 // them in that order; the last unread total it hears is the core's.
 #include "im_fixture.h"
 #include "manager/im_manager.h"
+#include "manager/velmora_manager.h"
 #include "session_fixture.h"
 
 #include <thread>
 
 using testing_support::await;
 using testing_support::waitUntil;
+
+namespace {
+
+// Each message and each unread total as they reach the UI thread, in one list: the core raises
+// a message's total right after the message.
+class ArrivalLog : public VelmoraListener {
+public:
+    ArrivalLog() { VelmoraManager::addListener(this); }
+    ~ArrivalLog() override { VelmoraManager::removeListener(this); }
+    void onRecvNewMessage(const Message& message) override
+    {
+        arrivals << QStringLiteral("message ") + message.textElem->content.value_or(QString());
+    }
+    void onTotalUnreadMessageCountChanged(int64_t count) override { arrivals << QStringLiteral("count %1").arg(count); }
+    QStringList arrivals;
+};
+
+} // namespace
 
 TEST_F(ImSessionTest, ManyIncomingMessagesArriveInOrderAndNoneIsLost)
 {
@@ -19,6 +38,7 @@ TEST_F(ImSessionTest, ManyIncomingMessagesArriveInOrderAndNoneIsLost)
     im->setRecvNewMessageHandler(
         &context, [&texts](const Message& message) { texts << message.textElem->content.value_or(QString()); });
     collect(im->unreadMsgCountSubject, counts);
+    ArrivalLog log;
 
     // The server's pushes come from a thread of their own while the UI thread handles the events.
     std::thread server([] {
@@ -32,6 +52,11 @@ TEST_F(ImSessionTest, ManyIncomingMessagesArriveInOrderAndNoneIsLost)
     ASSERT_EQ(texts.size(), kMessages);
     for (int i = 0; i < kMessages; ++i)
         ASSERT_EQ(texts[i], QString::number(i)) << "message " << i;
+    ASSERT_EQ(log.arrivals.size(), 2 * kMessages);
+    for (int i = 0; i < kMessages; ++i) {
+        ASSERT_EQ(log.arrivals[2 * i], QStringLiteral("message %1").arg(i));
+        ASSERT_EQ(log.arrivals[2 * i + 1], QStringLiteral("count %1").arg(i + 1));
+    }
     // Each count follows its message, so the counts rise one by one.
     ASSERT_EQ(counts.size(), kMessages);
     for (int i = 0; i < kMessages; ++i)
