@@ -6,6 +6,7 @@
 #include "manager/velmora_manager.h"
 #include "session_fixture.h"
 
+#include <algorithm>
 #include <thread>
 
 using testing_support::await;
@@ -57,7 +58,12 @@ TEST_F(ImSessionTest, ManyIncomingMessagesArriveInOrderAndNoneIsLost)
         ASSERT_EQ(log.arrivals[2 * i], QStringLiteral("message %1").arg(i));
         ASSERT_EQ(log.arrivals[2 * i + 1], QStringLiteral("count %1").arg(i + 1));
     }
-    // Each count follows its message, so the counts rise one by one.
+    // Each count follows its message, so the counts rise one by one. The session also reports the
+    // total it fetches after signing in: one more report, equal to the count at that moment.
+    ASSERT_LE(counts.size(), kMessages + 1);
+    counts.erase(std::unique(counts.begin(), counts.end()), counts.end());
+    if (!counts.isEmpty() && counts.first() == 0)
+        counts.removeFirst();
     ASSERT_EQ(counts.size(), kMessages);
     for (int i = 0; i < kMessages; ++i)
         ASSERT_EQ(counts[i], i + 1) << "count " << i;

@@ -83,7 +83,7 @@ Response decodeAnswer(QNetworkReply& reply, RequestOptions::ResponseType type)
 
 RequestFailure Request::tooLarge()
 {
-    return RequestFailure{RequestFailure::Kind::BadResponse, std::nullopt, QStringLiteral("返回数据过大")};
+    return RequestFailure::badAnswer(QStringLiteral("返回数据过大"));
 }
 
 Request& Request::instance()
@@ -187,8 +187,7 @@ QCoro::Task<Response> Request::send(QByteArray verb, QString path, nlohmann::ord
     } catch (const std::exception& e) {
         logger::debug(QStringLiteral("返回数据格式错误: ") + QString::fromUtf8(e.what()));
         throw handleError(
-            RequestFailure{RequestFailure::Kind::BadResponse, std::nullopt, QStringLiteral("返回数据格式错误")},
-            prepared.request.rawHeader("Authorization"));
+            RequestFailure::badAnswer(QStringLiteral("返回数据格式错误")), prepared.request.rawHeader("Authorization"));
     }
     logger::debug(request_log::answer(sent, response.statusCode, request_log::responseText(response, path)));
     co_return response;

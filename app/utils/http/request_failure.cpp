@@ -54,8 +54,8 @@ std::optional<RequestFailure> RequestFailure::fromReply(const QNetworkReply& rep
         return RequestFailure{Kind::ConnectionTimeout, std::nullopt, reply.errorString()};
     case QNetworkReply::SslHandshakeFailedError:
         return RequestFailure{Kind::BadCertificate, std::nullopt, reply.errorString()};
-    case QNetworkReply::ProtocolFailure: // the answer could not be read
-        return RequestFailure{Kind::BadResponse, std::nullopt, QStringLiteral("服务器响应异常")};
+    case QNetworkReply::ProtocolFailure:
+        return RequestFailure{Kind::BadResponse, std::nullopt, reply.errorString()};
     case QNetworkReply::ConnectionRefusedError:
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::HostNotFoundError:
@@ -94,10 +94,11 @@ ErrorEntity Request::createErrorEntity(const RequestFailure& failure)
         return ErrorEntity(-1, QStringLiteral("服务器证书无效，已停止连接"));
     case Kind::Cancel:
         return ErrorEntity(-1, QStringLiteral("请求取消"));
-    case Kind::BadResponse: // without a status: the client's own finding, in Chinese
+    case Kind::BadResponse:
+        if (failure.ownText)
+            return ErrorEntity(-2, failure.description);
         if (!failure.status)
-            return ErrorEntity(
-                -2, failure.description.isEmpty() ? QStringLiteral("服务器响应异常") : failure.description);
+            return ErrorEntity(-2, QStringLiteral("服务器响应异常"));
         return ErrorEntity(*failure.status, statusMessage(*failure.status));
     case Kind::ConnectionError:
         return ErrorEntity(-1, QStringLiteral("网络连接失败，请检查网络"));
