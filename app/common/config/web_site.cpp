@@ -4,7 +4,7 @@
 
 namespace {
 
-std::optional<QUrl>& slot()
+std::optional<QUrl>& webSiteSlot()
 {
     static std::optional<QUrl> base;
     return base;
@@ -22,32 +22,21 @@ namespace WebSite {
 
 std::optional<QUrl> fromArguments(const QStringList& arguments, QString* error)
 {
-    const QString option = QStringLiteral("--web-site");
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString& argument = arguments.at(i);
-        if (argument == option) {
-            if (i + 1 < arguments.size())
-                return checked(arguments.at(i + 1), error);
-            if (error)
-                *error = QStringLiteral("--web-site 缺少地址");
-            return std::nullopt;
-        }
-        if (argument.startsWith(option + QLatin1Char('=')))
-            return checked(argument.mid(option.size() + 1), error);
-    }
-    return checked(QStringLiteral(TAVRIX_WEB_SITE), error);
+    const auto base
+        = ServerAddress::addressOption(arguments, QStringLiteral("--web-site"), QStringLiteral(TAVRIX_WEB_SITE), error);
+    return base ? checked(*base, error) : std::nullopt;
 }
 
 const QUrl& current()
 {
-    if (!slot())
-        slot() = checked(QStringLiteral(TAVRIX_WEB_SITE), nullptr).value_or(QUrl());
-    return *slot();
+    if (!webSiteSlot())
+        webSiteSlot() = checked(QStringLiteral(TAVRIX_WEB_SITE), nullptr).value_or(QUrl());
+    return *webSiteSlot();
 }
 
 void set(const QUrl& base)
 {
-    slot() = base;
+    webSiteSlot() = base;
 }
 
 QUrl page(const QString& path)

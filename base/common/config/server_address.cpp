@@ -51,22 +51,28 @@ std::optional<ServerAddress> ServerAddress::parse(const QString& base, QString* 
     return ServerAddress(url);
 }
 
-std::optional<ServerAddress> ServerAddress::fromArguments(const QStringList& arguments, QString* error)
+std::optional<QString> ServerAddress::addressOption(
+    const QStringList& arguments, const QString& option, const QString& fallback, QString* error)
 {
     for (int i = 0; i < arguments.size(); ++i) {
-        const QString& arg = arguments.at(i);
-        if (arg == QLatin1String("--server")) {
-            if (i + 1 >= arguments.size()) {
-                if (error)
-                    *error = QStringLiteral("--server 缺少地址");
-                return std::nullopt;
-            }
-            return parse(arguments.at(i + 1), error);
+        const QString& argument = arguments.at(i);
+        if (argument == option) {
+            if (i + 1 < arguments.size())
+                return arguments.at(i + 1);
+            if (error)
+                *error = option + QStringLiteral(" 缺少地址");
+            return std::nullopt;
         }
-        if (arg.startsWith(QLatin1String("--server=")))
-            return parse(arg.mid(9), error);
+        if (argument.startsWith(option + QLatin1Char('=')))
+            return argument.mid(option.size() + 1);
     }
-    return parse(QString::fromLatin1(kDefaultBase), error);
+    return fallback;
+}
+
+std::optional<ServerAddress> ServerAddress::fromArguments(const QStringList& arguments, QString* error)
+{
+    const auto base = addressOption(arguments, QStringLiteral("--server"), QString::fromLatin1(kDefaultBase), error);
+    return base ? parse(*base, error) : std::nullopt;
 }
 
 const ServerAddress& ServerAddress::current()

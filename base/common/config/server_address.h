@@ -18,6 +18,10 @@ public:
 
     // Reads `--server <base>` or `--server=<base>` from the arguments, else the default.
     static std::optional<ServerAddress> fromArguments(const QStringList& arguments, QString* error = nullptr);
+    // An address option's text: `<option> <base>` or `<option>=<base>`, else `fallback`; nothing,
+    // with `error` set, when the option stands last without its address.
+    static std::optional<QString> addressOption(
+        const QStringList& arguments, const QString& option, const QString& fallback, QString* error);
 
     // The process-wide setting; `set` is called once at start-up (and by tests).
     static const ServerAddress& current();
