@@ -139,7 +139,8 @@ json getFriendApplicationListAsRecipient(Core& core, const json&)
     const std::string owner = core.self().userID;
     json list = json::array();
     for (const auto& row : core.store().query(
-             "SELECT from_user_id FROM friend_requests WHERE to_user_id = ? ORDER BY create_time DESC", {owner}))
+             "SELECT from_user_id FROM friend_requests WHERE to_user_id = ? ORDER BY create_time DESC, rowid DESC",
+             {owner}))
         list.push_back(friendApplicationJson(core.store(), row.text(0), owner));
     return list;
 }
