@@ -90,7 +90,8 @@ protected:
                 QStringList{"-i", landscape, "-c", "copy", "-metadata:s:v:0", "rotate=90", clip("rotated.mp4")})
             // Black until 0.9 s, so its thumbnail is the picture at 1 s.
             && runFfmpeg(patternClip("1280x720", 3, "8M", false, "fade=t=in:st=0.9:d=0.05") << clip("silent.mp4"))
-            && runFfmpeg(QStringList{"-i", landscape, "-c", "copy", "-movflags", "+faststart", faststart});
+            && runFfmpeg(QStringList{"-i", landscape, "-c", "copy", "-movflags", "+faststart", faststart})
+            && runFfmpeg(QStringList{"-i", landscape, "-vn", "-c", "copy", clip("sound_only.mp4")});
         ASSERT_TRUE(made) << "the ffmpeg command (scripts/install-deps) could not make the test clips";
         // Cut in half: with the index at the end it is unreadable; with the index in front the
         // pictures stop early.
@@ -158,6 +159,7 @@ TEST_F(VideoTest, CompressesPhoneClipsKeepsSmallOnesAndRefusesBrokenFiles)
         {"small.mp4", Sent::Original, {640, 360}, 0, true, {480, 270}},
         {"rotated.mp4", Sent::Compressed, {1280, 720}, 270, true, {270, 480}},
         {"silent.mp4", Sent::Compressed, {1280, 720}, 0, false, {480, 270}},
+        {"sound_only.mp4", Sent::Nothing, {}, 0, false, {}},
         {"truncated.mp4", Sent::Nothing, {}, 0, false, {}},
         // Its first pictures are whole, so it has a thumbnail, but it is not sent cut short.
         {"cut.mp4", Sent::Nothing, {}, 0, false, {480, 270}},
