@@ -418,7 +418,7 @@ private:
 
     const QString m_source;
     const QString m_target;
-    const VideoCompressor::Progress& m_progress;
+    const VideoCompressor::Progress m_progress;
     const std::stop_token m_stop;
 
     av::Input m_input;
