@@ -10,10 +10,11 @@
 #include <memory>
 
 class ChatEngineTest : public NetworkTest {
-protected:
+public:
     static constexpr auto kStreamPath = "/im-p/api/v1/project/p/cel";
     static constexpr auto kSocketPath = "/im-p/api/v1/project/p/chat_or_expert";
 
+protected:
     void SetUp() override
     {
         NetworkTest::SetUp();
@@ -32,6 +33,8 @@ protected:
     }
 
 public:
+    using NetworkTest::server;
+
     // A question and a model answer with server ids; the answer has a sibling.
     static std::vector<Json> history()
     {

@@ -3,10 +3,13 @@
 // die with their list.
 #include "chat_engine_fixture.h"
 
+#include "components/chat_engine/auto_filter_check.h"
 #include "devserver/socket_hub.h"
 #include "pages/project_info/session_list/session_list_controller.h"
 #include "utils/event_bus.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <functional>
 
@@ -275,6 +278,76 @@ TEST_F(SocketReplies, ARefusedRequestEndsWithItsReasonAndAReplacedListIsNeverTou
     ASSERT_EQ(engine->messages().size(), 2);
     EXPECT_EQ(engine->messages().item(1).content["content"], "旧回答");
     EXPECT_EQ(changes.size(), 0);
+}
+
+} // namespace
+
+namespace {
+
+class AutoFilter : public ChatEngineTest {
+protected:
+    void SetUp() override
+    {
+        ChatEngineTest::SetUp();
+        ChatEngineConfig config = ChatEngineConfig::workspace();
+        config.preSendCheck = autoFilterCheck({1, [this] { return showAutoFilterConfirm(&window); }});
+        engine = makeEngine(std::move(config));
+        engine->autoFilter = 1;
+        window.resize(800, 600);
+        window.show();
+        eventBus().on(&listener, [this](const BusModel& message) {
+            if (message.name->endsWith(QLatin1String("AutoFilter")))
+                events << *message.name + QLatin1Char('=') + message.data.value_or(QString());
+        });
+    }
+
+    QWidget window;
+    QObject listener;
+    QStringList events;
+};
+
+TEST_F(AutoFilter, AnnouncesItselfAndSendsOnlyAfterTheUserConfirms)
+{
+    server.answer("POST", "/im-p/api/v1/project/p/auto_filter", Reply::envelope(Json{{"files", Json::array({7})}}));
+    server.answer("POST", kSocketPath, Reply::envelope(std::nullopt));
+    engine->input = QStringLiteral("写一份报告");
+    bool sent = false;
+    auto sending = [&]() -> QCoro::Task<void> {
+        co_await engine->sendMsg(SendMode::Normal);
+        sent = true;
+    }();
+    QWidget* card = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (card = window.findChild<QWidget*>("autoFilterConfirm")) != nullptr; }));
+    EXPECT_TRUE(engine->isAutoFiltering());
+    EXPECT_EQ(engine->messages().size(), 2); // nothing appended while the user decides
+    QStringList texts;
+    for (const QLabel* label : card->findChildren<QLabel*>())
+        texts << label->text();
+    EXPECT_EQ(texts.first(), QStringLiteral("系统提示"));
+    EXPECT_EQ(server.requestsTo("/im-p/api/v1/project/p/auto_filter")[0].json().dump(),
+        R"({"project_id":"p-1","inp":"写一份报告","path":"100001_100002_100003","type":1,"ex":"[]"})");
+
+    auto* button = card->findChild<QPushButton*>();
+    ASSERT_EQ(button->text(), QStringLiteral("开始撰写"));
+    button->click();
+    ASSERT_TRUE(waitUntil([&] { return sent; }));
+    EXPECT_FALSE(engine->isAutoFiltering());
+    EXPECT_EQ(engine->messages().size(), 4);
+    ASSERT_TRUE(waitUntil([&] { return events.size() == 3; }));
+    EXPECT_EQ(events, (QStringList{"openAutoFilter=open", "startAutoFilter=start", R"(endAutoFilter={"files":[7]})"}));
+}
+
+TEST_F(AutoFilter, ARefusedFilterStopsARegenerationBeforeTheListIsCut)
+{
+    server.answer("POST", "/im-p/api/v1/project/p/auto_filter", Reply::failure(3, "无可用资料"));
+    const auto before = engine->messages().all();
+    await(engine->sendMsg(SendMode::Remake, SendArgs{{}, 1}));
+    EXPECT_EQ(engine->messages().all(), before);
+    EXPECT_EQ(toastText(), QStringLiteral("无可用资料"));
+    EXPECT_FALSE(engine->isAnswering());
+    EXPECT_TRUE(server.requestsTo(kSocketPath).isEmpty());
+    testing_support::waitUntil([&] { return events.size() == 2; });
+    EXPECT_EQ(events, (QStringList{"openAutoFilter=open", "startAutoFilter=start"})); // no end without a match
 }
 
 } // namespace
