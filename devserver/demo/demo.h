@@ -30,5 +30,7 @@ void installAssistants(DevServer& server);
 void installWallet(DevServer& server);
 // The user agreement, the privacy policy and the tutorial page.
 void installSitePages(DevServer& server);
+// Generated street-map tiles at "/appmaptile" (no sign-in needed).
+void installMapTiles(DevServer& server);
 
 } // namespace devserver::demo
