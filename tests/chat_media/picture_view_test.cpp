@@ -15,19 +15,10 @@ using velmora_common::ChatPictureView;
 using velmora_common::ChatProgressView;
 using velmora_common::ChatVideoView;
 using velmora_common::MediaThumbnail;
-using velmora_common::ProgressSource;
+using velmora_common::MsgStreamEv;
+using velmora_common::ProgressStream;
 
 namespace {
-
-using ProgressEvent = std::pair<QString, int>;
-
-// The page's replaying progress stream, adapted as a row adapts it.
-ProgressSource progressSourceOf(BehaviorSubject<ProgressEvent>& stream)
-{
-    return [&stream](QObject* context, std::function<void(const QString&, int)> onEvent) {
-        return stream.listen(context, [onEvent](const ProgressEvent& event) { onEvent(event.first, event.second); });
-    };
-}
 
 Message pictureMessage(const QString& id, std::optional<qint64> w, std::optional<qint64> h, QString path = {})
 {
@@ -79,18 +70,6 @@ TEST(ThumbnailSizeTest, PicturesAreNaturalScaledOrCappedAndVideosNeverCapped)
             << item.w.value_or(-1) << "x" << item.h.value_or(-1);
 }
 
-TEST(ThumbnailSizeTest, CornerNextToTheAvatarIsSquare)
-{
-    const QRectF box(0, 0, 100, 100);
-    const QPainterPath own = MediaThumbnail::cornerPath(box, true);
-    const QPainterPath other = MediaThumbnail::cornerPath(box, false);
-    EXPECT_TRUE(own.contains(QPointF(99.5, 0.5)));
-    EXPECT_FALSE(own.contains(QPointF(0.5, 0.5)));
-    EXPECT_TRUE(other.contains(QPointF(0.5, 0.5)));
-    EXPECT_FALSE(other.contains(QPointF(99.5, 0.5)));
-    EXPECT_FALSE(own.contains(QPointF(99.5, 99.5)));
-}
-
 class PictureViewTest : public ::testing::Test {
 protected:
     QString writePicture(const QString& name)
@@ -103,14 +82,14 @@ protected:
     }
 
     QTemporaryDir dir;
-    BehaviorSubject<ProgressEvent> progress;
+    ProgressStream progress;
 };
 
 TEST_F(PictureViewTest, OwnLocalFileIsCheckedOnceAndReceivedOnesUseTheAddress)
 {
     const QString path = writePicture(QStringLiteral("own.png"));
     Message message = pictureMessage(QStringLiteral("m1"), 400, 300, path);
-    ChatPictureView own(progressSourceOf(progress), true, message);
+    ChatPictureView own(&progress, true, message);
     EXPECT_TRUE(own.showsLocalFile());
     EXPECT_EQ(own.trulySize(), QSizeF(120, 90));
     EXPECT_EQ(MediaThumbnail::cachedValidPath(own.message(), path), true);
@@ -118,18 +97,18 @@ TEST_F(PictureViewTest, OwnLocalFileIsCheckedOnceAndReceivedOnesUseTheAddress)
     // The answer travels with the message: the file is not asked again.
     Message kept = own.message();
     QFile::remove(path);
-    ChatPictureView again(progressSourceOf(progress), true, kept);
+    ChatPictureView again(&progress, true, kept);
     EXPECT_TRUE(again.showsLocalFile());
 
     // A missing file: the network thumbnail, and false is kept.
-    ChatPictureView missing(progressSourceOf(progress), true, message);
+    ChatPictureView missing(&progress, true, message);
     EXPECT_FALSE(missing.showsLocalFile());
     EXPECT_EQ(MediaThumbnail::cachedValidPath(missing.message(), path), false);
     writePicture(QStringLiteral("own.png"));
-    EXPECT_FALSE(ChatPictureView(progressSourceOf(progress), true, missing.message()).showsLocalFile());
+    EXPECT_FALSE(ChatPictureView(&progress, true, missing.message()).showsLocalFile());
 
     // Received: never the local path, even when it exists.
-    ChatPictureView received(progressSourceOf(progress), false, message);
+    ChatPictureView received(&progress, false, message);
     EXPECT_FALSE(received.showsLocalFile());
     EXPECT_NE(received.child(), nullptr);
     EXPECT_EQ(received.progressView(), nullptr);
@@ -140,14 +119,14 @@ TEST_F(PictureViewTest, WithoutElementOrAddressTheBoxStaysEmpty)
 {
     Message bare;
     bare.contentType = 102;
-    ChatPictureView none(progressSourceOf(progress), false, bare);
+    ChatPictureView none(&progress, false, bare);
     EXPECT_EQ(none.size(), QSize(1, 1));
     EXPECT_EQ(none.child(), nullptr);
 
     Message noAddress = pictureMessage(QStringLiteral("m2"), 100, 150);
     noAddress.pictureElem->sourcePicture->url = QStringLiteral("  ");
     noAddress.pictureElem->snapshotPicture->url.reset();
-    ChatPictureView empty(progressSourceOf(progress), false, noAddress);
+    ChatPictureView empty(&progress, false, noAddress);
     EXPECT_EQ(empty.size(), QSize(100, 150));
     EXPECT_EQ(empty.child(), nullptr);
 }
@@ -155,7 +134,7 @@ TEST_F(PictureViewTest, WithoutElementOrAddressTheBoxStaysEmpty)
 TEST_F(PictureViewTest, OverlayFollowsItsOwnMessageAndReplaysTheLatest)
 {
     const QString path = writePicture(QStringLiteral("up.png"));
-    ChatPictureView view(progressSourceOf(progress), true, pictureMessage(QStringLiteral("m1"), 100, 100, path));
+    ChatPictureView view(&progress, true, pictureMessage(QStringLiteral("m1"), 100, 100, path));
     ChatProgressView* overlay = view.progressView();
     ASSERT_NE(overlay, nullptr);
     EXPECT_TRUE(overlay->isHidden());
@@ -170,7 +149,7 @@ TEST_F(PictureViewTest, OverlayFollowsItsOwnMessageAndReplaysTheLatest)
 
     // A new overlay shows the latest event of its message at once.
     progress.add({QStringLiteral("m1"), 60});
-    ChatVideoView video(true, progressSourceOf(progress), Message([] {
+    ChatVideoView video(true, &progress, Message([] {
         Message message;
         message.clientMsgID = QStringLiteral("m1");
         message.videoElem = VideoElem{};
@@ -192,11 +171,11 @@ TEST_F(PictureViewTest, VideoShowsItsLengthOnlyWhenItHasOne)
     message.videoElem = VideoElem{};
     message.videoElem->snapshotWidth = 1280;
     message.videoElem->snapshotHeight = 720;
-    ChatVideoView silent(false, progressSourceOf(progress), message);
+    ChatVideoView silent(false, &progress, message);
     EXPECT_EQ(silent.durationLabel(), nullptr);
     EXPECT_EQ(silent.size(), QSize(120, 68));
     message.videoElem->duration = 75;
-    ChatVideoView timed(false, progressSourceOf(progress), message);
+    ChatVideoView timed(false, &progress, message);
     ASSERT_NE(timed.durationLabel(), nullptr);
     EXPECT_EQ(timed.durationLabel()->text(), QStringLiteral("1:15"));
 }

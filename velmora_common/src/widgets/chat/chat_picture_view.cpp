@@ -1,5 +1,6 @@
 #include "widgets/chat/chat_picture_view.h"
 
+#include "widgets/chat/chat_values.h"
 #include "widgets/chat/media_thumbnail.h"
 #include "widgets/image_util.h"
 
@@ -7,8 +8,7 @@
 
 namespace velmora_common {
 
-ChatPictureView::ChatPictureView(
-    const ProgressSource& sendProgressStream, bool isISend, Message message, QWidget* parent)
+ChatPictureView::ChatPictureView(ProgressStream* sendProgressStream, bool isISend, Message message, QWidget* parent)
     : QWidget(parent)
     , m_message(std::move(message))
     , m_isISend(isISend)
@@ -16,17 +16,17 @@ ChatPictureView::ChatPictureView(
     if (m_message.pictureElem) {
         const auto& source = m_message.pictureElem->sourcePicture;
         const QSizeF size = MediaThumbnail::pictureSize(source ? source->width : std::nullopt,
-            source ? source->height : std::nullopt, MediaThumbnail::kPictureWidth, MediaThumbnail::windowSize());
+            source ? source->height : std::nullopt, pictureWidth(), MediaThumbnail::windowSize());
         m_trulyWidth = size.width();
         m_trulyHeight = size.height();
     }
     setFixedSize(qRound(m_trulyWidth), qRound(m_trulyHeight));
-    setMask(QRegion(MediaThumbnail::cornerPath(rect(), m_isISend).toFillPolygon().toPolygon()));
+    setMask(QRegion(borderRadius(m_isISend).path(rect()).toFillPolygon().toPolygon()));
     if (m_message.pictureElem)
         _createChildView(sendProgressStream);
 }
 
-void ChatPictureView::_createChildView(const ProgressSource& sendProgressStream)
+void ChatPictureView::_createChildView(ProgressStream* sendProgressStream)
 {
     const PictureElem& elem = *m_message.pictureElem;
     const QString path = elem.sourcePath.value_or(QString());
@@ -42,7 +42,7 @@ void ChatPictureView::_createChildView(const ProgressSource& sendProgressStream)
         m_child = _buildUrlPicture(source);
 }
 
-QWidget* ChatPictureView::_buildPathPicture(const QString& path, const ProgressSource& sendProgressStream)
+QWidget* ChatPictureView::_buildPathPicture(const QString& path, ProgressStream* sendProgressStream)
 {
     LoadingImage* image = ImageUtil::fileImage(path, m_trulyHeight, m_trulyWidth);
     image->setParent(this);

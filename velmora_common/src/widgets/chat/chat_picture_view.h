@@ -13,7 +13,7 @@ namespace velmora_common {
 class ChatPictureView : public QWidget {
     Q_OBJECT
 public:
-    ChatPictureView(const ProgressSource& sendProgressStream, bool isISend, Message message, QWidget* parent = nullptr);
+    ChatPictureView(ProgressStream* sendProgressStream, bool isISend, Message message, QWidget* parent = nullptr);
 
     // The message with the local-file check's answer in its exMap, for the list to keep.
     const Message& message() const { return m_message; }
@@ -25,8 +25,8 @@ public:
     bool showsLocalFile() const { return m_progressView != nullptr; }
 
 private:
-    void _createChildView(const ProgressSource& sendProgressStream);
-    QWidget* _buildPathPicture(const QString& path, const ProgressSource& sendProgressStream);
+    void _createChildView(ProgressStream* sendProgressStream);
+    QWidget* _buildPathPicture(const QString& path, ProgressStream* sendProgressStream);
     QWidget* _buildUrlPicture(const QString& url);
 
     Message m_message;

@@ -1,6 +1,6 @@
 #include "widgets/chat/chat_progress_view.h"
 
-#include "widgets/chat/media_thumbnail.h"
+#include "res/screen_adapt.h"
 #include "widgets/image_view.h"
 
 #include <QPainter>
@@ -21,7 +21,7 @@ QString progressTypeName(ProgressType type)
 }
 
 ChatProgressView::ChatProgressView(bool isISend, qreal width, qreal height, QString messageId,
-    const ProgressSource& source, ProgressType type, QWidget* parent)
+    ProgressStream* sendProgressStream, ProgressType type, QWidget* parent)
     : QWidget(parent)
     , m_isISend(isISend)
     , m_messageId(std::move(messageId))
@@ -30,10 +30,10 @@ ChatProgressView::ChatProgressView(bool isISend, qreal width, qreal height, QStr
     setFixedSize(qRound(width), qRound(height));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
-    if (source)
-        m_subscription = source(this, [this](const QString& msgId, int percent) {
-            if (msgId == m_messageId)
-                setProgress(percent);
+    if (sendProgressStream)
+        m_subscription = sendProgressStream->listen(this, [this](const MsgStreamEv<int>& event) {
+            if (event.msgId == m_messageId)
+                setProgress(event.value);
         });
 }
 
@@ -55,11 +55,11 @@ void ChatProgressView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const bool file = m_type == ProgressType::file;
     if (file)
-        painter.drawPixmap(
-            QRect(0, 0, 38, 44), QPixmap(ImageView::resourcePath(QStringLiteral("assets/images/ic_file_mask.webp"))));
+        painter.drawPixmap(QRectF(0, 0, ScreenAdapt::w(38), ScreenAdapt::h(44)).toRect(),
+            QPixmap(ImageView::resourcePath(QStringLiteral("assets/images/ic_file_mask.webp"))));
     else
-        painter.fillPath(MediaThumbnail::cornerPath(rect(), m_isISend), QColor(0, 0, 0, 178));
-    const qreal side = file ? 22 : 40;
+        painter.fillPath(borderRadius(m_isISend).path(rect()), Styles::c_000000_opacity70());
+    const qreal side = ScreenAdapt::w(file ? 22 : 40);
     const QRectF ring(QPointF((width() - side) / 2, (height() - side) / 2), QSizeF(side, side));
     const QRectF arc = ring.adjusted(0.75, 0.75, -0.75, -0.75);
     painter.setPen(QPen(Qt::white, 1.5));
@@ -67,7 +67,9 @@ void ChatProgressView::paintEvent(QPaintEvent*)
     painter.setPen(QPen(QColor(0xFF0089FF), 1.5));
     painter.drawArc(arc, 90 * 16, -int(std::clamp(m_progress, 0, 100) / 100.0 * 360 * 16));
     if (file && !m_isISend)
-        painter.drawPixmap(QRectF(ring.center() - QPointF(5.5, 5.5), QSizeF(11, 11)).toRect(),
+        painter.drawPixmap(QRectF(ring.center() - QPointF(ScreenAdapt::w(5.5), ScreenAdapt::h(5.5)),
+                               QSizeF(ScreenAdapt::w(11), ScreenAdapt::h(11)))
+                               .toRect(),
             QPixmap(ImageView::resourcePath(QStringLiteral("assets/images/ic_progress_going.webp"))));
 }
 

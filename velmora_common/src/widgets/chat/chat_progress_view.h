@@ -3,10 +3,10 @@
 #pragma once
 
 #include "framework/subject.h"
+#include "widgets/chat/chat_values.h"
 
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 namespace velmora_common {
 
@@ -14,16 +14,13 @@ enum class ProgressType { picture, video, file };
 
 QString progressTypeName(ProgressType type);
 
-// How an overlay hears of upload progress: `listen` calls `onEvent(msgId, percent)` with the
-// latest event at once (when there is one) and with every later one, for as long as `context`
-// lives; the page adapts its progress stream to it.
-using ProgressSource
-    = std::function<Subscription(QObject* context, std::function<void(const QString& msgId, int percent)> onEvent)>;
+// The page's upload progress by message id, in percent; replays its latest event.
+using ProgressStream = BehaviorSubject<MsgStreamEv<int>>;
 
 class ChatProgressView : public QWidget {
     Q_OBJECT
 public:
-    ChatProgressView(bool isISend, qreal width, qreal height, QString messageId, const ProgressSource& source,
+    ChatProgressView(bool isISend, qreal width, qreal height, QString messageId, ProgressStream* sendProgressStream,
         ProgressType type, QWidget* parent = nullptr);
     ~ChatProgressView() override;
 

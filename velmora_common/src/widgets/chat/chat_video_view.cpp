@@ -2,6 +2,7 @@
 
 #include "res/styles.h"
 #include "utils/im_utils.h"
+#include "widgets/chat/chat_values.h"
 #include "widgets/chat/media_thumbnail.h"
 #include "widgets/image_util.h"
 #include "widgets/image_view.h"
@@ -17,18 +18,17 @@ constexpr int kVideoPlayMarkSize = 40;
 
 } // namespace
 
-ChatVideoView::ChatVideoView(bool isISend, const ProgressSource& sendProgressStream, Message message, QWidget* parent)
+ChatVideoView::ChatVideoView(bool isISend, ProgressStream* sendProgressStream, Message message, QWidget* parent)
     : QWidget(parent)
     , m_message(std::move(message))
     , m_isISend(isISend)
 {
     const VideoElem elem = m_message.videoElem.value_or(VideoElem());
-    const QSizeF size
-        = MediaThumbnail::videoSize(elem.snapshotWidth, elem.snapshotHeight, MediaThumbnail::kPictureWidth);
+    const QSizeF size = MediaThumbnail::videoSize(elem.snapshotWidth, elem.snapshotHeight, pictureWidth());
     m_trulyWidth = size.width();
     m_trulyHeight = size.height();
     setFixedSize(qRound(m_trulyWidth), qRound(m_trulyHeight));
-    setMask(QRegion(MediaThumbnail::cornerPath(rect(), m_isISend).toFillPolygon().toPolygon()));
+    setMask(QRegion(borderRadius(m_isISend).path(rect()).toFillPolygon().toPolygon()));
 
     _createThumbView();
     auto* mark = new ImageView(

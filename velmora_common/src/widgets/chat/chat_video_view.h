@@ -14,7 +14,7 @@ namespace velmora_common {
 class ChatVideoView : public QWidget {
     Q_OBJECT
 public:
-    ChatVideoView(bool isISend, const ProgressSource& sendProgressStream, Message message, QWidget* parent = nullptr);
+    ChatVideoView(bool isISend, ProgressStream* sendProgressStream, Message message, QWidget* parent = nullptr);
 
     // The message with the local-file check's answer in its exMap, for the list to keep.
     const Message& message() const { return m_message; }

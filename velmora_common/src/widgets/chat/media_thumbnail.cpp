@@ -70,15 +70,4 @@ QSizeF MediaThumbnail::windowSize()
     return {1200, 800};
 }
 
-QPainterPath MediaThumbnail::cornerPath(const QRectF& box, bool isISend)
-{
-    constexpr qreal radius = 6;
-    QPainterPath path;
-    path.addRoundedRect(box, radius, radius);
-    QPainterPath corner;
-    corner.addRect(isISend ? QRectF(box.right() - radius, box.top(), radius, radius)
-                           : QRectF(box.left(), box.top(), radius, radius));
-    return path.united(corner);
-}
-
 } // namespace velmora_common

@@ -1,11 +1,9 @@
 // What the picture and video thumbnails of a chat share: their drawn sizes (pure functions of the
-// element's dimensions), the cached check of a local file, and the clip of their corners.
+// element's dimensions) and the cached check of a local file.
 #pragma once
 
 #include "models/message.h"
 
-#include <QPainterPath>
-#include <QRectF>
 #include <QSizeF>
 #include <optional>
 
@@ -13,9 +11,6 @@ namespace velmora_common {
 
 class MediaThumbnail {
 public:
-    // The width of picture and video content.
-    static constexpr qreal kPictureWidth = 120;
-
     // A picture: its natural size when narrower than `pictureWidth`, else `pictureWidth` wide at
     // its aspect ratio; taller than 2 x pictureWidth x window height / window width, a square of
     // its width. Absent dimensions count as 1.
@@ -32,9 +27,6 @@ public:
 
     // The window the chat is drawn in (the active top-level window, else the primary screen).
     static QSizeF windowSize();
-    // Rounded corners of 6 but the top one next to the avatar: top-right for an own message,
-    // top-left for another's.
-    static QPainterPath cornerPath(const QRectF& box, bool isISend);
 };
 
 } // namespace velmora_common

@@ -14,7 +14,6 @@ class MediaAudioPlayer final : public IAudioPlayer {
 public:
     MediaAudioPlayer()
     {
-        ensureMediaBackend();
         m_player.setAudioOutput(&m_output);
         connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
             if (status == QMediaPlayer::EndOfMedia)
@@ -46,6 +45,7 @@ std::unique_ptr<IAudioPlayer> IAudioPlayer::create()
 {
     if (audioPlayerFactory())
         return audioPlayerFactory()();
+    ensureMediaBackend(); // before the player member exists
     return std::make_unique<MediaAudioPlayer>();
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/chat/voice/chat_voice_record_bar.h"
 
 #include "res/str_res.h"
+#include "widgets/chat/chat_values.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -10,7 +11,6 @@ namespace velmora_common {
 
 namespace {
 
-constexpr int kRecordBarHeight = 40;
 constexpr int kRecordBarVerticalSpace = 10;
 constexpr int kRecordBarSidePadding = 7;
 constexpr qreal kRecordBarRadius = 40;
@@ -36,7 +36,7 @@ QString ChatVoiceRecordBar::label() const
 
 QSize ChatVoiceRecordBar::sizeHint() const
 {
-    return {200, kRecordBarHeight + 2 * kRecordBarVerticalSpace};
+    return {200, qRound(kInputBoxMinHeight()) + 2 * kRecordBarVerticalSpace};
 }
 
 void ChatVoiceRecordBar::setPressed(bool pressed)

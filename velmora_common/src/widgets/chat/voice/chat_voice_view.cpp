@@ -2,6 +2,7 @@
 
 #include "utils/im_logger.h"
 #include "utils/im_utils.h"
+#include "widgets/chat/chat_values.h"
 #include "widgets/chat/voice/animated_icon.h"
 #include "widgets/chat/voice/audio_player.h"
 #include "widgets/chat/voice/voice_stream.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kVoiceIconWidth = 18;
 constexpr int kVoiceIconHeight = 19;
-constexpr qreal kVoiceBubbleRadius = 6;
 
 // The bubble: own messages purple, others' light grey; the corner next to the avatar square.
 class VoiceBubble : public QWidget {
@@ -39,15 +39,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF box = rect();
-        const qreal r = kVoiceBubbleRadius;
-        QPainterPath path;
-        path.addRoundedRect(box, r, r);
-        // Square off the top corner next to the avatar.
-        const QRectF corner
-            = m_isISend ? QRectF(box.right() - r, box.top(), r, r) : QRectF(box.left(), box.top(), r, r);
-        QPainterPath square;
-        square.addRect(corner);
-        path = path.united(square);
+        const QPainterPath path = borderRadius(m_isISend).path(box);
         if (m_isISend) {
             QLinearGradient gradient(box.topLeft(), box.bottomLeft());
             gradient.setColorAt(0, QColor(0x8F76E7));
