@@ -91,12 +91,14 @@ public:
     // Opens the full-screen preview of the pictures at `index` (nothing without a page host);
     // its download action saves the picture shown. Finishes when the preview closes.
     static QCoro::Task<QVariant> previewUrlPicture(QStringList urls, int index = 0);
-    // Opens the video player of a video message (nothing without its video element).
-    static QCoro::Task<QVariant> openVideo(Message message);
+    // Opens the video player of a video message (nothing without its video element). Only the
+    // signed-in user's own video may play from its local path; `selfUserID` empty asks the IM
+    // facade who is signed in.
+    static QCoro::Task<QVariant> openVideo(Message message, QString selfUserID = {});
     // A click on a message of `messages`: the pictures preview at the clicked picture (a
     // one-picture preview when the picture is not among those of the list), the player for a
     // video, nothing for other kinds.
-    static QCoro::Task<void> parseClickEvent(Message message, QList<Message> messages);
+    static QCoro::Task<void> parseClickEvent(Message message, QList<Message> messages, QString selfUserID = {});
 };
 
 } // namespace velmora_common
