@@ -43,8 +43,9 @@ public:
     // The time-line label of an instant (ms since the epoch); `now` defaults to the current time.
     static QString getChatTimeline(
         qint64 ms, const QString& formatToday = QStringLiteral("HH:mm"), std::optional<QDateTime> now = std::nullopt);
-    // "m:ss" up to an hour, else "h:m:ss" (only the seconds keep two digits).
-    static QString seconds2HMS(qint64 seconds);
+    // "m:ss" up to an hour, else "h:m:ss" (only the seconds keep two digits); `padded` (the call
+    // timer) writes every part with at least two digits: "00:01", "60:00", "01:00:01".
+    static QString seconds2HMS(qint64 seconds, bool padded = false);
     // Days, hours, minutes and seconds run together, units from StrRes.
     static QString mutedTime(qint64 seconds);
     static QString _combTime(qint64 value, const QString& unit);
