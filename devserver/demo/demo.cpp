@@ -14,6 +14,8 @@ void install(DevServer& server)
     installAssistants(server);
     installWallet(server);
     installSitePages(server);
+    installSettings(server);
+    installExperts(server);
 }
 
 } // namespace devserver::demo
