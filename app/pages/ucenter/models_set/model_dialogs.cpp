@@ -46,15 +46,22 @@ QPushButton* modelDialogButton(const QString& text, const char* background)
     return button;
 }
 
+// The dialog closes only after an accepted write (no co_await inside a condition: g++ 12).
 QCoro::Task<void> saveModel(QPointer<ModelsSetLogic> logic, ModelsSetLogic::Entry entry)
 {
-    if (logic && co_await logic->updateFileName(entry))
+    if (!logic)
+        co_return;
+    const bool saved = co_await logic->updateFileName(entry);
+    if (saved)
         Router::instance().back();
 }
 
 QCoro::Task<void> deleteModel(QPointer<ModelsSetLogic> logic, ModelsSetLogic::Entry entry)
 {
-    if (logic && co_await logic->delModel(entry))
+    if (!logic)
+        co_return;
+    const bool deleted = co_await logic->delModel(entry);
+    if (deleted)
         Router::instance().back();
 }
 

@@ -30,6 +30,13 @@ void ModelsSetLogic::onInit()
     getModelsInfo();
 }
 
+std::array<Json, ModelsSetLogic::kRoleCount> ModelsSetLogic::emptyRoles()
+{
+    std::array<Json, kRoleCount> roles;
+    roles.fill(Json::object());
+    return roles;
+}
+
 Json ModelsSetLogic::newModel()
 {
     return Json{{"label", "模型名称"}, {"value", "模型"}, {"visible", 1}, {"maxToken", 0}, {"temperature", 0.6},

@@ -86,10 +86,11 @@ private:
     std::vector<Json> listCopy() const;
     void takeSent(const std::vector<Json>& list, const std::array<Json, kRoleCount>& roles);
     void setFlag(const char* key, bool on, const QString& refusal);
+    static std::array<Json, kRoleCount> emptyRoles();
 
     LoadState m_loadState = LoadState::Loading;
     std::vector<Entry> m_list;
-    std::array<Json, kRoleCount> m_roles;
+    std::array<Json, kRoleCount> m_roles = emptyRoles();
     std::array<bool, kRoleCount> m_hover{};
     bool m_writing = false;
 };
