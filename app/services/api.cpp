@@ -51,9 +51,12 @@ QCoro::Task<std::optional<Response>> send(Call call)
             Overlay::instance().dismiss();
         throw;
     }
-    // The own busy caption; with closesBusy() also one the caller left open (never a toast).
-    if (busy || (call.closesOpenBusy && Overlay::instance().kind() == Overlay::Kind::Loading))
-        Overlay::instance().dismiss();
+    // The own busy caption while it still shows (never a notice that replaced it meanwhile); with
+    // closesBusy() also one the caller left open (never a toast).
+    Overlay& overlay = Overlay::instance();
+    const bool loading = overlay.kind() == Overlay::Kind::Loading;
+    if (loading && ((busy && overlay.text() == call.busyCaption) || call.closesOpenBusy))
+        overlay.dismiss();
     co_return response;
 }
 

@@ -85,12 +85,16 @@ QSize MyApp::designSize(int width)
     return isPhoneLayout(width) ? QSize(375, 667) : QSize(1200, 800);
 }
 
-// Font sizes scale with the width against the design size.
+// Design units scale with the window against the design size (font sizes with the width).
 void MyApp::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (width() > 0)
-        velmora_common::ScreenAdapt::setTextScale(qreal(width()) / designSize(width()).width());
+    if (width() <= 0 || height() <= 0)
+        return;
+    const QSize design = designSize(width());
+    const qreal widthScale = qreal(width()) / design.width();
+    velmora_common::ScreenAdapt::setTextScale(widthScale);
+    velmora_common::ScreenAdapt::setScales(widthScale, qreal(height()) / design.height());
 }
 
 // The keyboard listener: Control down, and every key up. Keys that type text are not named, so

@@ -10,8 +10,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <stop_token>
 
 struct Message;
 struct GroupMembersInfo;
@@ -74,9 +76,14 @@ public:
     // The picture to send: a ".gif" unchanged, else a compressed copy in "pic" (the original
     // when it cannot be compressed).
     static QCoro::Task<QString> compressImageAndGetFile(const QString& file);
-    // No video compression library is available here: the original file is sent.
-    static QCoro::Task<std::optional<QString>> compressVideoAndGetFile(const QString& file);
-    // A JPEG of the video's first frame; throws std::runtime_error when no frame can be read.
+    // The video to send, compressed off the UI thread into "video" (VideoCompressor): a new
+    // file, or `file` itself when it is already small enough. Nothing (logged, no file left)
+    // when it is not a readable video or `stop` was requested. `onProgress` gets whole percent
+    // on the UI thread.
+    static QCoro::Task<std::optional<QString>> compressVideoAndGetFile(
+        const QString& file, std::function<void(int percent)> onProgress = {}, std::stop_token stop = {});
+    // A JPEG in "video" of the video's first picture (the one at 1 s when the first is black),
+    // upright, long side at most 480 px; throws std::runtime_error when no picture can be read.
     static QCoro::Task<QString> getVideoThumbnail(const QString& file);
 
     // ---- previews ----
