@@ -72,9 +72,8 @@ ModelsSetPage::ModelsSetPage(QWidget* parent)
         line->setSpacing(10);
         for (int role = first; role < (first == 0 ? 5 : 8); ++role) {
             m_pickers[role] = new RolePicker(m_logic, role);
-            line->addWidget(m_pickers[role]);
+            line->addWidget(m_pickers[role], 1);
         }
-        line->addStretch();
         rows->addLayout(line);
     }
     m_add->setObjectName(QStringLiteral("addModel"));

@@ -28,10 +28,15 @@ RolePicker::RolePicker(ModelsSetLogic* logic, int role, QWidget* parent)
     m_face->setCursor(Qt::PointingHandCursor);
     m_face->setPopupMode(QToolButton::InstantPopup);
     m_face->setMinimumHeight(34);
+    // The layout inside does not size a tool button: the face takes 120 to 170 pixels.
+    m_face->setMinimumWidth(120);
+    m_face->setMaximumWidth(170);
+    m_face->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_face->installEventFilter(this);
     auto* inside = new QHBoxLayout(m_face);
-    inside->setContentsMargins(10, 0, 8, 0);
-    inside->setSpacing(6);
+    inside->setContentsMargins(8, 0, 6, 0);
+    inside->setSpacing(4);
+    m_choice->setTextFormat(Qt::PlainText);
     m_choice->setMaximumWidth(120);
     m_choice->setAttribute(Qt::WA_TransparentForMouseEvents);
     inside->addWidget(m_choice);
@@ -42,8 +47,8 @@ RolePicker::RolePicker(ModelsSetLogic* logic, int role, QWidget* parent)
     help->setObjectName(QStringLiteral("rolePickerHelp"));
     help->setToolTip(QString::fromUtf8(spec.tooltip));
     inside->addWidget(help);
-    m_face->setMinimumWidth(170);
     row->addWidget(m_face);
+    row->addStretch();
     refresh();
 }
 
