@@ -10,7 +10,6 @@
 #include "framework/router.h"
 #include "global.h"
 #include "live_client.h"
-#include "manager/im_manager.h"
 #include "pages/app_main/tab_bodies.h"
 #include "res/str_res.h"
 #include "services/login_api.h"
@@ -99,21 +98,10 @@ QCoro::Task<void> AppMainController::getUserDetail()
     update();
 }
 
-QCoro::Task<void> AppMainController::getCount()
+void AppMainController::getCount()
 {
-    QPointer self(this);
-    qint64 count = 0;
-    try {
-        count = co_await Velmora::iMManager().conversationManager.getTotalUnreadMsgCount();
-    } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("getCount: ") + QString::fromUtf8(error.what()));
-        co_return;
-    }
-    if (!self)
-        co_return;
-    m_unreadCount = QString::number(count);
-    logger::debug(QStringLiteral("getCount:") + m_unreadCount);
-    update();
+    if (m_imController)
+        m_imController->getUnReadMsg();
 }
 
 void AppMainController::changeCount(qint64 count)
