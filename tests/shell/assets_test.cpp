@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,6 +21,20 @@ bool drawsSomething(const QIcon& icon)
             if (qAlpha(image.pixel(x, y)) > 0)
                 return true;
     return false;
+}
+
+// A named asset exists; a name with an argument ("ic_voice_%1.webp") matches some asset of its folder.
+bool assetExists(const QString& prefix, const QString& name)
+{
+    if (!name.contains(QLatin1Char('%')))
+        return QFile::exists(prefix + name);
+    const int slash = name.lastIndexOf(QLatin1Char('/'));
+    QString pattern = QRegularExpression::escape(name.mid(slash + 1));
+    pattern.replace(QRegularExpression(QStringLiteral(R"(\\%\d)")), QStringLiteral("[^/]+"));
+    const QRegularExpression asset(QRegularExpression::anchoredPattern(pattern));
+    const QStringList entries = QDir(prefix + name.left(slash)).entryList(QDir::Files);
+    return std::any_of(
+        entries.begin(), entries.end(), [&](const QString& entry) { return asset.match(entry).hasMatch(); });
 }
 
 } // namespace
@@ -44,7 +59,7 @@ TEST(Assets, EveryAssetPathTheCodeNamesIsInTheResources)
             const QString text = QString::fromUtf8(file.readAll());
             for (const auto& match : named.globalMatch(text)) {
                 ++checked;
-                EXPECT_TRUE(QFile::exists(QLatin1String(prefix) + match.captured(1)))
+                EXPECT_TRUE(assetExists(QLatin1String(prefix), match.captured(1)))
                     << match.captured(1).toStdString() << " named in "
                     << root.relativeFilePath(file.fileName()).toStdString();
             }

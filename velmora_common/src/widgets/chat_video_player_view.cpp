@@ -41,8 +41,11 @@ ChatVideoPlayerView::ChatVideoPlayerView(const QString& path, const QString& url
 
 ChatVideoPlayerView::~ChatVideoPlayerView()
 {
-    if (m_videoController)
+    if (m_videoController) {
+        // Pausing can report a status change; nothing of this half-destroyed page may react to it.
+        m_videoController->disconnect(this);
         m_videoController->pause();
+    }
 }
 
 QUrl ChatVideoPlayerView::source() const
