@@ -34,5 +34,7 @@ void installSettings(DevServer& server);
 void installExperts(DevServer& server);
 // The user agreement, the privacy policy and the tutorial page.
 void installSitePages(DevServer& server);
+// Generated street-map tiles at "/appmaptile" (no sign-in needed).
+void installMapTiles(DevServer& server);
 
 } // namespace devserver::demo
