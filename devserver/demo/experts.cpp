@@ -1,5 +1,6 @@
-// The demo's experts and outline experts: 23 experts and 4 outline experts in memory, listed
-// 10 a page (newest first) and added, updated and deleted only with the administrator grant.
+// The demo's experts and outline experts: 24 experts (the newest is the workspace's "项目顾问")
+// and 4 outline experts in memory, listed a page at a time (newest first) and added, updated and
+// deleted only with the administrator grant.
 #include "devserver/demo/demo.h"
 #include "devserver/demo/requests.h"
 #include "devserver/demo/session.h"
@@ -39,6 +40,11 @@ std::shared_ptr<ExpertBook> seedExperts()
                 "你是一名资深的" + std::string(field) + "顾问，回答务实、简洁。",
                 Json::array({std::string(field) + "的关键指标有哪些？", "如何评估当前方案的风险？"})));
     }
+    // The newest: the expert the demo's workspace sessions use.
+    Json adviser = expertRecord(*book, "项目顾问", "你好，我是项目顾问。", "你是项目顾问，帮助梳理项目资料。",
+        Json::array({"这个项目的关键风险有哪些？"}));
+    adviser["id"] = "e-1";
+    book->records.insert(book->records.begin(), adviser);
     return book;
 }
 
@@ -56,7 +62,8 @@ void installBook(DevServer& server, const std::string& base, std::shared_ptr<Exp
 {
     server.route("GET", QString::fromStdString(base + "/list"), signedIn([book](const RecordedRequest& request) {
         const long long page = std::max(1LL, queryNumber(request, "page", 1));
-        const long long size = std::clamp(queryNumber(request, "pageSize", 10), 1LL, 100LL);
+        // The settings pages say "pageSize", the workspace "page_size" (all of them).
+        const long long size = std::max(1LL, queryNumber(request, "pageSize", queryNumber(request, "page_size", 10)));
         const std::string name = queryText(request, "name");
         Json list = Json::array();
         std::vector<const Json*> matching;

@@ -180,9 +180,6 @@ void installFixedAnswers(DevServer& server)
         Json{{"value", "qwen-max"}, {"label", "写作增强"}, {"content", "擅长长文写作"}, {"visible", 1},
             {"reasoning", 0}, {"instructions", 1}},
     });
-    const Json experts{{"list",
-        Json::array({Json{{"id", "e-1"}, {"name", "项目顾问"}, {"desc", "你好，我是项目顾问。"},
-            {"recommend", Json::array({"这个项目的关键风险有哪些？"})}}})}};
     const Json reports = Json::array({Json{{"id", "501"}, {"title", "新能源电池回收调研报告"}, {"project_id", "3105"},
         {"create_time", "2025-02-21 11:00:00"}}});
     Json members = Json::array();
@@ -191,8 +188,6 @@ void installFixedAnswers(DevServer& server)
             {"name", person.nickname}, {"post", person.post}, {"remark", ""}});
     const std::pair<const char*, Json> gets[] = {
         {"/im-p/api/v1/project/p/model", models},
-        {"/im-p/api/v1/expert/list", experts},
-        {"/im-p/api/v1/outline_expert/list", Json{{"list", Json::array()}}},
         {"/im-p/api/v1/project/report/list", reports},
         {"/im-p/api/v1/project/users_list", members},
         {"/im-p/api/v1/project/im_msg", aiNotices()},

@@ -62,9 +62,10 @@ TEST_F(Workspace, StartsUpInOrderAndChoosesTheWritingModelForTheSession)
     EXPECT_EQ(controller.preview().sandboxRight, 0);
     EXPECT_EQ(controller.engine().messages().size(), 2);
     EXPECT_EQ(controller.engine().materialUsage.chat_total, 64000);
-    EXPECT_EQ(controller.expertList.size(), 3u);
+    // The default, the demo's 24 experts (newest first) and the multi-expert choice.
+    EXPECT_EQ(controller.expertList.size(), 26u);
     EXPECT_EQ(controller.expertList[1]["value"], "e-1");
-    EXPECT_EQ(controller.expertList[2]["value"], "多专家");
+    EXPECT_EQ(controller.expertList.back()["value"], "多专家");
 
     // No choice was handed over: the writing model becomes the chip model, stored for the session.
     ASSERT_TRUE(testing_support::waitUntil([&] { return controller.engine().source.model2 == "qwen-max"; }));

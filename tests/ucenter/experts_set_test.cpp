@@ -81,7 +81,7 @@ TEST_F(ExpertsTest, TheFirstQueryAsksForPageOneAndEachEndOfTheListForTheNextPage
 
     const struct {
         int cards;
-    } pages[] = {{20}, {23}, {23}}; // the last page asked beyond the end adds nothing
+    } pages[] = {{20}, {24}, {24}}; // the last page asked beyond the end adds nothing
     for (const auto& p : pages) {
         const auto asked = server.requestsTo(kExpertList).size();
         ASSERT_TRUE(scrollToEnd(page));
@@ -124,8 +124,8 @@ TEST_F(ExpertsTest, QuestionsAreBoundByPositionAndTheSaveSendsTheKeysInOrder)
     ExpertsSetPage* page = openExpertsSet();
     ASSERT_NE(page, nullptr);
     ExpertsLogic* logic = page->logic();
-    const ExpertsLogic::Record record = logic->experts()[0];
-    QTest::mouseClick(page->cards()[0]->findChild<QToolButton*>(QStringLiteral("expertEdit")), Qt::LeftButton);
+    const ExpertsLogic::Record record = logic->experts()[1];
+    QTest::mouseClick(page->cards()[1]->findChild<QToolButton*>(QStringLiteral("expertEdit")), Qt::LeftButton);
     ASSERT_TRUE(Router::instance().isDialogOpen());
     EXPECT_EQ(window.findChildren<QLineEdit*>(QStringLiteral("expertQuestion")).size(), 2);
     for (int added = 0; added < 3; ++added)
@@ -159,7 +159,7 @@ TEST_F(ExpertsTest, QuestionsAreBoundByPositionAndTheSaveSendsTheKeysInOrder)
                  {"desc", record->at("desc")}, {"recommend", Json::array({"推荐问题2", "推荐问题2?"})},
                  {"power_uuid", kGrant.toStdString()}})
             .dump());
-    EXPECT_EQ(nameOf(logic->experts()[0]), QStringLiteral("Atlas"));
+    EXPECT_EQ(nameOf(logic->experts()[1]), QStringLiteral("Atlas"));
 }
 
 TEST_F(ExpertsTest, OutlineExpertsSaveWithoutQuestionsAndDeletingAsksFirst)

@@ -4,6 +4,7 @@
 #include "common/theme/theme_follower.h"
 #include "framework/registry.h"
 #include "pages/project_list/back_title_bar.h"
+#include "pages/ucenter/password_eye.h"
 #include "pages/ucenter/pwd_set/pwd_set_logic.h"
 
 #include <QAction>
@@ -88,7 +89,6 @@ void PwdSetPage::refresh()
     for (int index = 0; index < 3; ++index) {
         const bool hidden = m_logic->*kPwdSetFields[index].hidden;
         m_fields[index]->setEchoMode(hidden ? QLineEdit::Password : QLineEdit::Normal);
-        m_fields[index]->actions().constFirst()->setIcon(
-            QIcon(hidden ? QStringLiteral(":/assets/icons/eye_off.svg") : QStringLiteral(":/assets/icons/eye.svg")));
+        m_fields[index]->actions().constFirst()->setIcon(passwordEyeIcon(hidden));
     }
 }

@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "framework/router.h"
+#include "pages/ucenter/password_eye.h"
 #include "pages/ucenter/system_set/system_set_logic.h"
 #include "utils/dialogs/confirm_dialog.h"
 
@@ -68,18 +69,16 @@ QWidget* adminPasswordContent(SystemSetLogic* logic, const QString& route)
     field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; border: 1px solid #C8CCD4; "
                                         "border-radius: 8px; padding: 8px; lineedit-password-character: 8226; }")
                              .arg(text));
-    auto* eye = field->addAction(QIcon(QStringLiteral(":/assets/icons/eye_off.svg")), QLineEdit::TrailingPosition);
+    auto* eye = field->addAction(passwordEyeIcon(false), QLineEdit::TrailingPosition);
     eye->setObjectName(QStringLiteral("adminPasswordEye"));
     QObject::connect(field, &QLineEdit::textChanged, logic, &SystemSetLogic::changePwd);
     QObject::connect(eye, &QAction::triggered, logic, &SystemSetLogic::passwordShowChanged);
     logic->watch(field, QStringLiteral("pwdInput"), [logic, field, eye] {
         field->setEchoMode(logic->passwordVisible ? QLineEdit::Normal : QLineEdit::Password);
-        eye->setIcon(QIcon(logic->passwordVisible ? QStringLiteral(":/assets/icons/eye_off.svg")
-                                                  : QStringLiteral(":/assets/icons/eye.svg")));
+        eye->setIcon(passwordEyeIcon(logic->passwordVisible));
     });
     field->setEchoMode(logic->passwordVisible ? QLineEdit::Normal : QLineEdit::Password);
-    eye->setIcon(QIcon(logic->passwordVisible ? QStringLiteral(":/assets/icons/eye_off.svg")
-                                              : QStringLiteral(":/assets/icons/eye.svg")));
+    eye->setIcon(passwordEyeIcon(logic->passwordVisible));
     column->addWidget(field);
 
     auto* buttons = new QHBoxLayout;
