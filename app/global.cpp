@@ -52,7 +52,8 @@ void Global::init(const QString& storagePath)
         token = *stored;
 
     WebsocketClient& socket = WebsocketClient::instance();
-    if (socket.isConnected()) {
+    // A channel still in its handshake sends the login from the hook below, once.
+    if (socket.isOpen()) {
         qDebug().noquote() << "websocket is connected";
         socket.emitEvent(QStringLiteral("login"), currentToken());
     }

@@ -9,6 +9,7 @@
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "global.h"
+#include "live_client.h"
 #include "pages/app_main/tab_bodies.h"
 #include "res/str_res.h"
 #include "services/login_api.h"
@@ -127,10 +128,12 @@ void AppMainController::onTabbarSelected(int index)
     update();
 }
 
-// Signed in elsewhere: sign out here and show the login page.
+// Signed in elsewhere: end the call, sign out here and show the login page.
 void AppMainController::kickedOffline()
 {
     Overlay::instance().showSnackbar(velmora_common::StrRes::accountWarn(), velmora_common::StrRes::accountException());
+    if (VelmoraLiveClient* calls = VelmoraLiveClient::existing())
+        calls->close();
     Global::saveToken(std::nullopt);
     velmora_common::DataSp::removeLoginCertificate();
     if (m_pushController)
