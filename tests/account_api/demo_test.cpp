@@ -66,7 +66,7 @@ TEST_F(DemoSession, TheNotesControllerCreatesAndSavesNotesOnTheServer)
     EXPECT_EQ(server.requestsTo(QStringLiteral("/app/note/add")).size(), 1);
 
     EditorController* editor = notes->markdownController()->editorController();
-    editor->compose(Delta().insert(QStringLiteral("walk note 42")), EditorController::ChangeSource::Local);
+    editor->compose(Delta().insert(QStringLiteral("会议要点")), EditorController::ChangeSource::Local);
     notes->flushPendingSave();
     ASSERT_TRUE(
         testing_support::waitUntil([&] { return !server.requestsTo(QStringLiteral("/app/note/update")).empty(); }));
