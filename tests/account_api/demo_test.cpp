@@ -14,6 +14,7 @@
 #include "services/pay_api.h"
 #include "services/task_api.h"
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QTextEdit>
 #include <QToolButton>
@@ -107,7 +108,7 @@ TEST_F(DemoSession, TheNotesPanelReopensTheNewNoteWithItsTextAfterARestart)
     ASSERT_EQ(notes->currentIndex(), 3);
     const QString id = notes->currentNote()->id;
     notes->markdownController()->editorController()->compose(
-        Delta().insert(QStringLiteral("会议要点")), EditorController::ChangeSource::Local);
+        Delta().insert(QStringLiteral("walk note 42")), EditorController::ChangeSource::Local);
     notesHost->panel()->findChild<QToolButton*>()->click(); // closing sends the pending edit
     ASSERT_TRUE(
         testing_support::waitUntil([&] { return !server.requestsTo(QStringLiteral("/app/note/update")).empty(); }));
@@ -118,7 +119,7 @@ TEST_F(DemoSession, TheNotesPanelReopensTheNewNoteWithItsTextAfterARestart)
     LoacalStorage::resetForTests();
     ASSERT_TRUE(LoacalStorage::instance().init(storage.filePath(QStringLiteral("preferences.db"))));
     notesHost = mountNotesHost();
-    notesHost->_toggleNote();
+    notesHost->_toggleNote(); // before the list has come
     notes = getNode();
     ASSERT_TRUE(testing_support::waitUntil([&] { return notes->notes.size() == 4 && !notes->loading(); }));
     ASSERT_TRUE(notes->currentNote());
@@ -126,7 +127,15 @@ TEST_F(DemoSession, TheNotesPanelReopensTheNewNoteWithItsTextAfterARestart)
     EXPECT_EQ(notes->currentNote()->id, id);
     auto* shown = notesHost->panel()->findChild<QTextEdit*>();
     ASSERT_TRUE(shown);
-    EXPECT_TRUE(shown->toPlainText().contains(QStringLiteral("会议要点"))) << shown->toPlainText().toStdString();
+    EXPECT_TRUE(shown->toPlainText().contains(QStringLiteral("walk note 42"))) << shown->toPlainText().toStdString();
+    // The editor draws it (not only holds it).
+    QApplication::processEvents();
+    const QImage drawn = shown->viewport()->grab().toImage();
+    int inked = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            inked += qGray(drawn.pixel(x, y)) < 128;
+    EXPECT_GT(inked, 0);
     notesHost.reset();
     Registry::resetInstance();
 }

@@ -128,6 +128,9 @@ void replace(QTextDocument& document, const Delta& content)
     const int length = lines.length();
     apply(document, lines.slice(0, length - 1));
     TextFormats::setLineAttributes(document.lastBlock(), lines.ops().back().attributes);
+    // Laid out afresh: a view showing the document kept the old layout of a block that the new
+    // content reused (a one-paragraph note was drawn empty until the next keystroke).
+    document.markContentsDirty(0, document.characterCount());
 }
 
 void format(QTextDocument& document, int from, int length, const DeltaAttributes& attributes)
