@@ -4,6 +4,7 @@
 #include "utils/im_logger.h"
 #include "utils/im_utils.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <gtest/gtest.h>
 
@@ -57,6 +58,14 @@ TEST_F(TextFormatTest, ChatTimelineByDistanceAndLocale)
         QStringLiteral("星期一 08:00"));
     EXPECT_EQ(IMUtils::getChatTimeline(at(2024, 3, 13, 9, 5, 7), QStringLiteral("HH:mm:ss"), wednesday),
         QStringLiteral("09:05:07"));
+}
+
+TEST_F(TextFormatTest, QtsOwnDialogTextsFollowTheLocale)
+{
+    // Standard dialogs (a rename prompt, a colour picker) say 确定/取消, not OK/Cancel.
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
+    TranslationService::setCurrentLocale(QLocale(QStringLiteral("en_US")));
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
 }
 
 TEST_F(TextFormatTest, DurationsAndMuteTimes)

@@ -5,7 +5,11 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
+#include <QLibraryInfo>
 #include <QObject>
+#include <QTranslator>
+#include <memory>
+#include <utility>
 
 namespace velmora_common {
 
@@ -74,6 +78,24 @@ QLocale tableLocale()
     return QLocale(QString::fromLatin1(TranslationService::kFallbackLocale));
 }
 
+// Qt's own texts (the buttons of standard dialogs) in the table's language.
+void followWithQtTexts(const QLocale& locale)
+{
+    static QTranslator* qtTexts = nullptr;
+    if (!QCoreApplication::instance())
+        return;
+    if (qtTexts) {
+        QCoreApplication::removeTranslator(qtTexts);
+        delete std::exchange(qtTexts, nullptr);
+    }
+    auto translator = std::make_unique<QTranslator>();
+    if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+            QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        qtTexts = translator.release();
+        QCoreApplication::installTranslator(qtTexts);
+    }
+}
+
 } // namespace
 
 QStringList TranslationService::supportedLocales()
@@ -112,6 +134,7 @@ void TranslationService::setCurrentLocale(std::optional<QLocale> locale)
 {
     currentSlot() = std::move(locale);
     QLocale::setDefault(tableLocale());
+    followWithQtTexts(tableLocale());
 }
 
 std::optional<QLocale> TranslationService::currentLocale()
