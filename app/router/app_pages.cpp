@@ -19,6 +19,7 @@
 #include "pages/project_form/project_form_page.h"
 #include "pages/project_info/member/member_binding.h"
 #include "pages/project_info/member/member_page.h"
+#include "pages/project_info/project_manager/project_manager_page.h"
 #include "pages/splash/spalsh_controller.h"
 #include "pages/splash/splash_page.h"
 #include "pages/user_agreement_privacy_policy/user_agreement_privacy_policy_logic.h"
@@ -91,6 +92,8 @@ std::vector<RouteEntry> table()
             .page = build<MemberPage>,
             .bindings = {std::make_shared<MemberBinding>()},
             .middlewares = guarded()},
+        // The workspace page registers its own controller.
+        {.name = QStringLiteral("/project_manager"), .page = build<ProjectManagerPage>, .middlewares = guarded()},
         {.name = QStringLiteral("/spalsh"),
             .page = build<SplashPage>,
             .bindings = {std::make_shared<SpalshBinding>()},
