@@ -21,11 +21,14 @@
 
 namespace {
 
+QString sandboxSaveDialog(const QString& title, const QString& name, const QString& filter)
+{
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, name, filter);
+}
+
 Sandbox::SavePathChooser& sandboxSavePathChooser()
 {
-    static Sandbox::SavePathChooser chooser = [](const QString& title, const QString& name, const QString& filter) {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, name, filter);
-    };
+    static Sandbox::SavePathChooser chooser = sandboxSaveDialog;
     return chooser;
 }
 
@@ -162,7 +165,7 @@ QString Sandbox::extensionOf(const QString& kind)
 
 void Sandbox::setSavePathChooser(SavePathChooser chooser)
 {
-    sandboxSavePathChooser() = std::move(chooser);
+    sandboxSavePathChooser() = chooser ? std::move(chooser) : Sandbox::SavePathChooser(sandboxSaveDialog);
 }
 
 bool Sandbox::downloadSvg(const QString& text, const QString& kind)
