@@ -43,8 +43,9 @@ public:
     // The time-line label of an instant (ms since the epoch); `now` defaults to the current time.
     static QString getChatTimeline(
         qint64 ms, const QString& formatToday = QStringLiteral("HH:mm"), std::optional<QDateTime> now = std::nullopt);
-    // "m:ss" up to an hour, else "h:m:ss" (only the seconds keep two digits).
-    static QString seconds2HMS(qint64 seconds);
+    // "m:ss" up to an hour, else "h:m:ss" (only the seconds keep two digits); `padded` (the call
+    // timer) writes every part with at least two digits: "00:01", "60:00", "01:00:01".
+    static QString seconds2HMS(qint64 seconds, bool padded = false);
     // Days, hours, minutes and seconds run together, units from StrRes.
     static QString mutedTime(qint64 seconds);
     static QString _combTime(qint64 value, const QString& unit);
@@ -91,12 +92,14 @@ public:
     // Opens the full-screen preview of the pictures at `index` (nothing without a page host);
     // its download action saves the picture shown. Finishes when the preview closes.
     static QCoro::Task<QVariant> previewUrlPicture(QStringList urls, int index = 0);
-    // Opens the video player of a video message (nothing without its video element).
-    static QCoro::Task<QVariant> openVideo(Message message);
+    // Opens the video player of a video message (nothing without its video element). Only the
+    // signed-in user's own video may play from its local path; `selfUserID` empty asks the IM
+    // facade who is signed in.
+    static QCoro::Task<QVariant> openVideo(Message message, QString selfUserID = {});
     // A click on a message of `messages`: the pictures preview at the clicked picture (a
     // one-picture preview when the picture is not among those of the list), the player for a
     // video, nothing for other kinds.
-    static QCoro::Task<void> parseClickEvent(Message message, QList<Message> messages);
+    static QCoro::Task<void> parseClickEvent(Message message, QList<Message> messages, QString selfUserID = {});
 };
 
 } // namespace velmora_common

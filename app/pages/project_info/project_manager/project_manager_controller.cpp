@@ -28,7 +28,9 @@ ProjectManagerController::ProjectManagerController(QObject* parent)
     : Controller(parent)
     , m_engine(new ChatEngine(ChatEngineConfig::workspace(), this))
     , m_preview(new PreviewController(this))
+    , m_attachments(new AttachmentPipeline(m_engine, this))
 {
+    connect(m_attachments, &AttachmentPipeline::changed, this, [this] { update(); });
     connect(m_engine, &ChatEngine::changed, this,
         [this](const QStringList& ids) { ids.isEmpty() ? update() : update(ids); });
     connect(m_preview, &PreviewController::changed, this, [this] { update(); });
@@ -125,19 +127,7 @@ void ProjectManagerController::onBusMessage(const QString& name, const QString& 
     if (name == QLatin1String("open_sandbox")) {
         m_preview->showSandboxChange(true, PreviewController::kCodeTab);
     } else if (name == QLatin1String("onAnyInput")) {
-        auto event = tryParseOutsideJson(data.toStdString());
-        if (!event || !event->is_object() || !event->contains("data") || !(*event)["data"].is_object())
-            return;
-        nlohmann::ordered_json record = (*event)["data"];
-        record["status"] = event->value("status", nlohmann::ordered_json());
-        for (auto& file : m_engine->inputFiles)
-            if (file.is_object()
-                && file.value("thread_id", nlohmann::ordered_json())
-                    == record.value("thread_id", nlohmann::ordered_json())) {
-                file = record;
-                update();
-                return;
-            }
+        m_attachments->applyProcessingUpdate(data);
     } else if (name == QLatin1String("autoFilterChange")) {
         bool ok = false;
         const qint64 value = data.toLongLong(&ok);

@@ -4,6 +4,7 @@
 // The page registers it in the Registry while the route lives.
 #pragma once
 
+#include "components/chat_engine/attachment_pipeline.h"
 #include "components/chat_engine/chat_engine.h"
 #include "components/chat_engine/preview_controller.h"
 #include "framework/controller.h"
@@ -23,6 +24,7 @@ public:
 
     ChatEngine& engine() { return *m_engine; }
     PreviewController& preview() { return *m_preview; }
+    AttachmentPipeline& attachments() { return *m_attachments; }
 
     QString projectId;
     QString type; // "look": the workspace without its composer
@@ -75,6 +77,7 @@ private:
 
     ChatEngine* m_engine;
     PreviewController* m_preview;
+    AttachmentPipeline* m_attachments;
     Subscription m_bus;
     bool m_started = false;
 };
