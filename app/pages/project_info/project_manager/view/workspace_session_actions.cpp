@@ -4,6 +4,7 @@
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
+#include "pages/project_info/session_list/session_list_controller.h"
 #include "services/project_material_api.h"
 #include "utils/dialogs/confirm_dialog.h"
 
@@ -129,9 +130,10 @@ QCoro::Task<void> deleteDialog(ProjectManagerController& controller)
 
 void backToSessionList(ProjectManagerController& controller)
 {
-    Q_UNUSED(controller);
-    // Gap: the session list's reload (`pageInit`, with the workspace's `pin`) joins here once the
-    // session list controller offers it.
+    if (auto* sessions = Registry::instance().find<SessionListController>()) {
+        sessions->pin = controller.pin;
+        sessions->pageInit();
+    }
     Router::instance().back();
 }
 
