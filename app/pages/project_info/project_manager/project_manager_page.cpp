@@ -5,6 +5,7 @@
 #include "components/chat/layer_dialog.h"
 #include "components/chat/message_card.h"
 #include "components/chat/sandbox.h"
+#include "components/chat_engine/attachment_pipeline.h"
 #include "components/chat_engine/knowledge_actions.h"
 #include "framework/overlay.h"
 #include "framework/registry.h"
@@ -47,6 +48,10 @@ ProjectManagerPage::ProjectManagerPage(QWidget* parent)
     m_composer = new ComposerBox(m_column);
     column->addWidget(m_composer, 0, Qt::AlignHCenter);
     connect(m_composer, &ComposerBox::sendRequested, this, &ProjectManagerPage::send);
+    connect(m_composer, &ComposerBox::attachRequested, this, [this] { m_controller->attachments().onPickFile(); });
+    connect(m_composer, &ComposerBox::filesDropped, this,
+        [this](const QStringList& paths) { m_controller->attachments().getDragFile(paths); });
+    connect(m_composer, &ComposerBox::attachmentsPasted, this, [this] { m_controller->attachments().pasteImg(); });
     connect(m_composer, &ComposerBox::model2Chosen, this, [this](const QString& value) {
         m_controller->model2Change(value);
         refresh();
