@@ -19,6 +19,8 @@
 #include "pages/project_form/project_form_page.h"
 #include "pages/project_info/member/member_binding.h"
 #include "pages/project_info/member/member_page.h"
+#include "pages/project_info/project_manager/project_manager_page.h"
+#include "pages/project_info/session_list/session_list_page.h"
 #include "pages/splash/spalsh_controller.h"
 #include "pages/splash/splash_page.h"
 #include "pages/ucenter/experts_set/experts_set_page.h"
@@ -97,6 +99,9 @@ std::vector<RouteEntry> table()
             .page = build<MemberPage>,
             .bindings = {std::make_shared<MemberBinding>()},
             .middlewares = guarded()},
+        // The workspace page registers its own controller.
+        {.name = QStringLiteral("/project_manager"), .page = build<ProjectManagerPage>, .middlewares = guarded()},
+        {.name = QStringLiteral("/session_list"), .page = build<SessionListPage>, .middlewares = guarded()},
         {.name = QStringLiteral("/system_set"), .page = build<SystemSetPage>, .middlewares = guarded()},
         {.name = QStringLiteral("/pwd_set"),
             .page =

@@ -1,9 +1,37 @@
 #include "pages/project_info/session_list/session_list_controller.h"
 
+#include "components/chat_engine/answer_source_model.h"
+#include "framework/overlay.h"
+#include "framework/router.h"
+#include "services/project_api.h"
+#include "services/project_material_api.h"
 #include "utils/event_bus.h"
 #include "utils/json_qt.h"
 #include "utils/json_read.h"
+#include "utils/notification/notification_manager.h"
 #include "utils/socket/websocket_client.h"
+#include "utils/text_units.h"
+
+#include <QRegularExpression>
+#include <QStackedWidget>
+
+void SessionListController::onInit()
+{
+    start(Router::instance().arguments());
+}
+
+void SessionListController::start(const RouteArguments& arguments)
+{
+    getExperts();
+    sktOnAny();
+    m_bus = eventBus().on(this, [this](const BusModel& message) {
+        if (message.name == QLatin1String("onAnyInput"))
+            onAnyInput(message.data.value_or(QString()));
+    });
+    projectId = arguments.value(QStringLiteral("project_id")).toString();
+    type = arguments.value(QStringLiteral("type")).toString();
+    pageInit();
+}
 
 void SessionListController::sktOnAny()
 {
@@ -16,11 +44,20 @@ void SessionListController::sktOnAny()
 void SessionListController::onClose()
 {
     WebsocketClient::instance().offAny(this);
+    m_bus.cancel();
 }
 
 void SessionListController::routeSocketFrame(const QString& event, const nlohmann::ordered_json& data) const
 {
     const auto& record = json_read::field(data, "data");
+    if (json_read::field(data, "status") == "failed") {
+        const auto& message = json_read::field(record, "message");
+        if (QWidget* screen = Router::instance().pageHost())
+            NotificationManager::show(screen,
+                message.is_string() && !message.get_ref<const std::string&>().empty()
+                    ? QString::fromStdString(message.get<std::string>())
+                    : QStringLiteral("未知错误"));
+    }
     if (!record.is_object())
         return;
     const bool sameProject = record.value("project_id", nlohmann::ordered_json()) == projectId.toStdString();
@@ -42,4 +79,219 @@ void SessionListController::routeSocketFrame(const QString& event, const nlohman
         fire("onThreadChatOrExpert", data);
     else if (event == QLatin1String("thread_report_chat_or_expert") && sameProject)
         fire("onThreadReportChatOrExpert", data);
+}
+
+void SessionListController::onAnyInput(const QString& data)
+{
+    auto event = tryParseOutsideJson(data.toStdString());
+    if (!event || !event->is_object())
+        return;
+    auto record = event->value("data", nlohmann::ordered_json());
+    if (!record.is_object())
+        return;
+    record["status"] = event->value("status", nlohmann::ordered_json());
+    for (auto& file : inputFiles)
+        if (file.is_object()
+            && file.value("thread_id", nlohmann::ordered_json())
+                == record.value("thread_id", nlohmann::ordered_json())) {
+            file = std::move(record);
+            update({QStringLiteral("session_list_box")});
+            return;
+        }
+}
+
+void SessionListController::pageInit()
+{
+    getProjectInfo();
+    getSessionList();
+    getModels();
+}
+
+QCoro::Task<void> SessionListController::getProjectInfo()
+{
+    QPointer<SessionListController> self(this);
+    nlohmann::ordered_json query{{"id", projectId}};
+    ProjectInfoModal info;
+    try {
+        info = co_await ProjectAPI::info(std::move(query));
+    } catch (const std::exception&) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    projectInfo = info;
+    update({QStringLiteral("session_list_box")});
+}
+
+QCoro::Task<void> SessionListController::getSessionList()
+{
+    QPointer<SessionListController> self(this);
+    nlohmann::ordered_json query{{"project_id", projectId}};
+    SessionListModel sessions;
+    try {
+        sessions = co_await ProjectMaterialAPI::getSessionList(std::move(query));
+    } catch (const std::exception&) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    sessionList = sessions.data;
+    update({QStringLiteral("session_list_box")});
+}
+
+QCoro::Task<void> SessionListController::getModels()
+{
+    QPointer<SessionListController> self(this);
+    modelList.clear();
+    nlohmann::ordered_json query{{"project_id", projectId}};
+    Models models;
+    try {
+        models = co_await ProjectMaterialAPI::getModels(std::move(query));
+    } catch (const std::exception&) {
+    }
+    if (!self)
+        co_return;
+    for (const Model& model : std::as_const(models.data)) {
+        if (model.visible == 1)
+            modelList.append(model);
+        if (model.reasoning == 1)
+            generalModel = model;
+        if (model.instructions == 1)
+            writingModel = model;
+    }
+    if (!modelList.isEmpty() && !writingModel.value.isEmpty())
+        model2Change(writingModel.value);
+    update({QStringLiteral("session_list_box")});
+}
+
+QCoro::Task<void> SessionListController::getExperts()
+{
+    QPointer<SessionListController> self(this);
+    nlohmann::ordered_json query{{"name", ""}, {"page", 1}, {"page_size", 999999999}};
+    nlohmann::ordered_json answer;
+    try {
+        answer = co_await ProjectMaterialAPI::getExpertsInfo(std::move(query));
+    } catch (const std::exception&) {
+        co_return;
+    }
+    if (!self || answer.value("code", nlohmann::ordered_json()) != 0)
+        co_return;
+    const auto data = answer.value("data", nlohmann::ordered_json::object());
+    expertList = answer_source::expertList(data.is_object() ? data.value("list", nlohmann::ordered_json()) : data);
+    update({QStringLiteral("expertView")});
+}
+
+void SessionListController::model2Change(const QString& value)
+{
+    source.model2 = value;
+    answer_source::clearOther(source, QStringLiteral("model2"));
+    update({QStringLiteral("expertSwitchView"), QStringLiteral("session_list_box")});
+}
+
+QString SessionListController::sessionName(const QString& text)
+{
+    static const QRegularExpression blanks(QStringLiteral("[\\n\\r\\s]+"));
+    return leftWholeUnits(text.trimmed().remove(blanks), kSessionNameUnits);
+}
+
+QCoro::Task<void> SessionListController::addSession(std::optional<QString> analysis)
+{
+    if (isAdding)
+        co_return;
+    const QString name = sessionName(input.trimmed().isEmpty() ? source.expertName : input);
+    isAdding = true;
+    Overlay::instance().showLoading(QStringLiteral("发送中..."), Overlay::Mask::Dark);
+    QPointer<SessionListController> self(this);
+    nlohmann::ordered_json body{
+        {"prompt", ""}, {"name", name}, {"project_id", projectId}, {"project_p_model", projectPModel}};
+    qint64 id = 0;
+    try {
+        id = co_await ProjectMaterialAPI::addSession(std::move(body));
+    } catch (const std::exception&) {
+    }
+    if (Overlay::instance().kind() == Overlay::Kind::Loading)
+        Overlay::instance().dismiss();
+    if (!self)
+        co_return;
+    isAdding = false;
+    if (id != 0) {
+        const QString sessionId = QString::number(id);
+        answer_source::saveLocal(sessionId, source);
+        nlohmann::ordered_json files = nlohmann::ordered_json::array();
+        for (const auto& file : inputFiles)
+            if (file.is_object() && file.value("status", nlohmann::ordered_json()) == "success")
+                files.push_back(file);
+        RouteArguments arguments{{"project_id", projectId}, {"session_id", sessionId}, {"expert_id", source.expertId},
+            {"expert_name", source.expertName}, {"openExpert", source.openExpert}, {"type", QString()},
+            {"model", source.model}, {"model2", source.model2}, {"sendMsg", analysis.value_or(input)},
+            {"isOnline", source.isOnline}, {"ex", jsonText(files)}, {"pin", pin}};
+        if (analysis)
+            arguments.insert(QStringLiteral("analysis"), *analysis);
+        Router::instance().toNamed(QStringLiteral("/project_manager"), arguments);
+    }
+    inputFiles = nlohmann::ordered_json::array();
+    input.clear();
+    update({QStringLiteral("session_list_box")});
+}
+
+void SessionListController::maxLengthChange()
+{
+    maxLength = maxLength == kCollapsedLength ? int(sessionList.size()) : kCollapsedLength;
+    update({QStringLiteral("session_list_box")});
+}
+
+void SessionListController::supLengthInit()
+{
+    maxLength = maxLength <= kCollapsedLength ? kCollapsedLength : int(sessionList.size());
+    update({QStringLiteral("session_list_box")});
+}
+
+QCoro::Task<bool> SessionListController::delSession(SessionItemModel session)
+{
+    Overlay::instance().showLoading(QStringLiteral("删除中..."), Overlay::Mask::Dark);
+    QPointer<SessionListController> self(this);
+    nlohmann::ordered_json body{{"id", session.id}};
+    bool deleted = false;
+    try {
+        deleted = co_await ProjectMaterialAPI::delSession(std::move(body));
+    } catch (const std::exception&) {
+    }
+    if (Overlay::instance().kind() == Overlay::Kind::Loading)
+        Overlay::instance().dismiss();
+    if (!self || !deleted)
+        co_return false;
+    Overlay::instance().showToast(QStringLiteral("删除成功"));
+    sessionList.removeIf([&](const SessionItemModel& item) { return item.id == session.id; });
+    supLengthInit();
+    co_return true;
+}
+
+void SessionListController::showEditNameChange(bool show)
+{
+    showEditName = show;
+    pNameText = projectInfo.name;
+    update({QStringLiteral("session_list_box")});
+}
+
+QCoro::Task<bool> SessionListController::editPName()
+{
+    const QString name = pNameText.trimmed();
+    if (name.isEmpty()) {
+        Overlay::instance().showToast(QStringLiteral("请输入项目名称"));
+        co_return false;
+    }
+    QPointer<SessionListController> self(this);
+    nlohmann::ordered_json body{{"project_id", projectId}, {"name", name}};
+    bool renamed = false;
+    try {
+        renamed = co_await ProjectAPI::updateProjectName(std::move(body));
+    } catch (const std::exception&) {
+    }
+    if (!self || !renamed)
+        co_return false;
+    Overlay::instance().showToast(QStringLiteral("修改成功"));
+    projectInfo.name = name;
+    update({QStringLiteral("session_list_box")});
+    showEditNameChange(false);
+    co_return true;
 }

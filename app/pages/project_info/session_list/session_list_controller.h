@@ -1,25 +1,81 @@
-// The session list page's controller of the project AI workspace. So far only its socket router
-// (`sktOnAny`), which the WebSocket's connected hook reinstalls after every reconnection; the page
-// and the rest of its state come with the workspace. Owned by the Registry while its route lives.
+// The controller of a project's AI workspace home ("/session_list"): the project record, its
+// sessions, the models and experts a new session can use, the new-session composer (creating a
+// session and opening it in "/project_manager"), and the workspace's socket router (`sktOnAny`),
+// which the WebSocket's connected hook reinstalls after every reconnection. Owned by the Registry
+// while its route lives.
 #pragma once
 
+#include "components/chat_engine/chat_engine.h"
 #include "framework/controller.h"
+#include "framework/route_entry.h"
+#include "framework/subject.h"
+#include "model/project/project_info_modal.h"
+#include "pages/project_info/project_manager/models/models.h"
+#include "pages/project_info/project_manager/models/session_item_model.h"
 
+#include <QCoroTask>
 #include <nlohmann/json.hpp>
 
 class SessionListController : public Controller {
     Q_OBJECT
 public:
+    static constexpr int kCollapsedLength = 2;
+    static constexpr qsizetype kSessionNameUnits = 20;
+
     // The open project (route argument "project_id").
     QString projectId;
+    QString type;
+    ProjectInfoModal projectInfo;
+    QList<SessionItemModel> sessionList;
+    int maxLength = kCollapsedLength;
+    QList<Model> modelList;
+    Model generalModel;
+    Model writingModel;
+    nlohmann::ordered_json expertList = nlohmann::ordered_json::array();
+    nlohmann::ordered_json projectPModel = nlohmann::ordered_json::object();
+    QString pNameText; // the project-name edit field
+    bool showEditName = false;
+    bool isAdding = false;
+    bool pin = false;
 
+    // The new-session composer: input, attachments and answer source.
+    QString input;
+    nlohmann::ordered_json inputFiles = nlohmann::ordered_json::array();
+    AnswerSource source;
+
+    // Start-up with the route's arguments (onInit runs it): experts, router, attachment updates,
+    // the project, its sessions and models.
+    void start(const RouteArguments& arguments);
     // Replaces this controller's WebSocket listener with the router below.
     void sktOnAny();
+    void pageInit();
+    QCoro::Task<void> getProjectInfo();
+    QCoro::Task<void> getSessionList();
+    QCoro::Task<void> getModels();
+    QCoro::Task<void> getExperts();
+
+    // Creates a session named after the input (or the chosen expert), white space removed and at
+    // most 20 characters, stores its answer source and opens it in the workspace. A second call
+    // while one is pending does nothing.
+    QCoro::Task<void> addSession(std::optional<QString> analysis = std::nullopt);
+    void model2Change(const QString& value);
+    void maxLengthChange();
+    void supLengthInit();
+    QCoro::Task<bool> delSession(SessionItemModel session);
+    void showEditNameChange(bool show);
+    QCoro::Task<bool> editPName();
+
+    // The session name the composer's text gives (white space removed, at most 20 characters).
+    static QString sessionName(const QString& text);
 
 protected:
+    void onInit() override;
     void onClose() override;
 
 private:
     // Turns the open project's socket events into bus events.
     void routeSocketFrame(const QString& event, const nlohmann::ordered_json& data) const;
+    void onAnyInput(const QString& data);
+
+    Subscription m_bus;
 };

@@ -1,0 +1,147 @@
+#include "components/chat/composer_box.h"
+
+#include "components/chat/composer_field.h"
+#include "framework/overlay.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* composerBoxButton(const QString& text, const QString& tooltip, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFlat(true);
+    if (!tooltip.isEmpty())
+        button->setToolTip(tooltip);
+    return button;
+}
+
+} // namespace
+
+ComposerBox::ComposerBox(QWidget* parent)
+    : QWidget(parent)
+    , m_field(new ComposerField(this))
+{
+    setObjectName(QStringLiteral("composerBox"));
+    setAcceptDrops(true);
+    setMaximumWidth(752);
+    auto* column = new QVBoxLayout(this);
+    m_sizeToggle = composerBoxButton(QStringLiteral("⇑"), {}, this);
+    column->addWidget(m_sizeToggle, 0, Qt::AlignHCenter);
+
+    m_inputRow = new QHBoxLayout;
+    m_inputRow->addWidget(m_field, 1);
+    auto* attach = composerBoxButton(QStringLiteral("📎"), {}, this);
+    attach->setObjectName(QStringLiteral("attachButton"));
+    auto* help = new QLabel(QStringLiteral("?"), this);
+    help->setToolTip(QStringLiteral("目前支持docx、xlsx、pptx、pdf、txt、html、md、jpg、png、jpeg文件"));
+    m_send = composerBoxButton(QStringLiteral("↑"), {}, this);
+    m_send->setObjectName(QStringLiteral("sendButton"));
+    m_send->setFixedSize(32, 32);
+    m_inputRow->addWidget(attach);
+    m_inputRow->addWidget(help);
+    m_inputRow->addWidget(m_send);
+    column->addLayout(m_inputRow);
+
+    auto* bottom = new QHBoxLayout;
+    m_general = composerBoxButton(
+        QStringLiteral("通用"), QStringLiteral("通用:全能型AI助手，应对各类任务（千问模型）"), this);
+    m_writing = composerBoxButton(QStringLiteral("写作增强"),
+        QStringLiteral("写作增强:专业级内容创作，专为高质量写作打造。\n（此为微调的高级模型，会产生额外算力消耗）"),
+        this);
+    m_online = composerBoxButton(QStringLiteral("联网"),
+        QStringLiteral("开启后模型将对用户提问进行网络搜索，并根据搜索结果形成\n实时准确的回答，例如可询问“哪吒2今天的"
+                       "票房信息？”。"),
+        this);
+    m_online->setCheckable(true);
+    m_personal = composerBoxButton(QStringLiteral("个性化模块"),
+        QStringLiteral("可以将自己的标准与要求进行设定，专门处理日常事务。\n如撰写内部格式的会议纪要，按照标准审核相关"
+                       "文件、标准分析文件内容等等。"),
+        this);
+    m_buttonSet = composerBoxButton(QStringLiteral("»"), QStringLiteral("按钮集"), this);
+    for (QWidget* widget : {static_cast<QWidget*>(m_general), static_cast<QWidget*>(m_writing),
+             static_cast<QWidget*>(m_online), static_cast<QWidget*>(m_personal), static_cast<QWidget*>(m_buttonSet)})
+        bottom->addWidget(widget);
+    bottom->addStretch();
+    column->addLayout(bottom);
+
+    connect(m_field, &QPlainTextEdit::textChanged, this, &ComposerBox::refresh);
+    connect(m_field, &ComposerField::attachmentsPasted, this, &ComposerBox::attachmentsPasted);
+    connect(m_send, &QPushButton::clicked, this, &ComposerBox::sendRequested);
+    connect(attach, &QPushButton::clicked, this, &ComposerBox::attachRequested);
+    connect(m_sizeToggle, &QPushButton::clicked, this, [this] {
+        m_field->setBig(!m_field->isBig());
+        refresh();
+    });
+    connect(m_general, &QPushButton::clicked, this,
+        [this] { chooseChip(m_chips.generalModel, QStringLiteral("无通用模型")); });
+    connect(m_writing, &QPushButton::clicked, this,
+        [this] { chooseChip(m_chips.writingModel, QStringLiteral("无写作增强模型")); });
+    connect(m_online, &QPushButton::clicked, this, [this] { emit onlineChanged(!m_chips.isOnline); });
+    connect(m_personal, &QPushButton::clicked, this, &ComposerBox::personalModuleRequested);
+    connect(m_buttonSet, &QPushButton::clicked, this, [this] {
+        m_buttonSetShown = !m_buttonSetShown;
+        refresh();
+    });
+    refresh();
+}
+
+void ComposerBox::setPicker(QWidget* picker)
+{
+    m_inputRow->insertWidget(1, picker);
+}
+
+void ComposerBox::setChips(const Chips& chips)
+{
+    m_chips = chips;
+    refresh();
+}
+
+void ComposerBox::chooseChip(const QString& value, const QString& missing)
+{
+    if (value.isEmpty()) {
+        Overlay::instance().showToast(missing);
+        return;
+    }
+    emit model2Chosen(value);
+}
+
+void ComposerBox::refresh()
+{
+    m_send->setVisible(!m_field->toPlainText().trimmed().isEmpty());
+    m_sizeToggle->setText(m_field->isBig() ? QStringLiteral("⇓") : QStringLiteral("⇑"));
+    const auto chipStyle = [](bool chosen) {
+        return chosen ? QStringLiteral("background: #257CFF; color: white; font-weight: bold; border-radius: 4px;")
+                      : QString();
+    };
+    m_general->setStyleSheet(chipStyle(!m_chips.model2.isEmpty() && m_chips.model2 == m_chips.generalModel));
+    m_writing->setStyleSheet(chipStyle(!m_chips.model2.isEmpty() && m_chips.model2 == m_chips.writingModel));
+    m_online->setChecked(m_chips.isOnline);
+    m_online->setVisible(m_buttonSetShown);
+    m_personal->setVisible(m_buttonSetShown);
+    m_buttonSet->setText(m_buttonSetShown ? QStringLiteral("«") : QStringLiteral("»"));
+}
+
+void ComposerBox::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void ComposerBox::dropEvent(QDropEvent* event)
+{
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    if (!paths.isEmpty())
+        emit filesDropped(paths);
+    event->acceptProposedAction();
+}

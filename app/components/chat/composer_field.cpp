@@ -1,0 +1,82 @@
+#include "components/chat/composer_field.h"
+
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+
+namespace {
+
+constexpr int kComposerFieldMaxSmallLines = 5;
+constexpr int kComposerFieldBigLines = 20;
+
+} // namespace
+
+ComposerField::ComposerField(QWidget* parent)
+    : QPlainTextEdit(parent)
+{
+    setPlaceholderText(QStringLiteral("请输入"));
+    setFrameShape(QFrame::NoFrame);
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, &ComposerField::fitHeight);
+    fitHeight();
+}
+
+void ComposerField::setBig(bool big)
+{
+    m_big = big;
+    fitHeight();
+}
+
+int ComposerField::shownLines() const
+{
+    if (m_big)
+        return kComposerFieldBigLines;
+    int lines = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
+        lines += block.layout() && block.layout()->lineCount() > 0 ? block.layout()->lineCount() : 1;
+    return std::clamp(lines, 1, kComposerFieldMaxSmallLines);
+}
+
+void ComposerField::fitHeight()
+{
+    const int margins = int(document()->documentMargin() * 2) + contentsMargins().top() + contentsMargins().bottom();
+    setFixedHeight(fontMetrics().lineSpacing() * shownLines() + margins);
+}
+
+void ComposerField::insertNewLineAtCursor()
+{
+    textCursor().insertText(QStringLiteral("\n"));
+}
+
+QString ComposerField::normaliseLineBreaks(QString text)
+{
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+void ComposerField::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        insertNewLineAtCursor();
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+bool ComposerField::canInsertFromMimeData(const QMimeData* source) const
+{
+    return source->hasUrls() || source->hasImage() || QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void ComposerField::insertFromMimeData(const QMimeData* source)
+{
+    if (source->hasImage()
+        || (source->hasUrls() && !source->urls().isEmpty() && source->urls().first().isLocalFile())) {
+        emit attachmentsPasted(source);
+        return;
+    }
+    if (source->hasText())
+        textCursor().insertText(normaliseLineBreaks(source->text()));
+}

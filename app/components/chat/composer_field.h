@@ -1,0 +1,35 @@
+// The text field of a chat composer: Enter and Shift+Enter insert one line break (replacing the
+// selection) and never send; pasted text gets plain "\n" line breaks; a paste that carries files
+// or an image inserts no text and is handed on as `attachmentsPasted`. Grows from 1 to 5 lines, or
+// stands at 20 lines in the big mode. Owned by its composer box.
+#pragma once
+
+#include <QPlainTextEdit>
+
+class ComposerField : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit ComposerField(QWidget* parent = nullptr);
+
+    void setBig(bool big);
+    bool isBig() const { return m_big; }
+    // The shown height in lines for the current text and mode.
+    int shownLines() const;
+    // Replaces the selection (or inserts at the caret) with one line break.
+    void insertNewLineAtCursor();
+    // "\r\n", a lone "\r" and "\n" become "\n".
+    static QString normaliseLineBreaks(QString text);
+
+signals:
+    void attachmentsPasted(const QMimeData* source);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void fitHeight();
+
+    bool m_big = false;
+};

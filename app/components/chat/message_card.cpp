@@ -1,0 +1,304 @@
+#include "components/chat/message_card.h"
+
+#include "components/chat/answer_body.h"
+#include "components/chat_engine/branch_nav.h"
+#include "components/chat_engine/chat_engine.h"
+#include "utils/json_fields.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace chat_card {
+
+bool actionBarVisible(bool isAnswering, bool isLast, bool hovered, bool isQuestion, bool editing)
+{
+    if (isAnswering)
+        return false;
+    return isLast || (hovered && !(isQuestion && editing));
+}
+
+} // namespace chat_card
+
+namespace {
+
+const QString kMessageCardFailed = QStringLiteral("生成失败，请重新生成");
+
+QString messageCardText(const nlohmann::ordered_json& object, const char* key)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+QPushButton* messageCardButton(const QString& text, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setFlat(true);
+    return button;
+}
+
+} // namespace
+
+MessageCard::MessageCard(const ChatEngine& engine, int index, const chat_card::ViewState& state, QWidget* parent)
+    : QWidget(parent)
+    , m_engine(engine)
+    , m_index(index)
+    , m_state(state)
+    , m_item(engine.messages().at(index))
+    , m_isLast(index == engine.messages().size() - 1)
+{
+    setObjectName(QStringLiteral("chatCardItem%1").arg(index));
+    setMaximumWidth(chat_card::kMaxWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 8, 0, 8);
+    const QString role = messageCardText(m_item, "role");
+    if (role == QLatin1String("user"))
+        buildQuestion(column);
+    else if (role == QLatin1String("assistant"))
+        buildAnswer(column);
+}
+
+void MessageCard::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    if (!m_item.value("edit", false))
+        emit hoverChanged(m_index, true);
+}
+
+void MessageCard::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    if (!m_item.value("edit", false))
+        emit hoverChanged(m_index, false);
+}
+
+void MessageCard::buildQuestion(QBoxLayout* column)
+{
+    const auto& content = m_item.contains("content") && m_item["content"].is_object()
+        ? m_item["content"]
+        : nlohmann::ordered_json::object();
+    const QString text = messageCardText(content, "content");
+    const auto files = tryParseOutsideJson(messageCardText(m_item, "ex").toStdString());
+    if (files && files->is_array() && !files->empty()) {
+        auto* row = new QHBoxLayout;
+        for (const auto& file : *files)
+            if (file.is_object())
+                row->addWidget(new QLabel(messageCardText(file, "name"), this));
+        row->addStretch();
+        column->addLayout(row);
+    }
+
+    auto* bubble = new QWidget(this);
+    bubble->setObjectName(QStringLiteral("questionBubble"));
+    auto* inner = new QVBoxLayout(bubble);
+    auto* avatar = new QLabel(QStringLiteral("p"), bubble);
+    avatar->setFixedSize(28, 28);
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setStyleSheet(QStringLiteral("background: #257CFF; color: white; border-radius: 4px;"));
+    inner->addWidget(avatar);
+    if (m_item.value("edit", false)) {
+        auto* editor = new QPlainTextEdit(text, bubble);
+        editor->setObjectName(QStringLiteral("questionEditor"));
+        editor->setPlaceholderText(QStringLiteral("请输入"));
+        const int line = editor->fontMetrics().lineSpacing();
+        editor->setMinimumHeight(line * 2 + 12);
+        editor->setMaximumHeight(line * 9 + 12);
+        connect(editor, &QPlainTextEdit::textChanged, this,
+            [this, editor] { emit editTextChanged(m_index, editor->toPlainText()); });
+        inner->addWidget(editor);
+        auto* row = new QHBoxLayout;
+        auto* note = new QLabel(
+            QStringLiteral("⚠ 编辑此消息将创建一个新的对话分支。您可以使用箭头导航按钮在分支之间切换。"), bubble);
+        note->setWordWrap(true);
+        row->addWidget(note, 1);
+        auto* cancel = messageCardButton(QStringLiteral("取消"), bubble);
+        auto* save = messageCardButton(QStringLiteral("保存"), bubble);
+        save->setEnabled(m_index > 0); // a resend needs the message before the question
+        connect(cancel, &QPushButton::clicked, this, [this] { emit editRequested(m_index, false); });
+        connect(save, &QPushButton::clicked, this, [this] {
+            emit editRequested(m_index, false);
+            emit saveEditRequested(m_index);
+        });
+        row->addWidget(cancel);
+        row->addWidget(save);
+        inner->addLayout(row);
+    } else {
+        auto* label = new QLabel(text, bubble);
+        label->setObjectName(QStringLiteral("questionText"));
+        label->setWordWrap(true);
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setCursor(Qt::IBeamCursor);
+        inner->addWidget(label);
+    }
+    auto* line = new QHBoxLayout;
+    line->addStretch();
+    line->addWidget(bubble);
+    column->addLayout(line);
+    column->addWidget(actionBar(true), 0, Qt::AlignRight);
+}
+
+QWidget* MessageCard::body(const nlohmann::ordered_json& content)
+{
+    if (!content.is_object() || !content.contains("content") || !content["content"].is_string()) {
+        auto* failed = new QLabel(kMessageCardFailed, this);
+        failed->setObjectName(QStringLiteral("answerFailed"));
+        return failed;
+    }
+    auto* view = new AnswerBody(m_index, m_state.codeCards, this);
+    view->setAnswer(QString::fromStdString(content["content"].get<std::string>()));
+    connect(view, &AnswerBody::selectionTextChanged, this, &MessageCard::selectionTextChanged);
+    return view;
+}
+
+void MessageCard::buildAnswer(QBoxLayout* column)
+{
+    const auto content = m_item.contains("content") ? m_item["content"] : nlohmann::ordered_json();
+    if (m_item.value("answer_type", 0) == 2 && content.is_object() && content.contains("expert_msgs")
+        && content["expert_msgs"].is_array() && !content["expert_msgs"].empty())
+        addExpertPanes(column, content["expert_msgs"]);
+
+    const QString think = content.is_object() ? messageCardText(content, "think") : QString();
+    if (!think.isEmpty()) {
+        auto* thinking = new QLabel(think, this);
+        thinking->setObjectName(QStringLiteral("answerThink"));
+        thinking->setWordWrap(true);
+        thinking->setStyleSheet(QStringLiteral("color: #8A8F99; border-left: 2px solid #C9CDD4; padding-left: 8px;"));
+        column->addWidget(thinking);
+    }
+
+    auto* row = new QHBoxLayout;
+    row->addWidget(body(content), 1);
+    if (m_isLast && m_engine.isWaiting()) {
+        auto* hint = new QLabel(QStringLiteral("(项目资料较多时思考时间较长)... ◠"), this);
+        hint->setObjectName(QStringLiteral("waitingHint"));
+        hint->setStyleSheet(QStringLiteral("color: #257CFF;"));
+        row->addWidget(hint, 0, Qt::AlignTop);
+    }
+    column->addLayout(row);
+    addRecommendations(column);
+    column->addWidget(actionBar(false), 0, Qt::AlignRight);
+}
+
+void MessageCard::addExpertPanes(QBoxLayout* column, const nlohmann::ordered_json& entries)
+{
+    auto* row = new QHBoxLayout;
+    row->setSpacing(10);
+    int i = 0;
+    for (const auto& entry : entries) {
+        if (!entry.is_object())
+            continue;
+        const QString colour = chat_card::kExpertColors[i % chat_card::kExpertColors.size()];
+        auto* pane = new QWidget(this);
+        pane->setObjectName(QStringLiteral("expertPane%1").arg(i));
+        pane->setStyleSheet(QStringLiteral("#expertPane%1 { border-top: 3px solid %2; }").arg(i).arg(colour));
+        auto* paneColumn = new QVBoxLayout(pane);
+        auto* header = new QHBoxLayout;
+        auto* name = new QLabel(messageCardText(entry, "name"), pane);
+        name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        header->addWidget(name, 1);
+        const auto status = entry.value("status", nlohmann::ordered_json());
+        if (status == 0)
+            header->addWidget(new QLabel(QStringLiteral("◠"), pane));
+        else if (status == 1)
+            header->addWidget(new QLabel(QStringLiteral("✓"), pane));
+        auto* full = messageCardButton(QStringLiteral("⤢"), pane);
+        connect(full, &QPushButton::clicked, this, [this, entry] { emit expertFullViewRequested(entry, m_index); });
+        header->addWidget(full);
+        paneColumn->addLayout(header);
+        auto* scroll = new QScrollArea(pane);
+        scroll->setFixedHeight(chat_card::kExpertPaneHeight);
+        scroll->setWidgetResizable(true);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidget(body(entry));
+        paneColumn->addWidget(scroll);
+        row->addWidget(pane, 1);
+        ++i;
+    }
+    column->addLayout(row);
+}
+
+void MessageCard::addRecommendations(QBoxLayout* column)
+{
+    if (!m_item.contains("expert_info") || !m_item["expert_info"].is_array() || m_item["expert_info"].empty())
+        return;
+    const auto& first = m_item["expert_info"][0];
+    if (!first.is_object() || !first.contains("recommend") || !first["recommend"].is_array())
+        return;
+    const auto idValue = first.value("id", nlohmann::ordered_json());
+    const QString id = idValue.is_string() ? QString::fromStdString(idValue.get<std::string>())
+        : idValue.is_number()              ? QString::fromStdString(idValue.dump())
+                                           : QString();
+    const bool active = m_isLast && id == m_state.expertId;
+    int n = 0;
+    for (const auto& question : first["recommend"]) {
+        if (!question.is_string())
+            continue;
+        const QString text = QString::fromStdString(question.get<std::string>());
+        auto* button = messageCardButton(QStringLiteral("%1、%2").arg(++n).arg(text), this);
+        button->setObjectName(QStringLiteral("recommendation"));
+        button->setCursor(active ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
+        button->setProperty("active", active);
+        if (active)
+            connect(button, &QPushButton::clicked, this, [this, text] { emit recommendationChosen(text); });
+        column->addWidget(button);
+    }
+}
+
+QWidget* MessageCard::actionBar(bool question)
+{
+    auto* bar = new QWidget(this);
+    bar->setObjectName(QStringLiteral("actionBar"));
+    auto* row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    const bool hovered = m_state.hoverIndex == m_index && m_state.itemHover;
+    bar->setVisible(
+        chat_card::actionBarVisible(m_engine.isAnswering(), m_isLast, hovered, question, m_item.value("edit", false)));
+    const auto content = m_item.contains("content") ? m_item["content"] : nlohmann::ordered_json();
+    const QString text = content.is_object() ? messageCardText(content, "content") : QString();
+    if (question) {
+        auto* edit = messageCardButton(QStringLiteral("编辑"), bar);
+        connect(edit, &QPushButton::clicked, this, [this] { emit editRequested(m_index, true); });
+        row->addWidget(edit);
+    } else {
+        auto* copy = messageCardButton(QStringLiteral("复制"), bar);
+        connect(copy, &QPushButton::clicked, this, [this, text] { emit copyRequested(text); });
+        row->addWidget(copy);
+        const auto& experts = m_item.value("expert_info", nlohmann::ordered_json::array());
+        if (!experts.is_array() || experts.empty()) {
+            auto* remake = messageCardButton(QStringLiteral("重新生成"), bar);
+            remake->setEnabled(m_index > 0); // a regeneration needs the question before it
+            connect(remake, &QPushButton::clicked, this, [this] { emit remakeRequested(m_index); });
+            row->addWidget(remake);
+        }
+        auto* add = messageCardButton(QStringLiteral("添加知识库"), bar);
+        connect(add, &QPushButton::clicked, this, [this, text] { emit addKnowledgeRequested(text); });
+        row->addWidget(add);
+    }
+    addBranchArrows(row, question);
+    return bar;
+}
+
+void MessageCard::addBranchArrows(QBoxLayout* row, bool question)
+{
+    const auto branch = branch_nav::at(m_engine.messages().all(), m_index);
+    if (!branch || branch->count <= 1 || (question && branch->place == 0))
+        return;
+    auto* back = messageCardButton(QStringLiteral("‹"), this);
+    back->setObjectName(QStringLiteral("branchBack"));
+    back->setEnabled(!branch->previousPath.isEmpty());
+    auto* label = new QLabel(QStringLiteral("%1/%2").arg(branch->place).arg(branch->count), this);
+    label->setObjectName(QStringLiteral("branchLabel"));
+    auto* forward = messageCardButton(QStringLiteral("›"), this);
+    forward->setObjectName(QStringLiteral("branchForward"));
+    forward->setEnabled(!branch->nextPath.isEmpty());
+    connect(back, &QPushButton::clicked, this, [this, path = branch->previousPath] { emit switchRequested(path); });
+    connect(forward, &QPushButton::clicked, this, [this, path = branch->nextPath] { emit switchRequested(path); });
+    row->addWidget(back);
+    row->addWidget(label);
+    row->addWidget(forward);
+}

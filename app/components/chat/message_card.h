@@ -1,0 +1,72 @@
+// The card of one chat message: a question bubble (attachments, inline editor) or an answer
+// (expert panes, thinking text, Markdown body, waiting hint, recommended questions), each with its
+// action bar and branch arrows. It stores nothing: every build reads the engine and the page's
+// view state, and every action is a signal the page turns into an engine call. Owned by the list.
+#pragma once
+
+#include "utils/json_qt.h"
+#include <QString>
+#include <QWidget>
+
+class ChatEngine;
+class CodeCardHost;
+class QBoxLayout;
+
+namespace chat_card {
+
+inline constexpr int kMaxWidth = 712;
+inline constexpr int kExpertPaneHeight = 300;
+inline const QStringList kExpertColors{QStringLiteral("#3B82F6"), QStringLiteral("#10B981"), QStringLiteral("#A682F8")};
+
+// The page's state that the cards read.
+struct ViewState {
+    int hoverIndex = -1;
+    bool itemHover = false;
+    QString expertId; // the chosen expert
+    CodeCardHost* codeCards = nullptr;
+};
+
+// The action bar shows after a reply on the last card, and on hover (not on a question in edit).
+bool actionBarVisible(bool isAnswering, bool isLast, bool hovered, bool isQuestion, bool editing);
+
+} // namespace chat_card
+
+class MessageCard : public QWidget {
+    Q_OBJECT
+public:
+    MessageCard(const ChatEngine& engine, int index, const chat_card::ViewState& state, QWidget* parent = nullptr);
+
+    int index() const { return m_index; }
+
+signals:
+    void copyRequested(const QString& text);
+    void remakeRequested(int index);
+    void addKnowledgeRequested(const QString& text);
+    void editRequested(int index, bool on);
+    void editTextChanged(int index, const QString& text);
+    void saveEditRequested(int index);
+    void switchRequested(const QString& path);
+    void recommendationChosen(const QString& question);
+    void hoverChanged(int index, bool hovered);
+    void selectionTextChanged(const QString& text);
+    void expertFullViewRequested(const nlohmann::ordered_json& entry, int index);
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    void buildQuestion(QBoxLayout* column);
+    void buildAnswer(QBoxLayout* column);
+    void addExpertPanes(QBoxLayout* column, const nlohmann::ordered_json& entries);
+    void addRecommendations(QBoxLayout* column);
+    QWidget* body(const nlohmann::ordered_json& content);
+    QWidget* actionBar(bool question);
+    void addBranchArrows(QBoxLayout* row, bool question);
+
+    const ChatEngine& m_engine;
+    int m_index;
+    chat_card::ViewState m_state;
+    nlohmann::ordered_json m_item;
+    bool m_isLast = false;
+};

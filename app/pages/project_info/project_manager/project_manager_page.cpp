@@ -1,0 +1,295 @@
+#include "pages/project_info/project_manager/project_manager_page.h"
+
+#include "components/chat/composer_box.h"
+#include "components/chat/composer_field.h"
+#include "components/chat/layer_dialog.h"
+#include "components/chat/message_card.h"
+#include "components/chat/sandbox.h"
+#include "components/chat_engine/attachment_pipeline.h"
+#include "components/chat_engine/knowledge_actions.h"
+#include "framework/overlay.h"
+#include "framework/registry.h"
+#include "framework/router.h"
+#include "pages/project_info/project_manager/project_manager_controller.h"
+#include "pages/project_info/project_manager/view/message_list.h"
+#include "pages/project_info/project_manager/view/workspace_code_cards.h"
+#include "pages/project_info/project_manager/view/workspace_layout.h"
+#include "pages/project_info/project_manager/view/workspace_session_actions.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+ProjectManagerPage::ProjectManagerPage(QWidget* parent)
+    : QWidget(parent)
+    , m_controller(Registry::instance().put(std::make_unique<ProjectManagerController>()))
+{
+    setObjectName(QStringLiteral("projectManagerPage"));
+    ChatEngine& engine = m_controller->engine();
+
+    m_column = new QWidget(this);
+    auto* column = new QVBoxLayout(m_column);
+    column->setContentsMargins(workspace_layout::kColumnMargin, 0, workspace_layout::kColumnMargin, 10);
+    column->addWidget(buildHeader());
+    m_list = new MessageList(engine, m_column);
+    chat_card::ViewState state;
+    state.codeCards = &WorkspaceCodeCards::instance();
+    m_list->setViewState(state);
+    column->addWidget(m_list, 1);
+    connect(m_list, &MessageList::cardBuilt, this, &ProjectManagerPage::connectCard);
+    for (int i = 0; i < m_list->cardCount(); ++i)
+        connectCard(m_list->card(i));
+
+    m_composer = new ComposerBox(m_column);
+    column->addWidget(m_composer, 0, Qt::AlignHCenter);
+    connect(m_composer, &ComposerBox::sendRequested, this, &ProjectManagerPage::send);
+    connect(m_composer, &ComposerBox::attachRequested, this, [this] { m_controller->attachments().onPickFile(); });
+    connect(m_composer, &ComposerBox::filesDropped, this,
+        [this](const QStringList& paths) { m_controller->attachments().getDragFile(paths); });
+    connect(m_composer, &ComposerBox::attachmentsPasted, this, [this] { m_controller->attachments().pasteImg(); });
+    connect(m_composer, &ComposerBox::model2Chosen, this, [this](const QString& value) {
+        m_controller->model2Change(value);
+        refresh();
+    });
+    connect(m_composer, &ComposerBox::onlineChanged, this, [this](bool on) {
+        m_controller->engine().source.isOnline = on;
+        refresh();
+    });
+
+    m_toolBar = new QWidget(this);
+    m_toolBar->setObjectName(QStringLiteral("selectionToolBar"));
+    m_toolBar->setAutoFillBackground(true);
+    auto* tools = new QHBoxLayout(m_toolBar);
+    const auto addTool = [&](const QString& text, std::function<void()> action) {
+        auto* button = new QPushButton(text, m_toolBar);
+        button->setFlat(true);
+        connect(button, &QPushButton::clicked, this, [this, action = std::move(action)] {
+            m_toolBar->hide();
+            action();
+        });
+        tools->addWidget(button);
+    };
+    addTool(QStringLiteral("复制"), [this] { copyText(m_plainText); });
+    addTool(QStringLiteral("添加知识库"), [this] { addToKnowledge(m_plainText); });
+    addTool(
+        QStringLiteral("添加资料库"), [this] { knowledge_actions::onTapKgMenu(m_controller->projectId, m_plainText); });
+    m_toolBar->hide();
+
+    for (const QKeySequence& keys : {QKeySequence(Qt::CTRL | Qt::Key_C), QKeySequence(Qt::META | Qt::Key_C)}) {
+        auto* copy = new QShortcut(keys, this);
+        copy->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(copy, &QShortcut::activated, this, [this] {
+            if (!m_plainText.isEmpty())
+                QApplication::clipboard()->setText(m_plainText);
+        });
+    }
+
+    m_controller->watch(this, [this] { refresh(); });
+    connect(&m_controller->preview(), &PreviewController::changed, this, &ProjectManagerPage::refresh);
+    refresh();
+}
+
+QWidget* ProjectManagerPage::buildHeader()
+{
+    auto* header = new QWidget(m_column);
+    header->setObjectName(QStringLiteral("workspaceHeader"));
+    header->setFixedHeight(workspace_layout::kHeaderHeight);
+    auto* row = new QHBoxLayout(header);
+    auto* back = new QPushButton(QStringLiteral("Project"), header);
+    back->setFlat(true);
+    back->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 500; letter-spacing: 1px;"));
+    connect(back, &QPushButton::clicked, this, &ProjectManagerPage::backToSessionList);
+    m_title = new QLabel(header);
+    m_title->setObjectName(QStringLiteral("projectTitle"));
+    m_sessionChip = new QPushButton(header);
+    m_sessionChip->setObjectName(QStringLiteral("sessionChip"));
+    m_sessionChip->setFlat(true);
+    m_sessionChip->setCursor(Qt::PointingHandCursor);
+    m_sessionChip->setMaximumWidth(216);
+    connect(m_sessionChip, &QPushButton::clicked, this, &ProjectManagerPage::openSessionMenu);
+    m_star = new QPushButton(header);
+    m_star->setObjectName(QStringLiteral("collectStar"));
+    m_star->setFlat(true);
+    connect(m_star, &QPushButton::clicked, this, [this] { workspace_session::collecSession(*m_controller); });
+    row->addWidget(back);
+    row->addStretch();
+    row->addWidget(m_title);
+    row->addWidget(m_sessionChip);
+    row->addStretch();
+    row->addWidget(m_star);
+    return header;
+}
+
+void ProjectManagerPage::connectCard(MessageCard* card)
+{
+    ChatEngine& engine = m_controller->engine();
+    connect(card, &MessageCard::copyRequested, this, &ProjectManagerPage::copyText);
+    connect(card, &MessageCard::addKnowledgeRequested, this, &ProjectManagerPage::addToKnowledge);
+    connect(card, &MessageCard::selectionTextChanged, this, &ProjectManagerPage::selectTextChange);
+    connect(card, &MessageCard::remakeRequested, this,
+        [&engine](int index) { engine.sendMsg(SendMode::Remake, SendArgs{.analysis = std::nullopt, .index = index}); });
+    connect(card, &MessageCard::editRequested, this, [&engine](int index, bool on) { engine.changeEdit(index, on); });
+    connect(card, &MessageCard::editTextChanged, this,
+        [&engine](int index, const QString& text) { engine.changeContent(index, text); });
+    connect(card, &MessageCard::saveEditRequested, this, [&engine](int index) {
+        engine.sendMsg(SendMode::RemakeEdit, SendArgs{.analysis = std::nullopt, .index = index});
+    });
+    connect(
+        card, &MessageCard::switchRequested, this, [&engine](const QString& path) { engine.switchHistoryList(path); });
+    connect(card, &MessageCard::recommendationChosen, this, [this](const QString& question) {
+        m_composer->field()->setPlainText(question);
+        send();
+    });
+    connect(card, &MessageCard::hoverChanged, this, [this](int index, bool hovered) {
+        chat_card::ViewState state = m_list->viewState();
+        if (state.hoverIndex == index && state.itemHover == hovered)
+            return;
+        const int previous = state.hoverIndex;
+        state.hoverIndex = index;
+        state.itemHover = hovered;
+        m_list->setViewStateQuietly(state);
+        QStringList ids{m_controller->engine().config().rebuildId(index)};
+        if (previous != index && previous >= 0)
+            ids << m_controller->engine().config().rebuildId(previous);
+        QMetaObject::invokeMethod(
+            m_list, [list = m_list, ids] { list->rebuild(ids); }, Qt::QueuedConnection);
+    });
+}
+
+void ProjectManagerPage::refresh()
+{
+    ProjectManagerController& c = *m_controller;
+    const bool narrow = workspace_layout::isNarrow(width());
+    const QString name = c.projectInfo.name.isEmpty() ? QStringLiteral("项目管理") : c.projectInfo.name;
+    m_title->setText(narrow ? name : name + u'/');
+    m_title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: %1px;").arg(narrow ? 12 : 18));
+    m_sessionChip->setText(c.session.name + QStringLiteral(" ⌄"));
+    m_star->setText(c.session.collect != 0 ? QStringLiteral("★") : QStringLiteral("☆"));
+    m_star->setStyleSheet(c.session.collect != 0 ? QStringLiteral("color: #D97757;") : QString());
+    m_composer->setVisible(c.type != QLatin1String("look"));
+    m_composer->setChips({.model2 = c.engine().source.model2,
+        .generalModel = c.generalModel.value,
+        .writingModel = c.writingModel.value,
+        .isOnline = c.engine().source.isOnline});
+    chat_card::ViewState state = m_list->viewState();
+    if (state.expertId != c.engine().source.expertId) {
+        state.expertId = c.engine().source.expertId;
+        m_list->setViewState(state);
+    }
+    placePanes();
+}
+
+void ProjectManagerPage::placePanes()
+{
+    PreviewController& preview = m_controller->preview();
+    const int w = width();
+    const int h = height();
+    if (preview.showSandbox && !m_sandbox) {
+        m_sandbox = new Sandbox(preview, m_controller->engine().scroll(), m_controller->projectId, this);
+    } else if (!preview.showSandbox && m_sandbox) {
+        delete m_sandbox;
+        m_sandbox = nullptr;
+    }
+    const int right = workspace_layout::columnRightMargin(w, h, preview.showSandbox, preview.showRightDrawer);
+    m_column->setGeometry(0, 0, std::max(0, w - right + workspace_layout::kColumnMargin), h);
+    if (m_sandbox) {
+        const int paneWidth = workspace_layout::paneWidth(w, h);
+        m_sandbox->setGeometry(w - paneWidth - int(preview.sandboxRight), workspace_layout::kHeaderHeight, paneWidth,
+            h - workspace_layout::kHeaderHeight);
+        m_sandbox->show();
+        m_sandbox->raise();
+    }
+    m_toolBar->raise();
+}
+
+void ProjectManagerPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    refresh();
+}
+
+void ProjectManagerPage::mousePressEvent(QMouseEvent* event)
+{
+    m_toolBar->hide();
+    QWidget::mousePressEvent(event);
+}
+
+void ProjectManagerPage::selectTextChange(const QString& text)
+{
+    m_plainText = text;
+    if (text.isEmpty()) {
+        m_toolBar->hide();
+        return;
+    }
+    const QPoint at = mapFromGlobal(QCursor::pos());
+    m_toolBar->adjustSize();
+    m_toolBar->move(std::clamp(at.x(), 0, std::max(0, width() - m_toolBar->width())),
+        std::clamp(at.y() + 12, 0, std::max(0, height() - m_toolBar->height())));
+    m_toolBar->show();
+    m_toolBar->raise();
+}
+
+void ProjectManagerPage::copyText(const QString& text)
+{
+    QApplication::clipboard()->setText(text);
+    Overlay::instance().showToast(QStringLiteral("已复制到剪贴板"));
+}
+
+void ProjectManagerPage::addToKnowledge(const QString& text)
+{
+    [](QPointer<ProjectManagerPage> self, QString projectId, QString text) -> QCoro::Task<void> {
+        const int level = co_await layer_dialog::chooseLayer();
+        if (!self || level == 0)
+            co_return;
+        co_await knowledge_actions::createProjectMaterialByContent(projectId, text, level);
+    }(this, m_controller->projectId, text);
+}
+
+void ProjectManagerPage::send()
+{
+    ChatEngine& engine = m_controller->engine();
+    engine.input = m_composer->field()->toPlainText();
+    [](QPointer<ProjectManagerPage> self, ChatEngine* engine) -> QCoro::Task<void> {
+        QPointer<ChatEngine> alive(engine);
+        co_await engine->sendMsg(SendMode::Normal);
+        if (self && alive && engine->input.isEmpty())
+            self->m_composer->field()->clear();
+    }(this, &engine);
+}
+
+void ProjectManagerPage::openSessionMenu()
+{
+    [](QPointer<ProjectManagerPage> self) -> QCoro::Task<void> {
+        const QPoint at = self->m_sessionChip->mapToGlobal(QPoint(0, self->m_sessionChip->height() + 30));
+        QList<PopupMenuItem> items;
+        items.append(PopupMenuItem{.text = QStringLiteral("重命名"), .value = QVariant(QStringLiteral("1"))});
+        items.append(PopupMenuItem{.text = QStringLiteral("删除"), .value = QVariant(QStringLiteral("2"))});
+        const QVariant chosen = co_await Router::instance().popupMenu(at, items);
+        if (!self)
+            co_return;
+        if (chosen == QStringLiteral("1"))
+            self->renameSession();
+        else if (chosen == QStringLiteral("2"))
+            self->deleteSession();
+    }(this);
+}
+
+void ProjectManagerPage::renameSession()
+{
+    workspace_session::renameDialog(*m_controller);
+}
+
+void ProjectManagerPage::deleteSession()
+{
+    workspace_session::deleteDialog(*m_controller);
+}
+
+void ProjectManagerPage::backToSessionList()
+{
+    workspace_session::backToSessionList(*m_controller);
+}

@@ -1,0 +1,57 @@
+// The page of the route "/project_manager": one AI session of one project. Header (back to the
+// session list, project title, session menu, collect star), the message list, the composer (left
+// out for "look"), the selection toolbar and, on the right, the preview pane or the chat controls
+// popup. Registers the workspace controller unless one is registered; all state lives there.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class ComposerBox;
+class MessageCard;
+class MessageList;
+class ProjectManagerController;
+class QLabel;
+class QPushButton;
+class Sandbox;
+
+class ProjectManagerPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProjectManagerPage(QWidget* parent = nullptr);
+
+    ProjectManagerController& controller() const { return *m_controller; }
+    MessageList* messageList() const { return m_list; }
+    ComposerBox* composer() const { return m_composer; }
+    // The text selected in a message body (copied by Ctrl+C / Meta+C and the toolbar).
+    const QString& plainText() const { return m_plainText; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QWidget* buildHeader();
+    void connectCard(MessageCard* card);
+    void refresh();
+    void placePanes();
+    void selectTextChange(const QString& text);
+    void copyText(const QString& text);
+    void addToKnowledge(const QString& text);
+    void send();
+    void openSessionMenu();
+    void renameSession();
+    void deleteSession();
+    void backToSessionList();
+
+    ProjectManagerController* m_controller;
+    MessageList* m_list = nullptr;
+    ComposerBox* m_composer = nullptr;
+    Sandbox* m_sandbox = nullptr;
+    QWidget* m_column = nullptr;
+    QWidget* m_toolBar = nullptr;
+    QLabel* m_title = nullptr;
+    QPushButton* m_sessionChip = nullptr;
+    QPushButton* m_star = nullptr;
+    QString m_plainText;
+};

@@ -1,0 +1,15 @@
+// The workspace's side of the code cards: a card built while the last message answers opens the
+// preview (bus event "open_sandbox"), a tapped card shows its code in the preview's code tab. It
+// looks the workspace controller up and never creates one: without an open workspace (the report
+// writer's text preview) the cards do nothing. Stateless; one instance per process.
+#pragma once
+
+#include "components/chat/answer_body.h"
+
+class WorkspaceCodeCards : public CodeCardHost {
+public:
+    static WorkspaceCodeCards& instance();
+
+    void codeCardBuilt(const nlohmann::ordered_json& code, int index) override;
+    void codeCardTapped(const nlohmann::ordered_json& code) override;
+};

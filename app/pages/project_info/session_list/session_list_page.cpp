@@ -1,0 +1,238 @@
+#include "pages/project_info/session_list/session_list_page.h"
+
+#include "components/chat/composer_box.h"
+#include "components/chat/composer_field.h"
+#include "components/chat_engine/answer_source_model.h"
+#include "framework/router.h"
+#include "pages/project_info/session_list/session_list_controller.h"
+#include "utils/dialogs/confirm_dialog.h"
+#include "utils/event_bus.h"
+
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// A session card: name, "已收藏", create time; the delete button shows while the pointer is over it.
+class SessionCardView : public QWidget {
+public:
+    SessionCardView(
+        const SessionItemModel& session, std::function<void()> open, std::function<void()> remove, QWidget* parent)
+        : QWidget(parent)
+        , m_open(std::move(open))
+    {
+        setObjectName(QStringLiteral("sessionCard"));
+        setCursor(Qt::PointingHandCursor);
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(QStringLiteral("#sessionCard { border: 1px solid #D0D3D9; border-radius: 8px; }"
+                                     "#sessionCard:hover { background: #EEF3FF; }"));
+        auto* column = new QVBoxLayout(this);
+        auto* first = new QHBoxLayout;
+        auto* name = new QLabel(session.name, this);
+        name->setObjectName(QStringLiteral("sessionName"));
+        first->addWidget(name, 1);
+        if (session.collect == 1) {
+            auto* badge = new QLabel(QStringLiteral("已收藏"), this);
+            badge->setStyleSheet(
+                QStringLiteral("background: #A3512B; color: white; font-size: 10px; padding: 1px 4px;"));
+            first->addWidget(badge);
+        }
+        m_delete = new QPushButton(QStringLiteral("🗑"), this);
+        m_delete->setObjectName(QStringLiteral("sessionDelete"));
+        m_delete->setFlat(true);
+        m_delete->hide();
+        connect(m_delete, &QPushButton::clicked, this, std::move(remove));
+        first->addWidget(m_delete);
+        column->addLayout(first);
+        auto* time = new QLabel(session.create_time, this);
+        time->setStyleSheet(QStringLiteral("font-size: 10px; color: #8A8F99;"));
+        column->addWidget(time);
+    }
+
+protected:
+    void enterEvent(QEnterEvent*) override { m_delete->show(); }
+    void leaveEvent(QEvent*) override { m_delete->hide(); }
+    void mouseReleaseEvent(QMouseEvent*) override { m_open(); }
+
+private:
+    std::function<void()> m_open;
+    QPushButton* m_delete;
+};
+
+} // namespace
+
+SessionListPage::SessionListPage(QWidget* parent)
+    : QWidget(parent)
+    , m_controller(Registry::instance().put(std::make_unique<SessionListController>()))
+    , m_column(new QWidget)
+{
+    setObjectName(QStringLiteral("sessionListPage"));
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll);
+    auto* centre = new QWidget;
+    auto* centreRow = new QHBoxLayout(centre);
+    centreRow->addWidget(m_column, 0, Qt::AlignTop | Qt::AlignHCenter);
+    scroll->setWidget(centre);
+    m_column->setMaximumWidth(672);
+    m_column->setMinimumWidth(280);
+
+    auto* column = new QVBoxLayout(m_column);
+    column->setContentsMargins(0, 100, 0, 20);
+    auto* greeting = new QLabel(QStringLiteral("澜川知策，很高兴与您相遇！"), m_column);
+    greeting->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 500;"));
+    column->addWidget(greeting);
+    auto* intro = new QLabel(
+        QStringLiteral(
+            "无论是知识管理、智能分析，还是文案撰写，澜川知策都能为您的工作提供强大支持，助力每一个项目的成功~"),
+        m_column);
+    intro->setWordWrap(true);
+    intro->setStyleSheet(QStringLiteral("font-size: 16px;"));
+    column->addWidget(intro);
+    m_projectSlot = new QVBoxLayout;
+    column->addLayout(m_projectSlot);
+
+    m_composer = new ComposerBox(m_column);
+    column->addWidget(m_composer);
+    connect(m_composer, &ComposerBox::sendRequested, this, [this] {
+        m_controller->input = m_composer->field()->toPlainText();
+        m_controller->addSession();
+    });
+    connect(m_composer, &ComposerBox::model2Chosen, this, [this](const QString& value) {
+        m_controller->model2Change(value);
+        refresh();
+    });
+    column->addSpacing(20);
+    m_sessions = new QVBoxLayout;
+    column->addLayout(m_sessions);
+    column->addStretch();
+
+    m_notice = new QLabel(QStringLiteral("内容由 AI 生成，仅用作参考，请仔细甄别"), this);
+    m_notice->setObjectName(QStringLiteral("aiNotice"));
+    m_notice->setStyleSheet(QStringLiteral("font-size: 14px; color: #8A8F99;"));
+
+    m_controller->watch(this, [this] { refresh(); });
+    m_controller->watch(this, QStringLiteral("session_list_box"), [this] { refresh(); });
+    refresh();
+}
+
+void SessionListPage::refresh()
+{
+    rebuildProjectRow();
+    rebuildSessions();
+    m_composer->setChips({.model2 = m_controller->source.model2,
+        .generalModel = m_controller->generalModel.value,
+        .writingModel = m_controller->writingModel.value,
+        .isOnline = m_controller->source.isOnline});
+    m_notice->adjustSize();
+    m_notice->move(width() - m_notice->width() - 20, height() - m_notice->height() - 20);
+    m_notice->raise();
+}
+
+void SessionListPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    refresh();
+}
+
+void SessionListPage::rebuildProjectRow()
+{
+    delete m_projectRow;
+    m_projectRow = new QWidget(m_column);
+    auto* row = new QHBoxLayout(m_projectRow);
+    row->setContentsMargins(0, 20, 0, 0);
+    if (m_controller->showEditName) {
+        auto* field = new QLineEdit(m_controller->pNameText, m_projectRow);
+        field->setObjectName(QStringLiteral("projectNameField"));
+        field->setPlaceholderText(QStringLiteral("请输入项目名称"));
+        connect(field, &QLineEdit::textChanged, this, [this](const QString& text) { m_controller->pNameText = text; });
+        auto* save = new QPushButton(QStringLiteral("✓"), m_projectRow);
+        save->setObjectName(QStringLiteral("projectNameSave"));
+        save->setStyleSheet(QStringLiteral("color: #10B981;"));
+        connect(save, &QPushButton::clicked, this, [this] { m_controller->editPName(); });
+        row->addWidget(field, 1);
+        row->addWidget(save);
+    } else {
+        auto* name = new QLabel(m_controller->projectInfo.name, m_projectRow);
+        name->setObjectName(QStringLiteral("projectName"));
+        name->setStyleSheet(QStringLiteral("font-size: 20px;"));
+        row->addWidget(name, 1);
+        if (m_controller->projectInfo.is_creator == 1) {
+            auto* pencil = new QPushButton(QStringLiteral("✎"), m_projectRow);
+            pencil->setObjectName(QStringLiteral("projectNameEdit"));
+            pencil->setToolTip(QStringLiteral("编辑项目名称"));
+            pencil->setStyleSheet(QStringLiteral("color: #257CFF;"));
+            connect(pencil, &QPushButton::clicked, this, [this] { m_controller->showEditNameChange(true); });
+            row->addWidget(pencil);
+        }
+    }
+    m_projectSlot->addWidget(m_projectRow);
+}
+
+void SessionListPage::rebuildSessions()
+{
+    while (QLayoutItem* item = m_sessions->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    const auto& sessions = m_controller->sessionList;
+    const qsizetype shown = sessions.size() <= SessionListController::kCollapsedLength
+        ? sessions.size()
+        : std::min<qsizetype>(m_controller->maxLength, sessions.size());
+    for (qsizetype i = 0; i < shown; ++i)
+        m_sessions->addWidget(sessionCard(sessions[i]));
+    if (sessions.size() > SessionListController::kCollapsedLength) {
+        const bool collapsed = m_controller->maxLength == SessionListController::kCollapsedLength;
+        auto* toggle = new QPushButton(collapsed ? QStringLiteral("⇊ 展开（%1）").arg(sessions.size())
+                                                 : QStringLiteral("⇈ 收起（%1）").arg(sessions.size()),
+            m_column);
+        toggle->setObjectName(QStringLiteral("sessionToggle"));
+        toggle->setFlat(true);
+        connect(toggle, &QPushButton::clicked, this, [this] { m_controller->maxLengthChange(); });
+        m_sessions->addWidget(toggle, 0, Qt::AlignHCenter);
+    }
+}
+
+QWidget* SessionListPage::sessionCard(const SessionItemModel& session)
+{
+    return new SessionCardView(
+        session, [this, session] { openSession(session); }, [this, session] { confirmDelete(session); }, m_column);
+}
+
+void SessionListPage::openSession(const SessionItemModel& session)
+{
+    eventBus().fire(BusModel{QStringLiteral("changeLeftTabEmpty"), QString()});
+    const AnswerSource stored = answer_source::loadLocal(session.id);
+    Router::instance().toNamed(QStringLiteral("/project_manager"),
+        {{"project_id", m_controller->projectId}, {"session_id", session.id}, {"expert_id", stored.expertId},
+            {"openExpert", stored.openExpert}, {"expert_name", stored.expertName}, {"type", m_controller->type},
+            {"model", stored.model.isEmpty() ? m_controller->source.model : stored.model},
+            {"model2", stored.model2.isEmpty() ? m_controller->source.model2 : stored.model2},
+            {"pin", m_controller->pin}});
+}
+
+void SessionListPage::confirmDelete(const SessionItemModel& session)
+{
+    QPointer<SessionListController> controller(m_controller);
+    Router::instance().dialog(
+        [controller, session] {
+            return showConfirm({.title = QStringLiteral("提示"),
+                .content = QStringLiteral("确定要删除该会话？"),
+                .onCancel = [] { Router::instance().back(); },
+                .onConfirm =
+                    [controller, session] {
+                        if (controller)
+                            controller->delSession(session);
+                        Router::instance().back();
+                    }});
+        },
+        {.name = QStringLiteral("deleteSession"), .barrierDismissible = false});
+}

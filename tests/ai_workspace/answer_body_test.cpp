@@ -1,0 +1,110 @@
+#include "components/chat/answer_body.h"
+#include "components/chat/code_card.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextCursor>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RecordingCodeCardHost : CodeCardHost {
+    std::vector<std::pair<nlohmann::ordered_json, int>> built;
+    std::vector<nlohmann::ordered_json> tapped;
+    void codeCardBuilt(const nlohmann::ordered_json& code, int index) override { built.emplace_back(code, index); }
+    void codeCardTapped(const nlohmann::ordered_json& code) override { tapped.push_back(code); }
+};
+
+QString fenced(const QString& language, const QString& code)
+{
+    return QStringLiteral("前言\n\n```%1\n%2\n```\n\n后记").arg(language, code);
+}
+
+} // namespace
+
+TEST(CodeCard, TagDecidesCardOrBox)
+{
+    struct TagRow {
+        const char* language;
+        const char* tag;
+        bool card;
+    };
+    const TagRow rows[] = {
+        {"mermaid", "mermaid", true},
+        {"svg", "svg", true},
+        {"js", "js", true},
+        {"text", "text", false},
+        {"json", "json", false},
+        {"", "无语言类型", false},
+        {"c-sharp", "c", true},
+        {"foo-bar", "foo", false},
+    };
+    for (const auto& row : rows) {
+        const QString tag = code_card::tagOf(QString::fromUtf8(row.language));
+        EXPECT_EQ(tag, QString::fromUtf8(row.tag)) << row.language;
+        EXPECT_EQ(code_card::isCard(tag), row.card) << row.language;
+    }
+    EXPECT_EQ(code_card::cardNumber(QStringLiteral("sandbox:3")), 3);
+    EXPECT_EQ(code_card::cardNumber(QStringLiteral("sandbox:x")), -1);
+    EXPECT_EQ(code_card::cardNumber(QStringLiteral("https://a.cn")), -1);
+}
+
+TEST(AnswerBody, CodeCardsReachTheirHostOnBuildAndTap)
+{
+    RecordingCodeCardHost host;
+    AnswerBody body(4, &host);
+    body.resize(500, 100);
+    body.setAnswer(
+        fenced(QStringLiteral("mermaid"), QStringLiteral("graph TD; A-->B")) + "\n\n`行内` 与\n\n```json\n{}\n```");
+
+    ASSERT_EQ(body.codes().size(), 1u);
+    EXPECT_EQ(body.codes()[0]["type"], "language-mermaid");
+    EXPECT_EQ(body.codes()[0]["content"], "graph TD; A-->B");
+    EXPECT_EQ(body.codes()[0]["mermaidContent"], "");
+    ASSERT_EQ(host.built.size(), 1u);
+    EXPECT_EQ(host.built[0].second, 4);
+    EXPECT_TRUE(body.toPlainText().contains(QStringLiteral("mermaid 代码实现")));
+    EXPECT_TRUE(body.toPlainText().contains(QStringLiteral("点击查看片段")));
+    EXPECT_TRUE(body.toPlainText().contains(QStringLiteral("{}")));
+
+    // The same text is not rendered (and reported) again.
+    body.setAnswer(body.answer());
+    EXPECT_EQ(host.built.size(), 1u);
+
+    emit body.anchorClicked(QUrl(code_card::anchor(0)));
+    ASSERT_EQ(host.tapped.size(), 1u);
+    EXPECT_EQ(host.tapped[0], body.codes()[0]);
+    emit body.anchorClicked(QUrl(code_card::anchor(7))); // no such card
+    EXPECT_EQ(host.tapped.size(), 1u);
+}
+
+TEST(AnswerBody, WithoutHostCardsAreDrawnAndInert)
+{
+    AnswerBody body(0, nullptr);
+    body.setAnswer(fenced(QStringLiteral("svg"), QStringLiteral("<svg/>")));
+    EXPECT_EQ(body.codes().size(), 1u);
+    emit body.anchorClicked(QUrl(code_card::anchor(0))); // nothing to call, nothing breaks
+}
+
+TEST(AnswerBody, SelectionIsReportedAndCopiedOnlyWhenPresent)
+{
+    AnswerBody body(0, nullptr);
+    body.setAnswer(QStringLiteral("第一段\n\n第二段"));
+    QSignalSpy selection(&body, &AnswerBody::selectionTextChanged);
+
+    QApplication::clipboard()->setText(QStringLiteral("原有内容"));
+    QTest::keyClick(&body, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("原有内容"));
+
+    QTextCursor all(body.document());
+    all.select(QTextCursor::Document);
+    body.setTextCursor(all);
+    ASSERT_FALSE(selection.isEmpty());
+    EXPECT_EQ(selection.last().at(0).toString(), QStringLiteral("第一段\n第二段"));
+    QTest::keyClick(&body, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("第一段\n第二段"));
+    EXPECT_EQ(body.contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_FALSE(body.openLinks());
+}

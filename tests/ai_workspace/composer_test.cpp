@@ -1,0 +1,95 @@
+#include "components/chat/composer_box.h"
+#include "components/chat/composer_field.h"
+#include "framework/overlay.h"
+
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+TEST(ComposerField, EnterInsertsALineBreakAndNeverSends)
+{
+    ComposerBox box;
+    QSignalSpy send(&box, &ComposerBox::sendRequested);
+    ComposerField* field = box.field();
+    field->setPlainText(QStringLiteral("甲乙"));
+    QTextCursor cursor = field->textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(2, QTextCursor::KeepAnchor);
+    field->setTextCursor(cursor);
+    QTest::keyClick(field, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("甲\n"));
+    QTest::keyClick(field, Qt::Key_Enter);
+    EXPECT_EQ(field->toPlainText(), QStringLiteral("甲\n\n"));
+    EXPECT_TRUE(send.isEmpty());
+}
+
+TEST(ComposerField, HeightAndSendButtonFollowTheText)
+{
+    ComposerBox box;
+    ComposerField* field = box.field();
+    EXPECT_EQ(field->shownLines(), 1);
+    EXPECT_TRUE(box.sendButton()->isHidden());
+    field->setPlainText(QStringLiteral("  \n \n"));
+    EXPECT_TRUE(box.sendButton()->isHidden());
+    field->setPlainText(QStringLiteral("1\n2\n3\n4\n5\n6\n7"));
+    EXPECT_EQ(field->shownLines(), 5);
+    EXPECT_FALSE(box.sendButton()->isHidden());
+    field->setBig(true);
+    EXPECT_EQ(field->shownLines(), 20);
+    field->clear();
+    EXPECT_EQ(field->shownLines(), 20);
+    field->setBig(false);
+    EXPECT_EQ(field->shownLines(), 1);
+}
+
+namespace {
+
+struct PastingComposerField : ComposerField {
+    using ComposerField::insertFromMimeData;
+};
+
+} // namespace
+
+TEST(ComposerField, PasteNormalisesBreaksAndHandsFilesOn)
+{
+    PastingComposerField field;
+    QSignalSpy attachments(&field, &ComposerField::attachmentsPasted);
+    QMimeData text;
+    text.setText(QStringLiteral("a\r\nb\rc\nd"));
+    field.insertFromMimeData(&text);
+    EXPECT_EQ(field.toPlainText(), QStringLiteral("a\nb\nc\nd"));
+    EXPECT_TRUE(attachments.isEmpty());
+
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/报告.docx"))});
+    files.setText(QStringLiteral("/tmp/报告.docx"));
+    field.insertFromMimeData(&files);
+    EXPECT_EQ(attachments.size(), 1);
+    EXPECT_EQ(field.toPlainText(), QStringLiteral("a\nb\nc\nd"));
+}
+
+TEST(ComposerBox, ChipsNeedTheirModel)
+{
+    ComposerBox box;
+    QSignalSpy chosen(&box, &ComposerBox::model2Chosen);
+    const auto chip = [&](const QString& text) {
+        for (auto* button : box.findChildren<QPushButton*>())
+            if (button->text() == text)
+                return button;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    chip(QStringLiteral("通用"))->click();
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("无通用模型"));
+    chip(QStringLiteral("写作增强"))->click();
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("无写作增强模型"));
+    EXPECT_TRUE(chosen.isEmpty());
+    box.setChips({.model2 = {}, .generalModel = QStringLiteral("g"), .writingModel = QStringLiteral("w")});
+    chip(QStringLiteral("写作增强"))->click();
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0][0].toString(), QStringLiteral("w"));
+    EXPECT_TRUE(chip(QStringLiteral("联网"))->isHidden());
+    chip(QStringLiteral("»"))->click();
+    EXPECT_FALSE(chip(QStringLiteral("联网"))->isHidden());
+}

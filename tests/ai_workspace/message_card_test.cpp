@@ -1,0 +1,110 @@
+#include "components/chat/message_card.h"
+#include "components/chat_engine/chat_engine.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+using CardJson = nlohmann::ordered_json;
+
+QPushButton* cardButton(const MessageCard& card, const QString& text)
+{
+    for (auto* button : card.findChildren<QPushButton*>())
+        if (button->text() == text)
+            return button;
+    return nullptr;
+}
+
+class MessageCardTest : public ::testing::Test {
+protected:
+    void show(std::vector<CardJson> messages) { engine.setMessages(std::move(messages)); }
+
+    ChatEngine engine{ChatEngineConfig::workspace()};
+};
+
+} // namespace
+
+TEST(MessageCardRules, ActionBarRule)
+{
+    struct BarRow {
+        bool answering, last, hovered, question, editing, visible;
+    };
+    const BarRow rows[] = {
+        {true, true, true, false, false, false}, // never while answering
+        {false, true, false, false, false, true}, // the last card after a reply
+        {false, false, true, false, false, true}, // hover
+        {false, false, false, false, false, false},
+        {false, false, true, true, true, false}, // a question in edit ignores hover
+        {false, true, false, true, true, true}, // ... but shows as the last card
+    };
+    for (const auto& r : rows)
+        EXPECT_EQ(chat_card::actionBarVisible(r.answering, r.last, r.hovered, r.question, r.editing), r.visible);
+}
+
+TEST_F(MessageCardTest, AnswerShowsFailureAndRegenerateNeedsAQuestionBefore)
+{
+    show({CardJson{{"id", "1"}, {"role", "assistant"}, {"content", CardJson::object()}},
+        CardJson{{"id", "2"}, {"role", "user"}, {"content", {{"content", "问"}}}, {"level_ids", "3"}},
+        CardJson{{"id", "3"}, {"role", "assistant"}, {"content", {{"content", "答"}}}}});
+    MessageCard first(engine, 0, {});
+    auto* failed = first.findChild<QLabel*>(QStringLiteral("answerFailed"));
+    ASSERT_NE(failed, nullptr);
+    EXPECT_EQ(failed->text(), QStringLiteral("生成失败，请重新生成"));
+    ASSERT_NE(cardButton(first, QStringLiteral("重新生成")), nullptr);
+    EXPECT_FALSE(cardButton(first, QStringLiteral("重新生成"))->isEnabled());
+
+    MessageCard last(engine, 2, {});
+    EXPECT_EQ(last.findChild<QLabel*>(QStringLiteral("answerFailed")), nullptr);
+    EXPECT_TRUE(cardButton(last, QStringLiteral("重新生成"))->isEnabled());
+    EXPECT_FALSE(last.findChild<QWidget*>(QStringLiteral("actionBar"))->isHidden());
+    EXPECT_TRUE(first.findChild<QWidget*>(QStringLiteral("actionBar"))->isHidden());
+}
+
+TEST_F(MessageCardTest, ExpertAnswersHaveNoRegenerateAndOnlyTheLatestRecommendationsAct)
+{
+    const CardJson experts = CardJson::array({{{"id", "e1"}, {"recommend", {"下一步？"}}}});
+    show({CardJson{{"id", "2"}, {"role", "user"}, {"content", {{"content", "问"}}}, {"level_ids", "3"}},
+        CardJson{{"id", "3"}, {"role", "assistant"}, {"content", {{"content", "答"}}}, {"expert_info", experts}},
+        CardJson{{"id", "4"}, {"role", "user"}, {"content", {{"content", "再问"}}}, {"level_ids", "5"}},
+        CardJson{{"id", "5"}, {"role", "assistant"}, {"content", {{"content", "再答"}}}, {"expert_info", experts}}});
+    chat_card::ViewState state;
+    state.expertId = QStringLiteral("e1");
+    MessageCard older(engine, 1, state);
+    MessageCard latest(engine, 3, state);
+    EXPECT_EQ(cardButton(latest, QStringLiteral("重新生成")), nullptr);
+    EXPECT_EQ(cardButton(older, QStringLiteral("1、下一步？"))->property("active").toBool(), false);
+    EXPECT_EQ(cardButton(latest, QStringLiteral("1、下一步？"))->property("active").toBool(), true);
+    state.expertId = QStringLiteral("e2");
+    MessageCard otherExpert(engine, 3, state);
+    EXPECT_EQ(cardButton(otherExpert, QStringLiteral("1、下一步？"))->property("active").toBool(), false);
+}
+
+TEST_F(MessageCardTest, BranchArrowsFollowTheSiblings)
+{
+    show({CardJson{{"id", "2"}, {"role", "user"}, {"content", {{"content", "问"}}}, {"path", "0_2"},
+              {"level_ids", "12__15_"}},
+        CardJson{{"id", "15"}, {"role", "assistant"}, {"content", {{"content", "答"}}}}});
+    MessageCard card(engine, 1, {});
+    EXPECT_EQ(card.findChild<QLabel*>(QStringLiteral("branchLabel"))->text(), QStringLiteral("2/2"));
+    EXPECT_TRUE(card.findChild<QPushButton*>(QStringLiteral("branchBack"))->isEnabled());
+    EXPECT_FALSE(card.findChild<QPushButton*>(QStringLiteral("branchForward"))->isEnabled());
+    MessageCard first(engine, 0, {});
+    EXPECT_EQ(first.findChild<QLabel*>(QStringLiteral("branchLabel")), nullptr);
+}
+
+TEST_F(MessageCardTest, ExpertPanesAreColouredAndFixedHigh)
+{
+    show({CardJson{{"id", "3"}, {"role", "assistant"}, {"answer_type", 2},
+        {"content",
+            {{"content", "汇总"},
+                {"expert_msgs",
+                    {{{"id", "a"}, {"name", "甲"}, {"status", 0}, {"content", "甲答"}},
+                        {{"id", "b"}, {"name", "乙"}, {"status", 1}}}}}}}});
+    MessageCard card(engine, 0, {});
+    auto* second = card.findChild<QWidget*>(QStringLiteral("expertPane1"));
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(second->styleSheet().contains(QStringLiteral("#10B981")));
+    EXPECT_NE(second->findChild<QLabel*>(QStringLiteral("answerFailed")), nullptr);
+}

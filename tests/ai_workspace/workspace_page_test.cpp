@@ -1,0 +1,178 @@
+// The workspace page on the demo server: its cards, the composer, the collect star, the code
+// cards' host with and without an open workspace, and the preview pane's saving.
+#include "../project_pages/pages_fixture.h"
+
+#include "components/chat/composer_box.h"
+#include "components/chat/sandbox.h"
+#include "components/chat_engine/preview_controller.h"
+#include "components/chat_engine/scroll_follower.h"
+#include "pages/project_info/project_manager/project_manager_controller.h"
+#include "pages/project_info/project_manager/project_manager_page.h"
+#include "pages/project_info/project_manager/view/message_list.h"
+#include "pages/project_info/project_manager/view/workspace_code_cards.h"
+#include "pages/project_info/project_manager/view/workspace_layout.h"
+#include "services/project_material_api.h"
+#include "utils/web_view/embedded_web_view.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+
+namespace {
+
+class WorkspacePageTest : public PagesTest {
+protected:
+    void SetUp() override
+    {
+        PagesTest::SetUp();
+        setEmbeddedWebViewFactory([](QWidget*) { return nullptr; });
+        const SessionListModel sessions = await(ProjectMaterialAPI::getSessionList({{"project_id", "3106"}}));
+        ASSERT_EQ(sessions.data.size(), 2);
+        session = sessions.data[1]; // a question and its answer
+    }
+
+    void TearDown() override
+    {
+        setEmbeddedWebViewFactory({});
+        PagesTest::TearDown();
+    }
+
+    ProjectManagerPage* openWorkspace(const QString& type = {})
+    {
+        auto* page = open<ProjectManagerPage>(
+            QStringLiteral("/project_manager"), {{"project_id", "3106"}, {"session_id", session.id}, {"type", type}});
+        EXPECT_TRUE(waitUntil([&] { return page->controller().isStarted(); }));
+        return page;
+    }
+
+    SessionItemModel session;
+};
+
+} // namespace
+
+TEST(WorkspaceLayout, WidthClassesPanesAndDragBounds)
+{
+    EXPECT_TRUE(workspace_layout::isNarrow(600));
+    EXPECT_FALSE(workspace_layout::isNarrow(601));
+    EXPECT_EQ(workspace_layout::paneWidth(1400, 900), 832);
+    EXPECT_EQ(workspace_layout::paneWidth(500, 900), 450);
+    EXPECT_EQ(workspace_layout::popupWidth(1400), 426);
+    EXPECT_EQ(workspace_layout::columnRightMargin(1400, 900, true, true), 832);
+    EXPECT_EQ(workspace_layout::columnRightMargin(1400, 900, false, true), 426);
+    EXPECT_EQ(workspace_layout::columnRightMargin(1400, 900, false, false), 10);
+    struct DragRow {
+        double y;
+        int direction;
+    };
+    for (const DragRow row : {DragRow{99, -1}, DragRow{100, 0}, DragRow{800, 0}, DragRow{801, 1}})
+        EXPECT_EQ(workspace_layout::dragDirection(row.y, 1000), row.direction) << row.y;
+}
+
+TEST_F(WorkspacePageTest, ShowsTheSessionsCardsAndHidesTheComposerForLook)
+{
+    ProjectManagerPage* page = openWorkspace();
+    ASSERT_TRUE(waitUntil([&] { return page->messageList()->cardCount() == 2; }));
+    EXPECT_FALSE(page->composer()->isHidden());
+    EXPECT_EQ(
+        page->findChild<QPushButton*>(QStringLiteral("sessionChip"))->text(), session.name + QStringLiteral(" ⌄"));
+
+    Router::instance().back();
+    ProjectManagerPage* look = openWorkspace(QStringLiteral("look"));
+    EXPECT_TRUE(look->composer()->isHidden());
+}
+
+TEST_F(WorkspacePageTest, CollectStarTogglesWithItsToasts)
+{
+    ProjectManagerPage* page = openWorkspace();
+    auto* star = page->findChild<QPushButton*>(QStringLiteral("collectStar"));
+    const QString collectPath = QStringLiteral("/im-p/api/v1/project/p/collect");
+    const bool wasCollected = page->controller().session.collect != 0;
+    star->click();
+    ASSERT_TRUE(received(collectPath, 1));
+    ASSERT_TRUE(waitUntil([&] { return (page->controller().session.collect != 0) != wasCollected; }));
+    EXPECT_EQ(Overlay::instance().text(), wasCollected ? QStringLiteral("取消收藏") : QStringLiteral("收藏成功"));
+    star->click();
+    ASSERT_TRUE(received(collectPath, 2));
+    ASSERT_TRUE(waitUntil([&] { return (page->controller().session.collect != 0) == wasCollected; }));
+    EXPECT_EQ(Overlay::instance().text(), wasCollected ? QStringLiteral("收藏成功") : QStringLiteral("取消收藏"));
+}
+
+TEST_F(WorkspacePageTest, CodeCardsNeverStartAWorkspaceAndOpenTheCodeTabOfAnOpenOne)
+{
+    const nlohmann::ordered_json code{{"content", "graph TD; A-->B"}, {"title", "language-mermaid"},
+        {"type", "language-mermaid"}, {"mermaidContent", ""}};
+    WorkspaceCodeCards::instance().codeCardBuilt(code, 0);
+    WorkspaceCodeCards::instance().codeCardTapped(code);
+    EXPECT_FALSE(Registry::instance().isRegistered<ProjectManagerController>());
+
+    ProjectManagerPage* page = openWorkspace();
+    WorkspaceCodeCards::instance().codeCardTapped(code);
+    PreviewController& preview = page->controller().preview();
+    ASSERT_TRUE(waitUntil([&] { return preview.showSandbox; }));
+    EXPECT_EQ(preview.codeOrPreview, PreviewController::kCodeTab);
+    EXPECT_EQ(preview.sandboxData, code);
+    auto* pane = page->findChild<Sandbox*>();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_NE(pane->codeView(), nullptr);
+    EXPECT_EQ(pane->codeView()->toPlainText(), QStringLiteral("graph TD; A-->B"));
+    EXPECT_EQ(pane->findChild<QLabel*>(QStringLiteral("sandboxTitle"))->text(), QStringLiteral("language-mermaid"));
+}
+
+TEST(SandboxPane, TitleAndPreviewOfUnsupportedCode)
+{
+    PreviewController preview;
+    ScrollFollower scroll;
+    preview.sandboxData = {{"content", "alert(1)"}, {"type", "language-js"}};
+    preview.codeOrPreview = PreviewController::kPreviewTab;
+    Sandbox pane(preview, scroll, QStringLiteral("3106"));
+    EXPECT_EQ(pane.findChild<QLabel*>(QStringLiteral("sandboxTitle"))->text(), QStringLiteral("无标题"));
+    EXPECT_EQ(
+        pane.findChild<QLabel*>(QStringLiteral("sandboxNoPreview"))->text(), QStringLiteral("暂不支持该代码类型预览"));
+}
+
+TEST(SandboxPane, SavingFollowsTheExtensionRule)
+{
+    QTemporaryDir folder;
+    struct SaveRow {
+        const char* kind;
+        const char* typed; // the path the dialog answers, relative to the folder; "" cancels
+        const char* written; // the file expected; "" none
+    };
+    const SaveRow rows[] = {
+        {"mermaid", "chart", "chart.mmd"},
+        {"mermaid", "chart.MMD", "chart.MMD"},
+        {"svg", "pic.svg", "pic.svg"},
+        {"text", "note", "note.txt"},
+        {"mermaid", "", ""},
+    };
+    for (const auto& row : rows) {
+        QString title;
+        QString proposed;
+        Sandbox::setSavePathChooser([&](const QString& t, const QString& name, const QString&) {
+            title = t;
+            proposed = name;
+            return QString::fromUtf8(row.typed).isEmpty() ? QString() : folder.filePath(QString::fromUtf8(row.typed));
+        });
+        const bool saved = Sandbox::downloadSvg(QStringLiteral("内容"), QString::fromUtf8(row.kind));
+        EXPECT_EQ(title, QStringLiteral("保存%1文件").arg(QString::fromUtf8(row.kind)));
+        EXPECT_TRUE(proposed.startsWith(QStringLiteral("file_"))) << proposed.toStdString();
+        EXPECT_TRUE(proposed.endsWith(u'.' + Sandbox::extensionOf(QString::fromUtf8(row.kind))));
+        EXPECT_EQ(saved, *row.written != '\0') << row.typed;
+        if (*row.written) {
+            QFile file(folder.filePath(QString::fromUtf8(row.written)));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << row.written;
+            EXPECT_EQ(QString::fromUtf8(file.readAll()), QStringLiteral("内容"));
+        }
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 4);
+
+    bool asked = false;
+    Sandbox::setSavePathChooser([&](const QString&, const QString&, const QString&) {
+        asked = true;
+        return folder.filePath(QStringLiteral("x"));
+    });
+    EXPECT_FALSE(Sandbox::downloadSvg(QStringLiteral("alert(1)"), QStringLiteral("js")));
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("不支持改文件类型"));
+    Sandbox::setSavePathChooser({});
+}
