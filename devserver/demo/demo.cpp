@@ -15,6 +15,8 @@ void install(DevServer& server)
     installWallet(server);
     installSitePages(server);
     installMapTiles(server);
+    installSettings(server);
+    installExperts(server);
 }
 
 } // namespace devserver::demo

@@ -9,6 +9,7 @@
 #include "widgets/bottom_sheet_view.h"
 #include "widgets/chat_picture_preview.h"
 #include "widgets/chat_video_player_view.h"
+#include "widgets/video_player/video_controller_service.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -109,12 +110,21 @@ TEST_F(PreviewTest, OtherMessagesOpenNothingAndVideosThePlayer)
     QTemporaryDir dir;
     const QString local = dir.filePath(QStringLiteral("clip.mp4"));
     QFile(local).open(QIODevice::WriteOnly);
+    server.answer("GET", "/files/clip.mp4", Reply::raw(QByteArray(64, 'v'), "video/mp4"));
+    const QString address = server.baseUrl().toString() + QStringLiteral("/files/clip.mp4");
     Message video = ofType("v", MessageType::video);
-    video.videoElem = VideoElem{.videoPath = local, .videoUrl = QStringLiteral("https://v.cn/clip.mp4")};
-    click(video, {video});
+    video.sendID = QStringLiteral("me");
+    video.videoElem = VideoElem{.videoPath = local, .videoUrl = address};
+    // The own video plays its local file; someone else's plays the address, whatever path it names.
+    clicking.emplace(IMUtils::parseClickEvent(video, {video}, QStringLiteral("me")));
     ASSERT_TRUE(waitUntil([&] { return shown<ChatVideoPlayerView>(); }));
-    auto* player = shown<ChatVideoPlayerView>();
-    EXPECT_EQ(player->source(), QUrl::fromLocalFile(local));
+    EXPECT_EQ(shown<ChatVideoPlayerView>()->source(), QUrl::fromLocalFile(local));
+    Router::instance().back();
+    ASSERT_TRUE(waitUntil([&] { return !shown<ChatVideoPlayerView>(); }));
+    clicking.emplace(IMUtils::parseClickEvent(video, {video}, QStringLiteral("someone")));
+    ASSERT_TRUE(waitUntil([&] { return shown<ChatVideoPlayerView>(); }));
+    const QUrl cached = QUrl::fromLocalFile(CachedVideoControllerService::cachePath(QUrl(address)));
+    ASSERT_TRUE(waitUntil([&] { return shown<ChatVideoPlayerView>()->source() == cached; }));
     EXPECT_EQ(ChatVideoPlayerView::chooseSource(
                   dir.filePath(QStringLiteral("gone.mp4")), QStringLiteral("https://v.cn/a.mp4")),
         QUrl(QStringLiteral("https://v.cn/a.mp4")));
