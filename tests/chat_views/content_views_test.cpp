@@ -40,10 +40,9 @@ TEST(ChatCardView, ShowsTheCardAndTakesTapsItself)
     EXPECT_EQ(card->nickname(), QString());
     EXPECT_EQ(card->avatar()->content(), AvatarView::Content::Glyph);
     EXPECT_FALSE(card->avatar()->requestedPicture());
-    QStringList labels;
-    for (const QLabel* label : card->findChildren<QLabel*>())
-        labels.append(label->text());
-    EXPECT_TRUE(labels.contains(QStringLiteral("个人名片")));
+    EXPECT_EQ(card->shownNickname(), QString());
+    // The footer line lies below the avatar's line, inside the card.
+    EXPECT_GT(card->height(), card->avatar()->height() + 2 * ChatCardView::kCardPadding);
     QTest::mouseClick(card, Qt::LeftButton);
     EXPECT_EQ(parent.presses, 0);
 }

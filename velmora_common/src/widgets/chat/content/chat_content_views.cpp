@@ -30,59 +30,21 @@ QLabel* plainContentLabel(const QString& text, qreal fontSize, QColor colour, bo
     return label;
 }
 
-// A label that keeps to one line and ends in an ellipsis when its text does not fit.
-class ElidedContentLabel : public QLabel {
-public:
-    ElidedContentLabel(QString text, qreal fontSize, QColor colour)
-        : m_full(std::move(text))
-    {
-        setTextFormat(Qt::PlainText);
-        QFont font = this->font();
-        font.setPixelSize(qMax(1, qRound(ScreenAdapt::sp(fontSize))));
-        setFont(font);
-        QPalette palette = this->palette();
-        palette.setColor(QPalette::WindowText, colour);
-        setPalette(palette);
-        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        setMinimumHeight(fontMetrics().height());
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QLabel::resizeEvent(event);
-        setText(fontMetrics().elidedText(m_full, Qt::ElideRight, width()));
-    }
-
-private:
-    QString m_full;
-};
-
 } // namespace
 
 ChatCardView::ChatCardView(const Message& message, QWidget* parent)
     : QWidget(parent)
     , m_nickname(message.cardElem ? message.cardElem->nickname.value_or(QString()) : QString())
 {
-    setFixedWidth(220);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    auto* top = new QHBoxLayout;
-    top->setContentsMargins(12, 12, 12, 12);
-    top->setSpacing(10);
     // No name: an unusable address shows the person glyph.
     m_avatar = new AvatarView({.width = ScreenAdapt::w(30),
-        .height = ScreenAdapt::h(30),
-        .url = message.cardElem ? message.cardElem->faceURL.value_or(QString()) : QString(),
-        .isCircle = true});
-    top->addWidget(m_avatar);
-    top->addWidget(new ElidedContentLabel(m_nickname, 15, Styles::c_0C1C33()), 1);
-    column->addLayout(top);
-    auto* footer = new ElidedContentLabel(QStringLiteral("个人名片"), 12, Styles::c_8E9AB0());
-    footer->setContentsMargins(12, 6, 12, 6);
-    footer->setMinimumHeight(footer->fontMetrics().height() + 12);
-    column->addWidget(footer);
+                                  .height = ScreenAdapt::h(30),
+                                  .url = message.cardElem ? message.cardElem->faceURL.value_or(QString()) : QString(),
+                                  .isCircle = true},
+        this);
+    m_avatar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_avatar->move(kCardPadding, kCardPadding);
+    setFixedSize(220, footerTop() + footerFont().pixelSize() + 2 * kCardPadding);
 }
 
 QString ChatCardView::nickname() const
@@ -90,18 +52,53 @@ QString ChatCardView::nickname() const
     return m_nickname;
 }
 
+QFont ChatCardView::nameFont() const
+{
+    QFont name = font();
+    name.setPixelSize(qMax(1, qRound(ScreenAdapt::sp(15))));
+    return name;
+}
+
+QFont ChatCardView::footerFont() const
+{
+    QFont footer = font();
+    footer.setPixelSize(qMax(1, qRound(ScreenAdapt::sp(12))));
+    return footer;
+}
+
+int ChatCardView::footerTop() const
+{
+    return 2 * kCardPadding + m_avatar->height();
+}
+
+QString ChatCardView::shownNickname() const
+{
+    const int left = kCardPadding + m_avatar->width() + 10;
+    return QFontMetrics(nameFont()).elidedText(m_nickname, Qt::ElideRight, width() - left - kCardPadding);
+}
+
 void ChatCardView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = QRectF(rect()).adjusted(1, 1, -1, -1);
-    painter.setPen(QPen(QColor(0, 0, 0, 20), 1));
+    const QRectF card = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(QColor(0, 0, 0, 24), 1));
     painter.setBrush(m_pressed ? QColor(0xFFF2F3F5) : Styles::c_FFFFFF());
     painter.drawRoundedRect(card, 10, 10);
-    // The footer's thin top border.
-    const int footerTop = height() - (fontMetrics().height() + 12);
+    const int left = kCardPadding + m_avatar->width() + 10;
+    painter.setPen(Styles::c_0C1C33());
+    painter.setFont(nameFont());
+    painter.drawText(QRect(left, kCardPadding, width() - left - kCardPadding, m_avatar->height()),
+        Qt::AlignLeft | Qt::AlignVCenter, shownNickname());
+    // The footer under a thin top border.
+    const int top = footerTop();
     painter.setPen(QPen(Styles::c_E8EAEF(), 1));
-    painter.drawLine(QPointF(card.left(), footerTop), QPointF(card.right(), footerTop));
+    painter.drawLine(QPointF(card.left(), top), QPointF(card.right(), top));
+    painter.setPen(Styles::c_8E9AB0());
+    painter.setFont(footerFont());
+    const QRect footer(kCardPadding, top, width() - 2 * kCardPadding, height() - top);
+    painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(footerFont()).elidedText(QStringLiteral("个人名片"), Qt::ElideRight, footer.width()));
 }
 
 // Taken here: press feedback, nothing opens.

@@ -17,7 +17,11 @@ class ChatCardView : public QWidget {
 public:
     explicit ChatCardView(const Message& message, QWidget* parent = nullptr);
 
+    static constexpr int kCardPadding = 12;
+
     QString nickname() const;
+    // The nickname as drawn (elided to the line).
+    QString shownNickname() const;
     AvatarView* avatar() const { return m_avatar; }
 
 protected:
@@ -26,6 +30,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    QFont nameFont() const;
+    QFont footerFont() const;
+    int footerTop() const;
+
     AvatarView* m_avatar = nullptr;
     QString m_nickname;
     bool m_pressed = false;
