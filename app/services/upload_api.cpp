@@ -5,6 +5,8 @@
 #include "utils/log/logger.h"
 #include "utils/upload/minio_upload_service.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 void logProgress(qint64 sent, qint64 total)
@@ -25,13 +27,20 @@ QString UploadAPI::fileSuffix(const QString& path)
     const QString name
         = path.mid(std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? QString() : name.mid(dot + 1);
+    if (dot < 0)
+        return {};
+    static const QRegularExpression acceptedSuffix(QStringLiteral("^[A-Za-z0-9]{1,16}$"));
+    const QString suffix = name.mid(dot + 1);
+    return acceptedSuffix.match(suffix).hasMatch() ? suffix : QString();
 }
 
 QCoro::Task<UploadResult> UploadAPI::uploadWithMinIO(QString path)
 {
     try {
-        nlohmann::ordered_json body{{"suffix", fileSuffix(path)}, {"method", "post"}};
+        const QString suffix = fileSuffix(path);
+        if (suffix.isEmpty())
+            co_return UploadResult::failure(QStringLiteral("文件扩展名无效"));
+        nlohmann::ordered_json body{{"suffix", suffix}, {"method", "post"}};
         const MinioPreModel form = co_await getMinioPreUrl(std::move(body));
         if (form.url.isEmpty())
             co_return UploadResult::failure(QStringLiteral("获取上传地址失败"));

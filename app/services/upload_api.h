@@ -16,7 +16,8 @@ public:
     // The form for the file's suffix, then the upload with a service of its own. Never throws.
     static QCoro::Task<UploadResult> uploadWithMinIO(QString path);
 
-    // The extension sent for a local file: its name's text after the last "."; empty when the
-    // name has none (a dot in a folder name does not count).
+    // The one suffix rule of every upload: the file name's text after its last "." (a dot in a
+    // folder name does not count), case kept, when it is 1 to 16 ASCII letters or digits; empty
+    // otherwise, and an upload with an empty suffix is refused before any request.
     static QString fileSuffix(const QString& path);
 };

@@ -1,6 +1,7 @@
 #include "startup/my_app.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "common/theme/theme_follower.h"
 #include "components/common/matrix_gesture_detector.h"
 #include "core/controller/app_controller.h"
 #include "framework/registry.h"
@@ -45,7 +46,9 @@ MyApp::MyApp()
 {
     Registry& registry = Registry::instance();
     registry.put(std::make_unique<DarkThemeProvider>(), {.permanent = true});
-    connect(registry.find<DarkThemeProvider>(), &DarkThemeProvider::changed, this, [this] { update(); });
+    auto* theme = registry.find<DarkThemeProvider>();
+    applyApplicationTheme(theme->themeData());
+    connect(theme, &DarkThemeProvider::changed, this, [theme] { applyApplicationTheme(theme->themeData()); });
     velmora_common::TranslationService::install();
 
     // Drags inside the window never move the application view: the transform is left alone.

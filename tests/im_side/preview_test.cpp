@@ -6,12 +6,12 @@
 #include "models/message.h"
 #include "res/translation_service.h"
 #include "utils/im_utils.h"
+#include "widgets/bottom_sheet_view.h"
 #include "widgets/chat_picture_preview.h"
 #include "widgets/chat_video_player_view.h"
 #include "widgets/video_player/video_controller_service.h"
 
 #include <QDir>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -142,16 +142,15 @@ TEST_F(PreviewTest, ALongPressOffersTheDownloadOfThePictureShown)
     ASSERT_TRUE(waitUntil([&] { return shown<ChatPicturePreview>(); }));
     auto* preview = shown<ChatPicturePreview>();
     QTest::mousePress(preview, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] {
-        for (auto* button : host.window()->findChildren<QPushButton*>())
-            if (button->text() == QStringLiteral("下载") && button->isVisible())
-                return true;
-        return false;
-    }));
+    const auto downloadRow = [&]() -> SheetRowView* {
+        for (auto* row : host.window()->findChildren<SheetRowView*>())
+            if (row->label() == QStringLiteral("下载") && row->isVisible())
+                return row;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return downloadRow() != nullptr; }));
     QTest::mouseRelease(preview, Qt::LeftButton); // a long press is no tap: the preview stays
-    for (auto* button : host.window()->findChildren<QPushButton*>())
-        if (button->text() == QStringLiteral("下载"))
-            QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(downloadRow(), Qt::LeftButton);
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     ASSERT_TRUE(waitUntil([&] { return !QDir(pictures).entryList(QDir::Files).isEmpty(); }));
     EXPECT_TRUE(shown<ChatPicturePreview>());

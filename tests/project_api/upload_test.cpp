@@ -145,19 +145,24 @@ TEST_F(Upload, TheSuffixIsTheFileNamesOwn)
         {"C:\\Users\\u\\v1.2\\notes", ""},
         {"C:\\Users\\u\\photo.PNG", "PNG"},
         {"report.", ""},
+        {"/tmp/a.b/c", ""},
+        {"x.abcdefghij0123456", ""},
+        {"x.abcdefghij012345", "abcdefghij012345"},
+        {"x.p-g", ""},
+        {"x.中文", ""},
+        {"x.png ", ""},
     };
     for (const auto& c : cases)
         EXPECT_EQ(UploadAPI::fileSuffix(QString::fromUtf8(c.path)), c.suffix) << c.path;
 }
 
-TEST_F(Upload, AFileWithoutSuffixGetsNoFormFromTheServer)
+TEST_F(Upload, AFileWithoutAnAcceptedSuffixIsRefusedBeforeAnyRequest)
 {
-    const QString path = file(QStringLiteral("v1.2/README"));
-    const UploadResult result = await(UploadAPI::uploadWithMinIO(path));
-
-    EXPECT_EQ(server.requestsTo(ObjectStorage::kFormPath).front().json().at("suffix"), "");
-    EXPECT_EQ(result, UploadResult::failure(QStringLiteral("获取上传地址失败")));
-    EXPECT_EQ(Overlay::instance().text(), "不支持的文件类型");
+    for (const char* name : {"v1.2/README", "报告.tar.中文"}) {
+        const UploadResult result = await(UploadAPI::uploadWithMinIO(file(QString::fromUtf8(name))));
+        EXPECT_EQ(result, UploadResult::failure(QStringLiteral("文件扩展名无效"))) << name;
+    }
+    EXPECT_TRUE(server.requestsTo(ObjectStorage::kFormPath).isEmpty());
     EXPECT_TRUE(server.storage().uploads().isEmpty());
 }
 

@@ -52,7 +52,7 @@ TEST(LogMask, HeadersMaskCredentialsAndCookies)
         {"X-Amz-Security-Token", "c"}, {"open-id", "oid"}, {"X-Note", "line\nforged"}});
     EXPECT_EQ(logged,
         QStringLiteral(
-            R"({Authorization: ***, Set-Cookie: ***, X-Amz-Security-Token: ***, open-id: oid, X-Note: line\nforged})"));
+            R"({Authorization: ***, Set-Cookie: ***, X-Amz-Security-Token: ***, open-id: ***, X-Note: line\nforged})"));
 }
 
 TEST(LogMask, LongBodiesAreCutAndDeepOnesBounded)

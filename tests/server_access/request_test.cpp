@@ -235,7 +235,7 @@ TEST_F(NetworkTest, TheLogNeverHoldsCredentials)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QString log = QString::fromUtf8(file.readAll());
     EXPECT_TRUE(log.contains(QStringLiteral("================== 请求数据 ==========================\nurl = ")));
-    EXPECT_TRUE(log.contains(QStringLiteral("Authorization: ***, open-id: oid-9}")));
+    EXPECT_TRUE(log.contains(QStringLiteral("Authorization: ***, open-id: ***}")));
     EXPECT_TRUE(log.contains(QStringLiteral("\"password\":\"***\"")));
     EXPECT_TRUE(log.contains(QStringLiteral("code = 200\nresponse = ")));
     for (const char* secret : {"tok-SECRET", "tok-NEW", "im-NEW", "pw-HASH", "pw-NEW", "wf-KEY"})

@@ -39,6 +39,8 @@ std::unique_ptr<StreamEventReader> StreamEventReader::create(StreamFormat format
         return std::make_unique<WorkflowReader>();
     case StreamFormat::Lines:
         return std::make_unique<LineReader>();
+    case StreamFormat::Raw:
+        return nullptr;
     }
     return nullptr;
 }

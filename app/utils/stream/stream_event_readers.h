@@ -17,6 +17,7 @@ enum class StreamFormat {
     Blocks, // events separated by a blank line; the JSON after the last "data: " of a block
     Workflow, // the workflow service: only blocks that begin with "data: "
     Lines, // one "data: " event per line
+    Raw, // no events: the body's bytes as they arrive (StreamReply::chunkReceived), read by the holder
 };
 
 class StreamEventReader {

@@ -55,9 +55,14 @@ bool StreamReply::open()
 bool StreamReply::readBody()
 {
     const QByteArray chunk = m_reply->readAll();
+    QPointer<StreamReply> self(this);
+    if (!m_reader) { // raw: the holder decodes
+        if (!chunk.isEmpty())
+            emit chunkReceived(chunk);
+        return self && !m_done;
+    }
     std::string text;
     const bool valid = m_decoder.decode(std::string_view(chunk.constData(), size_t(chunk.size())), text);
-    QPointer<StreamReply> self(this);
     m_reader->feed(text, [&](StreamEvent&& event) {
         if (self && !m_done)
             emit eventReceived(event);
@@ -107,15 +112,16 @@ void StreamReply::onFinished()
         fail(Request::createErrorEntity(*failure));
         return;
     }
-    if (!m_decoder.finish()) {
+    if (m_reader && !m_decoder.finish()) {
         fail(ErrorEntity(-1, QStringLiteral("回答内容不是有效的 UTF-8 文本")));
         return;
     }
     QPointer<StreamReply> self(this);
-    m_reader->finish([&](StreamEvent&& event) {
-        if (self && !m_done)
-            emit eventReceived(event);
-    });
+    if (m_reader)
+        m_reader->finish([&](StreamEvent&& event) {
+            if (self && !m_done)
+                emit eventReceived(event);
+        });
     if (!self || m_done)
         return;
     m_done = true;

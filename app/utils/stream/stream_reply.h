@@ -25,6 +25,8 @@ public:
 signals:
     void opened();
     void eventReceived(const StreamEvent& event);
+    // StreamFormat::Raw: the body's bytes as they arrive, neither decoded nor cut.
+    void chunkReceived(const QByteArray& chunk);
     void finished();
     // A request failure (already reported to the user by the client) or a failure of the body
     // (a broken connection, malformed UTF-8), which the holder reports.

@@ -33,7 +33,7 @@ public:
     const std::string& rest() const { return m_carry; }
 
 private:
-    const std::string m_separator;
+    std::string m_separator;
     std::string m_carry;
     size_t m_scanFrom = 0;
 };

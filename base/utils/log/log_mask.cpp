@@ -16,7 +16,7 @@ constexpr qsizetype kMaxParsedBytes = 1024 * 1024;
 const QList<QByteArray>& secretNames()
 {
     static const QList<QByteArray> names{"authorization", "proxy-authorization", "cookie", "set-cookie", "policy",
-        "x-amz-credential", "api_key", "apikey", "api-key", "x-api-key"};
+        "x-amz-credential", "api_key", "apikey", "api-key", "x-api-key", "open-id"};
     return names;
 }
 

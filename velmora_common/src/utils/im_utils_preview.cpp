@@ -8,20 +8,11 @@
 #include "widgets/chat_picture_preview.h"
 #include "widgets/chat_video_player_view.h"
 #include "widgets/im_views.h"
+#include "widgets/transparent_route.h"
 
 namespace velmora_common {
 
 namespace {
-
-// A page over the whole window on a transparent barrier that a barrier tap does not close.
-DialogOptions transparentRoute()
-{
-    DialogOptions options;
-    options.barrierColor = Qt::transparent;
-    options.barrierDismissible = false;
-    options.fill = true;
-    return options;
-}
 
 QString bigPictureUrl(const Message& message)
 {
@@ -56,12 +47,10 @@ QCoro::Task<QVariant> IMUtils::previewUrlPicture(QStringList urls, int index)
 {
     if (!Router::instance().pageHost())
         co_return QVariant();
-    auto shown = Router::instance().dialog(
-        [urls, index] {
-            return new ChatPicturePreview(index, urls,
-                [](const QString& url) { IMViews::openDownloadSheet([url] { HttpUtil::saveUrlPicture(url); }); });
-        },
-        transparentRoute());
+    auto shown = TransparentRoute::push([urls, index] {
+        return new ChatPicturePreview(index, urls,
+            [](const QString& url) { IMViews::openDownloadSheet([url] { HttpUtil::saveUrlPicture(url); }); });
+    });
     co_return co_await shown;
 }
 
@@ -75,12 +64,10 @@ QCoro::Task<QVariant> IMUtils::openVideo(Message message, QString selfUserID)
     // A received video's path names a file on the sender's device: never opened here.
     const bool own = !selfUserID.isEmpty() && message.sendID == selfUserID;
     const QString path = own ? video.videoPath.value_or(QString()) : QString();
-    auto shown = Router::instance().dialog(
-        [video, path] {
-            return new ChatVideoPlayerView(path, video.videoUrl.value_or(QString()), true, false,
-                [](const QString& url) { IMViews::openDownloadSheet([url] { HttpUtil::saveUrlVideo(url); }); });
-        },
-        transparentRoute());
+    auto shown = TransparentRoute::push([video, path] {
+        return new ChatVideoPlayerView(path, video.videoUrl.value_or(QString()), true, false,
+            [](const QString& url) { IMViews::openDownloadSheet([url] { HttpUtil::saveUrlVideo(url); }); });
+    });
     co_return co_await shown;
 }
 

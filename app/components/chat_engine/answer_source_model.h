@@ -1,0 +1,31 @@
+// The answer-source choice of a composer: the rule that keeps model, chip model, one expert and
+// several experts exclusive, the expert picker's entries, and the per-session store under the
+// local-storage keys "models", "models2" and "expertInfo". Functions over an AnswerSource value.
+#pragma once
+
+#include "components/chat_engine/chat_engine.h"
+
+#include <QString>
+#include <nlohmann/json.hpp>
+
+namespace answer_source {
+
+inline const QString kNoExpert = QStringLiteral("-2");
+inline const QString kSeveralExperts = QStringLiteral("-1");
+inline const QString kSeveralExpertsName = QStringLiteral("多专家");
+
+// Makes the source named by `key` ("model", "model2", "expert", "openExpert") the only one; any
+// other key changes nothing.
+void clearOther(AnswerSource& source, const QString& key);
+
+// The picker's entries from the expert reply's `data.list`: "无专家", every expert with `value`
+// (its id as text) and `label` (its name), then the "多专家" entry that holds the switch.
+nlohmann::ordered_json expertList(const nlohmann::ordered_json& experts);
+
+// Stores the choice of `sessionId` under the three keys (each the JSON text of an object keyed by
+// session id, read, updated and written back whole).
+void saveLocal(const QString& sessionId, const AnswerSource& source);
+// The choice stored for `sessionId`; empty fields where nothing is stored.
+AnswerSource loadLocal(const QString& sessionId);
+
+} // namespace answer_source

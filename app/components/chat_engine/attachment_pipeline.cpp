@@ -1,0 +1,209 @@
+#include "components/chat_engine/attachment_pipeline.h"
+
+#include "framework/overlay.h"
+#include "services/project_material_api.h"
+#include "services/upload_api.h"
+#include "utils/image_utils.h"
+#include "utils/json_fields.h"
+#include "utils/socket/websocket_client.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+#include <QUuid>
+#include <cmath>
+
+namespace {
+
+const QString kPastedImageName = QStringLiteral("截图.png");
+
+nlohmann::ordered_json emptyUploadForm()
+{
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    for (const char* key :
+        {"bucket", "key", "policy", "x-amz-algorithm", "x-amz-credential", "x-amz-date", "x-amz-signature"})
+        fields[key] = "";
+    return {{"url", ""}, {"form_data", fields}};
+}
+
+// A new file in the application's private folder (0700).
+QString privatePastePath()
+{
+    const QString folder
+        = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/private");
+    QDir().mkpath(folder);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return folder + QStringLiteral("/paste-") + QUuid::createUuid().toString(QUuid::WithoutBraces)
+        + QStringLiteral(".png");
+}
+
+void dismissLoading()
+{
+    const auto kind = Overlay::instance().kind();
+    if (kind == Overlay::Kind::Loading || kind == Overlay::Kind::Progress)
+        Overlay::instance().dismiss();
+}
+
+} // namespace
+
+AttachmentPipeline::AttachmentPipeline(ChatEngine* engine, QObject* parent)
+    : QObject(parent)
+    , uploadConfig(emptyUploadForm())
+    , pickFile([] { return QFileDialog::getOpenFileName(QApplication::activeWindow()); })
+    , pastedImagePath(privatePastePath)
+    , m_engine(engine)
+{
+}
+
+bool AttachmentPipeline::isImg(const QString& ext)
+{
+    static const QStringList pictures{"jpg", "jpeg", "png", "gif", "bmp", "webp", "heic", "heif"};
+    return pictures.contains(ext);
+}
+
+QString AttachmentPipeline::progressCaption(qint64 sent, qint64 total)
+{
+    const double percent = total > 0 ? std::round(double(sent) * 10000.0 / double(total)) / 100.0 : 0.0;
+    QString text = QString::number(percent, 'f', 2);
+    while (text.endsWith(QLatin1Char('0')) && !text.endsWith(QLatin1String(".0")))
+        text.chop(1);
+    return text + QLatin1Char('%');
+}
+
+QCoro::Task<void> AttachmentPipeline::onPickFile()
+{
+    if (!WebsocketClient::instance().isConnected())
+        Overlay::instance().showToast(QStringLiteral("sockect未连接，请检查网络"));
+    const QString path = pickFile ? pickFile() : QString();
+    if (path.isEmpty())
+        co_return;
+    const QFileInfo file(path);
+    co_await createProjectMaterial(file.fileName(), path, file.size());
+}
+
+void AttachmentPipeline::getDragFile(const QList<QString>& paths)
+{
+    for (const QString& path : paths) {
+        const QFileInfo file(path);
+        if (file.isFile())
+            createProjectMaterial(file.fileName(), path, file.size());
+    }
+}
+
+void AttachmentPipeline::pasteImg()
+{
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    if (!data)
+        return;
+    QList<QString> files;
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            files << url.toLocalFile();
+    if (!files.isEmpty()) {
+        getDragFile(files);
+        return;
+    }
+    const QImage image = qvariant_cast<QImage>(data->imageData());
+    if (image.isNull())
+        return;
+    const QString path = pastedImagePath();
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
+        return;
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    createProjectMaterial(kPastedImageName, path, QFileInfo(path).size());
+}
+
+QCoro::Task<UploadResult> AttachmentPipeline::uploadAvatar(QString path)
+{
+    const QString suffix = UploadAPI::fileSuffix(path);
+    if (suffix.isEmpty())
+        co_return UploadResult::failure(QStringLiteral("文件扩展名无效"));
+    QPointer<AttachmentPipeline> self(this);
+    Overlay::instance().showLoading(QStringLiteral("上传中..."), Overlay::Mask::Dark);
+    if (ImageUtils::isImageFile(path) && !ImageUtils::checkImageDimensions(path))
+        co_return UploadResult::failure(QStringLiteral("图片过大或无法读取"));
+    nlohmann::ordered_json request{{"suffix", suffix}, {"method", "post"}};
+    MinioPreModel form;
+    try {
+        form = co_await UploadAPI::getMinioPreUrl(std::move(request));
+    } catch (const std::exception&) {
+    }
+    if (!self || form.url.isEmpty())
+        co_return UploadResult::failure(QStringLiteral("获取上传地址失败"));
+    uploadConfig = form.toJson();
+    auto progress = [](qint64 sent, qint64 total) {
+        if (total > 0)
+            Overlay::instance().showProgress(std::round(double(sent) * 100.0 / double(total)) / 100.0,
+                progressCaption(sent, total), Overlay::Mask::Dark);
+    };
+    co_return co_await m_uploadService.uploadFile(path, form.form_data, progress, form.url);
+}
+
+QCoro::Task<void> AttachmentPipeline::createProjectMaterial(QString name, QString path, qint64 size)
+{
+    QPointer<AttachmentPipeline> self(this);
+    const UploadResult uploaded = co_await uploadAvatar(path);
+    if (!self)
+        co_return;
+    dismissLoading();
+    if (!uploaded.url || uploaded.url->isEmpty()) {
+        Overlay::instance().showToast(QStringLiteral("上传失败"));
+        co_return;
+    }
+    Overlay::instance().showLoading(QStringLiteral("添加中..."), Overlay::Mask::Dark);
+    nlohmann::ordered_json body{{"project_id", m_engine ? m_engine->projectId : QString()}, {"name", name},
+        {"file", *uploaded.url}, {"ext", UploadAPI::fileSuffix(path)}, {"size", size}, {"type", 2}, {"level", 0},
+        {"active", 0}};
+    nlohmann::ordered_json answer = nlohmann::ordered_json::object();
+    try {
+        answer = co_await ProjectMaterialAPI::createProjectMaterial(std::move(body));
+    } catch (const std::exception&) {
+    }
+    dismissLoading();
+    if (!self || !m_engine)
+        co_return;
+    const auto data = answer.value("data", nlohmann::ordered_json());
+    if (answer.value("code", nlohmann::ordered_json()) == 0 && data.is_object()
+        && data.value("data", nlohmann::ordered_json()).is_object()) {
+        Overlay::instance().showToast(QStringLiteral("添加成功"));
+        nlohmann::ordered_json record = data["data"];
+        record["status"] = data.value("status", nlohmann::ordered_json());
+        m_engine->inputFiles.push_back(std::move(record));
+    }
+    emit changed();
+}
+
+void AttachmentPipeline::delInputFile(int index)
+{
+    if (!m_engine || index < 0 || index >= int(m_engine->inputFiles.size()))
+        return;
+    m_engine->inputFiles.erase(m_engine->inputFiles.begin() + index);
+    emit changed();
+}
+
+void AttachmentPipeline::applyProcessingUpdate(const QString& busData)
+{
+    auto event = tryParseOutsideJson(busData.toStdString());
+    if (!m_engine || !event || !event->is_object())
+        return;
+    auto data = event->value("data", nlohmann::ordered_json());
+    if (!data.is_object())
+        return;
+    data["status"] = event->value("status", nlohmann::ordered_json());
+    const auto threadId = data.value("thread_id", nlohmann::ordered_json());
+    for (auto& record : m_engine->inputFiles)
+        if (record.is_object() && record.value("thread_id", nlohmann::ordered_json()) == threadId) {
+            record = std::move(data);
+            emit changed();
+            return;
+        }
+}

@@ -1,0 +1,232 @@
+// ChatEngine: the list, the reply's application, history, branches and edits.
+#include "components/chat_engine/chat_engine.h"
+
+#include "global.h"
+#include "utils/event_bus.h"
+#include "utils/http/error_entity.h"
+#include "utils/json_fields.h"
+#include "utils/log/logger.h"
+#include "utils/stream/stream_reply.h"
+
+namespace {
+
+// Any JSON value as the text a conversation id is compared with.
+QString engineIdText(const Json& value)
+{
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    return value.is_null() ? QString() : QString::fromStdString(value.dump());
+}
+
+HeaderList engineStreamHeaders()
+{
+    const UserTokenModel token = Global::token.value_or(UserTokenModel{});
+    return {{"Content-Type", "application/json"}, {"Accept", "text/event-stream"},
+        {"Authorization", token.token.value_or(QString()).toUtf8()},
+        {"open-id", token.openid.value_or(QString()).toUtf8()}};
+}
+
+} // namespace
+
+ChatEngine::ChatEngine(ChatEngineConfig config, QObject* parent)
+    : QObject(parent)
+    , streamHeaders(engineStreamHeaders())
+    , m_config(std::move(config))
+    , m_messages(m_config.storage)
+    , m_scroll(this)
+{
+    if (m_config.socketBusEvent.isEmpty())
+        return;
+    m_busSubscription = eventBus().on(this, [this](const BusModel& message) {
+        if (message.name != m_config.socketBusEvent || !message.data)
+            return;
+        if (auto data = tryParseOutsideJson(message.data->toStdString()))
+            applySocketData(*data);
+    });
+}
+
+ChatEngine::~ChatEngine()
+{
+    m_busSubscription.cancel();
+}
+
+void ChatEngine::setMessages(std::vector<Json> messages)
+{
+    abortReply();
+    m_messages.replace(std::move(messages));
+}
+
+void ChatEngine::appendMessage(Json message)
+{
+    m_messages.append(std::move(message));
+}
+
+QCoro::Task<void> ChatEngine::getHistoryList()
+{
+    setMessages({});
+    refresh();
+    if (!m_config.loadHistory)
+        co_return;
+    QPointer<ChatEngine> self(this);
+    std::vector<Json> list = co_await m_config.loadHistory(*this);
+    if (!self)
+        co_return;
+    setMessages(std::move(list));
+    refresh();
+    m_scroll.scrollToBottom();
+}
+
+QCoro::Task<void> ChatEngine::switchHistoryList(QString path)
+{
+    if (!m_config.switchBranch)
+        co_return;
+    abortReply();
+    QPointer<ChatEngine> self(this);
+    std::vector<Json> list = co_await m_config.switchBranch(*this, path);
+    if (!self)
+        co_return;
+    setMessages(std::move(list));
+    refresh();
+    m_scroll.scrollToBottom();
+}
+
+void ChatEngine::changeEdit(int index, bool on)
+{
+    if (!m_messages.contains(index))
+        return;
+    if (on) {
+        const Json& content = m_messages.at(index).value("content", Json::object());
+        const Json& text = content.is_object() ? content.value("content", Json()) : Json();
+        editOriginal = text.is_string() ? QString::fromStdString(text.get<std::string>()) : QString();
+        editText = editOriginal;
+    } else {
+        m_messages.setContentField(index, "content", editOriginal);
+    }
+    m_messages.setField(index, "edit", on);
+    refresh();
+}
+
+void ChatEngine::changeContent(int index, const QString& text)
+{
+    m_messages.setContentField(index, "content", text);
+    editText = text;
+}
+
+void ChatEngine::abortReply()
+{
+    ++m_replySerial;
+    m_replyKind = ReplyKind::None;
+    if (m_stream) {
+        m_stream->abort();
+        m_stream->deleteLater();
+        m_stream = nullptr;
+    }
+    m_isAnswering = false;
+    m_isWaiting = false;
+}
+
+void ChatEngine::applySocketData(const Json& frameData)
+{
+    if (!frameData.is_object())
+        return;
+    const auto event = frameData.find("data");
+    if (event == frameData.end() || !event->is_object())
+        return;
+    if (engineIdText(event->value(m_config.replyKey, Json())) != sessionId)
+        return;
+    if (m_replyKind != ReplyKind::Socket)
+        return; // no reply of this list is waiting for the socket
+    applyResult(chat_stream::applyEvent(std::move(m_state), *event), true);
+}
+
+void ChatEngine::onChunk(const QByteArray& chunk)
+{
+    applyResult(
+        chat_stream::applyChunk(std::move(m_state), std::string_view(chunk.constData(), size_t(chunk.size()))), false);
+    if (m_state.broken && m_stream) { // not UTF-8: the answer shows the stream error
+        m_stream->abort();
+        if (m_config.bodyErrorSwitchesTab)
+            endReply();
+        else {
+            m_isAnswering = false;
+            m_isWaiting = false;
+            m_replyKind = ReplyKind::None;
+            refresh();
+        }
+    }
+}
+
+void ChatEngine::onBodyEnd()
+{
+    applyResult(chat_stream::finishBody(std::move(m_state)), false);
+    endReply();
+}
+
+void ChatEngine::onStreamFailed(const ErrorEntity& error)
+{
+    const std::string reason = error.message().value_or(error.toString()).toStdString();
+    if (!m_streamOpened) {
+        failAnswer(chat_stream::requestFailedText(reason));
+        m_isAnswering = false;
+        m_isWaiting = false;
+        m_replyKind = ReplyKind::None;
+        refresh();
+        return;
+    }
+    failAnswer(chat_stream::streamErrorText(reason));
+    m_isAnswering = false;
+    m_isWaiting = false;
+    refresh();
+    if (m_config.bodyErrorSwitchesTab)
+        endReply();
+    else
+        m_replyKind = ReplyKind::None;
+}
+
+void ChatEngine::failAnswer(const std::string& text)
+{
+    m_messages.apply(chat_stream::FailAnswer{text}, m_state.answerIndex);
+}
+
+void ChatEngine::endReply()
+{
+    if (m_replyKind == ReplyKind::Stream)
+        m_replyKind = ReplyKind::None;
+    emit replyEnded();
+    m_isAnswering = false;
+    m_isWaiting = false;
+    refresh();
+}
+
+void ChatEngine::applyResult(chat_stream::ChunkResult result, bool socket)
+{
+    m_state = std::move(result.state);
+    for (const chat_stream::Mutation& mutation : result.mutations)
+        m_messages.apply(mutation, m_state.answerIndex);
+    if (m_isAnswering)
+        m_isWaiting = m_state.waiting;
+    for (const std::string& name : result.effects.unknownEvents)
+        logger::debug(QStringLiteral("未知事件: ") + QString::fromStdString(name));
+    QPointer<ChatEngine> self(this);
+    for (const Json& code : result.effects.openCode) {
+        emit codeOpened(code);
+        if (!self)
+            return;
+    }
+    if (result.effects.refreshes > 0) {
+        QStringList ids;
+        for (int index : result.rebuild)
+            ids << m_config.rebuildId(index);
+        if (socket)
+            ids << m_config.socketExtraIds;
+        if (!ids.isEmpty())
+            refresh(ids);
+    }
+    if (result.effects.replyEnded) {
+        endReply();
+        if (!self)
+            return;
+    }
+    if (result.effects.refreshes > 0)
+        m_scroll.scrollToBottom();
+}

@@ -1,0 +1,140 @@
+// One AI chat: the shown branch of messages, sending with its guards, the reply (a streamed body
+// or events pushed over the socket, both read by the pure applier), history and branch loading,
+// editing a question, and following the list's end. Each chat page configures it with a
+// ChatEngineConfig and owns it (QObject parent); a reply dies with it. See docs/chat-engine.md.
+#pragma once
+
+#include "components/chat_engine/chat_engine_config.h"
+#include "components/chat_engine/message_store.h"
+#include "components/chat_engine/scroll_follower.h"
+#include "components/chat_engine/stream_parser.h"
+#include "framework/subject.h"
+#include "pages/project_info/project_manager/models/p_material_modal.h"
+#include "utils/http/request_options.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+class StreamReply;
+class ErrorEntity;
+
+// Which source answers the next message; the four kinds are kept exclusive by AnswerSourceModel.
+struct AnswerSource {
+    QString model; // chosen in the start-point form
+    QString model2; // chosen with a chip
+    QString expertId; // "-2" no expert, "-1" several experts, else an expert's id
+    QString expertName; // the picker's text
+    bool openExpert = false; // several experts answer
+    bool isOnline = false; // web search
+
+    // `model` when set, else `model2`; ":online" appended with web search.
+    QString requestModel() const;
+};
+
+// The named arguments of a regeneration or an edit.
+struct SendArgs {
+    std::optional<QString> analysis; // streamed with this text as the question (normal sends)
+    int index = -1; // the answer regenerated or the question edited
+};
+
+class ChatEngine : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kThinkingText = QStringLiteral("思考中");
+
+    explicit ChatEngine(ChatEngineConfig config, QObject* parent = nullptr);
+    ~ChatEngine() override;
+
+    const ChatEngineConfig& config() const { return m_config; }
+    const MessageStore& messages() const { return m_messages; }
+    // Replaces the shown list; a running reply is aborted first (it belongs to the old list).
+    void setMessages(std::vector<nlohmann::ordered_json> messages);
+    // Appends a message that is no reply (an expert's greeting).
+    void appendMessage(nlohmann::ordered_json message);
+    ScrollFollower& scroll() { return m_scroll; }
+
+    // The conversation, read by the body builder, the loaders and the pre-send check.
+    QString projectId;
+    QString sessionId;
+    PMaterialModal materialUsage;
+    qint64 autoFilter = 0; // the project's automatic material filter (0 off)
+    HeaderList streamHeaders; // built from the login record at construction
+
+    // The composer.
+    QString input;
+    nlohmann::ordered_json inputFiles = nlohmann::ordered_json::array(); // attachment records
+    AnswerSource source;
+    QString editText;
+    QString editOriginal;
+
+    bool isAnswering() const { return m_isAnswering; }
+    bool isWaiting() const { return m_isWaiting; }
+    bool isAutoFiltering() const { return m_isAutoFiltering; }
+    void setAutoFiltering(bool on) { m_isAutoFiltering = on; }
+    bool userScrolled() const { return m_scroll.userScrolled(); }
+
+    // Sends the input, regenerates the answer at args.index or resends the question edited at
+    // args.index. Refusals are toasts and leave the list as it was.
+    QCoro::Task<void> sendMsg(SendMode mode, SendArgs args = {});
+    // Loads the conversation (config().loadHistory), or the branch through `path`.
+    QCoro::Task<void> getHistoryList();
+    QCoro::Task<void> switchHistoryList(QString path);
+    // The question at `index` enters or leaves edit mode; `changeContent` takes one edit.
+    void changeEdit(int index, bool on);
+    void changeContent(int index, const QString& text);
+    // Stops the running reply: the busy flags drop and nothing of it arrives any more.
+    void abortReply();
+
+    // The `data` of a socket frame relayed on config().socketBusEvent: its event is applied when
+    // it names this conversation and this engine's socket reply is still the list's reply.
+    void applySocketData(const nlohmann::ordered_json& frameData);
+
+    // The records of `inputFiles` whose status is "success", as JSON text.
+    QString successfulFiles() const;
+
+signals:
+    // Views rebuild: empty `ids` means the whole chat.
+    void changed(const QStringList& ids);
+    // An answer piece of type "code" arrived: the preview shows it on its code tab.
+    void codeOpened(const nlohmann::ordered_json& code);
+    // The reply ended (body end, socket "end" or "error"): the preview tab reloads.
+    void replyEnded();
+    // A send passed its checks: the page takes the keyboard focus away.
+    void focusReleased();
+
+private:
+    enum class ReplyKind { None, Stream, Socket };
+
+    // The checks and the request of a send; nothing when it was refused.
+    std::optional<ChatRequest> prepare(SendMode mode, const SendArgs& args);
+    void cutForReply(SendMode mode, int index, const QString& questionText);
+    void startStream(const nlohmann::ordered_json& body);
+    QCoro::Task<void> chatOrExpert(nlohmann::ordered_json body, int index);
+    void startReply(ReplyKind kind, chat_stream::PieceMode mode);
+    void onChunk(const QByteArray& chunk);
+    void onBodyEnd();
+    void onStreamFailed(const ErrorEntity& error);
+    void applyResult(chat_stream::ChunkResult result, bool socket);
+    void failAnswer(const std::string& text);
+    void endReply();
+    void refresh(const QStringList& ids = {}) { emit changed(ids); }
+
+    ChatEngineConfig m_config;
+    MessageStore m_messages;
+    ScrollFollower m_scroll;
+    Subscription m_busSubscription;
+
+    bool m_isAnswering = false;
+    bool m_isWaiting = false;
+    bool m_isAutoFiltering = false;
+
+    ReplyKind m_replyKind = ReplyKind::None;
+    quint64 m_replySerial = 0; // changes whenever a reply starts or is aborted
+    chat_stream::StreamState m_state;
+    QPointer<StreamReply> m_stream;
+    bool m_streamOpened = false;
+};

@@ -1,0 +1,81 @@
+// What differs between the chats built on ChatEngine, as data and small strategies: storage,
+// transport and endpoints, the request body, the guards before a send, how "error" and "father"
+// apply, history and branch loading, and the update ids of a message. The workspace's values are
+// `ChatEngineConfig::workspace()`; every other chat panel starts from its own values. Plain value.
+#pragma once
+
+#include "components/chat_engine/message_store.h"
+#include "components/chat_engine/stream_parser.h"
+
+#include <QCoroTask>
+#include <QString>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+class ChatEngine;
+
+enum class SendMode {
+    Normal, // the composer's input (or an analysis text)
+    Remake, // regenerate the answer at `index`
+    RemakeEdit, // resend the edited question at `index`
+};
+
+// What a send asks for; the body builder turns it into the request's keys.
+struct ChatRequest {
+    SendMode mode = SendMode::Normal;
+    QString inp;
+    QString ex = QStringLiteral("[]"); // JSON text of the attached file records
+    QString pid;
+    QString path;
+    QString retryId; // Remake only
+    QString model; // the model name sent ("<model>:online" with web search)
+    QString expertId;
+    bool multiExperts = false;
+};
+
+struct ChatEngineConfig {
+    using BodyBuilder = std::function<nlohmann::ordered_json(const ChatEngine&, const ChatRequest&)>;
+    // A refusal text when the panel cannot send now (empty: it can).
+    using PanelGuard = std::function<QString(const ChatEngine&)>;
+    // Runs before the list changes; false stops the send (it showed its own message).
+    using PreSendCheck = std::function<QCoro::Task<bool>(ChatEngine&, const ChatRequest&)>;
+    // The messages of the conversation, or of the branch through `path`.
+    using HistoryLoader = std::function<QCoro::Task<std::vector<nlohmann::ordered_json>>(const ChatEngine&)>;
+    using BranchLoader
+        = std::function<QCoro::Task<std::vector<nlohmann::ordered_json>>(const ChatEngine&, const QString& path)>;
+
+    enum class Transport {
+        AlwaysStream, // every send is a streamed request
+        StreamWithAnalysis, // streamed only with an analysis text; else POST and the answer over the socket
+    };
+
+    MessageStore::Storage storage = MessageStore::Storage::Typed;
+    Transport transport = Transport::AlwaysStream;
+    QString streamPath; // the streamed endpoint
+    QString socketPath; // the POST whose answer comes over the socket
+    QString socketBusEvent; // the bus event that carries the socket's reply events
+    std::string replyKey = "project_p_id"; // the key of a socket event that names its conversation
+
+    BodyBuilder body;
+    PanelGuard panelGuard; // none: every panel state may send
+    PreSendCheck preSendCheck; // none: no check
+    bool clearFilesBeforeCheck = false; // the attachments are taken before the pre-send check runs
+    bool resetUserScrolledFirst = true; // a send clears `userScrolled` before its guards (else after)
+
+    bool errorEventSetsType = true; // an "error" event marks the answer as an error answer
+    bool streamFatherUsesIndex = false; // a streamed "father" updates messages[log_index - 1] too
+    bool bodyErrorSwitchesTab = true; // a broken body still ends like a body: the preview tab reloads
+    chat_stream::PieceMode socketPieceMode = chat_stream::PieceMode::Replace;
+
+    HistoryLoader loadHistory;
+    BranchLoader switchBranch;
+    // The update id of the view of the message at an index.
+    std::function<QString(int index)> rebuildId
+        = [](int index) { return QStringLiteral("chatCardItem") + QString::number(index); };
+    // Update ids refreshed besides the cards after each socket event (the expert answer viewer).
+    QStringList socketExtraIds;
+
+    // The project AI workspace.
+    static ChatEngineConfig workspace();
+};

@@ -1,0 +1,244 @@
+// ChatEngine: the send with its guards, and the two transports.
+#include "components/chat_engine/chat_engine.h"
+
+#include "framework/overlay.h"
+#include "services/api.h"
+#include "utils/http/request.h"
+#include "utils/json_qt.h"
+#include "utils/stream/stream_reply.h"
+
+namespace {
+
+constexpr int kShortestSoundIdLength = 6; // the local ids "0" / "1" and the root path "0" are shorter
+
+void sendToast(const QString& text)
+{
+    Overlay::instance().showToast(text);
+}
+
+QString messageText(const Json& message, const char* key)
+{
+    if (!message.is_object())
+        return {};
+    const auto it = message.find(key);
+    return it != message.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+QString questionTextOf(const Json& message)
+{
+    const auto it = message.is_object() ? message.find("content") : message.end();
+    return it != message.end() ? messageText(*it, "content") : QString();
+}
+
+qint64 answerTypeOf(const Json& message)
+{
+    const auto it = message.is_object() ? message.find("answer_type") : message.end();
+    return it != message.end() && it->is_number_integer() ? it->get<qint64>() : 0;
+}
+
+} // namespace
+
+QString AnswerSource::requestModel() const
+{
+    return (model.isEmpty() ? model2 : model) + (isOnline ? QStringLiteral(":online") : QString());
+}
+
+QString ChatEngine::successfulFiles() const
+{
+    Json chosen = Json::array();
+    for (const Json& record : inputFiles)
+        if (record.is_object() && record.value("status", Json()) == "success")
+            chosen.push_back(record);
+    return jsonText(chosen);
+}
+
+std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& args)
+{
+    if (m_config.resetUserScrolledFirst)
+        m_scroll.setUserScrolled(false);
+    if (m_isAutoFiltering) {
+        sendToast(QStringLiteral("请等待自动过滤结束。"));
+        return std::nullopt;
+    }
+    if (m_config.panelGuard) {
+        const QString refusal = m_config.panelGuard(*this);
+        if (!refusal.isEmpty()) {
+            sendToast(refusal);
+            return std::nullopt;
+        }
+    }
+    if (materialUsage.chat_total < materialUsage.active_num)
+        sendToast(QStringLiteral("目前AI上下文长度已超过8万字，请重点选择必要文件或请选择使用超长文本模型。"));
+    if (m_isAnswering) {
+        sendToast(QStringLiteral("思考中，请等待..."));
+        return std::nullopt;
+    }
+    if (!m_config.resetUserScrolledFirst)
+        m_scroll.setUserScrolled(false);
+    if (mode == SendMode::RemakeEdit && editText.trimmed().isEmpty()) {
+        sendToast(QStringLiteral("请输入内容..."));
+        return std::nullopt;
+    }
+    if (mode == SendMode::Normal && input.trimmed().isEmpty()) {
+        sendToast(QStringLiteral("请输入内容..."));
+        input.clear();
+        refresh();
+        return std::nullopt;
+    }
+    emit focusReleased();
+
+    ChatRequest request;
+    request.mode = mode;
+    if (mode == SendMode::Normal) {
+        request.inp = args.analysis.value_or(input);
+        request.ex = successfulFiles();
+        const Json last = m_messages.empty() ? Json::object() : m_messages.at(m_messages.size() - 1);
+        request.pid = messageText(last, "id");
+        request.path = messageText(last, "path");
+        request.multiExperts = source.openExpert;
+    } else {
+        // A regeneration or an edit needs its message and the one before it.
+        if (args.index < 1 || !m_messages.contains(args.index)) {
+            sendToast(QStringLiteral("系统出错，请关闭当前回话并重新进入..."));
+            return std::nullopt;
+        }
+        const Json& item = m_messages.at(args.index);
+        const Json& itemUp = m_messages.at(args.index - 1);
+        const qint64 answerType = answerTypeOf(item);
+        if (answerType == 0 && source.model.isEmpty() && source.model2.isEmpty()) {
+            sendToast(QStringLiteral("请选择模型"));
+            return std::nullopt;
+        }
+        if (answerType == 1 && source.expertId.isEmpty()) {
+            sendToast(QStringLiteral("请选择专家"));
+            return std::nullopt;
+        }
+        request.inp = mode == SendMode::Remake ? questionTextOf(itemUp) : editText;
+        request.ex = messageText(mode == SendMode::Remake ? itemUp : item, "ex");
+        request.pid = messageText(itemUp, "id");
+        request.path = messageText(itemUp, "path");
+        if (mode == SendMode::Remake)
+            request.retryId = messageText(item, "id");
+        request.multiExperts = answerType == 2;
+    }
+    request.expertId = source.expertId;
+    request.model = source.requestModel();
+    if (request.pid.size() < kShortestSoundIdLength || request.path.size() < kShortestSoundIdLength) {
+        sendToast(QStringLiteral("系统出错，请关闭当前回话并重新进入..."));
+        return std::nullopt;
+    }
+    return request;
+}
+
+void ChatEngine::cutForReply(SendMode mode, int index, const QString& questionText)
+{
+    switch (mode) {
+    case SendMode::Normal:
+        m_messages.append(MessageStore::question(questionText));
+        m_messages.append(MessageStore::placeholder());
+        break;
+    case SendMode::Remake:
+        m_messages.truncate(index + 1);
+        m_messages.setField(index, "content", MessageStore::placeholder(true)["content"]);
+        break;
+    case SendMode::RemakeEdit:
+        m_messages.truncate(index + 2);
+        m_messages.setContentField(index, "content", editText);
+        if (m_messages.contains(index + 1))
+            m_messages.setField(index + 1, "content", MessageStore::placeholder(true)["content"]);
+        else
+            m_messages.append(MessageStore::placeholder(true));
+        break;
+    }
+}
+
+QCoro::Task<void> ChatEngine::sendMsg(SendMode mode, SendArgs args)
+{
+    std::optional<ChatRequest> request = prepare(mode, args);
+    if (!request)
+        co_return;
+    QPointer<ChatEngine> self(this);
+    const QString questionText = input == QLatin1String("--") ? QStringLiteral("模板分析") : input;
+    if (m_config.clearFilesBeforeCheck)
+        inputFiles = Json::array();
+    if (m_config.preSendCheck) {
+        const bool passed = co_await m_config.preSendCheck(*this, *request);
+        if (!self)
+            co_return;
+        if (!passed) {
+            m_isAnswering = false;
+            refresh();
+            co_return;
+        }
+        if (m_isAnswering) { // another send went out while the check ran
+            sendToast(QStringLiteral("思考中，请等待..."));
+            co_return;
+        }
+    }
+    // Only a send that passed every check changes the list.
+    cutForReply(mode, args.index, questionText);
+    m_isAnswering = true;
+    refresh();
+    m_scroll.scrollToBottom();
+    if (!m_config.clearFilesBeforeCheck)
+        inputFiles = Json::array();
+
+    const Json body = m_config.body(*this, *request);
+    const bool streamed = m_config.transport == ChatEngineConfig::Transport::AlwaysStream || args.analysis.has_value();
+    if (streamed)
+        startStream(body);
+    else
+        chatOrExpert(body, mode == SendMode::Normal ? -1 : args.index);
+    input.clear();
+    refresh();
+}
+
+void ChatEngine::startReply(ReplyKind kind, chat_stream::PieceMode mode)
+{
+    abortReply();
+    m_replyKind = kind;
+    m_isAnswering = true;
+    m_isWaiting = true;
+    m_state = chat_stream::StreamState{};
+    m_state.pieceMode = mode;
+    m_state.answerIndex = m_messages.size() - 1;
+    m_state.errorSetsType = m_config.errorEventSetsType;
+    m_state.fatherUpdatesParent = kind == ReplyKind::Socket || m_config.streamFatherUsesIndex;
+    refresh();
+}
+
+void ChatEngine::startStream(const Json& body)
+{
+    startReply(ReplyKind::Stream, chat_stream::PieceMode::Append);
+    RequestOptions options;
+    options.headers = streamHeaders;
+    m_streamOpened = false;
+    m_stream = Request::instance().postStream(m_config.streamPath, options, body, StreamFormat::Raw, this);
+    connect(m_stream, &StreamReply::opened, this, [this] { m_streamOpened = true; });
+    connect(m_stream, &StreamReply::chunkReceived, this, &ChatEngine::onChunk);
+    connect(m_stream, &StreamReply::finished, this, &ChatEngine::onBodyEnd);
+    connect(m_stream, &StreamReply::failed, this, &ChatEngine::onStreamFailed);
+}
+
+QCoro::Task<void> ChatEngine::chatOrExpert(Json body, int index)
+{
+    startReply(ReplyKind::Socket, m_config.socketPieceMode);
+    const quint64 reply = m_replySerial;
+    body["log_index"] = index;
+    QPointer<ChatEngine> self(this);
+    Json answer;
+    try {
+        answer = co_await api::envelope(api::post(m_config.socketPath, std::move(body)));
+    } catch (const ErrorEntity& error) { // shown by the client already
+        answer = Json{{"code", error.code()}, {"msg", error.message().value_or(QString())}};
+    }
+    if (!self || m_replySerial != reply)
+        co_return;
+    if (answer.value("code", Json()) == 0)
+        co_return; // the answer comes over the socket
+    const Json& reason = answer.value("msg", Json());
+    failAnswer("错误：" + (reason.is_string() ? reason.get<std::string>() : std::string()));
+    m_isAnswering = false;
+    m_isWaiting = false;
+    refresh();
+}

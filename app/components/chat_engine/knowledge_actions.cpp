@@ -1,0 +1,119 @@
+#include "components/chat_engine/knowledge_actions.h"
+
+#include "framework/overlay.h"
+#include "models/message.h"
+#include "services/project_api.h"
+#include "services/project_material_api.h"
+#include "utils/event_bus.h"
+#include "utils/json_qt.h"
+#include "utils/text_units.h"
+
+namespace knowledge_actions {
+
+namespace {
+
+constexpr qsizetype kMaterialNameUnits = 8;
+constexpr qsizetype kSessionNameUnits = 15;
+constexpr int kImTextContentType = 101;
+
+QString knowledgeText(const nlohmann::ordered_json& record, const char* key)
+{
+    const auto it = record.is_object() ? record.find(key) : record.end();
+    return it != record.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+} // namespace
+
+QString materialName(const QString& text)
+{
+    return leftWholeUnits(text, kMaterialNameUnits) + QStringLiteral(".txt");
+}
+
+QString codeExtension(const QString& type)
+{
+    return type.mid(type.lastIndexOf(QLatin1Char('-')) + 1);
+}
+
+QCoro::Task<bool> updateSessionName(QString sessionId, QString name, QString mode)
+{
+    if (mode != QLatin1String("all"))
+        name = leftWholeUnits(name, kSessionNameUnits);
+    nlohmann::ordered_json body{{"id", sessionId}, {"name", name}};
+    try {
+        co_return co_await ProjectMaterialAPI::updateSession(std::move(body));
+    } catch (const std::exception&) {
+        co_return false;
+    }
+}
+
+QCoro::Task<std::optional<nlohmann::ordered_json>> createProjectMaterialByContent(
+    QString projectId, QString text, int level, ActiveFlag active)
+{
+    if (text.isEmpty()) {
+        Overlay::instance().showToast(QStringLiteral("当前无内容"));
+        co_return std::nullopt;
+    }
+    Overlay::instance().showLoading(QStringLiteral("添加中..."), Overlay::Mask::Dark);
+    const bool isActive = level == 1;
+    nlohmann::ordered_json body{
+        {"project_id", projectId}, {"name", materialName(text)}, {"content", text}, {"type", 4}, {"level", level}};
+    if (active == ActiveFlag::Boolean)
+        body["active"] = isActive;
+    else
+        body["active"] = isActive ? 1 : 0;
+    nlohmann::ordered_json answer = nlohmann::ordered_json::object();
+    try {
+        answer = co_await ProjectMaterialAPI::createProjectMaterial(std::move(body));
+    } catch (const std::exception&) {
+    }
+    if (Overlay::instance().kind() == Overlay::Kind::Loading)
+        Overlay::instance().dismiss();
+    if (answer.value("code", nlohmann::ordered_json()) != 0)
+        co_return std::nullopt;
+    Overlay::instance().showToast(QStringLiteral("添加成功"));
+    const auto data = answer.value("data", nlohmann::ordered_json());
+    eventBus().fire(BusModel{QStringLiteral("addKgByContent"), jsonText(data)});
+    co_return data;
+}
+
+QCoro::Task<bool> addContentToKg(QString projectId, nlohmann::ordered_json sandboxData, int level)
+{
+    const QString code = knowledgeText(sandboxData, "content");
+    const QString type = knowledgeText(sandboxData, "type");
+    if (code.isEmpty()) {
+        Overlay::instance().showToast(QStringLiteral("当前无代码"));
+        co_return false;
+    }
+    if (type.isEmpty()) {
+        Overlay::instance().showToast(QStringLiteral("当前无代码类型"));
+        co_return false;
+    }
+    nlohmann::ordered_json body{{"level", level}, {"active", level == 1}, {"project_id", projectId}, {"content", code},
+        {"ext", codeExtension(type)}};
+    bool added = false;
+    try {
+        added = co_await ProjectMaterialAPI::content_to_kg(std::move(body));
+    } catch (const std::exception&) {
+    }
+    if (added)
+        Overlay::instance().showToast(QStringLiteral("添加成功"));
+    co_return added;
+}
+
+QCoro::Task<bool> onTapKgMenu(QString projectId, QString text)
+{
+    Message message;
+    message.contentType = kImTextContentType;
+    message.textElem = TextElem{text};
+    nlohmann::ordered_json body{{"project_id", projectId}, {"type", "101"}, {"content", jsonText(message.toJson())}};
+    bool added = false;
+    try {
+        added = co_await ProjectAPI::createKg(std::move(body));
+    } catch (const std::exception&) {
+    }
+    if (added)
+        Overlay::instance().showToast(QStringLiteral("添加成功"));
+    co_return added;
+}
+
+} // namespace knowledge_actions

@@ -1,0 +1,60 @@
+// The messages of the branch a chat shows, oldest first, as JSON objects with the server's key
+// order; `item()` is the typed view (ChatItemModel). Applies the reply applier's changes in place,
+// so a piece costs the same however long the answer already is. Owned by its ChatEngine.
+#pragma once
+
+#include "components/chat_engine/stream_parser.h"
+#include "pages/project_info/project_manager/models/chat_item_model.h"
+
+#include <QList>
+#include <QString>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+class MessageStore {
+public:
+    enum class Storage {
+        Typed, // every message is kept with the 13 keys of ChatItemModel, in its order
+        Plain, // messages are kept as the server sent them (open maps)
+    };
+
+    explicit MessageStore(Storage storage = Storage::Typed)
+        : m_storage(storage)
+    {
+    }
+
+    int size() const { return int(m_messages.size()); }
+    bool empty() const { return m_messages.empty(); }
+    bool contains(int index) const { return index >= 0 && index < size(); }
+    // Precondition: contains(index).
+    const Json& at(int index) const { return m_messages[size_t(index)]; }
+    // The typed view of a message; defaults for a message that does not read as one.
+    ChatItemModel item(int index) const;
+    const std::vector<Json>& all() const { return m_messages; }
+
+    void replace(const QList<ChatItemModel>& items);
+    void replace(std::vector<Json> messages);
+    void append(Json message);
+    // Keeps the first `count` messages.
+    void truncate(int count);
+    void clear() { m_messages.clear(); }
+
+    // Sets one key of a message, or of its `content` object (text fields written as JSON text).
+    void setField(int index, const char* key, Json value);
+    void setContentField(int index, const char* key, Json value);
+
+    // Applies one change of a reply whose answer stands at `answerIndex` (its question before it).
+    // Changes addressed outside the list are ignored.
+    void apply(const chat_stream::Mutation& mutation, int answerIndex);
+
+    // A new question with `text`, and a new answer placeholder; `regenerated` adds "commentary".
+    static Json question(const QString& text);
+    static Json placeholder(bool regenerated = false);
+
+private:
+    Json normalised(Json message) const;
+    Json* message(int index) { return contains(index) ? &m_messages[size_t(index)] : nullptr; }
+
+    Storage m_storage;
+    std::vector<Json> m_messages;
+};

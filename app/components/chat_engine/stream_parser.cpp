@@ -1,0 +1,229 @@
+#include "components/chat_engine/stream_parser.h"
+
+#include "utils/json_fields.h"
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+namespace chat_stream {
+
+namespace {
+
+constexpr std::string_view kStreamDataMarker = "data: ";
+constexpr std::string_view kTemplateQuestionInput = "--";
+constexpr std::string_view kTemplateQuestionShown = "模板分析";
+
+// A server id (any JSON value) as text: a text stays, a number is written out, null is empty.
+std::string streamIdText(const Json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_null())
+        return {};
+    return value.dump();
+}
+
+const Json& streamMember(const Json& object, const char* key)
+{
+    static const Json none;
+    if (!object.is_object())
+        return none;
+    const auto it = object.find(key);
+    return it == object.end() ? none : *it;
+}
+
+std::string streamText(const Json& value)
+{
+    if (value.is_string())
+        return value.get<std::string>();
+    if (value.is_null())
+        return {};
+    return value.dump();
+}
+
+// id, path, level_ids (and on the socket answer_type, ex for questions) of a "message" event.
+Json messageFields(const Json& event, PieceMode mode, bool question)
+{
+    Json fields = Json::object();
+    if (mode == PieceMode::Replace) {
+        const Json& type = streamMember(event, "answer_type");
+        fields["answer_type"] = type.is_number_integer() ? type.get<qint64>() : 0;
+    }
+    fields["id"] = streamIdText(streamMember(event, "id"));
+    if (question)
+        fields["ex"] = streamText(streamMember(event, "ex"));
+    fields["path"] = streamText(streamMember(event, "path"));
+    fields["level_ids"] = streamText(streamMember(event, "level_ids"));
+    return fields;
+}
+
+void noteRebuildIndex(std::vector<int>& rebuild, int index)
+{
+    if (index >= 0 && std::find(rebuild.begin(), rebuild.end(), index) == rebuild.end())
+        rebuild.push_back(index);
+}
+
+void applyQuestion(ChunkResult& out, const Json& event)
+{
+    Json data = streamMember(event, "data");
+    if (!data.is_object())
+        data = Json::object();
+    if (streamMember(data, "content") == Json(kTemplateQuestionInput))
+        data["content"] = kTemplateQuestionShown;
+    out.mutations.push_back(SetQuestion{std::move(data), messageFields(event, out.state.pieceMode, true)});
+    noteRebuildIndex(out.rebuild, out.state.answerIndex - 1);
+}
+
+void applyAnswerPiece(ChunkResult& out, const Json& event)
+{
+    StreamState& state = out.state;
+    Json data = streamMember(event, "data");
+    if (!data.is_object())
+        data = Json::object();
+    SetAnswer piece;
+    if (state.pieceMode == PieceMode::Append) {
+        piece.clearPlaceholder = state.waiting;
+        state.waiting = false;
+        piece.join = true;
+        piece.restoreThink = !state.think.empty();
+        piece.think = state.think;
+    } else {
+        const Json& text = streamMember(data, "content");
+        const bool nonEmpty = text.is_string() ? !text.get_ref<const std::string&>().empty() : !text.is_null();
+        piece.clearPlaceholder = state.waiting && nonEmpty;
+        if (piece.clearPlaceholder)
+            state.waiting = false;
+    }
+    if (streamMember(data, "type") == "code")
+        out.effects.openCode.push_back(data);
+    piece.fields = messageFields(event, state.pieceMode, false);
+    piece.data = std::move(data);
+    out.mutations.push_back(std::move(piece));
+    noteRebuildIndex(out.rebuild, state.answerIndex);
+}
+
+void applyFather(ChunkResult& out, const Json& event)
+{
+    out.mutations.push_back(FailUnanswered{});
+    noteRebuildIndex(out.rebuild, out.state.answerIndex);
+    if (!out.state.fatherUpdatesParent)
+        return;
+    const Json& logIndex = streamMember(event, "log_index");
+    if (!logIndex.is_number_integer() || logIndex.get<qint64>() == -1)
+        return;
+    const qint64 parent = logIndex.get<qint64>() - 1;
+    if (parent < 0 || parent > std::numeric_limits<int>::max())
+        return; // outside any list: ignored
+    out.mutations.push_back(SetLevelIds{int(parent), streamText(streamMember(event, "level_ids"))});
+    noteRebuildIndex(out.rebuild, int(parent));
+}
+
+void applyNamedEvent(ChunkResult& out, const Json& event)
+{
+    StreamState& state = out.state;
+    const std::string name = streamText(streamMember(event, "event"));
+    const Json& data = streamMember(event, "data");
+    const bool socket = state.pieceMode == PieceMode::Replace;
+    if (name == "think") {
+        const std::string text = socket ? streamText(streamMember(data, "think")) : streamText(data);
+        out.mutations.push_back(AppendThink{text});
+        if (!socket)
+            state.think += text;
+        noteRebuildIndex(out.rebuild, state.answerIndex);
+    } else if (name == "message") {
+        if (streamMember(event, "role") == "user")
+            applyQuestion(out, event);
+        else
+            applyAnswerPiece(out, event);
+    } else if (name == "end") {
+        out.mutations.push_back(EndAnswer{data.is_object() ? data : Json::object()});
+        noteRebuildIndex(out.rebuild, state.answerIndex);
+        if (socket) {
+            state.waiting = false;
+            out.effects.replyEnded = true;
+        }
+    } else if (name == "father") {
+        applyFather(out, event);
+    } else if (name == "error") {
+        out.mutations.push_back(FailAnswer{"错误信息：" + streamText(data), state.errorSetsType});
+        noteRebuildIndex(out.rebuild, state.answerIndex);
+        if (socket) {
+            state.waiting = false;
+            out.effects.replyEnded = true;
+            return; // the socket's error ends its handling without the refresh and scroll
+        }
+    } else {
+        out.effects.unknownEvents.push_back(name);
+    }
+    ++out.effects.refreshes;
+}
+
+// The JSON object after the last "data: " of a block (the whole block without one).
+std::optional<Json> streamBlockEvent(std::string_view block)
+{
+    const size_t at = block.rfind(kStreamDataMarker);
+    if (at != std::string_view::npos)
+        block.remove_prefix(at + kStreamDataMarker.size());
+    auto value = tryParseOutsideJson(block);
+    if (!value || !value->is_object())
+        return std::nullopt;
+    return value;
+}
+
+ChunkResult failStream(ChunkResult out, std::string text)
+{
+    out.state.broken = true;
+    out.state.waiting = false;
+    out.mutations.push_back(FailAnswer{std::move(text)});
+    noteRebuildIndex(out.rebuild, out.state.answerIndex);
+    ++out.effects.refreshes;
+    return out;
+}
+
+const std::string_view kStreamNotUtf8Reason = "回答内容不是有效的 UTF-8 文本";
+
+} // namespace
+
+std::string streamErrorText(std::string_view reason)
+{
+    return "流错误：" + std::string(reason);
+}
+
+std::string requestFailedText(std::string_view reason)
+{
+    return "流请求失败：" + std::string(reason);
+}
+
+ChunkResult applyEvent(StreamState state, const Json& event)
+{
+    ChunkResult out{std::move(state), {}, {}, {}};
+    applyNamedEvent(out, event);
+    return out;
+}
+
+ChunkResult applyChunk(StreamState state, std::string_view chunk)
+{
+    ChunkResult out{std::move(state), {}, {}, {}};
+    if (out.state.broken)
+        return out;
+    std::string text;
+    const bool valid = out.state.decoder.decode(chunk, text);
+    out.state.blocks.feed(text, [&](std::string_view block) {
+        if (auto event = streamBlockEvent(block))
+            applyNamedEvent(out, *event);
+    });
+    if (!valid)
+        return failStream(std::move(out), streamErrorText(kStreamNotUtf8Reason));
+    return out;
+}
+
+ChunkResult finishBody(StreamState state)
+{
+    ChunkResult out{std::move(state), {}, {}, {}};
+    if (out.state.broken || out.state.decoder.finish())
+        return out;
+    return failStream(std::move(out), streamErrorText(kStreamNotUtf8Reason));
+}
+
+} // namespace chat_stream

@@ -1,0 +1,328 @@
+#include "pages/project_info/project_manager/project_manager_controller.h"
+
+#include "components/chat_engine/answer_source_model.h"
+#include "components/chat_engine/knowledge_actions.h"
+#include "framework/overlay.h"
+#include "framework/router.h"
+#include "services/project_api.h"
+#include "services/project_material_api.h"
+#include "utils/event_bus.h"
+#include "utils/json_fields.h"
+#include "utils/json_qt.h"
+
+#include <chrono>
+#include <qcorotimer.h>
+
+namespace {
+
+constexpr std::chrono::milliseconds kWorkspaceSettleMs{100};
+
+QString workspaceArgument(const RouteArguments& arguments, const char* key)
+{
+    return arguments.value(QString::fromLatin1(key)).toString();
+}
+
+} // namespace
+
+ProjectManagerController::ProjectManagerController(QObject* parent)
+    : Controller(parent)
+    , m_engine(new ChatEngine(ChatEngineConfig::workspace(), this))
+    , m_preview(new PreviewController(this))
+    , m_attachments(new AttachmentPipeline(m_engine, this))
+{
+    connect(m_attachments, &AttachmentPipeline::changed, this, [this] { update(); });
+    connect(m_engine, &ChatEngine::changed, this,
+        [this](const QStringList& ids) { ids.isEmpty() ? update() : update(ids); });
+    connect(m_preview, &PreviewController::changed, this, [this] { update(); });
+    connect(m_engine, &ChatEngine::codeOpened, this, [this](const nlohmann::ordered_json& code) {
+        m_preview->sandboxData = code;
+        m_preview->showSandboxChange(true, PreviewController::kCodeTab);
+    });
+    connect(m_engine, &ChatEngine::replyEnded, this,
+        [this] { m_preview->codeOrPreviewChange(PreviewController::kPreviewTab); });
+}
+
+void ProjectManagerController::onInit()
+{
+    start(Router::instance().arguments());
+}
+
+void ProjectManagerController::onClose()
+{
+    m_bus.cancel();
+    m_engine->abortReply();
+}
+
+QCoro::Task<void> ProjectManagerController::start(RouteArguments arguments)
+{
+    QPointer<ProjectManagerController> self(this);
+    getExperts();
+    m_bus = eventBus().on(this, [this](const BusModel& message) {
+        if (message.name)
+            onBusMessage(*message.name, message.data.value_or(QString()));
+    });
+    co_await m_preview->warmUp(); // without a web view start-up goes on
+    if (!self)
+        co_return;
+    readArguments(arguments);
+    co_await getProjectInfo();
+    if (!self)
+        co_return;
+    getSessionInfo();
+    getModels();
+    co_await getProjectMaterialUsed();
+    if (!self)
+        co_return;
+    co_await m_engine->getHistoryList();
+    if (!self)
+        co_return;
+    const QString expertId = m_engine->source.expertId;
+    if (!expertId.isEmpty() && expertId != answer_source::kNoExpert && expertId != answer_source::kSeveralExperts) {
+        co_await switchExpertPost(expertId);
+        if (!self)
+            co_return;
+    }
+    if (!m_engine->input.trimmed().isEmpty()) {
+        const QVariant analysis = arguments.value(QStringLiteral("analysis"));
+        SendArgs args;
+        if (analysis.isValid() && !analysis.isNull())
+            args.analysis = analysis.toString();
+        m_engine->sendMsg(SendMode::Normal, args);
+    }
+    update();
+    co_await QCoro::sleepFor(kWorkspaceSettleMs);
+    if (!self)
+        co_return;
+    m_preview->sandboxRight = 0;
+    m_started = true;
+    update();
+    emit started();
+}
+
+void ProjectManagerController::readArguments(const RouteArguments& arguments)
+{
+    projectId = workspaceArgument(arguments, "project_id");
+    type = workspaceArgument(arguments, "type");
+    session = SessionItemModel{};
+    session.id = workspaceArgument(arguments, "session_id");
+    AnswerSource& source = m_engine->source;
+    source.model = workspaceArgument(arguments, "model");
+    source.model2 = workspaceArgument(arguments, "model2");
+    source.expertId = workspaceArgument(arguments, "expert_id");
+    source.expertName = workspaceArgument(arguments, "expert_name");
+    source.openExpert = arguments.value(QStringLiteral("openExpert")).toBool();
+    source.isOnline = arguments.value(QStringLiteral("isOnline")).toBool();
+    pin = arguments.value(QStringLiteral("pin")).toBool();
+    m_engine->input = workspaceArgument(arguments, "sendMsg");
+    const QString ex = arguments.value(QStringLiteral("ex"), QStringLiteral("[]")).toString();
+    const auto files = tryParseOutsideJson(ex.toStdString());
+    m_engine->inputFiles = files && files->is_array() ? *files : nlohmann::ordered_json::array();
+    m_engine->projectId = projectId;
+    m_engine->sessionId = session.id;
+    m_preview->sessionId = session.id;
+}
+
+void ProjectManagerController::onBusMessage(const QString& name, const QString& data)
+{
+    if (name == QLatin1String("open_sandbox")) {
+        m_preview->showSandboxChange(true, PreviewController::kCodeTab);
+    } else if (name == QLatin1String("onAnyInput")) {
+        m_attachments->applyProcessingUpdate(data);
+    } else if (name == QLatin1String("autoFilterChange")) {
+        bool ok = false;
+        const qint64 value = data.toLongLong(&ok);
+        if (ok) {
+            projectInfo.auto_filter = value;
+            m_engine->autoFilter = value;
+        }
+    }
+}
+
+void ProjectManagerController::modelChange(const QString& value)
+{
+    m_engine->source.model = value;
+    clearOther(QStringLiteral("model"));
+}
+
+void ProjectManagerController::model2Change(const QString& value)
+{
+    m_engine->source.model2 = value;
+    clearOther(QStringLiteral("model2"));
+}
+
+void ProjectManagerController::expertChange(const QString& value)
+{
+    if (m_engine->isAnswering()) {
+        Overlay::instance().showToast(QStringLiteral("思考中，请等待..."));
+        return;
+    }
+    AnswerSource& source = m_engine->source;
+    source.expertId = value;
+    if (!value.isEmpty())
+        switchExpertPost(value);
+    bool found = false;
+    for (const auto& entry : expertList)
+        if (entry.is_object() && entry.value("value", nlohmann::ordered_json()) == value.toStdString()) {
+            const auto name = entry.value("name", nlohmann::ordered_json(""));
+            source.expertName = name.is_string() ? QString::fromStdString(name.get<std::string>()) : QString();
+            found = true;
+            break;
+        }
+    if (!found && value == answer_source::kSeveralExperts)
+        source.expertName = answer_source::kSeveralExpertsName;
+    update({QStringLiteral("expertView")});
+    clearOther(QStringLiteral("expert"));
+}
+
+void ProjectManagerController::openExpertChange(bool on)
+{
+    m_engine->source.openExpert = on;
+    update({QStringLiteral("expertSwitchView")});
+    clearOther(QStringLiteral("openExpert"));
+}
+
+void ProjectManagerController::clearOther(const QString& key)
+{
+    answer_source::clearOther(m_engine->source, key);
+    saveLocal();
+    update({QStringLiteral("expertSwitchView")});
+    update();
+}
+
+void ProjectManagerController::saveLocal()
+{
+    answer_source::saveLocal(session.id, m_engine->source);
+}
+
+QCoro::Task<bool> ProjectManagerController::switchExpertPost(QString expertId)
+{
+    m_engine->scroll().setUserScrolled(false);
+    const MessageStore& messages = m_engine->messages();
+    const ChatItemModel last = messages.empty() ? ChatItemModel{} : messages.item(messages.size() - 1);
+    QPointer<ProjectManagerController> self(this);
+    nlohmann::ordered_json answer;
+    nlohmann::ordered_json body{{"expert_id", expertId}, {"project_id", projectId}, {"pid", last.id},
+        {"path", last.path}, {"project_p_id", session.id}};
+    try {
+        answer = co_await ProjectMaterialAPI::switchExpertPost(std::move(body));
+    } catch (const std::exception&) {
+        co_return false;
+    }
+    if (!self || answer.value("code", nlohmann::ordered_json()) != 0)
+        co_return false;
+    try {
+        m_engine->appendMessage(
+            ChatItemModel::fromJson(answer.value("data", nlohmann::ordered_json::object())).toJson());
+    } catch (const std::exception&) {
+        co_return false;
+    }
+    update();
+    m_engine->scroll().scrollToBottom();
+    co_return true;
+}
+
+QCoro::Task<bool> ProjectManagerController::getProjectInfo()
+{
+    QPointer<ProjectManagerController> self(this);
+    ProjectInfoModal info;
+    nlohmann::ordered_json query{{"id", projectId}};
+    try {
+        info = co_await ProjectAPI::info(std::move(query));
+    } catch (const std::exception&) {
+    }
+    if (!self)
+        co_return false;
+    projectInfo = info;
+    m_engine->autoFilter = info.auto_filter;
+    update();
+    co_return true;
+}
+
+QCoro::Task<void> ProjectManagerController::getSessionInfo()
+{
+    QPointer<ProjectManagerController> self(this);
+    SessionItemModel record;
+    nlohmann::ordered_json query{{"project_p_id", session.id}};
+    try {
+        record = co_await ProjectAPI::sessioInfo(std::move(query));
+    } catch (const std::exception&) {
+    }
+    if (!self)
+        co_return;
+    if (record.id.isEmpty()) // refused: the open session stays the one every request names
+        record.id = session.id;
+    session = record;
+    update();
+}
+
+QCoro::Task<void> ProjectManagerController::getModels()
+{
+    QPointer<ProjectManagerController> self(this);
+    modelList.clear();
+    Models models;
+    nlohmann::ordered_json query{{"project_id", projectId}};
+    try {
+        models = co_await ProjectMaterialAPI::getModels(std::move(query));
+    } catch (const std::exception&) {
+    }
+    if (!self)
+        co_return;
+    for (const Model& model : std::as_const(models.data)) {
+        if (model.visible == 1)
+            modelList.append(model);
+        if (model.reasoning == 1)
+            generalModel = model;
+        if (model.instructions == 1)
+            writingModel = model;
+    }
+    const AnswerSource& source = m_engine->source;
+    if (!modelList.isEmpty() && !writingModel.value.isEmpty() && source.model2.isEmpty() && source.model.isEmpty()
+        && source.expertId.isEmpty() && !source.openExpert)
+        model2Change(writingModel.value);
+    update();
+}
+
+QCoro::Task<void> ProjectManagerController::getExperts()
+{
+    QPointer<ProjectManagerController> self(this);
+    nlohmann::ordered_json answer;
+    nlohmann::ordered_json query{{"name", ""}, {"page", 1}, {"page_size", 999999999}};
+    try {
+        answer = co_await ProjectMaterialAPI::getExpertsInfo(std::move(query));
+    } catch (const std::exception&) {
+        co_return;
+    }
+    if (!self || answer.value("code", nlohmann::ordered_json()) != 0)
+        co_return;
+    const auto data = answer.value("data", nlohmann::ordered_json::object());
+    expertList = answer_source::expertList(data.is_object() ? data.value("list", nlohmann::ordered_json()) : data);
+    update({QStringLiteral("expertView")});
+}
+
+QCoro::Task<bool> ProjectManagerController::getProjectMaterialUsed()
+{
+    QPointer<ProjectManagerController> self(this);
+    PMaterialModal usage;
+    nlohmann::ordered_json query{{"project_id", projectId}};
+    try {
+        usage = co_await ProjectMaterialAPI::getProjectMaterialUsed(std::move(query));
+    } catch (const std::exception&) {
+    }
+    if (!self)
+        co_return false;
+    m_engine->materialUsage = usage;
+    update();
+    co_return true;
+}
+
+QCoro::Task<bool> ProjectManagerController::updateSessionName(QString name, QString mode)
+{
+    QPointer<ProjectManagerController> self(this);
+    const bool renamed = co_await knowledge_actions::updateSessionName(session.id, name, mode);
+    if (!self)
+        co_return renamed;
+    if (renamed)
+        getSessionInfo();
+    update();
+    co_return renamed;
+}

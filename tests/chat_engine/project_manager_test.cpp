@@ -1,0 +1,114 @@
+// The workspace controller on the demo server: start-up in its order, the answer source kept
+// exclusive and stored per session under the three keys.
+#include "../server_access/network_fixture.h"
+
+#include "devserver/demo/demo.h"
+#include "devserver/demo/session.h"
+#include "global.h"
+#include "pages/project_info/project_manager/project_manager_controller.h"
+#include "services/project_material_api.h"
+#include "utils/web_view/embedded_web_view.h"
+
+namespace {
+
+using testing_support::await;
+
+class Workspace : public NetworkTest {
+protected:
+    void SetUp() override
+    {
+        NetworkTest::SetUp();
+        devserver::demo::install(server);
+        signIn(QString::fromLatin1(devserver::demo::kToken), QString::fromLatin1(devserver::demo::kOpenId));
+        setEmbeddedWebViewFactory([](QWidget*) { return nullptr; }); // start-up goes on without one
+        const SessionListModel sessions = await(ProjectMaterialAPI::getSessionList({{"project_id", "3106"}}));
+        ASSERT_EQ(sessions.data.size(), 2);
+        sessionId = sessions.data[1].id; // the session with a question and its answer
+        server.clearRequests();
+    }
+
+    void TearDown() override
+    {
+        setEmbeddedWebViewFactory({});
+        NetworkTest::TearDown();
+    }
+
+    RouteArguments arguments() const
+    {
+        return {{"project_id", "3106"}, {"session_id", sessionId}, {"openExpert", false}};
+    }
+
+    QStringList requestedPaths() const
+    {
+        QStringList paths;
+        for (const auto& request : server.requests())
+            if (!request.path.endsWith(QLatin1String("/ws")))
+                paths << request.path;
+        return paths;
+    }
+
+    QString sessionId;
+};
+
+TEST_F(Workspace, StartsUpInOrderAndChoosesTheWritingModelForTheSession)
+{
+    ProjectManagerController controller;
+    await(controller.start(arguments()));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return requestedPaths().size() >= 6; }));
+    EXPECT_EQ(requestedPaths(),
+        (QStringList{"/im-p/api/v1/expert/list", "/im-p/api/v1/project/info", "/im-p/api/v1/project/p/info",
+            "/im-p/api/v1/project/p/model", "/im-p/api/v1/project/p/statistics", "/im-p/api/v1/project/p/history"}));
+    EXPECT_TRUE(controller.isStarted());
+    EXPECT_EQ(controller.preview().sandboxRight, 0);
+    EXPECT_EQ(controller.engine().messages().size(), 2);
+    EXPECT_EQ(controller.engine().materialUsage.chat_total, 64000);
+    EXPECT_EQ(controller.expertList.size(), 3u);
+    EXPECT_EQ(controller.expertList[1]["value"], "e-1");
+    EXPECT_EQ(controller.expertList[2]["value"], "多专家");
+
+    // No choice was handed over: the writing model becomes the chip model, stored for the session.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return controller.engine().source.model2 == "qwen-max"; }));
+    const std::string id = sessionId.toStdString();
+    auto stored = [](const char* key) {
+        const auto text = Global::getStorageStrModel(QString::fromLatin1(key));
+        return text ? Json::parse(text->toStdString()) : Json();
+    };
+    EXPECT_EQ(stored("models2")[id], "qwen-max");
+    EXPECT_EQ(stored("models")[id], "");
+    EXPECT_EQ(stored("expertInfo")[id].dump(), R"({"expert_id":"","expert_name":"","openExpert":false})");
+
+    // The four sources stay exclusive.
+    controller.expertChange(QStringLiteral("e-1"));
+    EXPECT_EQ(controller.engine().source.expertName, QStringLiteral("项目顾问"));
+    EXPECT_TRUE(controller.engine().source.model2.isEmpty());
+    controller.openExpertChange(true);
+    EXPECT_EQ(controller.engine().source.expertId, QStringLiteral("-1"));
+    EXPECT_EQ(controller.engine().source.expertName, QStringLiteral("多专家"));
+    EXPECT_EQ(stored("expertInfo")[id].dump(), R"({"expert_id":"-1","expert_name":"多专家","openExpert":true})");
+    controller.model2Change(QStringLiteral("deepseek-r1"));
+    EXPECT_FALSE(controller.engine().source.openExpert);
+    EXPECT_TRUE(controller.engine().source.expertId.isEmpty());
+    EXPECT_EQ(stored("models2")[id], "deepseek-r1");
+}
+
+TEST_F(Workspace, AHandedOverChoiceIsKeptAndAnExpertIsSwitchedBeforeTheFirstSend)
+{
+    server.answer("POST", "/im-p/api/v1/project/p/expert_switch",
+        devserver::Reply::envelope(Json{{"id", "900001"}, {"role", "assistant"}, {"path", "x_900001"},
+            {"content", {{"content", "你好，我是项目顾问。"}}}}));
+    RouteArguments handed = arguments();
+    handed.insert(QStringLiteral("expert_id"), QStringLiteral("e-1"));
+    handed.insert(QStringLiteral("expert_name"), QStringLiteral("项目顾问"));
+    ProjectManagerController controller;
+    await(controller.start(handed));
+    EXPECT_EQ(requestedPaths().last(), QStringLiteral("/im-p/api/v1/project/p/expert_switch"));
+    const Json body = server.requestsTo(QStringLiteral("/im-p/api/v1/project/p/expert_switch"))[0].json();
+    EXPECT_EQ(body["expert_id"], "e-1");
+    EXPECT_EQ(body["project_p_id"], sessionId.toStdString());
+    EXPECT_EQ(controller.engine().messages().size(), 3);
+    EXPECT_EQ(controller.engine().messages().item(2).id, QStringLiteral("900001"));
+    EXPECT_EQ(controller.engine().source.expertId, QStringLiteral("e-1")); // models leave a choice alone
+    EXPECT_TRUE(controller.engine().source.model2.isEmpty());
+}
+
+} // namespace
