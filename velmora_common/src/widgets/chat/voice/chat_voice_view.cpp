@@ -196,9 +196,6 @@ void ChatVoiceView::setPlaying(bool playing)
 
 void ChatVoiceView::_buildVoiceAnimView()
 {
-    const QString set = !m_isSent ? QStringLiteral("blue")
-        : m_isISend               ? QStringLiteral("white")
-                                  : QStringLiteral("black");
     const QColor labelColor = m_isISend ? Qt::white : Qt::black;
 
     m_bubble = new VoiceBubble(
@@ -213,9 +210,15 @@ void ChatVoiceView::_buildVoiceAnimView()
     m_apostrophe = voiceLengthLabel(count + QStringLiteral("''"), labelColor, m_bubble);
     m_apostrophe->setVisible(m_isSent);
 
-    const QString still = QStringLiteral("assets/images/ic_voice_%1.webp").arg(set);
+    // Blue while sending, else white on an own bubble and black on another's.
+    const QString still = !m_isSent ? QStringLiteral("assets/images/ic_voice_blue.webp")
+        : m_isISend                 ? QStringLiteral("assets/images/ic_voice_white.webp")
+                                    : QStringLiteral("assets/images/ic_voice_black.webp");
+    const QString running = !m_isSent ? QStringLiteral("assets/anim/voice_blue.json")
+        : m_isISend                   ? QStringLiteral("assets/anim/voice_white.json")
+                                      : QStringLiteral("assets/anim/voice_black.json");
     m_still = new VoiceStillIcon(still, m_isISend, m_bubble);
-    m_running = new AnimatedIcon(QStringLiteral("assets/anim/voice_%1.json").arg(set), m_bubble);
+    m_running = new AnimatedIcon(running, m_bubble);
     m_running->setFixedSize(kVoiceIconWidth, kVoiceIconHeight);
     m_running->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_running->setTurned(m_isISend || !m_isSent);
