@@ -97,17 +97,16 @@ void CallsTest::SetUp()
     wakeLock = lock.get();
     client.setWakeLock(std::move(lock));
     LiveDevices scripted = LiveDevices::standard();
-    scripted.createRoom
-        = [this, standard = scripted.createRoom](const QString& roomID, PublishSubject<CallEvent>* stream) {
-              std::unique_ptr<CallRoom> made = standard(roomID, stream);
-              room = qobject_cast<LoopbackCallRoom*>(made.get());
-              rooms << room;
-              QObject::connect(
-                  room, &LoopbackCallRoom::recorded, &window, [this](const QString& call) { roomCalls << call; });
-              if (scriptRoom)
-                  scriptRoom(*room);
-              return made;
-          };
+    scripted.createRoom = [this, standard = scripted.createRoom](const QString& roomID) {
+        std::unique_ptr<CallRoom> made = standard(roomID);
+        room = qobject_cast<LoopbackCallRoom*>(made.get());
+        rooms << room;
+        QObject::connect(
+            room, &LoopbackCallRoom::recorded, &window, [this](const QString& call) { roomCalls << call; });
+        if (scriptRoom)
+            scriptRoom(*room);
+        return made;
+    };
     scripted.createTicker = [this] {
         auto made = std::make_unique<ManualTicker>();
         ticker = made.get();

@@ -1,5 +1,6 @@
 #include "gallery_scenes.h"
 
+#include "call_scenes.h"
 #include "chat_scenes.h"
 
 #include <QWidget>
@@ -23,6 +24,8 @@ std::vector<RouteEntry> galleryRoutes()
         return page;
     }));
     for (RouteEntry& route : chatScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : callScenes())
         routes.push_back(std::move(route));
     return routes;
 }

@@ -16,9 +16,11 @@ QCoro::Task<QString> imNickname(QString userID)
 LiveDevices LiveDevices::standard()
 {
     LiveDevices devices;
-    devices.createRoom = [](const QString& roomID, PublishSubject<CallEvent>* signalStream) {
-        return std::unique_ptr<CallRoom>(new LoopbackCallRoom(roomID, signalStream, imNickname));
+    devices.announceRoom = [](const QString& roomID, PublishSubject<CallEvent>* signalStream) {
+        LoopbackMediaServer::instance().watch(roomID, signalStream);
     };
+    devices.createRoom
+        = [](const QString& roomID) { return std::unique_ptr<CallRoom>(new LoopbackCallRoom(roomID, imNickname)); };
     devices.createTicker = [] { return std::unique_ptr<CallTicker>(new QtCallTicker); };
     return devices;
 }

@@ -11,8 +11,11 @@
 #include <memory>
 
 struct LiveDevices {
-    // The room of the call `roomID`; `signalStream` carries the call's received signals.
-    std::function<std::unique_ptr<CallRoom>(const QString& roomID, PublishSubject<CallEvent>* signalStream)> createRoom;
+    // Told when a call's room is known, before the invitation goes out; `signalStream` carries
+    // the call's received signals (the stand-in media server follows who joins).
+    std::function<void(const QString& roomID, PublishSubject<CallEvent>* signalStream)> announceRoom;
+    // The room of the call `roomID`.
+    std::function<std::unique_ptr<CallRoom>(const QString& roomID)> createRoom;
     std::function<std::unique_ptr<CallTicker>()> createTicker;
 
     // The loopback room (invitees named through the IM user manager) and a QTimer beat.

@@ -2,22 +2,28 @@
 
 #include "utils/media_backend.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 
 QtRingPlayer::QtRingPlayer() = default;
 
 QtRingPlayer::~QtRingPlayer() = default;
 
-QMediaPlayer& QtRingPlayer::player()
+// The player is made at the first ring, and only on a machine with a sound output: Qt 6.4's
+// player crashes in its audio thread when there is none.
+QMediaPlayer* QtRingPlayer::player()
 {
     if (!m_player) {
         velmora_common::ensureMediaBackend();
+        if (QMediaDevices::defaultAudioOutput().isNull())
+            return nullptr;
         m_output = std::make_unique<QAudioOutput>();
         m_player = std::make_unique<QMediaPlayer>();
         m_player->setAudioOutput(m_output.get());
     }
-    return *m_player;
+    return m_player.get();
 }
 
 bool QtRingPlayer::isPlaying() const
@@ -27,23 +33,26 @@ bool QtRingPlayer::isPlaying() const
 
 void QtRingPlayer::setSource(const QUrl& source)
 {
-    player().setSource(source);
+    if (QMediaPlayer* media = player())
+        media->setSource(source);
 }
 
 void QtRingPlayer::setLoopsInfinite()
 {
-    player().setLoops(QMediaPlayer::Infinite);
+    if (QMediaPlayer* media = player())
+        media->setLoops(QMediaPlayer::Infinite);
 }
 
 void QtRingPlayer::setVolume(double volume)
 {
-    player();
-    m_output->setVolume(float(volume));
+    if (player())
+        m_output->setVolume(float(volume));
 }
 
 void QtRingPlayer::play()
 {
-    player().play();
+    if (QMediaPlayer* media = player())
+        media->play();
 }
 
 void QtRingPlayer::stop()

@@ -32,7 +32,7 @@ public:
     void stop() override;
 
 private:
-    QMediaPlayer& player();
+    QMediaPlayer* player();
 
     std::unique_ptr<QAudioOutput> m_output;
     std::unique_ptr<QMediaPlayer> m_player;

@@ -5,25 +5,38 @@
 #include <QCoroSignal>
 #include <QUrl>
 
-LoopbackCallRoom::LoopbackCallRoom(
-    QString roomID, PublishSubject<CallEvent>* signalStream, NameLookup nameOf, QObject* parent)
+LoopbackMediaServer& LoopbackMediaServer::instance()
+{
+    static LoopbackMediaServer* server = new LoopbackMediaServer;
+    return *server;
+}
+
+void LoopbackMediaServer::watch(const QString& roomID, PublishSubject<CallEvent>* signalStream)
+{
+    if (roomID.isEmpty() || !signalStream || m_watches.contains(roomID))
+        return;
+    m_watches.insert(roomID, signalStream->listen(this, [this, roomID](const CallEvent& event) {
+        if (event.state != CallState::beAccepted || event.data.invitation.roomID != roomID
+            || m_joined.value(roomID).contains(event.senderID))
+            return;
+        m_joined[roomID] << event.senderID;
+        emit joinedRoom(roomID, event.senderID);
+    }));
+}
+
+LoopbackCallRoom::LoopbackCallRoom(QString roomID, NameLookup nameOf, QObject* parent)
     : CallRoom(parent)
     , m_roomID(std::move(roomID))
     , m_nameOf(std::move(nameOf))
 {
-    if (!signalStream)
-        return;
-    m_signals = signalStream->listen(this, [this](const CallEvent& event) {
-        if (m_connected && event.state == CallState::beAccepted && !m_roomID.isEmpty()
-            && event.data.invitation.roomID == m_roomID && !remote(event.senderID))
-            admitInvitee(event.senderID);
-    });
+    connect(&LoopbackMediaServer::instance(), &LoopbackMediaServer::joinedRoom, this,
+        [this](const QString& roomID, const QString& userID) {
+            if (m_connected && roomID == m_roomID && !remote(userID))
+                admitInvitee(userID);
+        });
 }
 
-LoopbackCallRoom::~LoopbackCallRoom()
-{
-    m_signals.cancel();
-}
+LoopbackCallRoom::~LoopbackCallRoom() = default;
 
 RoomEventListener* LoopbackCallRoom::createListener()
 {
@@ -51,6 +64,9 @@ QCoro::Task<void> LoopbackCallRoom::connectRoom(QString url, QString, RoomOption
     m_options = options;
     m_local = new LoopbackParticipant(QStringLiteral("local"), QString(), true, this);
     m_connected = true;
+    // Who joined before us is already in the room.
+    for (const QString& userID : LoopbackMediaServer::instance().joined(m_roomID))
+        admitInvitee(userID);
 }
 
 void LoopbackCallRoom::releaseConnect()
@@ -97,7 +113,8 @@ QCoro::Task<void> LoopbackCallRoom::setCameraEnabled(bool enabled, CameraCapture
     if (enabled && CameraTrack::available())
         m_local->setVideo(new CameraTrack);
     else
-        m_local->setVideo(enabled ? new PictureTrack(PictureTrack::testPicture()) : nullptr);
+        // Drawn mirrored, as a camera delivers it: the own view, which mirrors, reads it right.
+        m_local->setVideo(enabled ? new PictureTrack(PictureTrack::testPicture().mirrored(true, false)) : nullptr);
     if (m_listener)
         emit enabled ? m_listener->localTrackPublished() : m_listener->localTrackUnpublished();
     announceChange();

@@ -1,14 +1,15 @@
 // The stand-in media room: nothing leaves the machine. The own participant publishes the camera
-// (or a test picture) and the microphone; the invitee joins room R when its acceptance (201) for
-// R arrives on the call signal stream and shows as a picture with its name. Only "loopback:"
-// server addresses join. Tests script it (failed or held joins, participants, disconnection,
-// muting, data) and read its record of every call, in order.
+// (or a test picture) and the microphone; an invitee who joined the room at the stand-in media
+// server (LoopbackMediaServer) shows as a picture with its name. Only "loopback:" server
+// addresses join. Tests script it (failed or held joins, participants, disconnection, muting,
+// data) and read its record of every call, in order.
 #pragma once
 
 #include "framework/subject.h"
 #include "live_types.h"
 #include "room/call_room.h"
 
+#include <QHash>
 #include <QStringList>
 #include <functional>
 #include <memory>
@@ -17,6 +18,25 @@
 class DroppedMicrophone;
 class LoopbackParticipant;
 
+// The stand-in media server's memory of who is in which room: an invitee joins room R when its
+// acceptance (201) for R arrives on the call signal stream, whether or not the caller is in the
+// room yet. One for the process.
+class LoopbackMediaServer : public QObject {
+    Q_OBJECT
+public:
+    static LoopbackMediaServer& instance();
+    // Follows `signalStream` for invitees joining `roomID`.
+    void watch(const QString& roomID, PublishSubject<CallEvent>* signalStream);
+    QStringList joined(const QString& roomID) const { return m_joined.value(roomID); }
+
+signals:
+    void joinedRoom(const QString& roomID, const QString& userID);
+
+private:
+    QHash<QString, QStringList> m_joined;
+    QHash<QString, Subscription> m_watches;
+};
+
 class LoopbackCallRoom : public CallRoom {
     Q_OBJECT
 public:
@@ -24,8 +44,7 @@ public:
     // The display name of an invitee who joins.
     using NameLookup = std::function<QCoro::Task<QString>(QString userID)>;
 
-    explicit LoopbackCallRoom(QString roomID, PublishSubject<CallEvent>* signalStream = nullptr, NameLookup nameOf = {},
-        QObject* parent = nullptr);
+    explicit LoopbackCallRoom(QString roomID, NameLookup nameOf = {}, QObject* parent = nullptr);
     ~LoopbackCallRoom() override;
 
     RoomEventListener* createListener() override;
@@ -76,7 +95,6 @@ private:
 
     QString m_roomID;
     NameLookup m_nameOf;
-    Subscription m_signals;
     QStringList m_calls;
     std::optional<RoomOptions> m_options;
     std::optional<CallRoomError> m_connectFailure;

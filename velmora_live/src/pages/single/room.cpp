@@ -49,7 +49,7 @@ QCoro::Task<void> SingleRoomView::connect()
     try {
         if (serverUrl.isEmpty() || token.isEmpty())
             throw CallRoomError(QString(), QStringLiteral("通话凭证不完整"));
-        m_room = m_view.devices.createRoom(roomID().value_or(QString()), m_view.stream);
+        m_room = m_view.devices.createRoom(roomID().value_or(QString()));
         m_listener = m_room->createListener();
         co_await m_room->connectRoom(serverUrl, token, RoomOptions{});
         if (!self || isDisposed())

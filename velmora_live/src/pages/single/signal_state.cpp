@@ -100,6 +100,8 @@ void SignalState::initState()
 {
     if (!m_roomID)
         m_roomID = m_view.roomID;
+    if (m_roomID && m_view.devices.announceRoom)
+        m_view.devices.announceRoom(*m_roomID, m_view.stream);
     m_callState = m_view.initState;
     if (m_view.stream)
         signalSubscription = m_view.stream->listen(this, [this](const CallEvent& event) {

@@ -1,0 +1,74 @@
+#include "call_scenes.h"
+
+#include "common/config/server_address.h"
+#include "config/data_sp.h"
+#include "config/sp_util.h"
+#include "core/controller/im_controller.h"
+#include "devserver/demo/session.h"
+
+#include "framework/router.h"
+#include "gallery_scenes.h"
+#include "live_client.h"
+#include "manager/im_manager.h"
+#include "pages/single/signal_state.h"
+#include "utils/get_im.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+constexpr int kCallSceneStepMs = 100;
+
+// Places the call once the demo account is signed in to IM (the start-up signs it in).
+void placeGalleryCall(const QString& peer, CallType type, int minimiseAfterMs, int attemptsLeft)
+{
+    IMController* im = getIm();
+    if ((!im || Velmora::iMManager().userID().isEmpty()) && attemptsLeft > 0) {
+        QTimer::singleShot(kCallSceneStepMs, qApp, [peer, type, minimiseAfterMs, attemptsLeft] {
+            placeGalleryCall(peer, type, minimiseAfterMs, attemptsLeft - 1);
+        });
+        return;
+    }
+    if (!im)
+        return;
+    // As a sign-in on this machine would have left them: the IM side's login certificate (its
+    // chat token goes with the call-token request), and the call-token address, which the demo
+    // serves under the application server's "/im-p".
+    velmora_common::DataSp::putLoginCertificate({QString::number(devserver::demo::kUserId),
+        QString::fromLatin1(devserver::demo::kImToken), QString::fromLatin1(devserver::demo::kToken)});
+    velmora_common::SpUtil::instance().putObject(QStringLiteral("server"),
+        Json{{"authUrl", (ServerAddress::current().base().toString() + QStringLiteral("/im-p")).toStdString()}});
+    im->call(CallObj::single, type, {peer});
+    if (minimiseAfterMs < 0)
+        return;
+    QTimer::singleShot(minimiseAfterMs, qApp, [] {
+        if (SignalState* page = VelmoraLiveClient::instance().page())
+            page->onTapMinimize();
+    });
+}
+
+} // namespace
+
+// "/gallery/call": {"peer": IM user id (default "10002"), "type": "video" or "audio",
+// "minimiseAfterMs": minimise that long after placing the call (absent: stays open)}. The scene
+// leaves at once, so the call shows over the main window.
+std::vector<RouteEntry> callScenes()
+{
+    std::vector<RouteEntry> routes;
+    routes.push_back(galleryRoute(QStringLiteral("/gallery/call"), [] {
+        const QVariantMap arguments = Router::instance().arguments();
+        const QString peer = arguments.value(QStringLiteral("peer"), QStringLiteral("10002")).toString();
+        const CallType type = arguments.value(QStringLiteral("type")).toString() == QLatin1String("audio")
+            ? CallType::audio
+            : CallType::video;
+        const int minimiseAfterMs = arguments.value(QStringLiteral("minimiseAfterMs"), -1).toInt();
+        QTimer::singleShot(0, qApp, [peer, type, minimiseAfterMs] {
+            Router::instance().back();
+            placeGalleryCall(peer, type, minimiseAfterMs, 50);
+        });
+        return new QWidget;
+    }));
+    return routes;
+}
