@@ -3,6 +3,7 @@
 // many gives the same events in the same order, and the same verdict on a malformed body.
 // Input: a byte choosing the reader, a byte seeding the cut points, then the body.
 #include "chunks.h"
+#include "components/chat_engine/stream_parser.h"
 #include "utils/stream/stream_event_readers.h"
 #include "utils/stream/utf8_stream_decoder.h"
 
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <iterator>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace {
@@ -44,6 +47,59 @@ Outcome readStream(StreamFormat format, const Pieces& pieces)
     return outcome;
 }
 
+std::string describeMutation(const chat_stream::Mutation& mutation)
+{
+    return std::visit(
+        [](const auto& change) -> std::string {
+            using Change = std::decay_t<decltype(change)>;
+            if constexpr (std::is_same_v<Change, chat_stream::AppendThink>)
+                return "think " + change.text;
+            else if constexpr (std::is_same_v<Change, chat_stream::SetQuestion>)
+                return "question " + change.data.dump() + ' ' + change.fields.dump();
+            else if constexpr (std::is_same_v<Change, chat_stream::SetAnswer>)
+                return "answer " + change.data.dump() + ' ' + change.fields.dump() + ' '
+                    + std::to_string(change.clearPlaceholder) + std::to_string(change.join)
+                    + std::to_string(change.restoreThink) + ' ' + change.think;
+            else if constexpr (std::is_same_v<Change, chat_stream::EndAnswer>)
+                return "end " + change.data.dump();
+            else if constexpr (std::is_same_v<Change, chat_stream::FailUnanswered>)
+                return "fail unanswered";
+            else if constexpr (std::is_same_v<Change, chat_stream::SetLevelIds>)
+                return "level ids " + std::to_string(change.index) + ' ' + change.levelIds;
+            else
+                return "fail " + change.text;
+        },
+        mutation);
+}
+
+// The chat engine's reply parser: its changes in order, then its effects (counted by piece, so
+// compared as totals; the views to rebuild are grouped by piece and not compared).
+Outcome readChatReply(const Pieces& pieces)
+{
+    Outcome changes;
+    Outcome effects;
+    int refreshes = 0;
+    bool ended = false;
+    const auto take = [&](chat_stream::ChunkResult&& result) {
+        for (const chat_stream::Mutation& mutation : result.mutations)
+            changes.push_back(describeMutation(mutation));
+        for (const auto& code : result.effects.openCode)
+            effects.push_back("open code " + code.dump());
+        for (const std::string& event : result.effects.unknownEvents)
+            effects.push_back("unknown " + event);
+        refreshes += result.effects.refreshes;
+        ended = ended || result.effects.replyEnded;
+        return std::move(result.state);
+    };
+    chat_stream::StreamState state;
+    for (const std::string_view piece : pieces)
+        state = take(chat_stream::applyChunk(std::move(state), piece));
+    take(chat_stream::finishBody(std::move(state)));
+    changes.insert(changes.end(), effects.begin(), effects.end());
+    changes.push_back("refreshes " + std::to_string(refreshes) + (ended ? ", reply ended" : ""));
+    return changes;
+}
+
 struct StreamedReader {
     const char* name;
     Outcome (*read)(const Pieces& pieces);
@@ -55,6 +111,7 @@ const StreamedReader kStreamedReaders[] = {
     {"blocks", [](const Pieces& pieces) { return readStream(StreamFormat::Blocks, pieces); }},
     {"workflow", [](const Pieces& pieces) { return readStream(StreamFormat::Workflow, pieces); }},
     {"lines", [](const Pieces& pieces) { return readStream(StreamFormat::Lines, pieces); }},
+    {"chat reply", readChatReply},
 };
 
 void printOutcome(const char* title, const Outcome& outcome)

@@ -2,14 +2,17 @@
 // an upload, sign-out), then every file the client wrote is searched for the session's secrets:
 // the password (plain and as sent), the token, the IM token and the upload's signature and
 // policy. The token and IM token may stand only in the login-record keys of the preferences
-// store; nothing else may hold any of them. The client's own files are 0600, its folders 0700.
+// store (none, when the secret service keeps them); nothing else may hold any of them. The client's own files are 0600,
+// its folders 0700.
 #include "login_fixture.h"
 
+#include "config/data_sp.h"
 #include "devserver/object_storage.h"
 #include "manager/im_manager.h"
 #include "pages/app_main/app_main_controller.h"
 #include "services/upload_api.h"
 #include "utils/log/logger.h"
+#include "utils/storage/loacal_storage.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -28,9 +31,14 @@ struct SessionSecret {
     bool loginRecordOnly; // may stand in the login-record keys of the preferences store
 };
 
-// The keys of the preferences store that hold the login record (the client's and the IM side's).
-// Once the tokens move to the secret service, they leave this list and that store is scanned too.
-const QStringList kLoginRecordKeys{QStringLiteral("user_token"), QStringLiteral("loginCertificate")};
+// The keys of the preferences store that may hold the login record (the client's and the IM
+// side's) while no secret service keeps it; with one, the store holds no secret at all.
+QStringList loginRecordKeysInStore()
+{
+    if (LoacalStorage::instance().secretsInKeychain())
+        return {};
+    return {QString::fromLatin1(Global::kUserToken), QString::fromLatin1(velmora_common::DataSp::kLoginCertificate)};
+}
 
 // Where `value` stands in `bytes` as a whole (not inside a longer run of letters and digits).
 bool holds(const QByteArray& bytes, const QByteArray& value)
@@ -136,9 +144,10 @@ TEST_F(SecretsScanTest, AfterAWholeSessionNoFileHoldsASecretOutsideTheLoginRecor
     };
 
     // The preferences store row by row: the tokens only under the login-record keys.
+    const QStringList loginRecordKeys = loginRecordKeysInStore();
     for (const auto& [key, value] : storeRows(storagePath())) {
         for (const SessionSecret& secret : secrets) {
-            if (secret.loginRecordOnly && kLoginRecordKeys.contains(key))
+            if (secret.loginRecordOnly && loginRecordKeys.contains(key))
                 continue;
             EXPECT_FALSE(holds(value, secret.value))
                 << secret.name.constData() << " in the preferences key " << key.toStdString();
