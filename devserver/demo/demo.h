@@ -28,6 +28,9 @@ void installOrganisation(DevServer& server);
 void installAssistants(DevServer& server);
 // Payment orders and the usage log.
 void installWallet(DevServer& server);
+// The workspace chat: streamed and socket answers, the material filter, stored code and its
+// previews, the expert switch, composer attachments and the project rename.
+void installChat(DevServer& server);
 // The user agreement, the privacy policy and the tutorial page.
 void installSitePages(DevServer& server);
 
