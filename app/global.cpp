@@ -17,7 +17,7 @@ std::optional<UserTokenModel> Global::token = UserTokenModel{};
 
 namespace {
 
-const QString kUserToken = QStringLiteral("user_token");
+const QString kUserToken = QString::fromLatin1(Global::kUserToken);
 
 nlohmann::ordered_json currentToken()
 {
@@ -43,12 +43,17 @@ void reinstallSocketListeners()
 void Global::init(const QString& storagePath)
 {
     Request::instance();
-    LoacalStorage::instance().init(storagePath.isEmpty() ? LoacalStorage::defaultPath() : storagePath);
+    // Not opened again when it is open at that file: the start-up has read the credentials into it.
+    LoacalStorage& storage = LoacalStorage::instance();
+    const QString path = storagePath.isEmpty() ? LoacalStorage::defaultPath() : storagePath;
+    if (!storage.isOpen() || (!storagePath.isEmpty() && path != storage.path()))
+        storage.init(path);
     if (auto stored = getStorageModel())
         token = *stored;
 
     WebsocketClient& socket = WebsocketClient::instance();
-    if (socket.isConnected()) {
+    // A channel still in its handshake sends the login from the hook below, once.
+    if (socket.isOpen()) {
         qDebug().noquote() << "websocket is connected";
         socket.emitEvent(QStringLiteral("login"), currentToken());
     }

@@ -11,6 +11,9 @@
 
 class Global {
 public:
+    // The preferences key of the login record; its value is kept with the credentials.
+    static constexpr const char* kUserToken = "user_token";
+
     // The current login record. Before start-up a record with no fields (no authorization
     // headers); nothing after a sign-out.
     static std::optional<UserTokenModel> token;
@@ -19,8 +22,9 @@ public:
     // True while the login page signs a user in: a 401 answer meanwhile does not undo it.
     static inline bool signInRunning = false;
 
-    // Start-up, in order: the HTTP client, local storage (at `storagePath`), the stored login
-    // record, the WebSocket client (sending `login` when connected) and its two hooks.
+    // Start-up, in order: the HTTP client, local storage (opened at `storagePath`, or at its
+    // default place, unless it is open there already), the stored login record, the WebSocket
+    // client (sending `login` when connected) and its two hooks.
     static void init(const QString& storagePath = {});
 
     // Replaces the login record, sends `login` with its token (or `logout` without one) and stores

@@ -34,6 +34,15 @@ bool DevServer::listen(quint16 port)
     return port_ != 0;
 }
 
+void DevServer::stop()
+{
+    for (QTcpServer* listener : http_->servers()) {
+        listener->close();
+        delete listener;
+    }
+    socket_->closeAll();
+}
+
 QUrl DevServer::baseUrl() const
 {
     return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(port_));

@@ -220,8 +220,24 @@ void Router::back(const QVariant& result)
     closeRoute(m_stack.back()->id, result);
 }
 
+void Router::addBackInterceptor(QObject* owner, std::function<bool()> intercept)
+{
+    removeBackInterceptor(owner);
+    m_backInterceptors.push_back({owner, std::move(intercept)});
+}
+
+void Router::removeBackInterceptor(QObject* owner)
+{
+    std::erase_if(m_backInterceptors, [owner](const BackInterceptor& i) { return !i.owner || i.owner == owner; });
+}
+
 void Router::backAction()
 {
+    // A copy: an interceptor may remove itself.
+    const std::vector<BackInterceptor> interceptors = m_backInterceptors;
+    for (auto it = interceptors.rbegin(); it != interceptors.rend(); ++it)
+        if (it->owner && it->intercept())
+            return;
     if (isDialogOpen()) {
         // A dialog's content may keep itself open (a forced update, for instance).
         const auto* layer = qobject_cast<framework::ModalLayer*>(m_stack.back()->widget.data());

@@ -77,9 +77,14 @@ public:
 
     // Closes the top route (dialog, sheet or page) with `result`; the last page stays.
     void back(const QVariant& result = {});
-    // The user's back action (Esc, the mouse's back button): asks the top dialog's or sheet's
-    // content, else the page (BackActionHandler), before going back.
+    // The user's back action (Esc, the mouse's back button): asks the interceptors (the latest
+    // first), then the top dialog's or sheet's content, else the page (BackActionHandler), before
+    // going back.
     void backAction();
+    // Lets `owner` take the back action first while it is registered: `intercept` returns true
+    // when it took care of it. Dropped with removeBackInterceptor or when `owner` is destroyed.
+    void addBackInterceptor(QObject* owner, std::function<bool()> intercept);
+    void removeBackInterceptor(QObject* owner);
 
     QCoro::Task<QVariant> dialog(std::function<QWidget*()> content, const DialogOptions& options = {});
     QCoro::Task<QVariant> bottomSheet(std::function<QWidget*()> content, const DialogOptions& options = {});
@@ -120,7 +125,13 @@ private:
     const ActiveRoute* topPage() const;
     QWidget* window() const;
 
+    struct BackInterceptor {
+        QPointer<QObject> owner;
+        std::function<bool()> intercept;
+    };
+
     QPointer<QStackedWidget> m_host;
+    std::vector<BackInterceptor> m_backInterceptors;
     QHash<QString, RouteEntry> m_routes;
     std::optional<RouteEntry> m_unknownRoute;
     std::vector<std::unique_ptr<ActiveRoute>> m_stack;

@@ -21,6 +21,12 @@
 #include "pages/project_info/member/member_page.h"
 #include "pages/splash/spalsh_controller.h"
 #include "pages/splash/splash_page.h"
+#include "pages/ucenter/experts_set/experts_set_page.h"
+#include "pages/ucenter/models_set/models_set_page.h"
+#include "pages/ucenter/pwd_set/pwd_set_logic.h"
+#include "pages/ucenter/pwd_set/pwd_set_page.h"
+#include "pages/ucenter/system_set/system_set_page.h"
+#include "pages/ucenter/version/version_page.h"
 #include "pages/user_agreement_privacy_policy/user_agreement_privacy_policy_logic.h"
 #include "pages/user_agreement_privacy_policy/user_agreement_privacy_policy_page.h"
 
@@ -91,6 +97,21 @@ std::vector<RouteEntry> table()
             .page = build<MemberPage>,
             .bindings = {std::make_shared<MemberBinding>()},
             .middlewares = guarded()},
+        {.name = QStringLiteral("/system_set"), .page = build<SystemSetPage>, .middlewares = guarded()},
+        {.name = QStringLiteral("/pwd_set"),
+            .page =
+                [] {
+                    Registry::instance().put(std::make_unique<PwdSetLogic>());
+                    return build<PwdSetPage>();
+                },
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/version"), .page = build<VersionPage>, .middlewares = guarded()},
+        {.name = QStringLiteral("/models_set"), .page = build<ModelsSetPage>, .middlewares = guarded()},
+        {.name = QStringLiteral("/experts_set"), .page = build<ExpertsSetPage>, .middlewares = guarded()},
+        {.name = QStringLiteral("/outline_experts_set"),
+            .page = build<OutlineExpertsSetPage>,
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/my_experts"), .page = build<MyExpertsPage>, .middlewares = guarded()},
         {.name = QStringLiteral("/spalsh"),
             .page = build<SplashPage>,
             .bindings = {std::make_shared<SpalshBinding>()},

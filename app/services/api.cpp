@@ -9,14 +9,6 @@
 namespace api {
 namespace {
 
-bool isSuccess(const Json& body)
-{
-    if (!body.is_object())
-        return false;
-    const auto code = body.find("code");
-    return code != body.end() && code->is_number() && *code == 0;
-}
-
 // The failure envelope's "msg" (empty when absent); a non-text "msg" fails the reading.
 QString failureMessage(const Json& body)
 {
@@ -51,9 +43,12 @@ QCoro::Task<std::optional<Response>> send(Call call)
             Overlay::instance().dismiss();
         throw;
     }
-    // The own busy caption; with closesBusy() also one the caller left open (never a toast).
-    if (busy || (call.closesOpenBusy && Overlay::instance().kind() == Overlay::Kind::Loading))
-        Overlay::instance().dismiss();
+    // The own busy caption while it still shows (never a notice that replaced it meanwhile); with
+    // closesBusy() also one the caller left open (never a toast).
+    Overlay& overlay = Overlay::instance();
+    const bool loading = overlay.kind() == Overlay::Kind::Loading;
+    if (loading && ((busy && overlay.text() == call.busyCaption) || call.closesOpenBusy))
+        overlay.dismiss();
     co_return response;
 }
 
@@ -99,22 +94,6 @@ Call get(const QString& path, Json query)
     return Call{Call::Method::Get, path, std::move(query)};
 }
 
-const Json& Envelope::data() const
-{
-    static const Json null;
-    if (!body.is_object())
-        return null;
-    const auto it = body.find("data");
-    return it == body.end() ? null : *it;
-}
-
-const Json& at(const Envelope& envelope, const std::string& pointer)
-{
-    static const Json null;
-    const Json::json_pointer path(pointer);
-    return envelope.body.contains(path) ? envelope.body.at(path) : null;
-}
-
 void throwDecodingError(const std::exception& cause)
 {
     logger::debug(QStringLiteral("返回数据格式错误: ") + QString::fromUtf8(cause.what()));
@@ -127,8 +106,7 @@ QCoro::Task<std::optional<Envelope>> run(Call call)
     auto response = co_await send(std::move(call));
     if (!response)
         co_return std::nullopt;
-    Envelope answer{std::move(response->data), false};
-    answer.ok = isSuccess(answer.body);
+    Envelope answer = Envelope::of(std::move(response->data));
     if (!answer.ok && !quiet) {
         const QString msg = failureMessage(answer.body);
         if (!msg.isEmpty())

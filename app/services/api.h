@@ -8,6 +8,7 @@
 // See docs/server-access.md.
 #pragma once
 
+#include "services/api_envelope.h"
 #include "utils/http/error_entity.h"
 #include "utils/http/request_options.h"
 
@@ -47,22 +48,12 @@ struct Call {
 Call post(const QString& path, Json body = Json::object());
 Call get(const QString& path, Json query = Json::object());
 
-// The answer of a call that went out.
-struct Envelope {
-    Json body; // the decoded answer, as received
-    bool ok = false; // "code" is the number 0
-
-    // body["data"], or null.
-    const Json& data() const;
-};
-
 // Runs the operation pattern; nothing when the socket check failed and nothing was sent.
 QCoro::Task<std::optional<Envelope>> run(Call call);
 
 // A failure to read the answer into the operation's result: an ErrorEntity (-1) that nobody
 // has shown; the caller receives it like a failed request.
 [[noreturn]] void throwDecodingError(const std::exception& cause);
-const Json& at(const Envelope& envelope, const std::string& pointer);
 
 // true when "code" is 0; otherwise false (after the toast).
 QCoro::Task<bool> flag(Call call);

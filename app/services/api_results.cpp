@@ -12,33 +12,6 @@ void logAnswer(const Envelope& envelope)
     logger::debug(log_mask::jsonText(envelope.body));
 }
 
-const Json* find(const Envelope& envelope, const std::string& pointer)
-{
-    const Json* current = &envelope.body;
-    std::string path;
-    for (const QByteArray& token : QByteArray::fromStdString(pointer).split('/').mid(1)) {
-        if (current->is_null())
-            return nullptr;
-        if (!current->is_object())
-            throw JsonReadError::wrongType(path, "对象", *current);
-        path += '/' + token.toStdString();
-        const auto found = current->find(token.toStdString());
-        if (found == current->end())
-            return nullptr;
-        current = &*found;
-    }
-    return current->is_null() ? nullptr : current;
-}
-
-const Json& typedAt(const Envelope& envelope, const std::string& pointer, const Json& like)
-{
-    static const Json null;
-    const Json* value = find(envelope, pointer);
-    if (!value || value->type() != like.type())
-        throw JsonReadError::wrongType(pointer, like.type_name(), value ? *value : null);
-    return *value;
-}
-
 QCoro::Task<Json> typed(Call call, std::string pointer, Json empty, Log log)
 {
     const Json like = empty;

@@ -30,13 +30,6 @@ template <typename T, typename Read> QCoro::Task<T> answer(Call call, T empty, R
     }
 }
 
-// The value at `pointer` ("/data/list") of `envelope`; nothing when a key on the way is missing or
-// null. A step into anything but an object throws JsonReadError.
-const Json* find(const Envelope& envelope, const std::string& pointer);
-
-// The value at `pointer` of `envelope`, which must have the JSON type of `like`.
-const Json& typedAt(const Envelope& envelope, const std::string& pointer, const Json& like);
-
 // The value at `pointer` ("/data", "/data/list", ...) of a successful answer, which must have the
 // JSON type of `empty` (a missing value fails too); `empty` otherwise.
 QCoro::Task<Json> typed(Call call, std::string pointer, Json empty, Log log = Log::No);

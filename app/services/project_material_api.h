@@ -10,6 +10,7 @@
 
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 class ProjectMaterialAPI {
 public:
@@ -57,6 +58,7 @@ public:
 
     // Settings; the caller puts the MD5 of the entered password in "password".
     static QCoro::Task<Json> verifyPwd(Json body);
-    static QCoro::Task<Json> getModelsInfo(Json body);
+    // The stored setting ("data.config"); nothing when the server refused (after the toast).
+    static QCoro::Task<std::optional<Json>> getModelsInfo(Json body);
     static QCoro::Task<bool> modelInfoUpdate(Json body);
 };

@@ -80,9 +80,12 @@ QCoro::Task<Json> ProjectMaterialAPI::verifyPwd(Json body)
     return api::envelopeOrEmpty(api::post("/im-p/api/v1/setting/verify", std::move(body)));
 }
 
-QCoro::Task<Json> ProjectMaterialAPI::getModelsInfo(Json body)
+QCoro::Task<std::optional<Json>> ProjectMaterialAPI::getModelsInfo(Json body)
 {
-    return api::typed(api::post("/im-p/api/v1/setting/info", std::move(body)), "/data/config", Json::object());
+    return api::answer<std::optional<Json>>(
+        api::post("/im-p/api/v1/setting/info", std::move(body)), std::nullopt, [](const api::Envelope& envelope) {
+            return std::optional<Json>(api::typedAt(envelope, "/data/config", Json::object()));
+        });
 }
 
 QCoro::Task<bool> ProjectMaterialAPI::modelInfoUpdate(Json body)

@@ -4,6 +4,7 @@
 #include "components/floating_note/floating_note.h"
 #include "components/floating_note/window_title_strip.h"
 #include "config/config.h"
+#include "config/data_sp.h"
 #include "core/controller/app_controller.h"
 #include "core/controller/im_controller.h"
 #include "core/controller/permission_controller.h"
@@ -13,6 +14,7 @@
 #include "startup/my_app.h"
 #include "startup/startup_error_page.h"
 #include "utils/log/logger.h"
+#include "utils/storage/loacal_storage.h"
 #include "utils/window/window_manager.h"
 
 #include <QLayout>
@@ -39,7 +41,18 @@ QWidget* AppStartup::content() const
 
 void AppStartup::run()
 {
-    velmora_common::Config::init([this] { routine(); });
+    velmora_common::Config::init([this] { loadSecretsThenStart(); });
+}
+
+// The login record and the IM login certificate are read before anything asks for them.
+QCoro::Task<void> AppStartup::loadSecretsThenStart()
+{
+    QPointer self(this);
+    QStringList keys;
+    keys << QString::fromLatin1(Global::kUserToken) << QString::fromLatin1(velmora_common::DataSp::kLoginCertificate);
+    co_await LoacalStorage::instance().loadSecrets(std::move(keys));
+    if (self)
+        routine();
 }
 
 void AppStartup::routine()

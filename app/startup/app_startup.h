@@ -1,9 +1,11 @@
-// The application's start-up, in its fixed order: the IM-side configuration, the four
+// The application's start-up, in its fixed order: the IM-side configuration, the credentials
+// from the desktop's secret service (awaited, the event loop runs meanwhile), the four
 // long-lived controllers, the window options (frameless, centred, white; maximised 200 ms after
 // it is ready), the global state, then the root view. A failure is logged and shows an error page
 // with "重试" and "退出" instead of a blank window. Owned by the entry point's caller.
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <chrono>
@@ -38,6 +40,7 @@ signals:
     void mounted();
 
 private:
+    QCoro::Task<void> loadSecretsThenStart();
     void routine();
     void registerControllers();
     void configureWindow();

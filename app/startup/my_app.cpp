@@ -1,6 +1,7 @@
 #include "startup/my_app.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "common/theme/theme_follower.h"
 #include "components/common/matrix_gesture_detector.h"
 #include "core/controller/app_controller.h"
 #include "framework/registry.h"
@@ -45,7 +46,9 @@ MyApp::MyApp()
 {
     Registry& registry = Registry::instance();
     registry.put(std::make_unique<DarkThemeProvider>(), {.permanent = true});
-    connect(registry.find<DarkThemeProvider>(), &DarkThemeProvider::changed, this, [this] { update(); });
+    auto* theme = registry.find<DarkThemeProvider>();
+    applyApplicationTheme(theme->themeData());
+    connect(theme, &DarkThemeProvider::changed, this, [theme] { applyApplicationTheme(theme->themeData()); });
     velmora_common::TranslationService::install();
 
     // Drags inside the window never move the application view: the transform is left alone.
@@ -82,12 +85,16 @@ QSize MyApp::designSize(int width)
     return isPhoneLayout(width) ? QSize(375, 667) : QSize(1200, 800);
 }
 
-// Font sizes scale with the width against the design size.
+// Design units scale with the window against the design size (font sizes with the width).
 void MyApp::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (width() > 0)
-        velmora_common::ScreenAdapt::setTextScale(qreal(width()) / designSize(width()).width());
+    if (width() <= 0 || height() <= 0)
+        return;
+    const QSize design = designSize(width());
+    const qreal widthScale = qreal(width()) / design.width();
+    velmora_common::ScreenAdapt::setTextScale(widthScale);
+    velmora_common::ScreenAdapt::setScales(widthScale, qreal(height()) / design.height());
 }
 
 // The keyboard listener: Control down, and every key up. Keys that type text are not named, so

@@ -36,6 +36,8 @@ Json parseOutsideJson(std::string_view text)
         return Json::parse(text.begin(), text.end(), limitDepth);
     } catch (const JsonTooDeep&) {
         throw JsonReadError("", "嵌套超过 " + std::to_string(kMaxJsonDepth) + " 层");
+    } catch (const Json::out_of_range&) { // a number beyond the range of a double: 1E400
+        throw JsonReadError("", "数字超出范围");
     }
 }
 

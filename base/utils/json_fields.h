@@ -40,9 +40,11 @@ private:
 inline constexpr int kMaxJsonDepth = 64;
 
 // Parses JSON from outside. Throws Json::parse_error for text that is not JSON, and JsonReadError
-// for nesting deeper than kMaxJsonDepth (refused while parsing, before anything deeper is built).
+// for nesting deeper than kMaxJsonDepth (refused while parsing, before anything deeper is built)
+// or a number beyond the range of a double.
 Json parseOutsideJson(std::string_view text);
-// The same without exceptions: nothing for text that is not JSON or nests too deep.
+// The same without exceptions: nothing for text that is not JSON, nests too deep or holds a number
+// out of range.
 std::optional<Json> tryParseOutsideJson(std::string_view text);
 
 // Reads fields of one JSON object. Every reader returns nothing for a missing key or JSON null

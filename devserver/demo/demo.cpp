@@ -15,6 +15,9 @@ void install(DevServer& server)
     installAssistants(server);
     installWallet(server);
     installSitePages(server);
+    installMapTiles(server);
+    installSettings(server);
+    installExperts(server);
 }
 
 } // namespace devserver::demo

@@ -28,10 +28,16 @@ void installOrganisation(DevServer& server);
 void installAssistants(DevServer& server);
 // Payment orders and the usage log.
 void installWallet(DevServer& server);
+// The administrator password check and the AI model setting "ai_model".
+void installSettings(DevServer& server);
+// The experts and the outline experts.
+void installExperts(DevServer& server);
 // The workspace chat: streamed and socket answers, the material filter, stored code and its
 // previews, the expert switch, composer attachments and the project rename.
 void installChat(DevServer& server);
 // The user agreement, the privacy policy and the tutorial page.
 void installSitePages(DevServer& server);
+// Generated street-map tiles at "/appmaptile" (no sign-in needed).
+void installMapTiles(DevServer& server);
 
 } // namespace devserver::demo

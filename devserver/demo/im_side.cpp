@@ -19,7 +19,7 @@ Reply rtcToken(const RecordedRequest& request)
     if (!body.is_object() || !body.value("room", Json()).is_string())
         return Reply::imEnvelope(nullptr, 1001, "ArgsError", "参数错误");
     return Reply::imEnvelope(Json{{"token", "demo-rtc-token"}, {"roomID", body["room"]},
-        {"serverUrl", "ws://127.0.0.1:7880"}, {"busyLineUserIDList", Json::array()}});
+        {"serverUrl", "loopback://127.0.0.1/demo"}, {"busyLineUserIDList", Json::array()}});
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// The demo user's notes, kept in memory while the server runs.
+// The demo user's notes, kept in memory while the server runs. Listed in the order they were
+// made, so that a new note stays last, where the client put it, after the client's restart.
 #include "devserver/demo/demo.h"
 #include "devserver/demo/requests.h"
 #include "devserver/demo/session.h"
@@ -12,9 +13,9 @@ namespace {
 
 struct Notes {
     Json rows = Json::parse(R"([
-        {"id": "n3", "title": "周例会纪要", "content": "# 周例会\n\n- 园区平台数据接入完成 80%\n- 下周评审告警规则"},
+        {"id": "n1", "title": "待办", "content": "- [ ] 整理客户问答\n- [x] 提交方案初稿"},
         {"id": "n2", "title": "电池回收调研思路", "content": "## 资料来源\n\n1. 行业协会年报\n2. 上市公司公告"},
-        {"id": "n1", "title": "待办", "content": "- [ ] 整理客户问答\n- [x] 提交方案初稿"}])");
+        {"id": "n3", "title": "周例会纪要", "content": "# 周例会\n\n- 园区平台数据接入完成 80%\n- 下周评审告警规则"}])");
     int nextId = 3;
 };
 
@@ -32,7 +33,7 @@ void installNotes(DevServer& server)
         const Json body = bodyOf(request);
         Json note{{"id", "n" + std::to_string(++notes->nextId)}, {"title", textOf(body, "title", "新笔记")},
             {"content", textOf(body, "content")}};
-        notes->rows.insert(notes->rows.begin(), note);
+        notes->rows.push_back(note);
         return Reply::envelope(note);
     }));
     server.route("GET", "/app/note/list", signedIn([notes](const RecordedRequest& request) {

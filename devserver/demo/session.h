@@ -12,6 +12,9 @@ inline constexpr auto kToken = "demo-token-7f3a9c";
 inline constexpr auto kImToken = "demo-im-token-52b1e8";
 inline constexpr int kUserId = 10001;
 inline constexpr auto kOpenId = "2001";
+// MD5 of the demo administrator password "admin123", and the grant its check hands out.
+inline constexpr auto kAdminPasswordMd5 = "0192023a7bbd73250516f069df18b500";
+inline constexpr auto kPowerUuid = "demo-power-3c9e1a";
 
 // Answers 401 unless the request carries the demo token as `Authorization`.
 Handler signedIn(Handler handler);

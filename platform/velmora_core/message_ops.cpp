@@ -44,7 +44,9 @@ json sendMessage(Core& core, const json& arguments)
     json message = messageArgument(arguments);
     address(core, message, textArgument(arguments, "userID"), textArgument(arguments, "groupID"));
     stamp(message, self);
-    return deliverMessage(core, message, self.userID);
+    json sent = deliverMessage(core, message, self.userID);
+    answerCallLater(core, sent);
+    return sent;
 }
 
 // A message put into the signed-in user's own store as it stands: no unread count, no sending.

@@ -49,6 +49,13 @@ std::vector<std::string> groupMemberIds(Store& store, const std::string& groupID
 // The conversation a stored message of `owner` belongs to.
 std::string conversationOf(const std::string& owner, const json& message);
 
+// How the user `userID` answers call invitations (a custom message whose data has "customType"
+// 200): `code` 201 or 202 after `delayMs`, or 0 for never. Kept in the store.
+void setCallAnswer(Core& core, const std::string& userID, int64_t code, int64_t delayMs);
+// After a sent message: when it is a call invitation to a user who answers calls, that user's
+// answer (the same invitation under the answer's code) arrives after the user's delay.
+void answerCallLater(Core& core, const json& message);
+
 json conversationJson(Store& store, const std::string& owner, const std::string& conversationID);
 int64_t totalUnread(Store& store, const std::string& owner);
 

@@ -53,6 +53,8 @@ CREATE TABLE IF NOT EXISTS messages (
   seq INTEGER NOT NULL, send_time INTEGER NOT NULL, is_read INTEGER NOT NULL DEFAULT 0, body TEXT NOT NULL,
   PRIMARY KEY (owner_user_id, client_msg_id));
 CREATE INDEX IF NOT EXISTS messages_by_conversation ON messages (owner_user_id, conversation_id, seq);
+CREATE TABLE IF NOT EXISTS call_answers (
+  user_id TEXT PRIMARY KEY, code INTEGER NOT NULL DEFAULT 0, delay_ms INTEGER NOT NULL DEFAULT 0);
 )";
 
 } // namespace

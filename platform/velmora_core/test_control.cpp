@@ -131,6 +131,18 @@ json revokeMessage(Core& core, const json& command)
     });
 }
 
+// {"userID", "code": 201, 202 or 0 (never), "delayMs"}: how that user answers call invitations.
+json callAnswer(Core& core, const json& command)
+{
+    return core.runOnCoreThread([&] {
+        const int64_t code = command.value("code", int64_t(0));
+        if (code != 0 && code != 201 && code != 202)
+            throw CoreError(kErrorArguments, "应答码只能是 201、202 或 0");
+        setCallAnswer(core, textArgument(command, "userID"), code, command.value("delayMs", int64_t(0)));
+        return json();
+    });
+}
+
 json kickedOffline(Core& core, const json&)
 {
     core.setSelf(std::nullopt);
@@ -166,6 +178,7 @@ const std::unordered_map<std::string, Command>& commands()
         {"friendApplication", friendApplication},
         {"addGroup", addGroup},
         {"revokeMessage", revokeMessage},
+        {"callAnswer", callAnswer},
         {"kickedOffline", kickedOffline},
         {"emit", emitEvent},
     };

@@ -16,6 +16,9 @@
  *   "friendApplication" {"fromUserID", "reqMsg"}: a friend request to the signed-in user
  *   "addGroup"       {"groupID", "groupName", "ownerUserID", "ex", "memberUserIDs": [...]}
  *   "revokeMessage"  {"clientMsgID"}: its sender revokes a message the signed-in user received
+ *   "callAnswer"     {"userID", "code": 201, 202 or 0, "delayMs"}: that user answers a call
+ *                    invitation (custom data with "customType" 200) sent to it with the same
+ *                    invitation under `code` after `delayMs`, as its client would; 0 never answers
  *   "kickedOffline"  signs the user out and sends "OnKickedOffline"
  *   "emit"           {"method", "data"}: sends any event; "data" a text as it stands, other
  *                    JSON as its text, null for no data */

@@ -1,6 +1,8 @@
 // The API classes against the demo routes: what the demo client does in a short session.
 #include "../server_access/network_fixture.h"
 
+#include "components/drag_dialog/drag_dialog.h"
+#include "components/floating_note/floating_note.h"
 #include "components/markdown_editor/editor/editor_controller.h"
 #include "components/markdown_editor/markdown_controller.h"
 #include "devserver/demo/demo.h"
@@ -13,6 +15,8 @@
 #include "services/task_api.h"
 
 #include <QCryptographicHash>
+#include <QTextEdit>
+#include <QToolButton>
 
 namespace {
 
@@ -41,7 +45,8 @@ TEST_F(DemoSession, NotesAreCreatedEditedAndDeleted)
     ASSERT_TRUE(created);
     EXPECT_EQ(created->title, QStringLiteral("新笔记"));
     ASSERT_TRUE(await(NotesAPI::update(created->id, QStringLiteral("会议"), QStringLiteral("# 议程"))));
-    EXPECT_EQ(await(NotesAPI::list()).front(), created->copyWith(QStringLiteral("会议"), QStringLiteral("# 议程")));
+    // Listed in the order made: the new note comes last, where the notes panel appended it.
+    EXPECT_EQ(await(NotesAPI::list()).back(), created->copyWith(QStringLiteral("会议"), QStringLiteral("# 议程")));
     ASSERT_TRUE(await(NotesAPI::delete_(created->id)));
     EXPECT_FALSE(await(NotesAPI::list()).contains(*created));
     EXPECT_EQ(await(NotesAPI::export_(QStringLiteral("n1"))), QString());
@@ -73,6 +78,56 @@ TEST_F(DemoSession, TheNotesControllerCreatesAndSavesNotesOnTheServer)
     ASSERT_NE(saved, notes->notes().cend());
     EXPECT_EQ(saved->title, QStringLiteral("新笔记"));
     EXPECT_TRUE(saved->content.contains(QStringLiteral("会议要点"))) << saved->content.toStdString();
+    Registry::resetInstance();
+}
+
+// The notes panel as a user meets it: mounted before the sign-in, "+" and typing, the panel
+// closed, the client started again with the stored login: the panel opens that note, with its
+// text, where it was.
+TEST_F(DemoSession, TheNotesPanelReopensTheNewNoteWithItsTextAfterARestart)
+{
+    const auto mountNotesHost = [] {
+        auto* pages = new QStackedWidget;
+        auto notesHost = std::make_unique<FloatingNote>(pages);
+        Router::instance().setPageHost(pages);
+        Router::instance().to([] { return new QWidget; });
+        notesHost->resize(1400, 900);
+        notesHost->show();
+        return notesHost;
+    };
+    const auto signedIn = Global::token;
+    Global::token = UserTokenModel{};
+    auto notesHost = mountNotesHost();
+    Global::token = signedIn;
+
+    notesHost->_toggleNote();
+    ProjectNotesController* notes = getNode();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return notes->notes.size() == 3 && !notes->loading(); }));
+    await(notes->addNote());
+    ASSERT_EQ(notes->currentIndex(), 3);
+    const QString id = notes->currentNote()->id;
+    notes->markdownController()->editorController()->compose(
+        Delta().insert(QStringLiteral("会议要点")), EditorController::ChangeSource::Local);
+    notesHost->panel()->findChild<QToolButton*>()->click(); // closing sends the pending edit
+    ASSERT_TRUE(
+        testing_support::waitUntil([&] { return !server.requestsTo(QStringLiteral("/app/note/update")).empty(); }));
+
+    notesHost.reset();
+    Registry::resetInstance();
+    Router::resetInstance();
+    LoacalStorage::resetForTests();
+    ASSERT_TRUE(LoacalStorage::instance().init(storage.filePath(QStringLiteral("preferences.db"))));
+    notesHost = mountNotesHost();
+    notesHost->_toggleNote();
+    notes = getNode();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return notes->notes.size() == 4 && !notes->loading(); }));
+    ASSERT_TRUE(notes->currentNote());
+    EXPECT_EQ(notes->currentIndex(), 3);
+    EXPECT_EQ(notes->currentNote()->id, id);
+    auto* shown = notesHost->panel()->findChild<QTextEdit*>();
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->toPlainText().contains(QStringLiteral("会议要点"))) << shown->toPlainText().toStdString();
+    notesHost.reset();
     Registry::resetInstance();
 }
 

@@ -214,4 +214,16 @@ TEST(OutsideJson, NestingIsAcceptedUpToTheLimitAndRefusedBeyondWithoutRecursing)
     EXPECT_EQ(tryParseOutsideJson(R"({"a":[1,{"b":null}]})")->dump(), R"({"a":[1,{"b":null}]})");
 }
 
+// Found by the stream fuzz target: the parser reports a number beyond a double's range as
+// out_of_range, which escaped the "not JSON" handling and ended the client from a stream line.
+TEST(OutsideJson, NumberBeyondTheRangeOfADoubleIsRefusedLikeOtherBadInput)
+{
+    for (const char* text : {"1E400", R"({"content":-22E222222222})", "[1e99999]"}) {
+        SCOPED_TRACE(text);
+        EXPECT_THROW(parseOutsideJson(text), JsonReadError);
+        EXPECT_FALSE(tryParseOutsideJson(text));
+    }
+    EXPECT_EQ(parseOutsideJson("[1E300,18446744073709551616]").dump(), "[1e+300,1.8446744073709552e+19]");
+}
+
 } // namespace

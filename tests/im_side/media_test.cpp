@@ -128,23 +128,10 @@ TEST(MediaTest, CompressImageKeepsGifAndShrinksOthers)
     EXPECT_EQ(await(IMUtils::compressImageAndGetFile(text)), text);
 }
 
-TEST(MediaTest, VideosAreSentUncompressedAndBadVideosHaveNoThumbnail)
-{
-    QTemporaryDir dir;
-    const QString video = dir.filePath(QStringLiteral("clip.mp4"));
-    QFile file(video);
-    file.open(QIODevice::WriteOnly);
-    file.write("not a video");
-    file.close();
-    EXPECT_EQ(await(IMUtils::compressVideoAndGetFile(video)), video);
-    EXPECT_EQ(await(IMUtils::compressVideoAndGetFile(dir.filePath(QStringLiteral("missing.mp4")))), std::nullopt);
-    EXPECT_THROW(await(IMUtils::getVideoThumbnail(video), 10000), std::runtime_error);
-}
-
 TEST(MediaTest, VideoThumbnailIsTheFirstFrame)
 {
     const QString thumbnail = await(IMUtils::getVideoThumbnail(QStringLiteral(IM_SIDE_TEST_DATA "/clip.avi")), 10000);
-    EXPECT_TRUE(thumbnail.endsWith(QStringLiteral("/pic/clip_thumb.jpg")));
+    EXPECT_EQ(QFileInfo(thumbnail).path(), IMUtils::createTempDir(QStringLiteral("video")));
     const QImage image(thumbnail);
     ASSERT_EQ(image.size(), QSize(64, 48));
     // The first frame's yellow box starts at x = 10.

@@ -6,11 +6,12 @@
 #include "models/message.h"
 #include "res/translation_service.h"
 #include "utils/im_utils.h"
+#include "widgets/bottom_sheet_view.h"
 #include "widgets/chat_picture_preview.h"
 #include "widgets/chat_video_player_view.h"
+#include "widgets/video_player/video_controller_service.h"
 
 #include <QDir>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -109,12 +110,21 @@ TEST_F(PreviewTest, OtherMessagesOpenNothingAndVideosThePlayer)
     QTemporaryDir dir;
     const QString local = dir.filePath(QStringLiteral("clip.mp4"));
     QFile(local).open(QIODevice::WriteOnly);
+    server.answer("GET", "/files/clip.mp4", Reply::raw(QByteArray(64, 'v'), "video/mp4"));
+    const QString address = server.baseUrl().toString() + QStringLiteral("/files/clip.mp4");
     Message video = ofType("v", MessageType::video);
-    video.videoElem = VideoElem{.videoPath = local, .videoUrl = QStringLiteral("https://v.cn/clip.mp4")};
-    click(video, {video});
+    video.sendID = QStringLiteral("me");
+    video.videoElem = VideoElem{.videoPath = local, .videoUrl = address};
+    // The own video plays its local file; someone else's plays the address, whatever path it names.
+    clicking.emplace(IMUtils::parseClickEvent(video, {video}, QStringLiteral("me")));
     ASSERT_TRUE(waitUntil([&] { return shown<ChatVideoPlayerView>(); }));
-    auto* player = shown<ChatVideoPlayerView>();
-    EXPECT_EQ(player->source(), QUrl::fromLocalFile(local));
+    EXPECT_EQ(shown<ChatVideoPlayerView>()->source(), QUrl::fromLocalFile(local));
+    Router::instance().back();
+    ASSERT_TRUE(waitUntil([&] { return !shown<ChatVideoPlayerView>(); }));
+    clicking.emplace(IMUtils::parseClickEvent(video, {video}, QStringLiteral("someone")));
+    ASSERT_TRUE(waitUntil([&] { return shown<ChatVideoPlayerView>(); }));
+    const QUrl cached = QUrl::fromLocalFile(CachedVideoControllerService::cachePath(QUrl(address)));
+    ASSERT_TRUE(waitUntil([&] { return shown<ChatVideoPlayerView>()->source() == cached; }));
     EXPECT_EQ(ChatVideoPlayerView::chooseSource(
                   dir.filePath(QStringLiteral("gone.mp4")), QStringLiteral("https://v.cn/a.mp4")),
         QUrl(QStringLiteral("https://v.cn/a.mp4")));
@@ -132,16 +142,15 @@ TEST_F(PreviewTest, ALongPressOffersTheDownloadOfThePictureShown)
     ASSERT_TRUE(waitUntil([&] { return shown<ChatPicturePreview>(); }));
     auto* preview = shown<ChatPicturePreview>();
     QTest::mousePress(preview, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] {
-        for (auto* button : host.window()->findChildren<QPushButton*>())
-            if (button->text() == QStringLiteral("下载") && button->isVisible())
-                return true;
-        return false;
-    }));
+    const auto downloadRow = [&]() -> SheetRowView* {
+        for (auto* row : host.window()->findChildren<SheetRowView*>())
+            if (row->label() == QStringLiteral("下载") && row->isVisible())
+                return row;
+        return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return downloadRow() != nullptr; }));
     QTest::mouseRelease(preview, Qt::LeftButton); // a long press is no tap: the preview stays
-    for (auto* button : host.window()->findChildren<QPushButton*>())
-        if (button->text() == QStringLiteral("下载"))
-            QTest::mouseClick(button, Qt::LeftButton);
+    QTest::mouseClick(downloadRow(), Qt::LeftButton);
     const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
     ASSERT_TRUE(waitUntil([&] { return !QDir(pictures).entryList(QDir::Files).isEmpty(); }));
     EXPECT_TRUE(shown<ChatPicturePreview>());

@@ -72,6 +72,11 @@ TEST_F(TextFormatTest, DurationsAndMuteTimes)
     };
     for (const auto& [seconds, text] : hms)
         EXPECT_EQ(IMUtils::seconds2HMS(seconds), QString::fromLatin1(text)) << seconds;
+    // The call timer's form: every part two digits at least.
+    const std::pair<qint64, const char*> padded[] = {
+        {0, "00:00"}, {1, "00:01"}, {3600, "60:00"}, {3601, "01:00:01"}, {3660, "01:01:00"}, {36000 + 5, "10:00:05"}};
+    for (const auto& [seconds, text] : padded)
+        EXPECT_EQ(IMUtils::seconds2HMS(seconds, true), QString::fromLatin1(text)) << seconds;
 
     EXPECT_EQ(IMUtils::mutedTime(0), QString());
     EXPECT_EQ(IMUtils::mutedTime(86400 + 3600 + 60 + 1), QStringLiteral("1天1小时1分钟1秒"));

@@ -90,6 +90,18 @@ void fire(const QString& name, const QString& data)
     QCoreApplication::sendPostedEvents();
 }
 
+// Found by the Markdown fuzz target: md4c leaves one span more than it enters for an autolink
+// beside a strikethrough, which emptied the builder's format stack and crashed the preview.
+TEST(MarkdownDocumentBuilder, SurvivesASpanLeftThatWasNeverEntered)
+{
+    for (const char* markdown : {"http://.n)*~~x~~ x", "http://.n~~x~~ x", "# 标题 http://.n~~删除~~ 正文"}) {
+        QTextDocument document;
+        MarkdownDocumentBuilder::build(&document, QString::fromUtf8(markdown), MarkdownStyle());
+        EXPECT_TRUE(document.toPlainText().contains(u'x') || document.toPlainText().contains(QStringLiteral("正文")))
+            << markdown;
+    }
+}
+
 TEST(TextPreviewView, ShowsDefaultsForMissingFields)
 {
     TextPreviewView view(nlohmann::ordered_json{{"id", "e1"}, {"think", ""}}, 0, "p1");

@@ -122,7 +122,7 @@ const std::vector<Operation> kExperts{
     post("verifyPwd", "/im-p/api/v1/setting/verify", {{"password", "e10adc3949ba59abbe56e057f20f883e"}},
         op(&ProjectMaterialAPI::verifyPwd), envelopeOrEmpty(kGrant)),
     post("getModelsInfo", "/im-p/api/v1/setting/info", {{"key", "ai_model"}}, op(&ProjectMaterialAPI::getModelsInfo),
-        value(Json{{"config", {{"list", Json::array()}}}}, Json{{"list", Json::array()}}, Json::object())),
+        value(Json{{"config", {{"list", Json::array()}}}}, Json{{"list", Json::array()}}, Json())),
     post("modelInfoUpdate", "/im-p/api/v1/setting/update",
         granted({{"key", "ai_model"}, {"config", {{"list", Json::array()}}}}), op(&ProjectMaterialAPI::modelInfoUpdate),
         flag()),

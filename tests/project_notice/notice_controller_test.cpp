@@ -5,12 +5,16 @@
 
 #include "components/slide_row/slide_row.h"
 #include "config/get_tags.h"
+#include "pages/home_project/home_project_controller.h"
+#include "pages/project_form/project_form_controller.h"
+#include "pages/project_form/project_form_page.h"
 #include "pages/project_notice/ai_notice_sheet.h"
 #include "pages/project_notice/notice_avatar.h"
 #include "pages/project_notice/notice_grouping.h"
 #include "pages/project_notice/project_notice_page.h"
 #include "utils/event_bus.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 
 namespace {
@@ -137,6 +141,50 @@ TEST_F(NoticeTest, AListThatFailedBeforeImWasReadyLoadsOnceImIsReady)
     im_fixture::request("Login", {{"userID", user}, {"token", "t-" + user}});
     EXPECT_TRUE(waitUntil([&] { return rowNames(groupOf(controller, "3106")).contains("amy"); }));
     EXPECT_TRUE(waitUntil([&] { return !page->showsEmptyState(); }));
+}
+
+// Creating a project signs IM out and in again while the socket may report changes (each reloads
+// the list); archiving a project and coming back follows. The list shows the conversations after
+// each step.
+TEST_F(NoticeTest, TheListComesBackAfterCreatingThenArchivingAProject)
+{
+    // The stored login names this test's IM user: the sign-in after the creation uses it.
+    Global::token->userId = QString::fromStdString(user);
+    Global::token->imToken = QString::fromStdString("t-" + user);
+    LoacalStorage::instance().setJSON(QStringLiteral("user_token"), Global::token->toJson());
+    receive("amy", text("创建前的消息"), "3106");
+    auto* page = new ProjectNoticePage;
+    host->addWidget(page);
+    ProjectNoticeController* controller = page->controller();
+    const auto listShown = [&] { return groupOf(controller, "3106") && !page->showsEmptyState(); };
+    ASSERT_TRUE(waitUntil(listShown));
+
+    Router::instance().toNamed(QStringLiteral("/project_form"));
+    auto* form = qobject_cast<ProjectFormPage*>(Router::instance().currentPage());
+    ASSERT_TRUE(form);
+    typeText(form->nameField(), QStringLiteral("新项目"));
+    Registry::instance().find<ProjectFormController>()->setEndTime(QStringLiteral("2026-01-31"));
+    // The core's answer to the sign-out is held: the socket's report of the new project reloads
+    // the list while IM is signed out.
+    im_fixture::control({{"command", "holdAnswers"}, {"hold", true}});
+    form->submitButton()->click();
+    ASSERT_TRUE(waitUntil([] { return im_fixture::control({{"command", "state"}}).value("heldAnswers", 0) > 0; }));
+    eventBus().fire(BusModel{QStringLiteral("project_create")});
+    ASSERT_TRUE(waitUntil([] { return im_fixture::control({{"command", "state"}}).value("heldAnswers", 0) > 1; }));
+    im_fixture::control({{"command", "releaseAnswers"}, {"reversed", false}});
+    im_fixture::control({{"command", "holdAnswers"}, {"hold", false}});
+    EXPECT_TRUE(waitUntil(listShown));
+    EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/base"));
+
+    HomeProjectController* board = HomeProjectController::findOrPut();
+    await(board->menuSelected(QStringLiteral("cd"), QStringLiteral("3104"), 1));
+    ASSERT_EQ(Overlay::instance().text(), QStringLiteral("存档成功"));
+    Router::instance().toNamed(QStringLiteral("/archive_project"));
+    eventBus().fire(BusModel{QStringLiteral("project_archive")});
+    Router::instance().back();
+    EXPECT_TRUE(waitUntil(listShown));
+    testing_support::spin(200); // no late failure empties it again
+    EXPECT_TRUE(listShown());
 }
 
 TEST_F(NoticeTest, RowActionsAndTheAiSheet)

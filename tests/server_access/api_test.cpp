@@ -83,7 +83,8 @@ TEST_F(NetworkTest, RecordsAndListsAreReadFromDataOrBelowIt)
 
 TEST_F(NetworkTest, ABusyCaptionShowsWhileWaitingAndIsReplacedByTheFailureNotice)
 {
-    server.answer("POST", "/app/slow", Reply::stream({QByteArray("{}")}, 300ms));
+    // The body's second half comes 300 ms later: the slow request ends after the broken one.
+    server.answer("POST", "/app/slow", Reply::stream({QByteArray("{"), QByteArray("}")}, 300ms));
     server.answer("POST", "/app/broken", Reply::status(500));
     auto pending = api::flag(api::post(QStringLiteral("/app/slow")).busy(QStringLiteral("提交中...")));
     EXPECT_EQ(Overlay::instance().kind(), Overlay::Kind::Loading);
@@ -93,7 +94,9 @@ TEST_F(NetworkTest, ABusyCaptionShowsWhileWaitingAndIsReplacedByTheFailureNotice
         await(api::flag(api::post(QStringLiteral("/app/broken")).busy(QStringLiteral("删除中...")))), ErrorEntity);
     EXPECT_EQ(Overlay::instance().kind(), Overlay::Kind::Info);
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("服务器内部错误"));
+    // The slow request ending later leaves the failure notice alone.
     await(std::move(pending));
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("服务器内部错误"));
 }
 
 TEST_F(NetworkTest, A401ClosesTheBusyCaptionAndTheOperationFails)

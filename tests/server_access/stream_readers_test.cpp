@@ -2,7 +2,9 @@
 #include "utils/stream/utf8_stream_decoder.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -107,6 +109,19 @@ TEST(StreamReaders, PieceEndingExactlyAfterTheBlankLineLeavesNothingOver)
     EXPECT_EQ(events.size(), 1u);
     reader.feed("\n", [&](StreamEvent&& e) { events.push_back(std::move(e)); });
     EXPECT_EQ(events, (Events{{{"a", 1}}, {{"b", 2}}}));
+}
+
+// Found by the stream fuzz target: a number beyond a double's range ended the client (the
+// parser's out_of_range escaped the readers); such an event is skipped like any other bad one.
+TEST(StreamReaders, SkipAnEventWithANumberOutOfRange)
+{
+    const std::pair<StreamFormat, std::string> bodies[] = {
+        {StreamFormat::Blocks, "data: {\"n\":1E400}\n\ndata: {\"event\":\"end\"}\n\n"},
+        {StreamFormat::Workflow, "data: {\"n\":-22E2222222}\n\ndata: {\"event\":\"end\"}\n\n"},
+        {StreamFormat::Lines, "data: [1e99999]\ndata: {\"event\":\"end\"}\n"},
+    };
+    for (const auto& [format, body] : bodies)
+        EXPECT_EQ(read(format, {body}), (Events{{{"event", "end"}}})) << body;
 }
 
 TEST(Utf8StreamDecoder, KeepsACharacterSplitBetweenPiecesWhole)

@@ -1,5 +1,7 @@
 #include "network_fixture.h"
 
+#include "devserver/reply.h"
+#include "devserver/socket_hub.h"
 #include "pages/project_info/session_list/session_list_controller.h"
 #include "pages/ucenter/experts_set/experts_set_logic.h"
 #include "utils/event_bus.h"
@@ -117,18 +119,65 @@ TEST_F(WebsocketTest, TwoEmitsWhileDownScheduleOneReconnection)
 TEST_F(WebsocketTest, ServerClosingTheChannelAnnouncesItAndReconnects)
 {
     Global::init(storage.filePath(QStringLiteral("preferences.db")));
+    ASSERT_TRUE(waitUntil([&] { return WebsocketClient::instance().isOpen(); }));
     QObject listener;
     QStringList states;
     eventBus().on(&listener, [&](const BusModel& m) {
         if (m.name == QStringLiteral("changeSocketConnectStatus"))
             states << *m.data;
     });
-    ASSERT_TRUE(waitUntil([&] { return WebsocketClient::instance().isOpen(); }));
     hub().close(0);
     ASSERT_TRUE(waitForConnections(2));
     ASSERT_TRUE(waitUntil([&] { return states.size() >= 2; }));
     EXPECT_EQ(states, (QStringList{"false", "true"}));
     ASSERT_TRUE(waitUntil([&] { return hub().receivedEvents(QStringLiteral("login")).size() == 2; }));
+}
+
+// The server goes down and comes back on the same port, refusing handshakes at first (as while it
+// starts) and then accepting them. Frames sent while a handshake was pending, one that failed and
+// one that succeeded, reach the server once each, after the login, which the new channel sends once.
+TEST_F(WebsocketTest, AServerRestartOnTheSamePortLosesNoQueuedFrameAndSendsNoneTwice)
+{
+    signIn();
+    Global::init(storage.filePath(QStringLiteral("preferences.db")));
+    WebsocketClient& client = WebsocketClient::instance();
+    ASSERT_TRUE(waitUntil([&] { return client.isOpen(); }));
+    const quint16 port = server.port();
+
+    server.stop();
+    ASSERT_TRUE(waitUntil([&] { return !client.isOpen(); }));
+    server.answer("GET", QLatin1String(devserver::SocketHub::kPath), devserver::Reply::status(503));
+    QObject context;
+    // The first handshake after the restart fails: frames sent while it is pending wait.
+    QObject::connect(&server, &devserver::DevServer::requestRecorded, &context, [&](int count) {
+        if (server.requests()[count - 1].path != QLatin1String(devserver::SocketHub::kPath)
+            || context.property("q").isValid())
+            return;
+        context.setProperty("q", true);
+        ASSERT_TRUE(client.isConnected() && !client.isOpen());
+        client.emitEvent(QStringLiteral("queued"), 1);
+        client.emitEvent(QStringLiteral("queued"), 2);
+        server.removeRoute("GET", QLatin1String(devserver::SocketHub::kPath));
+    });
+    // The next one succeeds: a frame sent while it is pending waits too.
+    QObject::connect(&hub(), &devserver::SocketHub::connected, &context, [&] {
+        ASSERT_TRUE(client.isConnected() && !client.isOpen());
+        client.emitEvent(QStringLiteral("queued"), 3);
+    });
+    ASSERT_TRUE(server.listen(port));
+    ASSERT_TRUE(
+        waitUntil([&] { return client.isOpen() && hub().receivedEvents(QStringLiteral("queued")).size() >= 3; }));
+    testing_support::spin(150);
+
+    QList<Json> afterRestart;
+    for (const auto& frame : hub().received()) {
+        if (frame.connection > 0 && frame.event() != QLatin1String("ping"))
+            afterRestart.append(frame.json());
+    }
+    EXPECT_EQ(afterRestart,
+        (QList<Json>{{{"event", "login"}, {"data", "tok-123"}}, {{"event", "queued"}, {"data", 1}},
+            {{"event", "queued"}, {"data", 2}}, {{"event", "queued"}, {"data", 3}}}));
+    EXPECT_EQ(hub().receivedEvents(QStringLiteral("login")).size(), 2); // once before, once after
 }
 
 TEST_F(WebsocketTest, EveryRegisteredControllerHearsTheSocketAgainAfterAReset)

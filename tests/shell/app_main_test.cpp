@@ -85,6 +85,24 @@ TEST_F(AppMainTest, TheBadgeOnTheConversationTabFollowsTheUnreadCount)
     EXPECT_TRUE(testing_support::waitUntil([&] { return page->rail()->badge(0)->text() == QStringLiteral("7"); }));
 }
 
+// The main window reads the count from the IM session's unread stream: asking for it (as its start
+// does) reports the core's count there, and the badge takes it from there.
+TEST_F(AppMainTest, TheCountAskedForComesOnTheImStream)
+{
+    AppMainPage* page = openMainWindow();
+    ASSERT_NE(page, nullptr);
+    IMController* im = Registry::instance().find<IMController>();
+    testing_support::await(im->checkLogin());
+    testing_support::spin(200); // the IM sign-in's own report of the count has come
+    QObject listener;
+    std::optional<qint64> reported;
+    im->unreadMsgCountSubject.listen(&listener, [&](qint64 count) { reported = count; });
+    controller()->changeCount(12345); // not the core's count
+    controller()->getCount();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return reported.has_value(); }));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return controller()->unreadCount() == QString::number(*reported); }));
+}
+
 TEST_F(AppMainTest, TheRailShowsFromSixHundredPixelsAndTheBottomBarBelow)
 {
     AppMainPage* page = openMainWindow();

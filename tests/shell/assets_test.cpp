@@ -34,7 +34,7 @@ TEST(Assets, EveryAssetPathTheCodeNamesIsInTheResources)
         const char* folder;
         const char* prefix;
     } modules[] = {{"app", ":/"}, {"velmora_common", ":/velmora_common/"}, {"velmora_bridge", ":/"},
-        {"velmora_live", ":/"}, {"runner", ":/"}};
+        {"velmora_live", ":/velmora_common/"}, {"runner", ":/"}};
     for (const auto& [folder, prefix] : modules) {
         QDirIterator files(root.filePath(QLatin1String(folder)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
             QDir::Files, QDirIterator::Subdirectories);

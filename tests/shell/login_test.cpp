@@ -1,18 +1,13 @@
 // Signing in through the real login page against the stand-in server and the stand-in IM core:
 // what is sent, what is stored, where the user lands; the input checks; and a sign-in whose
 // later step fails leaving nothing behind.
-#include "app_fixture.h"
+#include "login_fixture.h"
 
 #include "config/data_sp.h"
-#include "core/controller/im_controller.h"
 #include "im_fixture.h"
-#include "manager/velmora_manager.h"
 #include "pages/app_main/app_main_controller.h"
 #include "pages/app_main/app_main_page.h"
-#include "pages/login/agreement_row.h"
-#include "pages/login/floating_label_field.h"
 #include "pages/login/login_logic.h"
-#include "pages/login/login_page.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,39 +20,6 @@ namespace {
 const QString kLoginPath = QStringLiteral("/app/sys/user/login");
 
 } // namespace
-
-class LoginTest : public AppTest {
-protected:
-    // The login page once the IM layer (started after the first frame, once per process) answers.
-    LoginPage* openLoginPage()
-    {
-        startApp();
-        if (!testing_support::waitUntil([] { return Router::instance().currentRoute() == QStringLiteral("/login"); })
-            || !testing_support::waitUntil(imAnswers, 10000))
-            return nullptr;
-        return currentPage<LoginPage>();
-    }
-
-    static bool imAnswers()
-    {
-        try {
-            testing_support::await(VelmoraManager::request(std::string("GetLoginStatus")));
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
-    }
-
-    static void fillIn(LoginPage* page, const QString& account, const QString& password, bool agree = true)
-    {
-        QTest::keyClicks(page->accountField()->edit(), account);
-        QTest::keyClicks(page->passwordField()->edit(), password);
-        if (agree)
-            QTest::mouseClick(page->agreementRow()->checkBox(), Qt::LeftButton);
-    }
-
-    IMController* im() const { return Registry::instance().find<IMController>(); }
-};
 
 TEST_F(LoginTest, TheDemoAccountSignsInToTheServerAndImAndReachesTheBoardTab)
 {

@@ -30,11 +30,17 @@ TEST_F(AppTest, WithoutAStoredLoginTheStartUpEndsOnTheLoginPage)
     EXPECT_TRUE(testing_support::waitUntil([] { return WindowManager::instance().isMaximized(); }));
 }
 
+// Also run inside a session bus with a secret service (tavrix_tests_shell_keyring): the stored
+// login moves there at the start, which still opens the main window with it.
 TEST_F(AppTest, WithAStoredLoginTheStartUpOpensTheMainWindow)
 {
     storeDemoLogin();
     startApp();
-    EXPECT_EQ(Router::instance().stack(), QStringList{QStringLiteral("/app_main")});
+    EXPECT_TRUE(testing_support::waitUntil(
+        [] { return Router::instance().stack() == QStringList{QStringLiteral("/app_main")}; }));
+    EXPECT_EQ(LoacalStorage::instance().secretsInKeychain(), qEnvironmentVariable("TAVRIX_TEST_SECRET_SERVICE") == "1");
+    ASSERT_TRUE(Global::token.has_value());
+    EXPECT_EQ(Global::token->token, QString::fromLatin1(devserver::demo::kToken));
 }
 
 TEST_F(AppTest, AFailedStartUpShowsTheReasonWithRetryAndQuit)

@@ -1,5 +1,19 @@
 #include "velmora_live.h"
 
+#include "devices/ring_player.h"
+
+VelmoraLive::VelmoraLive()
+    : m_ringPlayer(std::make_unique<QtRingPlayer>())
+{
+}
+
+VelmoraLive::~VelmoraLive() = default;
+
+void VelmoraLive::setRingPlayer(std::unique_ptr<RingPlayer> player)
+{
+    m_ringPlayer = std::move(player);
+}
+
 void VelmoraLive::receiveNewInvitation(const SignalingInfo& signaling, const QString& senderID)
 {
     callEventSubject.add({CallState::beCalled, signaling, senderID});
@@ -23,4 +37,20 @@ void VelmoraLive::invitationCancelled(const SignalingInfo& signaling, const QStr
 void VelmoraLive::beHangup(const SignalingInfo& signaling, const QString& senderID)
 {
     callEventSubject.add({CallState::beHangup, signaling, senderID});
+}
+
+void VelmoraLive::_playSound()
+{
+    if (m_ringPlayer->isPlaying())
+        return;
+    m_ringPlayer->setSource(QUrl(QStringLiteral("qrc:/velmora_common/") + QLatin1String(kRingAsset)));
+    m_ringPlayer->setLoopsInfinite();
+    m_ringPlayer->setVolume(1.0);
+    m_ringPlayer->play();
+}
+
+void VelmoraLive::_stopSound()
+{
+    if (m_ringPlayer->isPlaying())
+        m_ringPlayer->stop();
 }

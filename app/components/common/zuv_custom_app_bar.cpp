@@ -1,6 +1,7 @@
 #include "components/common/zuv_custom_app_bar.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "common/theme/theme_follower.h"
 #include "components/common/elided_label.h"
 
 #include <QHBoxLayout>
@@ -21,7 +22,7 @@ ZuvCustomAppBar::ZuvCustomAppBar(const Options& options, QWidget* parent)
     font.setBold(true);
     font.setPixelSize(18);
     m_title->setFont(font);
-    m_title->setColor(currentTheme().colorScheme.onSurface);
+    followTheme(this, [this](const ThemeData& theme) { m_title->setColor(theme.colorScheme.onSurface); });
     m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto* centre = new QWidget;
@@ -53,5 +54,5 @@ void ZuvCustomAppBar::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), currentTheme().colorScheme.background);
     QPainterPath bar;
     bar.addRoundedRect(QRectF(rect()), m_radius, m_radius);
-    painter.fillPath(bar, m_barColor);
+    painter.fillPath(bar, m_barColor.value_or(currentTheme().colorScheme.background));
 }

@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <optional>
 
 class ElidedLabel;
 
@@ -23,7 +24,7 @@ public:
 
     struct Options {
         QString title;
-        QColor barColor;
+        std::optional<QColor> barColor; // default: the theme's background, following the theme
         qreal radius = 0;
         QWidget* leading = nullptr;
         QWidget* titleSuffix = nullptr;
@@ -38,7 +39,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QColor m_barColor;
+    std::optional<QColor> m_barColor;
     qreal m_radius;
     ElidedLabel* m_title;
 };

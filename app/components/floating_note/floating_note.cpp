@@ -11,6 +11,7 @@
 #include "utils/storage/loacal_storage.h"
 
 #include <QApplication>
+#include <QCoroTask>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLoggingCategory>
@@ -72,6 +73,15 @@ QWidget* panelTitle()
     layout->addWidget(icon);
     layout->addWidget(text);
     return title;
+}
+
+// Lists the notes again. A saved note that the list did not hold yet when the panel opened (it had
+// not loaded yet, or had loaded before the sign-in) is chosen once it does.
+QCoro::Task<void> reloadNotesChoosingSaved(QPointer<ProjectNotesController> notes, std::optional<int> savedIndex)
+{
+    co_await notes->reload();
+    if (notes && savedIndex)
+        notes->setCurrentNote(*savedIndex);
 }
 
 } // namespace
@@ -193,7 +203,9 @@ void FloatingNote::_toggleNote()
     const qreal sh = height();
     const int index = int(LoacalStorage::instance().getInt(kNoteIndex).value_or(0));
     qCDebug(lcFloatingNote) << "Loaded note index: " << index << "Setting note index to: " << index;
-    getNode()->setCurrentNote(index);
+    ProjectNotesController* notes = getNode();
+    const bool listHoldsSaved = index >= 0 && index < notes->notes.size();
+    notes->setCurrentNote(index);
 
     m_panelOpen = true;
     QSizeF size = m_panelSize;
@@ -212,14 +224,14 @@ void FloatingNote::_toggleNote()
     layoutOverlay();
 
     Router::instance().dialog(
-        [this, position, size] {
+        [this, position, size, chooseAfterLoad = listHoldsSaved ? std::nullopt : std::optional(index)] {
             DragDialog::Options options;
             options.initialPosition = position;
             options.initialSize = size;
             options.title = panelTitle();
             options.primary = QApplication::palette().color(QPalette::Highlight);
             auto* notes = getNode();
-            notes->reload();
+            reloadNotesChoosingSaved(notes, chooseAfterLoad);
             options.content = new ProjectNotesPage(notes);
             options.onPositionChanged = [this](QPointF offset) {
                 m_panelPosition = offset;

@@ -48,7 +48,7 @@ public:
             return static_cast<Renderer*>(self)->enterSpan(type, detail);
         };
         parser.leave_span = [](MD_SPANTYPE, void*, void* self) {
-            static_cast<Renderer*>(self)->m_formats.pop_back();
+            static_cast<Renderer*>(self)->popFormat();
             return 0;
         };
         parser.text = [](MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* self) {
@@ -62,6 +62,14 @@ private:
         QTextListFormat format;
         QTextList* list = nullptr;
     };
+
+    // md4c may leave a span it never entered (an autolink next to a strikethrough: "http://.n~~x~~ x"):
+    // the base format always stays.
+    void popFormat()
+    {
+        if (m_formats.size() > 1)
+            m_formats.pop_back();
+    }
 
     // A fresh block for a new paragraph, heading or item: the empty one at hand, or a new one.
     void openBlock(QTextBlockFormat format = {})
@@ -183,7 +191,7 @@ private:
     {
         switch (type) {
         case MD_BLOCK_H:
-            m_formats.pop_back();
+            popFormat();
             break;
         case MD_BLOCK_QUOTE:
             --m_quoteDepth;
@@ -205,7 +213,7 @@ private:
         case MD_BLOCK_TH:
         case MD_BLOCK_TD:
             if (m_cellFormatPushed)
-                m_formats.pop_back();
+                popFormat();
             m_cellFormatPushed = false;
             break;
         case MD_BLOCK_TABLE:

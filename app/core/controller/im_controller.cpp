@@ -1,7 +1,9 @@
 #include "core/controller/im_controller.h"
 
+#include "components/floating_note/window_title_strip.h"
 #include "config/config.h"
 #include "framework/frame.h"
+#include "framework/top_window.h"
 #include "global.h"
 #include "manager/im_manager.h"
 #include "manager/velmora_manager.h"
@@ -29,10 +31,20 @@ QString describe(const Message& message)
         .arg(message.contentType.value_or(0));
 }
 
+// The call page covers the application's content below the window's title strip.
+LiveOverlayContext applicationOverlay()
+{
+    QWidget* window = framework::topWindow();
+    if (auto* strip = window ? window->findChild<WindowTitleStrip*>() : nullptr)
+        return {strip->parentWidget(), WindowTitleStrip::kHeight};
+    return {window, 0};
+}
+
 } // namespace
 
 void IMController::onInit()
 {
+    overlayContext = applicationOverlay;
     VelmoraManager::addListener(this);
     framework::runAfterNextFrame(this, [this] { initVelmora(); });
 }
@@ -231,7 +243,7 @@ bool IMController::passCallSignal(const Message& message)
     SignalingInfo signaling;
     signaling.invitation = InvitationInfo::fromJson(invitation);
     const QString sender = message.sendID.value_or(QString());
-    // Until calls filter by their own peer and room, an invitation counts only from its inviter.
+    // An invitation counts only from its inviter.
     if (signal->first == 200 && signaling.invitation.inviterUserID != sender) {
         logger::debug(QStringLiteral("fake call invitation dropped: sender %1, inviter %2")
                           .arg(sender, signaling.invitation.inviterUserID.value_or(QString())));

@@ -4,6 +4,7 @@
 #include "pages/app_main/app_main_controller.h"
 #include "pages/home_project/home_project_binding.h"
 #include "pages/project_notice/project_notice_controller.h"
+#include "pages/ucenter/ucenter_controller.h"
 
 // The main window's controller stays for the whole run, whichever route built it first.
 void AppMainBinding::dependencies()
@@ -12,4 +13,5 @@ void AppMainBinding::dependencies()
         [] { return std::make_unique<AppMainController>(); }, {.permanent = true});
     HomeProjectBinding().dependencies();
     Registry::instance().lazyPut<ProjectNoticeController>([] { return std::make_unique<ProjectNoticeController>(); });
+    Registry::instance().lazyPut<UcenterController>([] { return std::make_unique<UcenterController>(); });
 }

@@ -9,7 +9,7 @@
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "global.h"
-#include "manager/im_manager.h"
+#include "live_client.h"
 #include "pages/app_main/tab_bodies.h"
 #include "res/str_res.h"
 #include "services/login_api.h"
@@ -98,21 +98,10 @@ QCoro::Task<void> AppMainController::getUserDetail()
     update();
 }
 
-QCoro::Task<void> AppMainController::getCount()
+void AppMainController::getCount()
 {
-    QPointer self(this);
-    qint64 count = 0;
-    try {
-        count = co_await Velmora::iMManager().conversationManager.getTotalUnreadMsgCount();
-    } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("getCount: ") + QString::fromUtf8(error.what()));
-        co_return;
-    }
-    if (!self)
-        co_return;
-    m_unreadCount = QString::number(count);
-    logger::debug(QStringLiteral("getCount:") + m_unreadCount);
-    update();
+    if (m_imController)
+        m_imController->getUnReadMsg();
 }
 
 void AppMainController::changeCount(qint64 count)
@@ -139,10 +128,12 @@ void AppMainController::onTabbarSelected(int index)
     update();
 }
 
-// Signed in elsewhere: sign out here and show the login page.
+// Signed in elsewhere: end the call, sign out here and show the login page.
 void AppMainController::kickedOffline()
 {
     Overlay::instance().showSnackbar(velmora_common::StrRes::accountWarn(), velmora_common::StrRes::accountException());
+    if (VelmoraLiveClient* calls = VelmoraLiveClient::existing())
+        calls->close();
     Global::saveToken(std::nullopt);
     velmora_common::DataSp::removeLoginCertificate();
     if (m_pushController)

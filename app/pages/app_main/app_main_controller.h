@@ -31,7 +31,9 @@ public:
 
     void checkVersion();
     QCoro::Task<void> getUserDetail();
-    QCoro::Task<void> getCount();
+    // Asks the IM session for the total unread count; it comes on the unread stream this
+    // controller listens to (changeCount).
+    void getCount();
     void changeCount(qint64 count);
     void onTabbarSelected(int index);
     void kickedOffline();

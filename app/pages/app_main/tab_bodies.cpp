@@ -4,6 +4,7 @@
 #include "components/common/empty_state.h"
 #include "pages/home_project/home_project.h"
 #include "pages/project_notice/project_notice_page.h"
+#include "pages/ucenter/ucenter_view.h"
 
 #include <QVBoxLayout>
 
@@ -33,7 +34,8 @@ QList<TabBarModel> mainTabs()
             [] { return static_cast<QWidget*>(new ProjectNoticePage); }},
         {QStringLiteral("项目看板"), QStringLiteral("assets/icons/board.svg"),
             [] { return static_cast<QWidget*>(new HomeProject); }},
-        {QStringLiteral("个人中心"), QStringLiteral("assets/icons/user.svg"), placeholder(QStringLiteral("个人中心"))},
+        {QStringLiteral("个人中心"), QStringLiteral("assets/icons/user.svg"),
+            [] { return static_cast<QWidget*>(new UcenterPage); }},
         // Never shown: the tab opens the help video instead.
         {QStringLiteral("新手教程"), QStringLiteral("assets/icons/tutorial.svg"),
             placeholder(QStringLiteral("个人中心"))},

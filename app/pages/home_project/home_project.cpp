@@ -1,6 +1,7 @@
 #include "pages/home_project/home_project.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "common/theme/theme_follower.h"
 #include "components/common/zuv_custom_app_bar.h"
 #include "components/load_more/load_more_list.h"
 #include "framework/router.h"
@@ -22,18 +23,18 @@ HomeProject::HomeProject(QWidget* parent)
     , m_grid(new QWidget)
     , m_cells(new QGridLayout(m_grid))
 {
-    const ThemeData& theme = currentTheme();
     setObjectName(QStringLiteral("homeProject"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#homeProject { background: %1; }").arg(theme.colorScheme.background.name()));
+    followTheme(this, [this](const ThemeData& current) {
+        setStyleSheet(QStringLiteral("#homeProject { background: %1; }").arg(current.colorScheme.background.name()));
+    });
 
     auto* atlas = new QPushButton(QStringLiteral("▦"));
     atlas->setObjectName(QStringLiteral("atlasButton"));
     atlas->setFixedSize(34, 34);
     atlas->setStyleSheet(QStringLiteral("QPushButton { color: #257CFF; font-size: 24px; border: none; }"));
     connect(atlas, &QPushButton::clicked, this, [] { Router::instance().toNamed(QStringLiteral("/project_atlas")); });
-    auto* bar = new ZuvCustomAppBar(
-        {.title = QStringLiteral("项目看板"), .barColor = theme.colorScheme.background, .leading = atlas});
+    auto* bar = new ZuvCustomAppBar({.title = QStringLiteral("项目看板"), .leading = atlas});
 
     m_search->field()->setText(m_controller->searchText());
     connect(m_search, &ProjectSearchBox::edited, m_controller, &PagedProjectController::setSearchText);

@@ -12,8 +12,7 @@ NotfoundPage::NotfoundPage()
     : m_homeRow(new QPushButton)
 {
     const ThemeData& theme = currentTheme();
-    auto* bar
-        = new ZuvCustomAppBar({.title = QStringLiteral("路由没有找到"), .barColor = theme.colorScheme.background});
+    auto* bar = new ZuvCustomAppBar({.title = QStringLiteral("路由没有找到")});
 
     // A list row: title over subtitle, both "返回首页".
     m_homeRow->setObjectName(QStringLiteral("homeRow"));

@@ -1,6 +1,7 @@
 #include "pages/project_notice/project_notice_page.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "common/theme/theme_follower.h"
 #include "components/common/elided_label.h"
 #include "components/common/empty_state.h"
 #include "components/common/tap_area.h"
@@ -22,11 +23,13 @@ ProjectNoticePage::ProjectNoticePage(QWidget* parent)
     , m_controller(ProjectNoticeController::findOrPut())
     , m_empty(emptyState())
 {
-    const ThemeData& theme = currentTheme();
     setObjectName(QStringLiteral("projectNoticePage"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#projectNoticePage { background: %1; }").arg(theme.colorScheme.background.name()));
-    auto* bar = new ZuvCustomAppBar({.title = QStringLiteral("澜川知策"), .barColor = theme.colorScheme.background});
+    followTheme(this, [this](const ThemeData& current) {
+        setStyleSheet(
+            QStringLiteral("#projectNoticePage { background: %1; }").arg(current.colorScheme.background.name()));
+    });
+    auto* bar = new ZuvCustomAppBar({.title = QStringLiteral("澜川知策")});
     bar->titleLabel()->setAlignment(Qt::AlignCenter);
 
     auto* groupsHolder = new QWidget;

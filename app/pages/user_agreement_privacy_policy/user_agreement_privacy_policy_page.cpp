@@ -36,7 +36,6 @@ UserAgreementPrivacyPolicyPage::UserAgreementPrivacyPolicyPage()
     auto* balance = new QWidget;
     balance->setFixedSize(32, 32);
     auto* bar = new ZuvCustomAppBar({.title = user ? QStringLiteral("用户协议") : QStringLiteral("隐私政策"),
-        .barColor = currentTheme().colorScheme.background,
         .leading = backButton(),
         .trailing = balance});
 

@@ -101,8 +101,13 @@ void WebsocketClient::connect()
     channel->setMaxAllowedIncomingFrameSize(quint64(maxMessage));
     m_channel = channel;
     m_handshakeDone = false;
-    QObject::connect(channel, &QWebSocket::connected, &m_context, [this] {
+    // The hook's frames (the login) go first, then the frames queued meanwhile, each once.
+    QObject::connect(channel, &QWebSocket::connected, &m_context, [this, channel] {
         m_handshakeDone = true;
+        if (onConnected)
+            onConnected();
+        if (m_channel != channel || !m_handshakeDone) // the hook dropped the channel
+            return;
         const QStringList queued = std::exchange(m_queued, {});
         for (const QString& frame : queued)
             m_channel->sendTextMessage(frame);
@@ -121,8 +126,6 @@ void WebsocketClient::connect()
 
     m_isConnected = true;
     m_attempts = 0;
-    if (onConnected)
-        onConnected();
     startHeartbeat();
 }
 
@@ -133,7 +136,7 @@ void WebsocketClient::detachChannel()
     QObject::disconnect(m_channel, nullptr, &m_context, nullptr);
     m_channel->blockSignals(true);
     m_handshakeDone = false;
-    m_queued.clear(); // frames waiting for a handshake that failed are lost
+    // Frames waiting for a handshake that failed stay queued for the next channel.
 }
 
 void WebsocketClient::dropChannel()

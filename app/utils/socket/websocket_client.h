@@ -46,7 +46,8 @@ public:
     // disconnect(), drop every listener, count attempts from 0, connect().
     void reset();
     // Sends {"event", "data"}; while down, reports "WebSocket not connected<flag>" and schedules
-    // a reconnection. Frames sent before the handshake ends go out once it does.
+    // a reconnection. Frames sent before the handshake ends go out once one does (after the
+    // onConnected hook's frames), also when that is the handshake of a later reconnection.
     void emitEvent(const QString& event, const nlohmann::ordered_json& data);
 
     // Adds `owner`'s listener; it is called for every frame while `owner` exists.
@@ -56,7 +57,7 @@ public:
     // Removes every listener.
     void offAny();
 
-    // Hooks called after each connect() and after each disconnection (set by Global::init).
+    // Hooks called after each completed handshake and after each disconnection (set by Global::init).
     std::function<void()> onConnected;
     std::function<void()> onDisconnected;
 

@@ -103,6 +103,7 @@ LoacalStorage& LoacalStorage::instance()
 
 void LoacalStorage::resetForTests()
 {
+    ++s_generation;
     storageSlot().reset();
 }
 
@@ -125,8 +126,12 @@ void LoacalStorage::close()
 
 bool LoacalStorage::init(const QString& path)
 {
+    ++s_generation;
     close();
     m_values.clear();
+    m_path = path;
+    m_secretKeys.clear();
+    m_keychainService.clear();
     const QFileInfo file(path);
     QDir().mkpath(file.absolutePath());
     QFile::setPermissions(
@@ -147,7 +152,8 @@ bool LoacalStorage::init(const QString& path)
     if (sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK)
         return fail("open");
-    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+    // Deleted values are overwritten, not left in free pages (a credential moved out stays out).
+    const char* setup = "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA secure_delete=ON;"
                         "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY, kind INTEGER NOT NULL, value)";
     if (sqlite3_exec(m_db, setup, nullptr, nullptr, nullptr) != SQLITE_OK)
         return fail("set up");
@@ -160,6 +166,15 @@ bool LoacalStorage::init(const QString& path)
 }
 
 bool LoacalStorage::persist(const QString& key, const QVariant* value)
+{
+    if (secretsInKeychain() && m_secretKeys.contains(key)) {
+        storeSecret(key, value ? std::optional(value->toString()) : std::nullopt);
+        return true;
+    }
+    return persistInFile(key, value);
+}
+
+bool LoacalStorage::persistInFile(const QString& key, const QVariant* value)
 {
     if (!m_db)
         return false;

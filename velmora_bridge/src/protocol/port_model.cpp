@@ -1,5 +1,7 @@
 #include "protocol/port_model.h"
 
+#include "utils/json_fields.h"
+
 using nlohmann::ordered_json;
 
 namespace {
@@ -50,6 +52,11 @@ PortModel PortModel::fromJson(const ordered_json& object)
     model.operationID = optionalText(object, "operationID");
     model.callMethodName = optionalText(object, "callMethodName");
     return model;
+}
+
+PortModel PortModel::fromText(std::string_view text)
+{
+    return fromJson(parseOutsideJson(text));
 }
 
 VelmoraError::VelmoraError(int64_t error, std::optional<std::string> message, std::optional<std::string> method)

@@ -11,6 +11,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 struct PortModel {
     std::string method;
@@ -29,6 +30,9 @@ struct PortModel {
     nlohmann::ordered_json toJson() const;
     // "method" must be a text, "errCode" an integer or absent, the two ids texts or absent.
     static PortModel fromJson(const nlohmann::ordered_json& object);
+    // A callback as the bridge posts it: its JSON text, read as outside JSON (depth and number
+    // limits) and then with fromJson; JsonReadError, a parse error or runtime_error otherwise.
+    static PortModel fromText(std::string_view text);
 };
 
 // Raised by a manager operation whose answer is a failure.

@@ -48,7 +48,7 @@ private:
     void handleCallback(const std::string& text)
     {
         try {
-            listenToClass(PortModel::fromJson(nlohmann::ordered_json::parse(text)), task_.sendPort, waiting_);
+            listenToClass(PortModel::fromText(text), task_.sendPort, waiting_);
         } catch (const std::exception& error) {
             LoggerUtil::print(std::string("IM 回调无法处理: ") + error.what());
         }

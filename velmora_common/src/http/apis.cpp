@@ -14,19 +14,24 @@ HttpUtil::Options Apis::chatTokenOptions()
     return options;
 }
 
+// The room's credentials never reach the log; a failure logs the address and the code only.
 QCoro::Task<SignalingCertificate> Apis::getTokenForRTC(QString roomID, QString identity)
 {
+    const QString url = Urls::getTokenForRTC();
     try {
-        auto posting = HttpUtil::post(Urls::getTokenForRTC(),
-            Json{{"room", roomID.toStdString()}, {"identity", identity.toStdString()}}, chatTokenOptions());
+        auto posting = HttpUtil::post(
+            url, Json{{"room", roomID.toStdString()}, {"identity", identity.toStdString()}}, chatTokenOptions());
         const Json data = co_await posting;
         if (!data.is_object())
             throw std::runtime_error("返回的 data 不是对象");
         SignalingCertificate certificate = SignalingCertificate::fromJson(data);
         certificate.roomID = roomID;
         co_return certificate;
-    } catch (const std::exception& e) {
-        Logger::print(QStringLiteral("e:") + QString::fromUtf8(e.what()));
+    } catch (const HttpUtilError& e) {
+        Logger::print(QStringLiteral("e: %1 errCode: %2").arg(url).arg(e.errCode));
+        throw;
+    } catch (const std::exception&) {
+        Logger::print(QStringLiteral("e: %1 errCode: -1").arg(url));
         throw;
     }
 }

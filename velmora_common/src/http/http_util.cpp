@@ -150,7 +150,7 @@ QCoro::Task<Json> HttpUtil::post(QString url, Json data, Options options)
     if (answer.errCode == 0)
         co_return answer.data;
     IMViews::showToast(answer.errDlt);
-    throw HttpUtilError(answer.errMsg.toStdString());
+    throw HttpUtilError(answer.errMsg.toStdString(), answer.errCode);
 }
 
 QCoro::Task<HttpUtil::DownloadResult> HttpUtil::download(QString url, QString path, Progress progress)

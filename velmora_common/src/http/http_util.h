@@ -17,10 +17,16 @@
 
 namespace velmora_common {
 
-// A failed IM-side call; what() is the text the caller shows or logs.
+// A failed IM-side call; what() is the text the caller shows or logs, `errCode` the envelope's
+// code (-1 for a failure before an answer was read).
 class HttpUtilError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit HttpUtilError(const std::string& text, qint64 errCode = -1)
+        : std::runtime_error(text)
+        , errCode(errCode)
+    {
+    }
+    qint64 errCode;
 };
 
 class HttpUtil {

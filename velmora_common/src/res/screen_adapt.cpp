@@ -4,7 +4,9 @@ namespace velmora_common {
 
 namespace {
 qreal g_textScale = 1.0;
-}
+qreal g_widthScale = 1.0;
+qreal g_heightScale = 1.0;
+} // namespace
 
 qreal ScreenAdapt::textScale()
 {
@@ -15,6 +17,24 @@ void ScreenAdapt::setTextScale(qreal scale)
 {
     if (scale > 0)
         g_textScale = scale;
+}
+
+qreal ScreenAdapt::widthScale()
+{
+    return g_widthScale;
+}
+
+qreal ScreenAdapt::heightScale()
+{
+    return g_heightScale;
+}
+
+void ScreenAdapt::setScales(qreal widthScale, qreal heightScale)
+{
+    if (widthScale > 0)
+        g_widthScale = widthScale;
+    if (heightScale > 0)
+        g_heightScale = heightScale;
 }
 
 } // namespace velmora_common

@@ -10,8 +10,10 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
+#include <stop_token>
 
 struct Message;
 struct GroupMembersInfo;
@@ -41,8 +43,9 @@ public:
     // The time-line label of an instant (ms since the epoch); `now` defaults to the current time.
     static QString getChatTimeline(
         qint64 ms, const QString& formatToday = QStringLiteral("HH:mm"), std::optional<QDateTime> now = std::nullopt);
-    // "m:ss" up to an hour, else "h:m:ss" (only the seconds keep two digits).
-    static QString seconds2HMS(qint64 seconds);
+    // "m:ss" up to an hour, else "h:m:ss" (only the seconds keep two digits); `padded` (the call
+    // timer) writes every part with at least two digits: "00:01", "60:00", "01:00:01".
+    static QString seconds2HMS(qint64 seconds, bool padded = false);
     // Days, hours, minutes and seconds run together, units from StrRes.
     static QString mutedTime(qint64 seconds);
     static QString _combTime(qint64 value, const QString& unit);
@@ -74,9 +77,14 @@ public:
     // The picture to send: a ".gif" unchanged, else a compressed copy in "pic" (the original
     // when it cannot be compressed).
     static QCoro::Task<QString> compressImageAndGetFile(const QString& file);
-    // No video compression library is available here: the original file is sent.
-    static QCoro::Task<std::optional<QString>> compressVideoAndGetFile(const QString& file);
-    // A JPEG of the video's first frame; throws std::runtime_error when no frame can be read.
+    // The video to send, compressed off the UI thread into "video" (VideoCompressor): a new
+    // file, or `file` itself when it is already small enough. Nothing (logged, no file left)
+    // when it is not a readable video or `stop` was requested. `onProgress` gets whole percent
+    // on the UI thread.
+    static QCoro::Task<std::optional<QString>> compressVideoAndGetFile(
+        const QString& file, std::function<void(int percent)> onProgress = {}, std::stop_token stop = {});
+    // A JPEG in "video" of the video's first picture (the one at 1 s when the first is black),
+    // upright, long side at most 480 px; throws std::runtime_error when no picture can be read.
     static QCoro::Task<QString> getVideoThumbnail(const QString& file);
 
     // ---- previews ----
@@ -84,12 +92,14 @@ public:
     // Opens the full-screen preview of the pictures at `index` (nothing without a page host);
     // its download action saves the picture shown. Finishes when the preview closes.
     static QCoro::Task<QVariant> previewUrlPicture(QStringList urls, int index = 0);
-    // Opens the video player of a video message (nothing without its video element).
-    static QCoro::Task<QVariant> openVideo(Message message);
+    // Opens the video player of a video message (nothing without its video element). Only the
+    // signed-in user's own video may play from its local path; `selfUserID` empty asks the IM
+    // facade who is signed in.
+    static QCoro::Task<QVariant> openVideo(Message message, QString selfUserID = {});
     // A click on a message of `messages`: the pictures preview at the clicked picture (a
     // one-picture preview when the picture is not among those of the list), the player for a
     // video, nothing for other kinds.
-    static QCoro::Task<void> parseClickEvent(Message message, QList<Message> messages);
+    static QCoro::Task<void> parseClickEvent(Message message, QList<Message> messages, QString selfUserID = {});
 };
 
 } // namespace velmora_common

@@ -2,21 +2,17 @@
 // videos before they are sent.
 #include "utils/im_utils.h"
 
-#include "utils/media_backend.h"
+#include "utils/im_logger.h"
 #include "utils/private_files.h"
+#include "utils/video_compressor.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QMediaPlayer>
 #include <QMimeDatabase>
-#include <QPromise>
-#include <QTimer>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include <QUuid>
 #include <QtConcurrent>
 #include <stdexcept>
 
@@ -29,7 +25,6 @@ constexpr int kMaxSentSide = 1920;
 constexpr int kJpegQuality = 85;
 // Pictures larger than this are not decoded (they are sent as they are).
 constexpr int kMaxDecodeSide = 10000;
-constexpr int kThumbnailTimeoutMs = 5000;
 
 QString afterLastSlash(const QString& path)
 {
@@ -59,6 +54,15 @@ bool compressInto(const QString& source, const QString& target)
     if (format != "png")
         writer.setQuality(kJpegQuality);
     return writer.write(format == "jpeg" ? image.convertToFormat(QImage::Format_RGB32) : image);
+}
+
+// A new owner-only file with a generated name in the "video" scratch folder.
+QString newScratchFile(const QString& suffix)
+{
+    const QString path = IMUtils::createTempDir(QStringLiteral("video")) + QLatin1Char('/')
+        + QUuid::createUuid().toString(QUuid::Id128) + suffix;
+    PrivateFiles::createEmpty(path);
+    return path;
 }
 
 } // namespace
@@ -161,44 +165,49 @@ QCoro::Task<QString> IMUtils::compressImageAndGetFile(const QString& file)
     co_return done ? target : file;
 }
 
-QCoro::Task<std::optional<QString>> IMUtils::compressVideoAndGetFile(const QString& file)
+QCoro::Task<std::optional<QString>> IMUtils::compressVideoAndGetFile(
+    const QString& file, std::function<void(int percent)> onProgress, std::stop_token stop)
 {
-    co_return QFileInfo::exists(file) ? std::optional(file) : std::nullopt;
+    const QString target = newScratchFile(QStringLiteral(".mp4"));
+    // Progress crosses to the UI thread through this object: what is still queued when the
+    // compression ends is delivered before the result, and nothing after.
+    QObject progressReceiver;
+    VideoCompressor::Progress progress;
+    if (onProgress) {
+        progress = [receiver = &progressReceiver, onProgress](int percent) {
+            QMetaObject::invokeMethod(
+                receiver, [onProgress, percent] { onProgress(percent); }, Qt::QueuedConnection);
+        };
+    }
+    QFuture<VideoCompressor::Outcome> running = QtConcurrent::run(
+        [file, target, progress, stop] { return VideoCompressor::compress(file, target, progress, stop); });
+    const VideoCompressor::Outcome outcome = co_await running;
+    switch (outcome) {
+    case VideoCompressor::Outcome::Compressed:
+        co_return target;
+    case VideoCompressor::Outcome::AlreadySmall:
+        co_return file;
+    case VideoCompressor::Outcome::Cancelled:
+        Logger::print(QStringLiteral("视频压缩已取消：%1").arg(file));
+        co_return std::nullopt;
+    case VideoCompressor::Outcome::Failed:
+        break;
+    }
+    co_return std::nullopt;
 }
 
 QCoro::Task<QString> IMUtils::getVideoThumbnail(const QString& file)
 {
-    ensureMediaBackend();
-    QMediaPlayer player;
-    QVideoSink sink;
-    player.setVideoSink(&sink);
-    // The first picture, an error or the time-out settles the promise once.
-    auto promise = std::make_shared<QPromise<QImage>>();
-    promise->start();
-    auto settle = [promise](const QImage& image) {
-        if (promise->future().isFinished())
-            return;
-        promise->addResult(image);
-        promise->finish();
-    };
-    QObject::connect(&sink, &QVideoSink::videoFrameChanged, &player, [settle](const QVideoFrame& videoFrame) {
-        const QImage image = videoFrame.toImage();
-        if (!image.isNull())
-            settle(image);
+    const QString target = newScratchFile(QStringLiteral(".jpg"));
+    QFuture<bool> saving = QtConcurrent::run([file, target] {
+        const QImage picture = VideoCompressor::thumbnail(file);
+        if (!picture.isNull() && QImageWriter(target, "jpeg").write(picture))
+            return true;
+        QFile::remove(target);
+        return false;
     });
-    QObject::connect(&player, &QMediaPlayer::errorOccurred, &player, [settle] { settle({}); });
-    QTimer::singleShot(kThumbnailTimeoutMs, &player, [settle] { settle({}); });
-    player.setSource(QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath()));
-    player.play();
-    QFuture<QImage> firstFrame = promise->future();
-    const QImage frame = co_await firstFrame;
-    player.stop();
-    if (frame.isNull())
+    if (!co_await saving)
         throw std::runtime_error("无法读取视频封面：" + file.toStdString());
-    const QString target
-        = createTempFile(QStringLiteral("pic"), QFileInfo(file).completeBaseName() + QStringLiteral("_thumb.jpg"));
-    if (!QImageWriter(target, "jpeg").write(frame.convertToFormat(QImage::Format_RGB32)))
-        throw std::runtime_error("无法保存视频封面：" + target.toStdString());
     co_return target;
 }
 

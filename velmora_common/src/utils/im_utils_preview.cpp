@@ -3,24 +3,16 @@
 
 #include "framework/router.h"
 #include "http/http_util.h"
+#include "manager/im_manager.h"
 #include "models/message.h"
 #include "widgets/chat_picture_preview.h"
 #include "widgets/chat_video_player_view.h"
 #include "widgets/im_views.h"
+#include "widgets/transparent_route.h"
 
 namespace velmora_common {
 
 namespace {
-
-// A page over the whole window on a transparent barrier that a barrier tap does not close.
-DialogOptions transparentRoute()
-{
-    DialogOptions options;
-    options.barrierColor = Qt::transparent;
-    options.barrierDismissible = false;
-    options.fill = true;
-    return options;
-}
 
 QString bigPictureUrl(const Message& message)
 {
@@ -39,36 +31,47 @@ std::optional<QString> anyPictureUrl(const Message& message)
     return std::nullopt;
 }
 
+// The signed-in IM user, or empty before a login.
+QString signedInUserID()
+{
+    try {
+        return Velmora::iMManager().userID();
+    } catch (const std::logic_error&) {
+        return {};
+    }
+}
+
 } // namespace
 
 QCoro::Task<QVariant> IMUtils::previewUrlPicture(QStringList urls, int index)
 {
     if (!Router::instance().pageHost())
         co_return QVariant();
-    auto shown = Router::instance().dialog(
-        [urls, index] {
-            return new ChatPicturePreview(index, urls,
-                [](const QString& url) { IMViews::openDownloadSheet([url] { HttpUtil::saveUrlPicture(url); }); });
-        },
-        transparentRoute());
+    auto shown = TransparentRoute::push([urls, index] {
+        return new ChatPicturePreview(index, urls,
+            [](const QString& url) { IMViews::openDownloadSheet([url] { HttpUtil::saveUrlPicture(url); }); });
+    });
     co_return co_await shown;
 }
 
-QCoro::Task<QVariant> IMUtils::openVideo(Message message)
+QCoro::Task<QVariant> IMUtils::openVideo(Message message, QString selfUserID)
 {
     if (!Router::instance().pageHost() || !message.videoElem)
         co_return QVariant();
     const VideoElem video = *message.videoElem;
-    auto shown = Router::instance().dialog(
-        [video] {
-            return new ChatVideoPlayerView(video.videoPath.value_or(QString()), video.videoUrl.value_or(QString()),
-                [](const QString& url) { IMViews::openDownloadSheet([url] { HttpUtil::saveUrlVideo(url); }); });
-        },
-        transparentRoute());
+    if (selfUserID.isEmpty())
+        selfUserID = signedInUserID();
+    // A received video's path names a file on the sender's device: never opened here.
+    const bool own = !selfUserID.isEmpty() && message.sendID == selfUserID;
+    const QString path = own ? video.videoPath.value_or(QString()) : QString();
+    auto shown = TransparentRoute::push([video, path] {
+        return new ChatVideoPlayerView(path, video.videoUrl.value_or(QString()), true, false,
+            [](const QString& url) { IMViews::openDownloadSheet([url] { HttpUtil::saveUrlVideo(url); }); });
+    });
     co_return co_await shown;
 }
 
-QCoro::Task<void> IMUtils::parseClickEvent(Message message, QList<Message> messages)
+QCoro::Task<void> IMUtils::parseClickEvent(Message message, QList<Message> messages, QString selfUserID)
 {
     const qint64 type = message.contentType.value_or(0);
     if (type == MessageType::picture) {
@@ -91,7 +94,7 @@ QCoro::Task<void> IMUtils::parseClickEvent(Message message, QList<Message> messa
         auto previewing = previewUrlPicture(urls, index);
         co_await previewing;
     } else if (type == MessageType::video) {
-        auto playing = openVideo(std::move(message));
+        auto playing = openVideo(std::move(message), std::move(selfUserID));
         co_await playing;
     }
 }

@@ -63,11 +63,12 @@ QString IMUtils::getChatTimeline(qint64 ms, const QString& formatToday, std::opt
     return instant.toString(chinese ? QStringLiteral("yyyy年MM月dd") : QStringLiteral("yyyy/MM/dd"));
 }
 
-QString IMUtils::seconds2HMS(qint64 seconds)
+QString IMUtils::seconds2HMS(qint64 seconds, bool padded)
 {
+    const auto lead = [padded](qint64 value) { return padded ? twoDigits(value) : QString::number(value); };
     if (seconds <= 3600)
-        return QString::number(seconds / 60) + QLatin1Char(':') + twoDigits(seconds % 60);
-    return QString::number(seconds / 3600) + QLatin1Char(':') + QString::number(seconds % 3600 / 60) + QLatin1Char(':')
+        return lead(seconds / 60) + QLatin1Char(':') + twoDigits(seconds % 60);
+    return lead(seconds / 3600) + QLatin1Char(':') + lead(seconds % 3600 / 60) + QLatin1Char(':')
         + twoDigits(seconds % 60);
 }
 

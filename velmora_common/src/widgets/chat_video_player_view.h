@@ -1,51 +1,63 @@
-// The full-screen video player of a chat: plays the local file when it may be used and exists,
-// else the video's address; a click pauses or resumes; its options menu offers the download of
-// the address. Owned by the route that shows it.
+// The full-window video player of a chat: plays the local file when it may be used and exists,
+// else the cached copy of the address (downloaded first when missing). A spinner shows
+// until the video is prepared; then the video is drawn at its aspect ratio with the player
+// controls over it, whose one option downloads the address. A tap beside the video closes it.
+// Owned by the route that shows it.
 #pragma once
 
+#include "widgets/video_player/video_controller_service.h"
+
 #include <QCoroTask>
-#include <QImage>
 #include <QPointer>
+#include <QRect>
 #include <QUrl>
 #include <QWidget>
 #include <functional>
-
-class QMediaPlayer;
-class QToolButton;
-class QVideoFrame;
+#include <memory>
 
 namespace velmora_common {
+
+class CustomPlayerControls;
+class IVideoPlayer;
+class ProgressRing;
 
 class ChatVideoPlayerView : public QWidget {
     Q_OBJECT
 public:
-    ChatVideoPlayerView(const QString& videoPath, const QString& videoUrl,
+    ChatVideoPlayerView(const QString& path, const QString& url, bool autoPlay, bool looping,
         std::function<void(const QString&)> onDownload, QWidget* parent = nullptr);
     ~ChatVideoPlayerView() override;
 
-    // What is played: the local file, or the address (only http(s)); empty when neither.
-    const QUrl& source() const { return m_source; }
-    QMediaPlayer* player() const { return m_player; }
-    QToolButton* optionsButton() const { return m_options; }
+    // What is played: the local file or the cached copy; empty until chosen or when none may be.
+    QUrl source() const;
+    IVideoPlayer* player() const { return m_videoController.get(); }
+    // Present once the video is prepared.
+    CustomPlayerControls* controls() const { return m_controls; }
+    ProgressRing* cover() const { return m_cover; }
+    // Where the video is drawn: its aspect ratio, centred.
+    QRect videoRect() const;
 
-    // The file to play when `videoPath` may be used, else `videoUrl` when it is http(s).
-    static QUrl chooseSource(const QString& videoPath, const QString& videoUrl);
+    // The file to play when `path` may be used, else `url` when it is http(s); empty when neither.
+    static QUrl chooseSource(const QString& path, const QString& url);
 
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void showOptions();
-    static QCoro::Task<void> offerDownload(QPointer<ChatVideoPlayerView> self, QPoint at);
+    static QCoro::Task<void> initializePlayer(QPointer<ChatVideoPlayerView> self, QUrl chosen);
+    void onPrepared();
+    void place();
 
-    QString m_videoUrl;
+    QString m_url;
+    bool m_autoPlay;
+    bool m_looping;
     std::function<void(const QString&)> m_onDownload;
-    QUrl m_source;
-    QMediaPlayer* m_player = nullptr;
-    QToolButton* m_options = nullptr;
-    QImage m_frame;
+    std::unique_ptr<IVideoPlayer> m_videoController;
+    CustomPlayerControls* m_controls = nullptr;
+    ProgressRing* m_cover = nullptr;
 };
 
 } // namespace velmora_common

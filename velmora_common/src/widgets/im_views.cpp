@@ -4,9 +4,7 @@
 #include "framework/overlay.h"
 #include "framework/router.h"
 #include "res/str_res.h"
-
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "widgets/bottom_sheet_view.h"
 
 namespace velmora_common {
 
@@ -17,23 +15,41 @@ void IMViews::showToast(const QString& text)
     Overlay::instance().showToast(text);
 }
 
+QCoro::Task<void> IMViews::velmoraCallSheet(std::function<void(int)> onTap)
+{
+    DialogOptions options;
+    options.barrierColor = QColor(0, 0, 0, qRound(255 * 0.54));
+    auto shown = Router::instance().bottomSheet(
+        [onTap = std::move(onTap)] {
+            const auto call = [onTap](int type) {
+                return [onTap, type] {
+                    if (onTap)
+                        onTap(type);
+                };
+            };
+            return new BottomSheetView(
+                {
+                    {StrRes::callVoice(), QStringLiteral("assets/images/ic_call_voice.webp"), call(0), std::nullopt,
+                        Qt::AlignLeft},
+                    {StrRes::callVideo(), QStringLiteral("assets/images/ic_call_video.webp"), call(1), std::nullopt,
+                        Qt::AlignLeft},
+                },
+                Qt::AlignLeft);
+        },
+        options);
+    co_await shown;
+}
+
 void IMViews::openDownloadSheet(std::function<void()> onDownload)
 {
     DialogOptions options;
     options.barrierColor = Qt::transparent;
     auto shown = Router::instance().bottomSheet(
         [onDownload = std::move(onDownload)] {
-            auto* sheet = new QWidget;
-            auto* column = new QVBoxLayout(sheet);
-            auto* item = new QPushButton(StrRes::download(), sheet);
-            item->setFlat(true);
-            item->setMinimumHeight(48);
-            QObject::connect(item, &QPushButton::clicked, sheet, [onDownload] {
-                Router::instance().back();
-                Permissions::storage(onDownload);
-            });
-            column->addWidget(item);
-            return sheet;
+            return new BottomSheetView(
+                {{StrRes::download(), std::nullopt, [onDownload] { Permissions::storage(onDownload); }, std::nullopt,
+                    Qt::AlignHCenter}},
+                Qt::AlignHCenter);
         },
         options);
 }

@@ -1,15 +1,15 @@
-// The logic of the expert settings page. So far only its socket router (`sktOnAny`), which the
-// WebSocket's connected hook reinstalls after every reconnection; the page comes with the user
-// centre. Owned by the Registry while its route lives.
+// The logic of the expert settings page ("/experts_set"): ExpertsLogic for the experts, with the
+// grant from the route. The WebSocket's connected hook reinstalls its router after every
+// reconnection. Owned by the Registry while its route lives.
 #pragma once
 
-#include "pages/ucenter/experts_set/expert_socket_logic.h"
+#include "pages/ucenter/experts_set/experts_logic.h"
 
-class ExpertsSetLogic : public ExpertSocketLogic {
+class ExpertsSetLogic : public ExpertsLogic {
     Q_OBJECT
 public:
     ExpertsSetLogic()
-        : ExpertSocketLogic("expert_id")
+        : ExpertsLogic(ExpertVariant::experts())
     {
     }
 };

@@ -1,15 +1,16 @@
-// The logic of the outline-expert settings page. So far only its socket router (`sktOnAny`), which the
-// WebSocket's connected hook reinstalls after every reconnection; the page comes with the user
-// centre. Owned by the Registry while its route lives.
+// The logic of the outline-expert settings page ("/outline_experts_set"): ExpertsLogic for the
+// outline experts (the name alone is edited), with the grant from the route. The WebSocket's
+// connected hook reinstalls its router after the expert page's. Owned by the Registry while its
+// route lives.
 #pragma once
 
-#include "pages/ucenter/experts_set/expert_socket_logic.h"
+#include "pages/ucenter/experts_set/experts_logic.h"
 
-class OutlineExpertsSetLogic : public ExpertSocketLogic {
+class OutlineExpertsSetLogic : public ExpertsLogic {
     Q_OBJECT
 public:
     OutlineExpertsSetLogic()
-        : ExpertSocketLogic("outline_expert_id")
+        : ExpertsLogic(ExpertVariant::outlineExperts())
     {
     }
 };

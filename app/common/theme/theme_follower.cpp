@@ -1,0 +1,39 @@
+#include "common/theme/theme_follower.h"
+
+#include "common/theme/dark_theme_provider.h"
+#include "framework/registry.h"
+
+#include <QApplication>
+#include <QPalette>
+#include <QWidget>
+
+void followTheme(QWidget* view, std::function<void(const ThemeData&)> apply)
+{
+    apply(currentTheme());
+    Registry& registry = Registry::instance();
+    if (!registry.isRegistered<DarkThemeProvider>())
+        return;
+    QObject::connect(registry.find<DarkThemeProvider>(), &DarkThemeProvider::changed, view,
+        [apply = std::move(apply)] { apply(currentTheme()); });
+}
+
+void applyApplicationTheme(const ThemeData& theme)
+{
+    QPalette palette = QApplication::palette();
+    const QColor text = theme.colorScheme.onSurface;
+    palette.setColor(QPalette::Window, theme.colorScheme.background);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, theme.cardColor);
+    palette.setColor(QPalette::AlternateBase, theme.canvasColor);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, theme.cardColor);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::ToolTipBase, theme.dialogBackgroundColor);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::PlaceholderText, theme.hintColor);
+    palette.setColor(QPalette::Highlight, kAccentColor);
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    QApplication::setPalette(palette);
+    for (QWidget* widget : QApplication::allWidgets())
+        widget->update();
+}

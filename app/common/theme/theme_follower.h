@@ -1,0 +1,17 @@
+// Keeps views in the current theme: a view's styling runs once and again after every theme
+// change while the view lives, and the application palette follows the theme. The one way pages
+// restyle when the dark mode is switched.
+#pragma once
+
+#include "common/theme/theme_data.h"
+
+#include <functional>
+
+class QWidget;
+
+// Runs `apply` with the current theme now and after every change of the registered provider,
+// while `view` exists.
+void followTheme(QWidget* view, std::function<void(const ThemeData&)> apply);
+
+// Sets the application palette from `theme` and repaints every view (painted colours follow).
+void applyApplicationTheme(const ThemeData& theme);

@@ -1,0 +1,118 @@
+#include "pages/ucenter/system_set/admin_password_dialog.h"
+
+#include "common/theme/dark_theme_provider.h"
+#include "framework/router.h"
+#include "pages/ucenter/system_set/system_set_logic.h"
+#include "utils/dialogs/confirm_dialog.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* adminDialogButton(const QString& text, const char* background)
+{
+    auto* button = new QPushButton(text);
+    button->setFixedHeight(36);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
+                                         "6px; padding: 0 18px; font-size: 16px; font-weight: bold; }")
+                              .arg(QLatin1String(background)));
+    return button;
+}
+
+// Parameters by value: the dialog (and the connection holding the caller) may go meanwhile.
+QCoro::Task<void> confirmAdminPassword(QPointer<SystemSetLogic> logic, QString route)
+{
+    if (!logic)
+        co_return;
+    const bool granted = co_await logic->verifyPwd();
+    if (!granted || !logic)
+        co_return;
+    Router::instance().back();
+    Router::instance().toNamed(route, {{QStringLiteral("power_uuid"), logic->powerUuid}});
+}
+
+// No lambda in a coroutine body takes a parameter: g++ 12 would destroy its copy twice.
+QCoro::Task<void> clearPasswordWhenClosed(QCoro::Task<QVariant> closing, QPointer<SystemSetLogic> logic)
+{
+    co_await std::move(closing);
+    if (logic)
+        logic->clearPassword();
+}
+
+QWidget* adminPasswordContent(SystemSetLogic* logic, const QString& route)
+{
+    const bool dark = currentTheme().dark;
+    const QString text = dark ? QStringLiteral("white") : QStringLiteral("black");
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("adminPasswordContent"));
+    content->setFixedWidth(424);
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    auto* title = new QLabel(QStringLiteral("请输入管理密码"));
+    title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: %1;").arg(text));
+    column->addWidget(title);
+
+    auto* field = new QLineEdit;
+    field->setObjectName(QStringLiteral("adminPassword"));
+    field->setPlaceholderText(QStringLiteral("请输入密码"));
+    field->setEchoMode(QLineEdit::Password);
+    field->setStyleSheet(QStringLiteral("QLineEdit { color: %1; background: transparent; border: 1px solid #C8CCD4; "
+                                        "border-radius: 8px; padding: 8px; lineedit-password-character: 8226; }")
+                             .arg(text));
+    auto* eye = field->addAction(QIcon(QStringLiteral(":/assets/icons/eye_off.svg")), QLineEdit::TrailingPosition);
+    eye->setObjectName(QStringLiteral("adminPasswordEye"));
+    QObject::connect(field, &QLineEdit::textChanged, logic, &SystemSetLogic::changePwd);
+    QObject::connect(eye, &QAction::triggered, logic, &SystemSetLogic::passwordShowChanged);
+    logic->watch(field, QStringLiteral("pwdInput"), [logic, field, eye] {
+        field->setEchoMode(logic->passwordVisible ? QLineEdit::Normal : QLineEdit::Password);
+        eye->setIcon(QIcon(logic->passwordVisible ? QStringLiteral(":/assets/icons/eye_off.svg")
+                                                  : QStringLiteral(":/assets/icons/eye.svg")));
+    });
+    field->setEchoMode(logic->passwordVisible ? QLineEdit::Normal : QLineEdit::Password);
+    eye->setIcon(QIcon(logic->passwordVisible ? QStringLiteral(":/assets/icons/eye_off.svg")
+                                              : QStringLiteral(":/assets/icons/eye.svg")));
+    column->addWidget(field);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    auto* cancel = adminDialogButton(QStringLiteral("取消"), "#B0B4BC");
+    cancel->setObjectName(QStringLiteral("adminCancel"));
+    auto* confirm = adminDialogButton(QStringLiteral("确认"), "#A3512B");
+    confirm->setObjectName(QStringLiteral("adminConfirm"));
+    buttons->addWidget(cancel);
+    buttons->addSpacing(16);
+    buttons->addWidget(confirm);
+    column->addLayout(buttons);
+
+    QObject::connect(cancel, &QPushButton::clicked, content, [] { Router::instance().back(); });
+    QPointer<SystemSetLogic> guard = logic;
+    QObject::connect(confirm, &QPushButton::clicked, content, [guard, route] { confirmAdminPassword(guard, route); });
+    return content;
+}
+
+} // namespace
+
+void showAdminPasswordDialog(SystemSetLogic* logic, const QString& route)
+{
+    const bool dark = currentTheme().dark;
+    auto closing = Router::instance().dialog(
+        [logic, route, dark] {
+            auto* dialog = showConfirm({.contentWidget = adminPasswordContent(logic, route),
+                .noCancel = true,
+                .noConfirm = true,
+                .backgroundColor = dark ? QColor(0x26, 0x26, 0x24) : QColor(Qt::white)});
+            dialog->setFixedWidth(464);
+            return dialog;
+        },
+        {.name = QStringLiteral("admin_password_dialog")});
+    clearPasswordWhenClosed(std::move(closing), logic);
+}

@@ -1,0 +1,103 @@
+#include "pages/ucenter/ucenter_controller.h"
+
+#include "core/controller/im_controller.h"
+#include "core/controller/push_controller.h"
+#include "framework/overlay.h"
+#include "framework/router.h"
+#include "global.h"
+#include "manager/im_manager.h"
+#include "services/login_api.h"
+#include "utils/get_im.h"
+#include "utils/log/logger.h"
+
+#include <algorithm>
+
+UcenterController::UcenterController()
+    : m_imLogic(getIm())
+{
+}
+
+void UcenterController::onInit()
+{
+    if (m_imLogic) {
+        m_friendApplications
+            = m_imLogic->friendApplicationChangedSubject.listen(this, [this](const FriendApplicationInfo& info) {
+                  logger::debug(QStringLiteral("friendApplicationChanged: ") + info.fromUserID.value_or(QString()));
+                  addNum();
+              });
+    }
+    addNum();
+    getUserDetail();
+}
+
+void UcenterController::onClose()
+{
+    m_friendApplications.cancel();
+}
+
+QString UcenterController::maskPhoneNumber(const QString& phone)
+{
+    if (phone.size() < 7)
+        return phone;
+    return phone.left(3) + QStringLiteral("****") + phone.mid(7);
+}
+
+QCoro::Task<void> UcenterController::getUserDetail()
+{
+    QPointer self(this);
+    MyUserInfoResponseModel profile;
+    nlohmann::ordered_json query = nlohmann::ordered_json::object();
+    query["key"] = "val";
+    try {
+        profile = co_await LoginAPI::getUserInfo(std::move(query));
+    } catch (const std::exception& error) {
+        // The client has shown the failure; the header keeps what it has.
+        logger::debug(QStringLiteral("getUserDetail: ") + QString::fromUtf8(error.what()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    avatar = profile.avatar;
+    nickname = profile.nickname;
+    mobile = maskPhoneNumber(profile.mobile);
+    update();
+}
+
+QCoro::Task<void> UcenterController::addNum()
+{
+    logger::debug(QStringLiteral("addNum"));
+    QPointer self(this);
+    QList<FriendApplicationInfo> applications;
+    try {
+        applications = co_await Velmora::iMManager().friendshipManager.getFriendApplicationListAsRecipient();
+    } catch (const std::exception& error) {
+        logger::debug(QStringLiteral("addNum: ") + QString::fromUtf8(error.what()));
+        co_return;
+    }
+    if (!self)
+        co_return;
+    friendApplyCount = int(std::count_if(applications.cbegin(), applications.cend(),
+        [](const FriendApplicationInfo& info) { return info.handleResult == 0; }));
+    update();
+}
+
+QCoro::Task<void> UcenterController::logout()
+{
+    Overlay::instance().showLoading(QStringLiteral("登出中..."), Overlay::Mask::Dark);
+    try {
+        IMController* im = getIm();
+        if (!im)
+            throw std::runtime_error("IM 会话未注册");
+        co_await im->logout();
+        PushController* push = getImPush();
+        if (!push)
+            throw std::runtime_error("推送未注册");
+        push->logout();
+    } catch (const std::exception& error) {
+        logger::error(QStringLiteral("logout: ") + QString::fromUtf8(error.what()));
+    }
+    Overlay::instance().dismiss();
+    Global::token.reset();
+    Global::saveToken(std::nullopt);
+    Router::instance().offAllNamed(QStringLiteral("/login"));
+}

@@ -1,0 +1,84 @@
+// Feeds arbitrary bytes, cut into arbitrary pieces, to the readers of streamed replies. Where the
+// network cuts a body must not change what a reader makes of it: the body in one piece and in
+// many gives the same events in the same order, and the same verdict on a malformed body.
+// Input: a byte choosing the reader, a byte seeding the cut points, then the body.
+#include "chunks.h"
+#include "utils/stream/stream_event_readers.h"
+#include "utils/stream/utf8_stream_decoder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Pieces = std::vector<std::string_view>;
+// What a reader made of a body: its events as JSON texts, then how the body ended when it did
+// not end well.
+using Outcome = std::vector<std::string>;
+
+// The body read as StreamReply reads it: each piece decoded, the decoded text fed to the reader
+// of `format`; a malformed body ends the reading.
+Outcome readStream(StreamFormat format, const Pieces& pieces)
+{
+    Utf8StreamDecoder decoder;
+    const auto reader = StreamEventReader::create(format);
+    Outcome outcome;
+    const StreamEventSink sink = [&](StreamEvent&& event) { outcome.push_back(event.dump()); };
+    for (const std::string_view piece : pieces) {
+        std::string text;
+        const bool valid = decoder.decode(piece, text);
+        reader->feed(text, sink);
+        if (!valid) {
+            outcome.emplace_back("<malformed UTF-8>");
+            return outcome;
+        }
+    }
+    if (!decoder.finish()) {
+        outcome.emplace_back("<unfinished character>");
+        return outcome;
+    }
+    reader->finish(sink);
+    return outcome;
+}
+
+struct StreamedReader {
+    const char* name;
+    Outcome (*read)(const Pieces& pieces);
+};
+
+// Every reader of streamed replies; another one is one more line (and its sources in
+// CMakeLists.txt).
+const StreamedReader kStreamedReaders[] = {
+    {"blocks", [](const Pieces& pieces) { return readStream(StreamFormat::Blocks, pieces); }},
+    {"workflow", [](const Pieces& pieces) { return readStream(StreamFormat::Workflow, pieces); }},
+    {"lines", [](const Pieces& pieces) { return readStream(StreamFormat::Lines, pieces); }},
+};
+
+void printOutcome(const char* title, const Outcome& outcome)
+{
+    std::fprintf(stderr, "%s (%zu):\n", title, outcome.size());
+    for (const std::string& item : outcome)
+        std::fprintf(stderr, "  %s\n", item.c_str());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 2)
+        return 0;
+    const StreamedReader& reader = kStreamedReaders[data[0] % std::size(kStreamedReaders)];
+    const std::string_view body(reinterpret_cast<const char*>(data + 2), size - 2);
+    const Outcome whole = reader.read({body});
+    const Outcome pieces = reader.read(fuzz_chunks::cut(body, data[1]));
+    if (whole != pieces) {
+        std::fprintf(stderr, "The %s reader reads the body differently in pieces.\n", reader.name);
+        printOutcome("in one piece", whole);
+        printOutcome("in pieces", pieces);
+        std::abort();
+    }
+    return 0;
+}

@@ -1,0 +1,129 @@
+// The emoji panel: appending and the grapheme backspace, the recent list, the generated table.
+#include "config/sp_util.h"
+#include "utils/storage/loacal_storage.h"
+#include "widgets/chat/emoji/chat_emoji_view.h"
+#include "widgets/chat/emoji/emoji_recents.h"
+#include "widgets/chat/emoji/emoji_table.h"
+#include "widgets/chat/emoji/emoji_text.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using velmora_common::ChatEmojiView;
+using velmora_common::EmojiRecents;
+using velmora_common::EmojiTab;
+using velmora_common::EmojiTable;
+using velmora_common::EmojiText;
+using velmora_common::SpUtil;
+
+namespace {
+
+struct EmojiBackspaceCase {
+    const char16_t* text;
+    const char16_t* expected;
+};
+
+TEST(EmojiTextTest, BackspaceRemovesOneWholeCharacter)
+{
+    const EmojiBackspaceCase cases[] = {
+        {u"", u""},
+        {u"ab", u"a"},
+        {u"hi\U0001F1E8\U0001F1F3", u"hi"}, // flag
+        {u"x\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466", u"x"}, // family
+        {u"\U0001F600\U0001F44B\U0001F3FD", u"\U0001F600"}, // skin tone
+        {u"\u4F60\u597D", u"\u4F60"},
+    };
+    for (const auto& item : cases)
+        EXPECT_EQ(EmojiText::backspace(QString::fromUtf16(item.text)), QString::fromUtf16(item.expected))
+            << QString::fromUtf16(item.text).toStdString();
+}
+
+class EmojiPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(LoacalStorage::instance().init(dir.filePath(QStringLiteral("sp.db"))));
+        SpUtil::instance().init();
+    }
+    void TearDown() override
+    {
+        SpUtil::instance().resetForTests();
+        LoacalStorage::resetForTests();
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(EmojiPanelTest, ChoosingAppendsAtTheEndAndBackspaceGoesThroughTheField)
+{
+    QTextEdit field;
+    field.setPlainText(QStringLiteral("hello"));
+    QTextCursor caret = field.textCursor();
+    caret.setPosition(2);
+    field.setTextCursor(caret);
+    ChatEmojiView panel(&field);
+
+    emit panel.layoutView()->emojiSelected(QString::fromUtf16(u"\U0001F1E8\U0001F1F3"));
+    EXPECT_EQ(field.toPlainText(), QString::fromUtf16(u"hello\U0001F1E8\U0001F1F3"));
+    EXPECT_EQ(field.textCursor().position(), 9);
+
+    panel.layoutView()->backspaceButton()->click();
+    EXPECT_EQ(field.toPlainText(), QStringLiteral("hello"));
+    EXPECT_EQ(field.textCursor().position(), 5);
+    field.clear();
+    panel.layoutView()->backspaceButton()->click();
+    EXPECT_TRUE(field.toPlainText().isEmpty());
+}
+
+TEST_F(EmojiPanelTest, OpensOnRecentsAndKeepsTheNewestFirst)
+{
+    QTextEdit field;
+    {
+        ChatEmojiView panel(&field);
+        EXPECT_EQ(panel.layoutView()->currentTab(), EmojiTab::recent);
+        EXPECT_FALSE(panel.layoutView()->noRecents()->isHidden());
+        EXPECT_EQ(panel.layoutView()->noRecents()->text(), QStringLiteral("No Recents"));
+        EXPECT_EQ(panel.layoutView()->tabs()->count(), EmojiTable::kTabCount);
+
+        panel.layoutView()->showTab(EmojiTab::smileys);
+        QListWidget* grid = panel.layoutView()->grid();
+        ASSERT_GT(grid->count(), 100);
+        emit grid->itemClicked(grid->item(0));
+        emit grid->itemClicked(grid->item(1));
+        emit grid->itemClicked(grid->item(0));
+        EXPECT_EQ(EmojiRecents::load(), QStringList({grid->item(0)->text(), grid->item(1)->text()}));
+    }
+    // The list outlives the panel; a new one opens on it.
+    ChatEmojiView again(&field);
+    EXPECT_EQ(again.layoutView()->grid()->count(), 2);
+    EXPECT_TRUE(again.layoutView()->noRecents()->isHidden());
+
+    for (int i = 0; i < 40; ++i)
+        EmojiRecents::remember(QString::number(i));
+    const QStringList recents = EmojiRecents::load();
+    EXPECT_EQ(recents.size(), EmojiRecents::kMax);
+    EXPECT_EQ(recents.first(), QStringLiteral("39"));
+}
+
+TEST(EmojiTableTest, TabsHoldTheirEmojiWithSkinTones)
+{
+    const QList<EmojiTable::Entry> smileys = EmojiTable::tab(EmojiTab::smileys);
+    ASSERT_FALSE(smileys.isEmpty());
+    EXPECT_EQ(smileys.first().emoji, QString::fromUtf16(u"\U0001F600"));
+    const auto wave = std::find_if(smileys.begin(), smileys.end(),
+        [](const EmojiTable::Entry& entry) { return entry.emoji == QString::fromUtf16(u"\U0001F44B"); });
+    ASSERT_NE(wave, smileys.end());
+    EXPECT_EQ(wave->variants.size(), 5);
+    EXPECT_EQ(wave->variants.first(), QString::fromUtf16(u"\U0001F44B\U0001F3FB"));
+    const QList<EmojiTable::Entry> flags = EmojiTable::tab(EmojiTab::flags);
+    EXPECT_TRUE(std::any_of(flags.begin(), flags.end(),
+        [](const EmojiTable::Entry& entry) { return entry.emoji == QString::fromUtf16(u"\U0001F1E8\U0001F1F3"); }));
+    EXPECT_TRUE(EmojiTable::tab(EmojiTab::recent).isEmpty());
+}
+
+} // namespace

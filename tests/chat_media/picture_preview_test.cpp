@@ -1,0 +1,91 @@
+// The picture preview: pages and the address a long press offers, zoom bounds with their spring
+// back, and the slide-out's backdrop.
+#include "widgets/chat_picture_preview.h"
+#include "widgets/zoomable_image.h"
+
+#include <QContextMenuEvent>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using velmora_common::ChatPicturePreview;
+using velmora_common::ZoomableImage;
+
+namespace {
+
+const QStringList kPreviewUrls{QStringLiteral("http://127.0.0.1:1/a.png"), QStringLiteral("http://127.0.0.1:1/b.png"),
+    QStringLiteral("http://127.0.0.1:1/c.png")};
+
+void longPressOf(ChatPicturePreview& preview)
+{
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10), preview.mapToGlobal(QPoint(10, 10)));
+    QApplication::sendEvent(&preview, &event);
+}
+
+void dragOf(ChatPicturePreview& preview, QPoint from, QPoint by)
+{
+    QTest::mousePress(&preview, Qt::LeftButton, {}, from);
+    QTest::mouseMove(&preview, from + by / 2);
+    QTest::mouseMove(&preview, from + by);
+    QTest::mouseRelease(&preview, Qt::LeftButton, {}, from + by);
+}
+
+TEST(PicturePreviewTest, OnePictureHasNoPagerAndOffersItself)
+{
+    QStringList offered;
+    ChatPicturePreview preview(0, {kPreviewUrls[1]}, [&](const QString& url) { offered << url; });
+    EXPECT_FALSE(preview.hasPager());
+    longPressOf(preview);
+    EXPECT_EQ(offered, QStringList{kPreviewUrls[1]});
+}
+
+TEST(PicturePreviewTest, LongPressOffersThePagedToPicture)
+{
+    QStringList offered;
+    ChatPicturePreview preview(0, kPreviewUrls, [&](const QString& url) { offered << url; });
+    preview.resize(600, 400);
+    preview.show();
+    EXPECT_TRUE(preview.hasPager());
+    dragOf(preview, QPoint(400, 200), QPoint(-200, 0));
+    QTRY_COMPARE(preview.pagePosition(), 1.0);
+    dragOf(preview, QPoint(400, 200), QPoint(-200, 0));
+    QTRY_COMPARE(preview.pagePosition(), 2.0);
+    EXPECT_EQ(preview.currentIndex(), 2);
+    // A short drag springs back to the same page.
+    dragOf(preview, QPoint(300, 200), QPoint(30, 0));
+    QTRY_COMPARE(preview.pagePosition(), 2.0);
+    longPressOf(preview);
+    EXPECT_EQ(offered, QStringList{kPreviewUrls[2]});
+}
+
+TEST(PicturePreviewTest, ZoomOvershootsAndSpringsBackToItsBounds)
+{
+    ChatPicturePreview preview(0, {kPreviewUrls[0]}, {});
+    preview.resize(600, 400);
+    ZoomableImage* zoomable = preview.page(0);
+    ASSERT_NE(zoomable, nullptr);
+    zoomable->zoomBy(10);
+    EXPECT_DOUBLE_EQ(zoomable->scale(), ZoomableImage::kMaxOvershoot);
+    QTRY_COMPARE(zoomable->scale(), ZoomableImage::kMaxScale);
+    zoomable->zoomBy(0.01);
+    EXPECT_DOUBLE_EQ(zoomable->scale(), ZoomableImage::kMinOvershoot);
+    QTRY_COMPARE(zoomable->scale(), ZoomableImage::kMinScale);
+    zoomable->zoomBy(1.5);
+    QTest::qWait(0);
+    EXPECT_DOUBLE_EQ(zoomable->scale(), 1.2);
+}
+
+TEST(PicturePreviewTest, ShortSlideFadesTheBackdropAndSlidesBack)
+{
+    ChatPicturePreview preview(0, kPreviewUrls, {});
+    preview.resize(600, 400);
+    preview.show();
+    QTest::mousePress(&preview, Qt::LeftButton, {}, QPoint(300, 100));
+    QTest::mouseMove(&preview, QPoint(300, 130));
+    QTest::mouseMove(&preview, QPoint(300, 160));
+    EXPECT_NEAR(preview.backdropOpacity(), 1 - 60 / (std::hypot(600.0, 400.0) / 2), 1e-9);
+    QTest::mouseRelease(&preview, Qt::LeftButton, {}, QPoint(300, 160));
+    QTRY_COMPARE(preview.backdropOpacity(), 1.0);
+    EXPECT_EQ(preview.currentIndex(), 0);
+}
+
+} // namespace

@@ -1,0 +1,6 @@
+#include "chat_scenes.h"
+
+std::vector<RouteEntry> chatScenes()
+{
+    return {};
+}

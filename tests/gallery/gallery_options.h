@@ -1,0 +1,25 @@
+// The gallery's command line: which route to open with which arguments, the window size, how
+// long to let the page settle, where to click, and where to save the picture.
+#pragma once
+
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <chrono>
+#include <optional>
+
+struct GalleryOptions {
+    QString route;
+    QVariantMap arguments;
+    QString out;
+    QSize size{1200, 800};
+    std::chrono::milliseconds settle{1500};
+    std::optional<QPoint> click;
+    bool list = false;
+
+    // Reads `arguments` (without the program name); nothing and `error` set when they are wrong.
+    static std::optional<GalleryOptions> parse(const QStringList& arguments, QString* error);
+    static QString usage();
+};

@@ -1,0 +1,28 @@
+#include "gallery_scenes.h"
+
+#include "chat_scenes.h"
+
+#include <QWidget>
+
+RouteEntry galleryRoute(const QString& name, std::function<QWidget*()> page)
+{
+    RouteEntry entry;
+    entry.name = name;
+    entry.page = std::move(page);
+    entry.transition = Transition::None;
+    return entry;
+}
+
+std::vector<RouteEntry> galleryRoutes()
+{
+    std::vector<RouteEntry> routes;
+    // An empty white page: the smoke test's scene.
+    routes.push_back(galleryRoute(QStringLiteral("/gallery/blank"), [] {
+        auto* page = new QWidget;
+        page->setAutoFillBackground(true);
+        return page;
+    }));
+    for (RouteEntry& route : chatScenes())
+        routes.push_back(std::move(route));
+    return routes;
+}

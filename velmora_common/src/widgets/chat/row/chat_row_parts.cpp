@@ -1,0 +1,99 @@
+#include "widgets/chat/row/chat_row_parts.h"
+
+#include "res/screen_adapt.h"
+#include "res/styles.h"
+#include "widgets/image_view.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace velmora_common {
+
+ChatNicknameView::ChatNicknameView(std::optional<QString> nickname, QString timeText, QWidget* parent)
+    : QWidget(parent)
+    , m_nickname(std::move(nickname))
+    , m_timeText(std::move(timeText))
+{
+    setFont(Styles::ts_8E9AB0_12sp().font(font()));
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+int ChatNicknameView::gap() const
+{
+    return qRound(ScreenAdapt::w(6));
+}
+
+QString ChatNicknameView::shownNickname() const
+{
+    if (!m_nickname)
+        return {};
+    return fontMetrics().elidedText(*m_nickname, Qt::ElideRight, qFloor(ScreenAdapt::w(100)));
+}
+
+QSize ChatNicknameView::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    const QString name = shownNickname();
+    const int nameWidth = m_nickname ? metrics.horizontalAdvance(name) + gap() : 0;
+    return QSize(nameWidth + metrics.horizontalAdvance(m_timeText), metrics.height());
+}
+
+void ChatNicknameView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setPen(Styles::ts_8E9AB0_12sp().color);
+    const QFontMetrics metrics = fontMetrics();
+    int x = 0;
+    if (m_nickname) {
+        const QString name = shownNickname();
+        painter.drawText(QRect(0, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, name);
+        x = metrics.horizontalAdvance(name) + gap();
+    }
+    painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_timeText);
+}
+
+ChatTimelineView::ChatTimelineView(QString text, QMargins margin, QWidget* parent)
+    : QWidget(parent)
+    , m_text(std::move(text))
+    , m_margin(margin)
+{
+    setFont(Styles::ts_8E9AB0_12sp().font(font()));
+    setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+}
+
+QSize ChatTimelineView::sizeHint() const
+{
+    const QFontMetrics metrics = fontMetrics();
+    return QSize(metrics.horizontalAdvance(m_text) + 16 + m_margin.left() + m_margin.right(),
+        metrics.height() + 6 + m_margin.top() + m_margin.bottom());
+}
+
+void ChatTimelineView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect box = rect().marginsRemoved(m_margin);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Styles::c_F4F5F7());
+    painter.drawRoundedRect(box, 4, 4);
+    painter.setPen(Styles::ts_8E9AB0_12sp().color);
+    painter.drawText(box, Qt::AlignCenter, m_text);
+}
+
+ChatRadio::ChatRadio(bool checked, bool, QWidget* parent)
+    : QWidget(parent)
+    , m_checked(checked)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new ImageView(imageName(), ScreenAdapt::w(20), ScreenAdapt::h(20)));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QString ChatRadio::imageName() const
+{
+    return m_checked ? QStringLiteral("assets/images/ic_radio_sel.webp")
+                     : QStringLiteral("assets/images/ic_radio_nor.webp");
+}
+
+} // namespace velmora_common
