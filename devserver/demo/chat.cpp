@@ -62,7 +62,7 @@ Reply streamedAnswer(DemoChat& chat, const RecordedRequest& request)
     QList<int> cuts;
     for (int at = 7; at < stream.size(); at += 7)
         cuts << at;
-    return Reply::stream(cutAt(stream, cuts), std::chrono::milliseconds(15));
+    return Reply::stream(cutAt(stream, cuts), std::chrono::milliseconds(5));
 }
 
 // The socket's answer to a chat_or_expert request, frame by frame after the request's answer.
