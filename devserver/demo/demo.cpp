@@ -8,6 +8,7 @@ void install(DevServer& server)
     installProjects(server);
     installImSide(server);
     installProjectWork(server);
+    installChat(server);
     installWork(server);
     installNotes(server);
     installOrganisation(server);

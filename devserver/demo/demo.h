@@ -32,6 +32,9 @@ void installWallet(DevServer& server);
 void installSettings(DevServer& server);
 // The experts and the outline experts.
 void installExperts(DevServer& server);
+// The workspace chat: streamed and socket answers, the material filter, stored code and its
+// previews, the expert switch, composer attachments and the project rename.
+void installChat(DevServer& server);
 // The user agreement, the privacy policy and the tutorial page.
 void installSitePages(DevServer& server);
 // Generated street-map tiles at "/appmaptile" (no sign-in needed).

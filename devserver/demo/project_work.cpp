@@ -54,6 +54,7 @@ Reply projectInfo(const RecordedRequest& request)
 struct Workspace {
     QMap<QString, Json> sessions; // project id -> list of sessions, newest first
     QMap<QString, Json> messages; // session id -> the shown branch
+    QMap<QString, Json> branches; // path of a branch's last message -> that branch
     int nextSessionId = 9003;
 
     Workspace()
@@ -65,11 +66,19 @@ struct Workspace {
         sessions["3106"] = Json::array({session(9002, "月度能耗分析", "2025-03-04 16:20:00", 1),
             session(9001, "能耗数据接入方案", "2025-03-02 10:05:00", 0)});
         sessions["3105"] = Json::array({session(9000, "回收政策梳理", "2025-02-20 14:00:00", 0)});
-        messages["9001"] = Json::array({message("1001", "0", "1001", "user", "园区能耗数据有哪些接入方式？", "1002"),
-            message("1002", "1001", "1001_1002", "assistant",
-                "常见的接入方式有三种：\n\n1. **电表直采**：通过 Modbus 网关采集分项电表；\n"
-                "2. **楼宇自控对接**：从 BA 系统读取暖通与照明数据；\n3. "
-                "**人工补录**：水、气等暂无远传的表计按月录入。")});
+        // A question answered twice: the branch through the newer answer is shown first.
+        const Json question
+            = message("100101", "9001", "9001_100101", "user", "园区能耗数据有哪些接入方式？", "100102_100103");
+        const Json first = message("100102", "100101", "9001_100101_100102", "assistant",
+            "常见的接入方式有三种：\n\n1. **电表直采**：通过 Modbus 网关采集分项电表；\n"
+            "2. **楼宇自控对接**：从 BA 系统读取暖通与照明数据；\n3. "
+            "**人工补录**：水、气等暂无远传的表计按月录入。");
+        const Json second = message("100103", "100101", "9001_100101_100103", "assistant",
+            "| 方式 | 适用表计 | 频率 |\n|---|---|---|\n| 电表直采 | 分项电表 | 15 分钟 |\n"
+            "| 人工补录 | 水、气表 | 每月 |");
+        messages["9001"] = Json::array({question, second});
+        branches["9001_100101_100102"] = Json::array({question, first});
+        branches["9001_100101_100103"] = Json::array({question, second});
     }
 
     Json* find(const std::string& sessionId)
@@ -98,6 +107,9 @@ void installSessions(DevServer& server)
             Json{{"data", work->messages.value(queryValue(request, "project_p_id"), Json::array())}});
     };
     const auto branch = [work](const RecordedRequest& request) {
+        const QString path = queryValue(request, "path");
+        if (work->branches.contains(path))
+            return Reply::envelope(work->branches.value(path));
         return Reply::envelope(work->messages.value(queryValue(request, "project_p_id"), Json::array()));
     };
     const auto create = [work](const RecordedRequest& request) {

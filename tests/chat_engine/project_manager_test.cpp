@@ -6,6 +6,8 @@
 #include "devserver/demo/session.h"
 #include "global.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
+#include "pages/project_info/session_list/session_list_controller.h"
+#include "services/project_api.h"
 #include "services/project_material_api.h"
 #include "utils/web_view/embedded_web_view.h"
 
@@ -63,8 +65,10 @@ TEST_F(Workspace, StartsUpInOrderAndChoosesTheWritingModelForTheSession)
     EXPECT_EQ(controller.engine().messages().size(), 2);
     EXPECT_EQ(controller.engine().materialUsage.chat_total, 64000);
     // The default, the demo's 24 experts (newest first) and the multi-expert choice.
-    EXPECT_EQ(controller.expertList.size(), 26u);
+    ASSERT_EQ(controller.expertList.size(), 26u);
+    EXPECT_EQ(controller.expertList.front()["value"], "-2");
     EXPECT_EQ(controller.expertList[1]["value"], "e-1");
+    EXPECT_EQ(controller.expertList[1]["label"], controller.expertList[1]["name"]);
     EXPECT_EQ(controller.expertList.back()["value"], "多专家");
 
     // No choice was handed over: the writing model becomes the chip model, stored for the session.
@@ -79,8 +83,8 @@ TEST_F(Workspace, StartsUpInOrderAndChoosesTheWritingModelForTheSession)
     EXPECT_EQ(stored("expertInfo")[id].dump(), R"({"expert_id":"","expert_name":"","openExpert":false})");
 
     // The four sources stay exclusive.
-    controller.expertChange(QStringLiteral("e-1"));
-    EXPECT_EQ(controller.engine().source.expertName, QStringLiteral("项目顾问"));
+    controller.expertChange(QString::fromStdString(expert["value"].get<std::string>()));
+    EXPECT_EQ(controller.engine().source.expertName.toStdString(), expert["name"].get<std::string>());
     EXPECT_TRUE(controller.engine().source.model2.isEmpty());
     controller.openExpertChange(true);
     EXPECT_EQ(controller.engine().source.expertId, QStringLiteral("-1"));
@@ -110,6 +114,53 @@ TEST_F(Workspace, AHandedOverChoiceIsKeptAndAnExpertIsSwitchedBeforeTheFirstSend
     EXPECT_EQ(controller.engine().messages().item(2).id, QStringLiteral("900001"));
     EXPECT_EQ(controller.engine().source.expertId, QStringLiteral("e-1")); // models leave a choice alone
     EXPECT_TRUE(controller.engine().source.model2.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(Workspace, TheDemoAnswersByStreamAndBySocketAndSwitchesBranches)
+{
+    SessionListController router;
+    router.projectId = QStringLiteral("3106");
+    WebsocketClient::instance();
+    ASSERT_TRUE(testing_support::waitUntil([] { return WebsocketClient::instance().isOpen(); }));
+    router.sktOnAny();
+    ProjectManagerController controller;
+    await(controller.start(arguments()));
+    ChatEngine& chat = controller.engine();
+    ASSERT_EQ(chat.messages().size(), 2);
+    EXPECT_EQ(chat.messages().item(1).id, QStringLiteral("100103"));
+
+    await(chat.switchHistoryList(QStringLiteral("9001_100101_100102")));
+    EXPECT_EQ(chat.messages().item(1).id, QStringLiteral("100102"));
+
+    chat.input = QStringLiteral("本月哪栋楼用电最多？");
+    await(chat.sendMsg(SendMode::Normal));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !chat.isAnswering(); }));
+    const ChatItemModel socketAnswer = chat.messages().item(3);
+    EXPECT_TRUE(socketAnswer.content["content"].get<std::string>().starts_with("## 能耗概览"));
+    EXPECT_EQ(chat.messages().item(3).id, socketAnswer.id);
+
+    chat.input = QStringLiteral("再分析一次");
+    await(chat.sendMsg(SendMode::Normal, SendArgs{QStringLiteral("分析：能耗"), -1}));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !chat.isAnswering(); }, 10000));
+    EXPECT_EQ(chat.messages().item(5).content["content"], chat.messages().item(3).content["content"]);
+    EXPECT_EQ(chat.messages().item(4).content["content"], "分析：能耗"); // the server's record of the question
+}
+
+TEST_F(Workspace, TheDemoRefusesARenameByAMemberWhoDidNotCreateTheProject)
+{
+    SessionListController list;
+    list.projectId = QStringLiteral("3106");
+    list.pNameText = QStringLiteral("新名字");
+    const bool creator = await(ProjectAPI::info({{"id", "3106"}})).is_creator == 1;
+    EXPECT_EQ(await(list.editPName()), creator);
+    list.projectId = QStringLiteral("3110");
+    const bool otherCreator = await(ProjectAPI::info({{"id", "3110"}})).is_creator == 1;
+    EXPECT_EQ(await(list.editPName()), otherCreator);
+    EXPECT_NE(creator, otherCreator) << "the demo has projects of both kinds";
 }
 
 } // namespace
