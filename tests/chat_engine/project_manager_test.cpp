@@ -83,8 +83,8 @@ TEST_F(Workspace, StartsUpInOrderAndChoosesTheWritingModelForTheSession)
     EXPECT_EQ(stored("expertInfo")[id].dump(), R"({"expert_id":"","expert_name":"","openExpert":false})");
 
     // The four sources stay exclusive.
-    controller.expertChange(QString::fromStdString(expert["value"].get<std::string>()));
-    EXPECT_EQ(controller.engine().source.expertName.toStdString(), expert["name"].get<std::string>());
+    controller.expertChange(QStringLiteral("e-1"));
+    EXPECT_EQ(controller.engine().source.expertName, QStringLiteral("项目顾问"));
     EXPECT_TRUE(controller.engine().source.model2.isEmpty());
     controller.openExpertChange(true);
     EXPECT_EQ(controller.engine().source.expertId, QStringLiteral("-1"));

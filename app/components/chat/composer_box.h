@@ -4,12 +4,12 @@
 // target for files. It only reports what the user did; the page acts. Owned by its page.
 #pragma once
 
+#include <QMimeData> // complete for the signal argument
 #include <QStringList>
 #include <QWidget>
 
 class ComposerField;
 class QHBoxLayout;
-class QMimeData;
 class QPushButton;
 
 class ComposerBox : public QWidget {
