@@ -213,4 +213,18 @@ TEST_F(FloatingNoteTest, PanelOpensTheSavedNoteAndClosingSendsThePendingEdit)
     EXPECT_EQ(store().getInt("current_note_index"), 1);
 }
 
+TEST_F(FloatingNoteTest, EscapeClosesThePanelThroughItsCloseStep)
+{
+    store().setInt("current_note_index", 1);
+    auto& host = mount();
+    host._toggleNote();
+    auto* notes = getNode();
+    ASSERT_TRUE(waitUntil([&] { return notes->notes.size() == 2 && !notes->loading(); }));
+    Router::instance().backAction(); // what Escape does
+    EXPECT_FALSE(host.panelOpen());
+    EXPECT_TRUE(host.notesButton()->isVisibleTo(&host)); // the button comes back
+    EXPECT_EQ(store().getInt("current_note_index"), 1);
+    EXPECT_FALSE(Router::instance().isDialogOpen());
+}
+
 } // namespace

@@ -200,3 +200,11 @@ void DragDialog::_onResizeEnd()
     if (m_options.onSizeChanged)
         m_options.onSizeChanged(m_size);
 }
+
+bool DragDialog::handleBackAction()
+{
+    if (!m_options.onClose)
+        return false;
+    m_options.onClose();
+    return true;
+}

@@ -1,8 +1,11 @@
 // The floating panel of the note and expert hosts: covers the window with a transparent surface
 // (a press on it closes), and shows a panel moved by its title bar and resized by its corner grip
 // (at least 200 x 150). Reports position and size 300 ms after the pointer rests and at the end
-// of each gesture; never closes itself. Owned by the dialog route its host opens.
+// of each gesture; never closes itself: a back action (Escape) runs the host's close step too.
+// Owned by the dialog route its host opens.
 #pragma once
+
+#include "framework/router.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,7 +13,7 @@
 
 class Debouncer;
 
-class DragDialog : public QWidget {
+class DragDialog : public QWidget, public BackActionHandler {
     Q_OBJECT
 public:
     struct Options {
@@ -37,6 +40,8 @@ public:
     QWidget* panel() const { return m_panel; }
     QWidget* titleBar() const { return m_titleBar; }
     QWidget* grip() const { return m_grip; }
+
+    bool handleBackAction() override;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
