@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "framework/router.h"
+#include "pages/ucenter/dialog_buttons.h"
 #include "pages/ucenter/experts_set/expert_knowledge_panel.h"
 #include "utils/dialogs/confirm_dialog.h"
 
@@ -43,18 +44,6 @@ QLabel* expertLabel(const QString& text, int size = 16)
     label->setStyleSheet(
         QStringLiteral("font-size: %1px; font-weight: bold; color: %2;").arg(size).arg(expertDialogText()));
     return label;
-}
-
-QPushButton* expertDialogButton(const QString& text, const QString& name, const char* background)
-{
-    auto* button = new QPushButton(text);
-    button->setObjectName(name);
-    button->setFixedHeight(36);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
-                                         "6px; padding: 0 18px; font-size: 16px; font-weight: bold; }")
-                              .arg(QLatin1String(background)));
-    return button;
 }
 
 QString recordText(const ExpertsLogic::Json& record, const char* key)
@@ -153,13 +142,9 @@ QWidget* editExpertContent(ExpertsLogic* logic, const ExpertsLogic::Record& reco
         logic->watch(content, ExpertsLogic::kEditDialog, [rows, logic] { fillQuestionRows(rows, logic); });
         fillQuestionRows(rows, logic);
     }
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = expertDialogButton(QStringLiteral("取消"), QStringLiteral("editExpertCancel"), "#B0B4BC");
-    auto* save = expertDialogButton(QStringLiteral("保存"), QStringLiteral("editExpertSave"), "#A3512B");
-    buttons->addWidget(cancel);
-    buttons->addSpacing(10);
-    buttons->addWidget(save);
+    const auto [buttons, cancel, save] = dialogButtonRow(QStringLiteral("保存"), 10);
+    cancel->setObjectName(QStringLiteral("editExpertCancel"));
+    save->setObjectName(QStringLiteral("editExpertSave"));
     column->addLayout(buttons);
     QPointer<ExpertsLogic> guard = logic;
     QObject::connect(cancel, &QPushButton::clicked, content, [guard] {

@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/ios_switch.h"
 #include "framework/router.h"
+#include "pages/ucenter/dialog_buttons.h"
 #include "utils/dialogs/confirm_dialog.h"
 
 #include <QHBoxLayout>
@@ -33,17 +34,6 @@ QLineEdit* modelField(const QString& hint, const QString& text, const QString& c
                                         "border-color: #257CFF; }")
                              .arg(color));
     return field;
-}
-
-QPushButton* modelDialogButton(const QString& text, const char* background)
-{
-    auto* button = new QPushButton(text);
-    button->setFixedHeight(36);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
-                                         "6px; padding: 0 18px; font-size: 16px; font-weight: bold; }")
-                              .arg(QLatin1String(background)));
-    return button;
 }
 
 // The dialog closes only after an accepted write (no co_await inside a condition: g++ 12).
@@ -141,15 +131,9 @@ QWidget* editModelContent(ModelsSetLogic* logic, const ModelsSetLogic::Entry& en
     logic->watch(content, QStringLiteral("edit_model_dialog"), refresh);
     refresh();
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = modelDialogButton(QStringLiteral("取消"), "#B0B4BC");
+    const auto [buttons, cancel, save] = dialogButtonRow(QStringLiteral("保存"), 10);
     cancel->setObjectName(QStringLiteral("editModelCancel"));
-    auto* save = modelDialogButton(QStringLiteral("保存"), "#A3512B");
     save->setObjectName(QStringLiteral("editModelSave"));
-    buttons->addWidget(cancel);
-    buttons->addSpacing(10);
-    buttons->addWidget(save);
     column->addLayout(buttons);
     QObject::connect(cancel, &QPushButton::clicked, content, [] { Router::instance().back(); });
     QPointer<ModelsSetLogic> guard = logic;

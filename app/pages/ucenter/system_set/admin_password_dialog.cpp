@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "framework/router.h"
+#include "pages/ucenter/dialog_buttons.h"
 #include "pages/ucenter/password_eye.h"
 #include "pages/ucenter/system_set/system_set_logic.h"
 #include "utils/dialogs/confirm_dialog.h"
@@ -16,17 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* adminDialogButton(const QString& text, const char* background)
-{
-    auto* button = new QPushButton(text);
-    button->setFixedHeight(36);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
-                                         "6px; padding: 0 18px; font-size: 16px; font-weight: bold; }")
-                              .arg(QLatin1String(background)));
-    return button;
-}
 
 // Parameters by value: the dialog (and the connection holding the caller) may go meanwhile.
 QCoro::Task<void> confirmAdminPassword(QPointer<SystemSetLogic> logic, QString route)
@@ -81,15 +71,9 @@ QWidget* adminPasswordContent(SystemSetLogic* logic, const QString& route)
     eye->setIcon(passwordEyeIcon(logic->passwordVisible));
     column->addWidget(field);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* cancel = adminDialogButton(QStringLiteral("取消"), "#B0B4BC");
+    const auto [buttons, cancel, confirm] = dialogButtonRow(QStringLiteral("确认"), 16);
     cancel->setObjectName(QStringLiteral("adminCancel"));
-    auto* confirm = adminDialogButton(QStringLiteral("确认"), "#A3512B");
     confirm->setObjectName(QStringLiteral("adminConfirm"));
-    buttons->addWidget(cancel);
-    buttons->addSpacing(16);
-    buttons->addWidget(confirm);
     column->addLayout(buttons);
 
     QObject::connect(cancel, &QPushButton::clicked, content, [] { Router::instance().back(); });

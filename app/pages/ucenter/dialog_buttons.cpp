@@ -1,0 +1,31 @@
+#include "pages/ucenter/dialog_buttons.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+
+namespace {
+
+QPushButton* ucenterDialogButton(const QString& text, const char* background)
+{
+    auto* button = new QPushButton(text);
+    button->setFixedHeight(36);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; border: none; border-radius: "
+                                         "6px; padding: 0 18px; font-size: 16px; font-weight: bold; }")
+                              .arg(QLatin1String(background)));
+    return button;
+}
+
+} // namespace
+
+DialogButtons dialogButtonRow(const QString& confirmText, int spacing)
+{
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    auto* cancel = ucenterDialogButton(QStringLiteral("取消"), "#B0B4BC");
+    auto* confirm = ucenterDialogButton(confirmText, "#A3512B");
+    row->addWidget(cancel);
+    row->addSpacing(spacing);
+    row->addWidget(confirm);
+    return {row, cancel, confirm};
+}
