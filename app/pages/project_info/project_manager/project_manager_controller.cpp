@@ -267,14 +267,10 @@ QCoro::Task<void> ProjectManagerController::getModels()
     }
     if (!self)
         co_return;
-    for (const Model& model : std::as_const(models.data)) {
-        if (model.visible == 1)
-            modelList.append(model);
-        if (model.reasoning == 1)
-            generalModel = model;
-        if (model.instructions == 1)
-            writingModel = model;
-    }
+    const ModelChoices choices = models.choices();
+    modelList.append(choices.offered);
+    generalModel = choices.general.value_or(generalModel);
+    writingModel = choices.writing.value_or(writingModel);
     const AnswerSource& source = m_engine->source;
     if (!modelList.isEmpty() && !writingModel.value.isEmpty() && source.model2.isEmpty() && source.model.isEmpty()
         && source.expertId.isEmpty() && !source.openExpert)

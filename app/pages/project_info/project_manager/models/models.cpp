@@ -19,3 +19,17 @@ nlohmann::ordered_json Models::toJson() const
 {
     return record_fields::toJson(*this);
 }
+
+ModelChoices Models::choices() const
+{
+    ModelChoices choices;
+    for (const Model& model : data) {
+        if (model.visible == 1)
+            choices.offered.append(model);
+        if (model.reasoning == 1)
+            choices.general = model;
+        if (model.instructions == 1)
+            choices.writing = model;
+    }
+    return choices;
+}

@@ -4,6 +4,8 @@
 
 #include "model/record_fields.h"
 
+#include <optional>
+
 struct Model {
     QString value; // what a chat request sends as its model
     QString label; // the name shown
@@ -30,8 +32,18 @@ struct Model {
     }
 };
 
+// What a chat offers of a project's models: the visible ones, and the last general and the last
+// writing-enhancement model (none when no model has the flag).
+struct ModelChoices {
+    QList<Model> offered;
+    std::optional<Model> general;
+    std::optional<Model> writing;
+};
+
 struct Models {
     QList<Model> data;
+
+    ModelChoices choices() const;
 
     // "data" must be a list of model objects.
     static Models fromJson(const nlohmann::ordered_json& json);
