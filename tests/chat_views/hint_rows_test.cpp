@@ -24,10 +24,10 @@ Message notice(qint64 type, const Json& detail)
 }
 
 // "B" for a blue piece, plain text for grey, "|" between pieces.
-QString hintShape(const QList<HintPiece>& pieces)
+QString hintShape(const QList<HintSpan>& pieces)
 {
     QStringList parts;
-    for (const HintPiece& piece : pieces)
+    for (const HintSpan& piece : pieces)
         parts.append(piece.highlighted ? u'[' + piece.text + u']' : piece.text);
     return parts.join(u'|');
 }
@@ -81,7 +81,7 @@ TEST_F(HintRowsTest, NotificationLinesByKind)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(hintShape(chatHintPieces(notice(c.type, c.detail), kHintSelf)), QString::fromUtf8(c.shape));
+        EXPECT_EQ(hintShape(chatHintSpans(notice(c.type, c.detail), kHintSelf)), QString::fromUtf8(c.shape));
     }
 }
 
@@ -89,15 +89,15 @@ TEST_F(HintRowsTest, RevokedMessageAndBrokenDetails)
 {
     const Json revoke{{"revokerID", "10002"}, {"revokerNickname", "Alice"}, {"sourceMessageSendID", "10002"},
         {"sourceMessageSenderNickname", "Alice"}, {"clientMsgID", "m9"}};
-    const QList<HintPiece> revoked = chatHintPieces(notice(2101, revoke), kHintSelf);
+    const QList<HintSpan> revoked = chatHintSpans(notice(2101, revoke), kHintSelf);
     ASSERT_EQ(revoked.size(), 1);
     EXPECT_FALSE(revoked.first().text.isEmpty());
     EXPECT_FALSE(revoked.first().highlighted);
 
     Message notJson = notice(1501, Json::object());
     notJson.notificationElem->detail = QStringLiteral("{not json");
-    EXPECT_TRUE(chatHintPieces(notJson, kHintSelf).isEmpty());
-    EXPECT_TRUE(chatHintPieces(notice(1501, Json{{"opUser", "10002"}}), kHintSelf).isEmpty());
+    EXPECT_TRUE(chatHintSpans(notJson, kHintSelf).isEmpty());
+    EXPECT_TRUE(chatHintSpans(notice(1501, Json{{"opUser", "10002"}}), kHintSelf).isEmpty());
 }
 
 TEST_F(HintRowsTest, RelationshipHintByFlagsAndItsTap)

@@ -10,7 +10,7 @@
 
 namespace velmora_common {
 
-HintLineView::HintLineView(QList<HintPiece> pieces, Qt::Alignment alignment, QWidget* parent)
+HintLineView::HintLineView(QList<HintSpan> pieces, Qt::Alignment alignment, QWidget* parent)
     : QWidget(parent)
     , m_pieces(std::move(pieces))
     , m_alignment(alignment)
@@ -18,7 +18,7 @@ HintLineView::HintLineView(QList<HintPiece> pieces, Qt::Alignment alignment, QWi
     const TextStyle& grey = Styles::ts_8E9AB0_12sp();
     const TextStyle& blue = Styles::ts_0089FF_12sp();
     QList<QTextLayout::FormatRange> formats;
-    for (const HintPiece& piece : m_pieces) {
+    for (const HintSpan& piece : m_pieces) {
         m_starts.append(m_plain.size());
         QTextLayout::FormatRange range;
         range.start = int(m_plain.size());
@@ -131,11 +131,11 @@ void HintLineView::mouseReleaseEvent(QMouseEvent* event)
 }
 
 ChatHintTextView::ChatHintTextView(const Message& message, const QString& selfUserID, QWidget* parent)
-    : HintLineView(chatHintPieces(message, selfUserID), Qt::AlignHCenter, parent)
+    : HintLineView(chatHintSpans(message, selfUserID), Qt::AlignHCenter, parent)
 {
 }
 
-QList<HintPiece> ChatFriendRelationshipAbnormalHintView::pieces(
+QList<HintSpan> ChatFriendRelationshipAbnormalHintView::pieces(
     bool blockedByFriend, bool deletedByFriend, const QString& name)
 {
     if (blockedByFriend)

@@ -4,7 +4,7 @@
 // longer a friend, with its tappable "send verification" text. Plain text only.
 #pragma once
 
-#include "widgets/chat/hint/hint_pieces.h"
+#include "widgets/chat/hint/hint_spans.h"
 
 #include <QTextLayout>
 #include <QWidget>
@@ -19,9 +19,9 @@ namespace velmora_common {
 class HintLineView : public QWidget {
     Q_OBJECT
 public:
-    HintLineView(QList<HintPiece> pieces, Qt::Alignment alignment, QWidget* parent = nullptr);
+    HintLineView(QList<HintSpan> pieces, Qt::Alignment alignment, QWidget* parent = nullptr);
 
-    const QList<HintPiece>& pieces() const { return m_pieces; }
+    const QList<HintSpan>& pieces() const { return m_pieces; }
     QString plainText() const { return m_plain; }
     // Makes piece `index` tappable (pointer cursor over it).
     void setTappablePiece(qsizetype index, std::function<void()> onTap);
@@ -42,7 +42,7 @@ private:
     qreal layoutAt(qreal width) const;
     qsizetype pieceAt(const QPointF& point) const;
 
-    QList<HintPiece> m_pieces;
+    QList<HintSpan> m_pieces;
     QList<qsizetype> m_starts;
     QString m_plain;
     Qt::Alignment m_alignment;
@@ -63,7 +63,7 @@ public:
     ChatFriendRelationshipAbnormalHintView(bool blockedByFriend, bool deletedByFriend, const QString& name,
         std::function<void()> onSendVerification, QWidget* parent = nullptr);
 
-    static QList<HintPiece> pieces(bool blockedByFriend, bool deletedByFriend, const QString& name);
+    static QList<HintSpan> pieces(bool blockedByFriend, bool deletedByFriend, const QString& name);
 };
 
 } // namespace velmora_common

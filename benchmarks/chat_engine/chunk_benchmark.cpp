@@ -1,6 +1,6 @@
-// The cost of one streamed piece (parser + message store) while the answer already holds 1 KB to
-// 1 MB: flat when a piece costs the same however long the answer is. Beside it, the cost of
-// rebuilding the whole answer text per piece, which grows with the answer.
+// The cost of one streamed chunk (parser + message store) while the answer already holds 1 KB to
+// 1 MB: flat when a chunk costs the same however long the answer is. Beside it, the cost of
+// rebuilding the whole answer text per chunk, which grows with the answer.
 #include "components/chat_engine/message_store.h"
 #include "components/chat_engine/stream_parser.h"
 
@@ -9,52 +9,52 @@
 
 namespace {
 
-std::string pieceBlock()
+std::string chunkBlock()
 {
     const nlohmann::ordered_json event{{"event", "message"}, {"role", "assistant"}, {"id", 100005},
         {"path", "100001_100002_100005"}, {"level_ids", ""}, {"data", {{"content", "根据项目资料，回答如下。"}}}};
     return "data: " + event.dump() + "\n\n";
 }
 
-// A store whose answer already holds `bytes` of text, and a reader past its first piece.
+// A store whose answer already holds `bytes` of text, and a reader past its first chunk.
 void prepare(MessageStore& store, chat_stream::StreamState& state, size_t bytes)
 {
     store.append(MessageStore::question(QStringLiteral("问题")));
     store.append(MessageStore::placeholder());
     state.answerIndex = 1;
-    auto first = chat_stream::applyChunk(std::move(state), pieceBlock());
+    auto first = chat_stream::applyChunk(std::move(state), chunkBlock());
     for (const auto& mutation : first.mutations)
         store.apply(mutation, 1);
     state = std::move(first.state);
     store.setContentField(1, "content", std::string(bytes, 'x'));
 }
 
-void PiecePerAnswerLength(benchmark::State& bench)
+void ChunkPerAnswerLength(benchmark::State& bench)
 {
     MessageStore store;
     chat_stream::StreamState state;
     prepare(store, state, size_t(bench.range(0)));
-    const std::string block = pieceBlock();
+    const std::string block = chunkBlock();
     for (auto _ : bench) {
         auto result = chat_stream::applyChunk(std::move(state), block);
         for (const auto& mutation : result.mutations)
             store.apply(mutation, 1);
         state = std::move(result.state);
-        // Keep the answer at its length, so every iteration measures the same piece.
+        // Keep the answer at its length, so every iteration measures the same chunk.
         bench.PauseTiming();
         store.setContentField(1, "content", std::string(size_t(bench.range(0)), 'x'));
         bench.ResumeTiming();
     }
 }
-BENCHMARK(PiecePerAnswerLength)->Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20);
+BENCHMARK(ChunkPerAnswerLength)->Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20);
 
-// The other way: the whole answer text copied and joined again at each piece.
+// The other way: the whole answer text copied and joined again at each chunk.
 void WholeRebuildPerAnswerLength(benchmark::State& bench)
 {
     const std::string answer(size_t(bench.range(0)), 'x');
-    const std::string piece = "根据项目资料，回答如下。";
+    const std::string chunk = "根据项目资料，回答如下。";
     for (auto _ : bench) {
-        std::string joined = answer + piece;
+        std::string joined = answer + chunk;
         benchmark::DoNotOptimize(joined);
     }
 }

@@ -1,4 +1,4 @@
-#include "widgets/chat/hint/hint_pieces.h"
+#include "widgets/chat/hint/hint_spans.h"
 
 #include "models/message.h"
 #include "models/notification_records.h"
@@ -34,20 +34,20 @@ QString hintShowName(const GroupMembersInfo& member, const QString& selfUserID)
 }
 
 // Form A: the actor's name, then the template without its placeholder.
-QList<HintPiece> oneActor(const GroupMembersInfo& actor, const QString& templateText, const QString& selfUserID)
+QList<HintSpan> oneActor(const GroupMembersInfo& actor, const QString& templateText, const QString& selfUserID)
 {
     return {{hintShowName(actor, selfUserID), true}, {StrRes::fill(templateText, {QString()}), false}};
 }
 
 // Form B: the formatted text with every occurrence of either name highlighted, the actor first.
-QList<HintPiece> twoMembers(
+QList<HintSpan> twoMembers(
     const QString& templateText, const QStringList& arguments, const QString& actorName, const QString& otherName)
 {
     return highlightLiterals(StrRes::fill(templateText, arguments), {{actorName, actorName}, {otherName, otherName}});
 }
 
 // Form C: formatted with ids, each id then replaced by its name.
-QList<HintPiece> memberList(const QString& templateText, const GroupMembersInfo& actor,
+QList<HintSpan> memberList(const QString& templateText, const GroupMembersInfo& actor,
     const QList<GroupMembersInfo>& members, bool actorFirst, const QString& selfUserID)
 {
     const QString actorID = actor.userID.value_or(QString());
@@ -69,7 +69,7 @@ QList<HintPiece> memberList(const QString& templateText, const GroupMembersInfo&
     return highlightLiterals(text, replacements);
 }
 
-QList<HintPiece> groupHint(qint64 type, const Json& detail, const QString& selfUserID)
+QList<HintSpan> groupHint(qint64 type, const Json& detail, const QString& selfUserID)
 {
     using namespace MessageType;
     const auto actorForm = [&](const std::optional<GroupMembersInfo>& actor, const QString& templateText) {
@@ -136,9 +136,9 @@ QList<HintPiece> groupHint(qint64 type, const Json& detail, const QString& selfU
 
 } // namespace
 
-QList<HintPiece> highlightLiterals(const QString& text, const QList<std::pair<QString, QString>>& namesAndReplacements)
+QList<HintSpan> highlightLiterals(const QString& text, const QList<std::pair<QString, QString>>& namesAndReplacements)
 {
-    QList<HintPiece> pieces;
+    QList<HintSpan> spans;
     qsizetype plainStart = 0;
     for (qsizetype i = 0; i < text.size();) {
         const auto hit = std::find_if(namesAndReplacements.begin(), namesAndReplacements.end(), [&](const auto& entry) {
@@ -149,17 +149,17 @@ QList<HintPiece> highlightLiterals(const QString& text, const QList<std::pair<QS
             continue;
         }
         if (i > plainStart)
-            pieces.append({text.mid(plainStart, i - plainStart), false});
-        pieces.append({hit->second, true});
+            spans.append({text.mid(plainStart, i - plainStart), false});
+        spans.append({hit->second, true});
         i += hit->first.size();
         plainStart = i;
     }
     if (plainStart < text.size())
-        pieces.append({text.mid(plainStart), false});
-    return pieces;
+        spans.append({text.mid(plainStart), false});
+    return spans;
 }
 
-QList<HintPiece> chatHintPieces(const Message& message, const QString& selfUserID)
+QList<HintSpan> chatHintSpans(const Message& message, const QString& selfUserID)
 {
     const qint64 type = message.contentType.value_or(0);
     if (type == MessageType::friendAddedNotification)
