@@ -88,6 +88,8 @@ public:
     void changeContent(int index, const QString& text);
     // Stops the running reply: the busy flags drop and nothing of it arrives any more.
     void abortReply();
+    // The busy flags drop while the reply goes on arriving (another writer's end was heard).
+    void endBusy();
 
     // The `data` of a socket frame relayed on config().socketBusEvent: its event is applied when
     // it names this conversation and this engine's socket reply is still the list's reply.
@@ -105,6 +107,10 @@ signals:
     void replyEnded();
     // A send passed its checks: the page takes the keyboard focus away.
     void focusReleased();
+    // An answer piece was applied (its data object), and an "error" event (the answer's text):
+    // panels that follow a reply's progress read them.
+    void answerPiece(const nlohmann::ordered_json& data);
+    void errorEvent(const QString& text);
 
 private:
     enum class ReplyKind { None, Stream, Socket };
@@ -112,7 +118,7 @@ private:
     // The checks and the request of a send; nothing when it was refused.
     std::optional<ChatRequest> prepare(SendMode mode, const SendArgs& args);
     void cutForReply(SendMode mode, int index, const QString& questionText);
-    void startStream(const nlohmann::ordered_json& body);
+    void startStream(const nlohmann::ordered_json& body, int index);
     QCoro::Task<void> chatOrExpert(nlohmann::ordered_json body, int index);
     void startReply(ReplyKind kind, chat_stream::PieceMode mode);
     void onChunk(const QByteArray& chunk);

@@ -64,12 +64,15 @@ struct ChatEngineConfig {
     bool resetUserScrolledFirst = true; // a send clears `userScrolled` before its guards (else after)
 
     bool errorEventSetsType = true; // an "error" event marks the answer as an error answer
-    bool streamFatherUsesIndex = false; // a streamed "father" updates messages[log_index - 1] too
+    // A streamed "father" updates messages[index - 1] too: the send's index for a regeneration or
+    // an edit, else the event's log_index.
+    bool streamFatherUsesIndex = false;
     bool bodyErrorSwitchesTab = true; // a broken body still ends like a body: the preview tab reloads
     chat_stream::PieceMode socketPieceMode = chat_stream::PieceMode::Replace;
 
     HistoryLoader loadHistory;
     BranchLoader switchBranch;
+    bool scrollAfterSwitch = true; // a branch switch follows the list's end
     // The update id of the view of the message at an index.
     std::function<QString(int index)> rebuildId
         = [](int index) { return QStringLiteral("chatCardItem") + QString::number(index); };

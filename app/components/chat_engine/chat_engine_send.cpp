@@ -186,7 +186,7 @@ QCoro::Task<void> ChatEngine::sendMsg(SendMode mode, SendArgs args)
     const Json body = m_config.body(*this, *request);
     const bool streamed = m_config.transport == ChatEngineConfig::Transport::AlwaysStream || args.analysis.has_value();
     if (streamed)
-        startStream(body);
+        startStream(body, mode == SendMode::Normal ? -1 : args.index);
     else
         chatOrExpert(body, mode == SendMode::Normal ? -1 : args.index);
     input.clear();
@@ -207,9 +207,10 @@ void ChatEngine::startReply(ReplyKind kind, chat_stream::PieceMode mode)
     refresh();
 }
 
-void ChatEngine::startStream(const Json& body)
+void ChatEngine::startStream(const Json& body, int index)
 {
     startReply(ReplyKind::Stream, chat_stream::PieceMode::Append);
+    m_state.sendIndex = index;
     RequestOptions options;
     options.headers = streamHeaders;
     m_streamOpened = false;
