@@ -62,6 +62,8 @@ struct ChatEngineConfig {
     PreSendCheck preSendCheck; // none: no check
     bool clearFilesBeforeCheck = false; // the attachments are taken before the pre-send check runs
     bool resetUserScrolledFirst = true; // a send clears `userScrolled` before its guards (else after)
+    // A regeneration or an edit needs the answer's source chosen ("请选择模型" / "请选择专家").
+    bool regenerationNeedsSource = true;
 
     bool errorEventSetsType = true; // an "error" event marks the answer as an error answer
     // A streamed "father" updates messages[index - 1] too: the send's index for a regeneration or

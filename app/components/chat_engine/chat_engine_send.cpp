@@ -105,11 +105,12 @@ std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& ar
         const Json& item = m_messages.at(args.index);
         const Json& itemUp = m_messages.at(args.index - 1);
         const qint64 answerType = answerTypeOf(item);
-        if (answerType == 0 && source.model.isEmpty() && source.model2.isEmpty()) {
+        const bool needsSource = m_config.regenerationNeedsSource;
+        if (needsSource && answerType == 0 && source.model.isEmpty() && source.model2.isEmpty()) {
             sendToast(QStringLiteral("请选择模型"));
             return std::nullopt;
         }
-        if (answerType == 1 && source.expertId.isEmpty()) {
+        if (needsSource && answerType == 1 && source.expertId.isEmpty()) {
             sendToast(QStringLiteral("请选择专家"));
             return std::nullopt;
         }
