@@ -113,6 +113,12 @@ void ChatEngine::changeContent(int index, const QString& text)
     editText = text;
 }
 
+void ChatEngine::setContentText(int index, const QString& text)
+{
+    if (m_messages.contains(index))
+        m_messages.setContentField(index, "content", text);
+}
+
 void ChatEngine::abortReply()
 {
     ++m_replySerial;

@@ -86,6 +86,8 @@ public:
     // The question at `index` enters or leaves edit mode; `changeContent` takes one edit.
     void changeEdit(int index, bool on);
     void changeContent(int index, const QString& text);
+    // The shown text of the message at `index` (a greeting that takes another expert's words).
+    void setContentText(int index, const QString& text);
     // Stops the running reply: the busy flags drop and nothing of it arrives any more.
     void abortReply();
     // The busy flags drop while the reply goes on arriving (another writer's end was heard).
