@@ -80,6 +80,9 @@ public:
     // Sends the input, regenerates the answer at args.index or resends the question edited at
     // args.index. Refusals are toasts and leave the list as it was.
     QCoro::Task<void> sendMsg(SendMode mode, SendArgs args = {});
+    // A panel with its own form and guards: appends the question and the placeholder and streams
+    // `body` (no checks; a running reply is replaced).
+    void streamBody(const QString& question, const nlohmann::ordered_json& body);
     // Loads the conversation (config().loadHistory), or the branch through `path`.
     QCoro::Task<void> getHistoryList();
     QCoro::Task<void> switchHistoryList(QString path);

@@ -194,6 +194,16 @@ QCoro::Task<void> ChatEngine::sendMsg(SendMode mode, SendArgs args)
     refresh();
 }
 
+void ChatEngine::streamBody(const QString& question, const Json& body)
+{
+    abortReply();
+    cutForReply(SendMode::Normal, -1, question);
+    m_isAnswering = true;
+    refresh();
+    m_scroll.scrollToBottom();
+    startStream(body, -1);
+}
+
 void ChatEngine::startReply(ReplyKind kind, chat_stream::PieceMode mode)
 {
     abortReply();
