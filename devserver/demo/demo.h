@@ -3,6 +3,8 @@
 // same way and call them from install().
 #pragma once
 
+class QString;
+
 namespace devserver {
 class DevServer;
 }
@@ -35,6 +37,11 @@ void installExperts(DevServer& server);
 // The workspace chat: streamed and socket answers, the material filter, stored code and its
 // previews, the expert switch, composer attachments and the project rename.
 void installChat(DevServer& server);
+// The chat panels: the expert conversation, the association switch, the ticked-file count, and
+// the report amendment with its history.
+void installExpertChat(DevServer& server);
+// A project's association-knowledge switch as the expert panel last saved it (1 at first).
+int associationKnowledge(const QString& projectId);
 // The user agreement, the privacy policy and the tutorial page.
 void installSitePages(DevServer& server);
 // Generated street-map tiles at "/appmaptile" (no sign-in needed).

@@ -41,13 +41,14 @@ Reply projectInfo(const RecordedRequest& request)
     const Json group{{"create_time", "2025-01-06 09:30:00"}, {"creator", row["creator"]}, {"deleted", 0},
         {"group_id", "g-" + id.toStdString()}, {"id", "pg-" + id.toStdString()}, {"open_id", row["open_id"]},
         {"ProjectInfo_id", row["id"]}, {"update_time", "2025-01-06 09:30:00"}, {"updater", row["creator"]}};
-    return Reply::envelope(Json{{"association_knowledge", 1}, {"is_creator", row["is_creator"]}, {"expert", expert},
-        {"expert_id", "e-1"}, {"create_time", "2025-01-06 09:30:00"}, {"creator", row["creator"]}, {"deleted", 0},
-        {"description", row["description"]}, {"end_time", row["end_time"]}, {"delay_end_time", row["delay_end_time"]},
-        {"group", group}, {"id", row["id"]}, {"level", row["level"]}, {"name", row["name"]},
-        {"open_id", row["open_id"]}, {"path", ""}, {"pid", ""}, {"result", ""}, {"status", row["status"]},
-        {"update_time", "2025-03-01 10:00:00"}, {"updater", row["creator"]}, {"user_id", row["user_id"]},
-        {"p_prompt", "请用简洁的中文回答，并注明资料出处。"}, {"source", 0}, {"auto_filter", 0}});
+    return Reply::envelope(Json{{"association_knowledge", associationKnowledge(id)}, {"is_creator", row["is_creator"]},
+        {"expert", expert}, {"expert_id", "e-1"}, {"create_time", "2025-01-06 09:30:00"}, {"creator", row["creator"]},
+        {"deleted", 0}, {"description", row["description"]}, {"end_time", row["end_time"]},
+        {"delay_end_time", row["delay_end_time"]}, {"group", group}, {"id", row["id"]}, {"level", row["level"]},
+        {"name", row["name"]}, {"open_id", row["open_id"]}, {"path", ""}, {"pid", ""}, {"result", ""},
+        {"status", row["status"]}, {"update_time", "2025-03-01 10:00:00"}, {"updater", row["creator"]},
+        {"user_id", row["user_id"]}, {"p_prompt", "请用简洁的中文回答，并注明资料出处。"}, {"source", 0},
+        {"auto_filter", 0}});
 }
 
 // The sessions of every project and their messages, changed by the session routes.

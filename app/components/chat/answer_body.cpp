@@ -39,15 +39,23 @@ MarkdownDocumentBuilder::CodeBlockBuilder AnswerBody::codeBlockBuilder()
 {
     return [this](QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style) {
         const QString tag = code_card::tagOf(language);
-        if (!code_card::isCard(tag)) {
+        if (!m_allCodeTiles && !code_card::isCard(tag)) {
             code_card::insertBox(cursor, code);
             return;
         }
-        m_codes.push_back(code_card::codeMap(language, code));
-        code_card::insertCard(cursor, int(m_codes.size()) - 1, tag, style);
-        if (m_host)
-            m_host->codeCardBuilt(m_codes.back(), m_index);
+        const int n = noteCard(code_card::codeMap(language, code));
+        code_card::insertCard(cursor, n, tag, style);
     };
+}
+
+int AnswerBody::noteCard(nlohmann::ordered_json code)
+{
+    spdlog::debug("代码元素：{}", code.value("content", std::string()));
+    m_codes.push_back(std::move(code));
+    const int n = int(m_codes.size()) - 1;
+    if (m_host)
+        m_host->codeCardBuilt(m_codes.back(), m_index);
+    return n;
 }
 
 void AnswerBody::setAnswer(const QString& markdown)
@@ -57,7 +65,12 @@ void AnswerBody::setAnswer(const QString& markdown)
     m_rendered = true;
     m_markdown = markdown;
     m_codes.clear();
-    MarkdownDocumentBuilder::build(document(), markdown, answerStyle(), codeBlockBuilder());
+    MarkdownDocumentBuilder::InlineCodeBuilder inlineCode;
+    if (m_allCodeTiles)
+        inlineCode = [this](QTextCursor& cursor, const QString& code, const QTextCharFormat&) {
+            code_card::insertInlineCard(cursor, noteCard(code_card::codeMap({}, code)), code_card::tagOf({}));
+        };
+    MarkdownDocumentBuilder::build(document(), markdown, answerStyle(), codeBlockBuilder(), inlineCode);
     fitHeight();
 }
 

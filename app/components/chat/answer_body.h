@@ -25,6 +25,9 @@ public:
     // `host` may be null: cards are then drawn but do nothing.
     AnswerBody(int index, CodeCardHost* host, QWidget* parent = nullptr);
 
+    // Every code element becomes a card, inline code and code of no program language too (the
+    // chat panels); set before the first answer.
+    void setAllCodeTiles(bool all) { m_allCodeTiles = all; }
     // Renders `markdown`; an unchanged text is not rendered again.
     void setAnswer(const QString& markdown);
     const QString& answer() const { return m_markdown; }
@@ -50,11 +53,14 @@ protected:
 
 private:
     void onAnchor(const QUrl& url);
+    // Keeps `code`, tells the host it was built; its card number.
+    int noteCard(nlohmann::ordered_json code);
     void fitHeight();
 
     int m_index;
     CodeCardHost* m_host;
     QString m_markdown;
     bool m_rendered = false;
+    bool m_allCodeTiles = false;
     std::vector<nlohmann::ordered_json> m_codes;
 };

@@ -26,8 +26,14 @@ QPushButton* composerBoxButton(const QString& text, const QString& tooltip, QWid
 } // namespace
 
 ComposerBox::ComposerBox(QWidget* parent)
+    : ComposerBox(Kind::Workspace, parent)
+{
+}
+
+ComposerBox::ComposerBox(Kind kind, QWidget* parent)
     : QWidget(parent)
     , m_field(new ComposerField(this))
+    , m_kind(kind)
 {
     setObjectName(QStringLiteral("composerBox"));
     setAcceptDrops(true);
@@ -90,6 +96,10 @@ ComposerBox::ComposerBox(QWidget* parent)
         m_buttonSetShown = !m_buttonSetShown;
         refresh();
     });
+    if (m_kind == Kind::Panel) {
+        m_field->setEnterSends(true);
+        connect(m_field, &ComposerField::sendPressed, this, &ComposerBox::sendRequested);
+    }
     refresh();
 }
 
@@ -127,6 +137,11 @@ void ComposerBox::refresh()
     m_online->setVisible(m_buttonSetShown);
     m_personal->setVisible(m_buttonSetShown);
     m_buttonSet->setText(m_buttonSetShown ? QStringLiteral("«") : QStringLiteral("»"));
+    if (m_kind == Kind::Panel)
+        for (QWidget* widget :
+            {static_cast<QWidget*>(m_sizeToggle), static_cast<QWidget*>(m_general), static_cast<QWidget*>(m_writing),
+                static_cast<QWidget*>(m_online), static_cast<QWidget*>(m_personal), static_cast<QWidget*>(m_buttonSet)})
+            widget->setVisible(false);
 }
 
 void ComposerBox::dragEnterEvent(QDragEnterEvent* event)

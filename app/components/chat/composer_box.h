@@ -23,7 +23,11 @@ public:
         bool isOnline = false;
     };
 
+    // The panels' box has neither the size toggle nor the bottom row, and Enter sends.
+    enum class Kind { Workspace, Panel };
+
     explicit ComposerBox(QWidget* parent = nullptr);
+    explicit ComposerBox(Kind kind, QWidget* parent = nullptr);
 
     ComposerField* field() const { return m_field; }
     QPushButton* sendButton() const { return m_send; }
@@ -60,4 +64,5 @@ private:
     QPushButton* m_buttonSet;
     Chips m_chips;
     bool m_buttonSetShown = false;
+    Kind m_kind = Kind::Workspace;
 };

@@ -1,6 +1,6 @@
 // The text field of a chat composer: Enter and Shift+Enter insert one line break (replacing the
-// selection) and never send; pasted text gets plain "\n" line breaks; a paste that carries files
-// or an image inserts no text and is handed on as `attachmentsPasted`. Grows from 1 to 5 lines, or
+// selection) and never send (unless Enter sends, the panels' setting); pasted text gets plain "\n" line breaks; a paste
+// that carries files or an image inserts no text and is handed on as `attachmentsPasted`. Grows from 1 to 5 lines, or
 // stands at 20 lines in the big mode. Owned by its composer box.
 #pragma once
 
@@ -11,6 +11,9 @@ class ComposerField : public QPlainTextEdit {
 public:
     explicit ComposerField(QWidget* parent = nullptr);
 
+    // The panels' keys: the main Enter sends (once while held), Shift+Enter inserts one line break,
+    // the keypad's Enter does nothing.
+    void setEnterSends(bool sends) { m_enterSends = sends; }
     void setBig(bool big);
     bool isBig() const { return m_big; }
     // The shown height in lines for the current text and mode.
@@ -22,6 +25,7 @@ public:
 
 signals:
     void attachmentsPasted(const QMimeData* source);
+    void sendPressed();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -32,4 +36,5 @@ private:
     void fitHeight();
 
     bool m_big = false;
+    bool m_enterSends = false;
 };

@@ -20,10 +20,12 @@ QString attributeText(const MD_ATTRIBUTE& attribute)
 
 class Renderer {
 public:
-    Renderer(QTextDocument* document, const MarkdownStyle& style, const MarkdownDocumentBuilder::CodeBlockBuilder& code)
+    Renderer(QTextDocument* document, const MarkdownStyle& style, const MarkdownDocumentBuilder::CodeBlockBuilder& code,
+        const MarkdownDocumentBuilder::InlineCodeBuilder& inlineCode)
         : m_cursor(document)
         , m_style(style)
         , m_codeBlock(code ? code : MarkdownDocumentBuilder::defaultCodeBlock)
+        , m_inlineCodeBuilder(inlineCode)
     {
         QTextCharFormat base;
         base.setFontFamilies({style.fontFamily});
@@ -47,8 +49,8 @@ public:
         parser.enter_span = [](MD_SPANTYPE type, void* detail, void* self) {
             return static_cast<Renderer*>(self)->enterSpan(type, detail);
         };
-        parser.leave_span = [](MD_SPANTYPE, void*, void* self) {
-            static_cast<Renderer*>(self)->popFormat();
+        parser.leave_span = [](MD_SPANTYPE type, void*, void* self) {
+            static_cast<Renderer*>(self)->leaveSpan(type);
             return 0;
         };
         parser.text = [](MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* self) {
@@ -69,6 +71,17 @@ private:
     {
         if (m_formats.size() > 1)
             m_formats.pop_back();
+    }
+
+    void leaveSpan(MD_SPANTYPE type)
+    {
+        if (type == MD_SPAN_CODE && m_inInlineCode) {
+            m_inInlineCode = false;
+            if (m_fresh)
+                openBlock();
+            m_inlineCodeBuilder(m_cursor, m_inlineCodeText, m_formats[m_formats.size() > 1 ? m_formats.size() - 2 : 0]);
+        }
+        popFormat();
     }
 
     // A fresh block for a new paragraph, heading or item: the empty one at hand, or a new one.
@@ -246,6 +259,10 @@ private:
             format.setFontUnderline(true);
             break;
         case MD_SPAN_CODE:
+            if (m_inlineCodeBuilder) {
+                m_inInlineCode = true;
+                m_inlineCodeText.clear();
+            }
             format.setFontFamilies({QStringLiteral("monospace")});
             format.setBackground(m_style.codeBackground);
             break;
@@ -266,6 +283,10 @@ private:
     {
         if (m_inCode) {
             m_codeText += text;
+            return 0;
+        }
+        if (m_inInlineCode) {
+            m_inlineCodeText += text;
             return 0;
         }
         if (m_fresh)
@@ -309,6 +330,9 @@ private:
     QTextCursor m_cursor;
     const MarkdownStyle& m_style;
     MarkdownDocumentBuilder::CodeBlockBuilder m_codeBlock;
+    MarkdownDocumentBuilder::InlineCodeBuilder m_inlineCodeBuilder;
+    bool m_inInlineCode = false;
+    QString m_inlineCodeText;
     std::vector<QTextCharFormat> m_formats;
     std::vector<ListState> m_lists;
     int m_quoteDepth = 0;
@@ -325,11 +349,11 @@ private:
 
 } // namespace
 
-void MarkdownDocumentBuilder::build(
-    QTextDocument* document, const QString& markdown, const MarkdownStyle& style, const CodeBlockBuilder& codeBlock)
+void MarkdownDocumentBuilder::build(QTextDocument* document, const QString& markdown, const MarkdownStyle& style,
+    const CodeBlockBuilder& codeBlock, const InlineCodeBuilder& inlineCode)
 {
     document->clear();
-    Renderer(document, style, codeBlock).run(markdown);
+    Renderer(document, style, codeBlock, inlineCode).run(markdown);
 }
 
 void MarkdownDocumentBuilder::defaultCodeBlock(

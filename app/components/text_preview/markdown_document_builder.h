@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class QTextCharFormat;
 class QTextCursor;
 class QTextDocument;
 
@@ -25,9 +26,13 @@ public:
     using CodeBlockBuilder = std::function<void(
         QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style)>;
 
+    // Writes one inline code span at the cursor, in the paragraph's `format`; none: monospace text.
+    using InlineCodeBuilder
+        = std::function<void(QTextCursor& cursor, const QString& code, const QTextCharFormat& format)>;
+
     // Replaces `document`'s content by the rendering of `markdown`.
     static void build(QTextDocument* document, const QString& markdown, const MarkdownStyle& style,
-        const CodeBlockBuilder& codeBlock = {});
+        const CodeBlockBuilder& codeBlock = {}, const InlineCodeBuilder& inlineCode = {});
     static void defaultCodeBlock(
         QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style);
 };
