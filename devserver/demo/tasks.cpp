@@ -14,7 +14,7 @@ namespace {
 
 struct Work {
     Json tasks = Json::array();
-    Json members = Json::array(); // status 1: member; 0: join request waiting for review
+    Json members = Json::array(); // status 1: member; 2: join request waiting for review; 3: refused
     std::vector<int> taskGroup{10002, 10003};
     int nextId = 0;
 
@@ -41,6 +41,21 @@ Json member(Work& work, const std::string& projectId, const Person& person, int 
         {"user_p", std::string(person.dept) + " · " + person.post}, {"status", status}};
 }
 
+// The task under review and the join request that the demo's conversation messages of project
+// 3106 name (ids fixed, as the messages carry them).
+void addReviewRecords(Work& work)
+{
+    const auto& all = people();
+    Json review = task(work, "3106", all[2], "能耗数据看板设计", "完成能耗看板的页面设计与指标口径说明",
+        "2025-04-10 09:00:00", "2025-04-25 18:00:00", 3);
+    review["id"] = "t3106-review";
+    review["name_is_gl"] = true;
+    work.tasks.push_back(review);
+    Json join = member(work, "3106", all[4], 2);
+    join["id"] = "m3106-join";
+    work.members.push_back(join);
+}
+
 std::shared_ptr<Work> seed()
 {
     auto work = std::make_shared<Work>();
@@ -54,7 +69,8 @@ std::shared_ptr<Work> seed()
     for (const char* project : {"3106", "3105", "3104"})
         for (size_t i = 0; i < 3; ++i)
             work->members.push_back(member(*work, project, all[i], 1));
-    work->members.push_back(member(*work, "3106", all[3], 0));
+    work->members.push_back(member(*work, "3106", all[3], 2));
+    addReviewRecords(*work);
     return work;
 }
 
@@ -167,7 +183,7 @@ void installMembers(DevServer& server, std::shared_ptr<Work> work)
 {
     server.route("GET", "/im-p/api/v1/personal/list", signedIn([work](const RecordedRequest& request) {
         const std::string project = queryText(request, "project_id");
-        const int status = queryNumber(request, "is_audit") == 1 ? 0 : 1;
+        const int status = queryNumber(request, "is_audit") == 1 ? 2 : 1;
         const QString name = QString::fromStdString(queryText(request, "name"));
         Json rows = Json::array();
         for (const Json& row : work->members)
@@ -199,7 +215,9 @@ void installMembers(DevServer& server, std::shared_ptr<Work> work)
         Json* row = rowById(work->members, textOf(body, "personal_id"));
         if (!row)
             return Reply::failure(1, "申请不存在");
-        (*row)["status"] = numberOf(body, "status") == 1 ? 1 : 2;
+        if ((*row)["status"] != 2)
+            return Reply::failure(1, "该申请已处理");
+        (*row)["status"] = numberOf(body, "status") == 1 ? 1 : 3;
         return Reply::envelope(std::nullopt);
     }));
     server.route("GET", "/im-p/api/v1/personal/detail", signedIn([work](const RecordedRequest& request) {

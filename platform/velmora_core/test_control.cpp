@@ -106,7 +106,7 @@ json friendApplication(Core& core, const json& command)
     });
 }
 
-// {"groupID", "groupName", "ownerUserID", "ex", "memberUserIDs": [...]}
+// {"groupID", "groupName", "ownerUserID", "ex", "memberUserIDs": [...], "status" (0 when absent)}
 json addGroup(Core& core, const json& command)
 {
     return core.runOnCoreThread([&] {
@@ -139,6 +139,16 @@ json callAnswer(Core& core, const json& command)
         if (code != 0 && code != 201 && code != 202)
             throw CoreError(kErrorArguments, "应答码只能是 201、202 或 0");
         setCallAnswer(core, textArgument(command, "userID"), code, command.value("delayMs", int64_t(0)));
+        return json();
+    });
+}
+
+// {"userID", "text", "delayMs"}: that user replies `text` to each text sent to it ("" stops).
+json chatReply(Core& core, const json& command)
+{
+    return core.runOnCoreThread([&] {
+        setChatReply(
+            core, textArgument(command, "userID"), command.value("text", ""), command.value("delayMs", int64_t(0)));
         return json();
     });
 }
@@ -179,6 +189,7 @@ const std::unordered_map<std::string, Command>& commands()
         {"addGroup", addGroup},
         {"revokeMessage", revokeMessage},
         {"callAnswer", callAnswer},
+        {"chatReply", chatReply},
         {"kickedOffline", kickedOffline},
         {"emit", emitEvent},
     };
