@@ -4,6 +4,8 @@
 #include "framework/router.h"
 #include "middleware/auth_middleware.h"
 #include "middleware/init_middleware.h"
+#include "pages/ai_chat/ai_chat_binding.h"
+#include "pages/ai_chat/ai_chat_page.h"
 #include "pages/app_main/app_main_binding.h"
 #include "pages/app_main/app_main_page.h"
 #include "pages/archive_project/archive_project.h"
@@ -117,6 +119,10 @@ std::vector<RouteEntry> table()
             .page = build<OutlineExpertsSetPage>,
             .middlewares = guarded()},
         {.name = QStringLiteral("/my_experts"), .page = build<MyExpertsPage>, .middlewares = guarded()},
+        {.name = QStringLiteral("/ai_chat"),
+            .page = build<AiChatPage>,
+            .bindings = {std::make_shared<AiChatBinding>()},
+            .middlewares = guarded()},
         {.name = QStringLiteral("/spalsh"),
             .page = build<SplashPage>,
             .bindings = {std::make_shared<SpalshBinding>()},
