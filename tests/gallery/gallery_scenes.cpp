@@ -1,5 +1,6 @@
 #include "gallery_scenes.h"
 
+#include "ai_chat_scenes.h"
 #include "call_scenes.h"
 #include "chat_scenes.h"
 
@@ -26,6 +27,8 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : chatScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : callScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : aiChatScenes())
         routes.push_back(std::move(route));
     return routes;
 }
