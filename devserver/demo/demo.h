@@ -18,6 +18,8 @@ void installProjects(DevServer& server);
 void installImSide(DevServer& server);
 // A project's record, its workspace sessions and the answers of the project area's other routes.
 void installProjectWork(DevServer& server);
+// Project hand-over, group-chat creation and postponing (devserver/demo/project_custody.h).
+void installProjectCustody(DevServer& server);
 // Tasks, the task group, project members and join requests.
 void installWork(DevServer& server);
 void installNotes(DevServer& server);
@@ -26,6 +28,8 @@ void installOrganisation(DevServer& server);
 // Spreadsheet conversations, the project AI assistant, AI notices, workflow keys, follow-ups and
 // statistics.
 void installAssistants(DevServer& server);
+// The spreadsheet assistant: conversations, their messages, streamed answers and the export.
+void installSheetChat(DevServer& server);
 // Payment orders and the usage log.
 void installWallet(DevServer& server);
 // The administrator password check and the AI model setting "ai_model".
