@@ -30,6 +30,8 @@ Json message(const std::string& id, const std::string& pid, const std::string& p
         {"expert_ids", Json::array()}, {"expert_info", Json::array()}, {"expert_msgs", Json::array()}};
 }
 
+} // namespace
+
 // GET /im-p/api/v1/project/info: the board row with the record's other fields; owner, group chat
 // and postponed end as the custody book holds them.
 Reply projectInfo(const ProjectCustody& custody, const RecordedRequest& request)
@@ -54,6 +56,8 @@ Reply projectInfo(const ProjectCustody& custody, const RecordedRequest& request)
         {"user_id", std::to_string(custody.owner(id.toStdString()))},
         {"p_prompt", "请用简洁的中文回答，并注明资料出处。"}, {"source", 1}, {"auto_filter", 0}});
 }
+
+namespace {
 
 // The sessions of every project and their messages, changed by the session routes.
 struct Workspace {

@@ -10,6 +10,8 @@
 #include "utils/private_files.h"
 #include "utils/socket/websocket_client.h"
 
+#include <fake_file_dialogs.h>
+
 #include <QButtonGroup>
 #include <QFile>
 #include <QLineEdit>
@@ -30,7 +32,6 @@ protected:
     }
     void TearDown() override
     {
-        download_save::setSaveDialog({});
         delete page;
         PagesTest::TearDown();
     }
@@ -116,23 +117,21 @@ TEST_F(NotesPageTest, ANoteGoesToTheKnowledgeBaseAtTheChosenLayer)
 TEST_F(NotesPageTest, TheWordExportIsSavedWhereTheUserChooses)
 {
     const QDir downloads(velmora_common::PrivateFiles::appDataDir() + QStringLiteral("/downloads"));
-    QString proposed;
-    download_save::setSaveDialog([&](const QString& title, const QString& name, const QString&) {
-        proposed = title + QLatin1Char('|') + name;
-        return target.filePath(QStringLiteral("待办"));
-    });
+    auto& dialogs = testing_support::FakeFileDialogs::install();
+    dialogs.answers.push_back({target.filePath(QStringLiteral("待办"))});
     QTest::mouseClick(page->exportButton(), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([] { return Overlay::instance().text() == "保存Docx文件成功"; }));
-    EXPECT_TRUE(proposed.startsWith("保存Docx文件|待办_")) << proposed.toStdString();
-    EXPECT_TRUE(proposed.endsWith(".docx"));
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "保存Docx文件");
+    EXPECT_TRUE(dialogs.asked[0].proposed.startsWith("待办_")) << dialogs.asked[0].proposed.toStdString();
+    EXPECT_TRUE(dialogs.asked[0].proposed.endsWith(".docx"));
     QFile saved(target.filePath(QStringLiteral("待办.docx")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().startsWith("PK"));
     EXPECT_TRUE(downloads.entryList(QDir::Files).isEmpty()) << "the temporary file is gone";
 
     // Cancelled: nothing is written and the temporary file goes too.
-    download_save::setSaveDialog([](const QString&, const QString&, const QString&) { return QString(); });
-    Overlay::instance().dismiss();
+    Overlay::instance().dismiss(); // the dialog answers nothing more: cancelled
     await(notes->export_(notes->currentNote()->id));
     EXPECT_EQ(QDir(target.path()).entryList(QDir::Files).size(), 1);
     EXPECT_TRUE(downloads.entryList(QDir::Files).isEmpty());

@@ -10,6 +10,8 @@
 #include "pages/project_excel/sheet_chat_view.h"
 #include "utils/download/download_save.h"
 
+#include <fake_file_dialogs.h>
+
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -20,11 +22,6 @@ namespace {
 
 class SheetChatTest : public PagesTest {
 protected:
-    void TearDown() override
-    {
-        download_save::setSaveDialog({});
-        PagesTest::TearDown();
-    }
     ProjectExcelPage* openSheet(const char* project)
     {
         auto* page = open<ProjectExcelPage>(QStringLiteral("/project_excel"), {{"project_id", project}});
@@ -85,26 +82,23 @@ TEST_F(SheetChatTest, AnAnswersSpreadsheetIsSavedWhereTheUserChooses)
 {
     auto* page = openSheet("3106");
     ASSERT_TRUE(waitUntil([&] { return sheet->engine().messages().size() == 2; }));
-    QString proposed;
-    download_save::setSaveDialog([&](const QString& title, const QString& name, const QString&) {
-        proposed = title + QLatin1Char('|') + name;
-        return target.filePath(QStringLiteral("能耗"));
-    });
+    auto& dialogs = testing_support::FakeFileDialogs::install();
+    dialogs.answers.push_back({target.filePath(QStringLiteral("能耗"))});
     // The question has no file.
     await(sheet->downloadMessage(0));
     EXPECT_EQ(Overlay::instance().text(), "没有可下载的内容");
     QTest::mouseClick(page->chat()->findChild<QToolButton*>("downloadContent"), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([] { return Overlay::instance().text() == "保存Xlsx文件成功"; }));
-    EXPECT_TRUE(proposed.startsWith("保存Xlsx文件|")) << proposed.toStdString();
-    EXPECT_TRUE(proposed.endsWith(".xlsx"));
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "保存Xlsx文件");
+    EXPECT_TRUE(dialogs.asked[0].proposed.endsWith(".xlsx")) << dialogs.asked[0].proposed.toStdString();
     EXPECT_EQ(server.requestsTo("/im-p/api/v1/project/excel/export").first().query.queryItemValue("id"), "h2");
     QFile saved(target.filePath(QStringLiteral("能耗.xlsx")));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_TRUE(saved.readAll().startsWith("PK"));
 
     // A cancelled dialog writes nothing.
-    download_save::setSaveDialog([](const QString&, const QString&, const QString&) { return QString(); });
-    Overlay::instance().dismiss();
+    Overlay::instance().dismiss(); // the dialog answers nothing more: cancelled
     await(sheet->downloadMessage(1));
     EXPECT_EQ(QDir(target.path()).entryList(QDir::Files).size(), 1);
 }
