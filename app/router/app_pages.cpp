@@ -15,6 +15,12 @@
 #include "pages/member_list/member_list_logic.h"
 #include "pages/member_list/member_list_page.h"
 #include "pages/notfound/notfound_page.h"
+#include "pages/project_atlas/project_atlas_controller.h"
+#include "pages/project_atlas/project_atlas_page.h"
+#include "pages/project_excel/project_excel_controller.h"
+#include "pages/project_excel/project_excel_page.h"
+#include "pages/project_follow/project_follow_controller.h"
+#include "pages/project_follow/project_follow_page.h"
 #include "pages/project_form/project_form_controller.h"
 #include "pages/project_form/project_form_page.h"
 #include "pages/project_info/member/member_binding.h"
@@ -102,6 +108,18 @@ std::vector<RouteEntry> table()
         // The workspace page registers its own controller.
         {.name = QStringLiteral("/project_manager"), .page = build<ProjectManagerPage>, .middlewares = guarded()},
         {.name = QStringLiteral("/session_list"), .page = build<SessionListPage>, .middlewares = guarded()},
+        {.name = QStringLiteral("/project_excel"),
+            .page = build<ProjectExcelPage>,
+            .bindings = {lazyBinding<ProjectExcelController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/project_atlas"),
+            .page = build<ProjectAtlasPage>,
+            .bindings = {lazyBinding<ProjectAtlasController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/project_follow"),
+            .page = build<ProjectFollowPage>,
+            .bindings = {lazyBinding<ProjectFollowController>()},
+            .middlewares = guarded()},
         {.name = QStringLiteral("/system_set"), .page = build<SystemSetPage>, .middlewares = guarded()},
         {.name = QStringLiteral("/pwd_set"),
             .page =

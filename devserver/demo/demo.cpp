@@ -8,11 +8,13 @@ void install(DevServer& server)
     installProjects(server);
     installImSide(server);
     installProjectWork(server);
+    installProjectCustody(server);
     installChat(server);
     installWork(server);
     installNotes(server);
     installOrganisation(server);
     installAssistants(server);
+    installSheetChat(server);
     installWallet(server);
     installSitePages(server);
     installMapTiles(server);

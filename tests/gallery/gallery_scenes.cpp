@@ -3,6 +3,7 @@
 #include "call_scenes.h"
 #include "chat_scenes.h"
 #include "knowledge_scenes.h"
+#include "project_scenes.h"
 
 #include <QWidget>
 
@@ -29,6 +30,8 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : callScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : knowledgeScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : projectScenes())
         routes.push_back(std::move(route));
     return routes;
 }

@@ -62,10 +62,13 @@ struct ChatEngineConfig {
     PreSendCheck preSendCheck; // none: no check
     bool clearFilesBeforeCheck = false; // the attachments are taken before the pre-send check runs
     bool resetUserScrolledFirst = true; // a send clears `userScrolled` before its guards (else after)
+    bool checkParentIds = true; // a send needs the server's ids (6 characters at least) of its parent
 
     bool errorEventSetsType = true; // an "error" event marks the answer as an error answer
     bool streamFatherUsesIndex = false; // a streamed "father" updates messages[log_index - 1] too
     bool bodyErrorSwitchesTab = true; // a broken body still ends like a body: the preview tab reloads
+    bool userMessageFillsAnswer = false; // a streamed user "message" fills the answer (data.data), not the question
+    std::string pieceEmptiesKey; // a content key each streamed answer piece sets to "" ("filepath")
     chat_stream::PieceMode socketPieceMode = chat_stream::PieceMode::Replace;
 
     HistoryLoader loadHistory;
