@@ -18,6 +18,8 @@ void install(DevServer& server)
     installMapTiles(server);
     installSettings(server);
     installExperts(server);
+    installKnowledge(server);
+    installStartPoints(server);
 }
 
 } // namespace devserver::demo
