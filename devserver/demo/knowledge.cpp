@@ -1,7 +1,8 @@
-// The demo projects' material library and knowledge layers: library records (IM text and file
-// messages; the seeded files are objects in the server's storage), their deletion by the user who
-// may, the four layers of a project's knowledge base and what is added to them.
+// The demo projects' material library: library records (IM text and file messages; the seeded
+// files are objects in the server's storage), their deletion by the user who may, and a record
+// added to a layer of the project's knowledge base (the layers are knowledge_layers.cpp's).
 #include "devserver/demo/demo.h"
+#include "devserver/demo/knowledge_layers.h"
 #include "devserver/demo/project_rows.h"
 #include "devserver/demo/requests.h"
 #include "devserver/demo/session.h"
@@ -19,7 +20,6 @@ constexpr auto kSeededFileText = "2025 年 2 月园区总用电 22,260 kWh，较
 
 struct MaterialLibrary {
     QMap<QString, Json> records; // project id -> library records in list order
-    QMap<QString, Json> layers; // project id -> {"core": [...], "special": [...], ...}
     int nextId = 7001;
 };
 
@@ -41,12 +41,6 @@ Json libraryRecord(int id, const std::string& project, const std::string& type, 
         {"update_time", "2025-03-01 09:00:00"}, {"updater", std::to_string(kUserId)}};
 }
 
-Json layerEntry(const std::string& name, const std::string& ext, const std::string& content, long long size)
-{
-    return {{"file", "demo/pkg/" + name}, {"name", name}, {"content", content}, {"size", size}, {"ext", ext},
-        {"create_time", "2025-03-02 10:00:00"}};
-}
-
 // The seeded library of a project: a text, a file in the storage, a picture message (shown as an
 // empty row) and a record whose content is no message.
 Json seededRecords(const std::string& project, const std::string& fileUrl)
@@ -55,21 +49,6 @@ Json seededRecords(const std::string& project, const std::string& fileUrl)
     return Json::array({libraryRecord(7001, project, "101", textMessage("园区二期扩建预计 2025 年底完工。").dump()),
         libraryRecord(7002, project, "105", fileMessage("园区能耗月报.txt", fileUrl, 62).dump()),
         libraryRecord(7003, project, "102", picture.dump()), libraryRecord(7004, project, "101", "不是消息")});
-}
-
-Json seededLayers()
-{
-    return Json{
-        {"core",
-            Json::array({layerEntry("项目目标说明.docx", "docx", "建设园区能耗监测平台，覆盖 12 栋楼宇。", 9999),
-                layerEntry("节能政策摘要.pdf", "pdf", "到 2025 年单位能耗下降 13.5%。", 12345)})},
-        {"special", Json::array({layerEntry("区域竞争分析.xlsx", "xlsx", "周边三个园区的能耗指标对比。", 20000)})},
-        {"support", Json::array({layerEntry("历史项目经验.md", "md", "", 860)})}, {"important_chat", Json::array()}};
-}
-
-const char* layerKey(long long level)
-{
-    return level == 1 ? "core" : level == 2 ? "special" : "support";
 }
 
 } // namespace
@@ -86,12 +65,6 @@ void installKnowledge(DevServer& server)
             library->records.insert(key,
                 seededRecords(project, server.storage().objectUrl(QString::fromUtf8(kSeededFileKey)).toStdString()));
         return library->records[key];
-    };
-    const auto layersOf = [library](const std::string& project) -> Json& {
-        const QString key = QString::fromStdString(project);
-        if (!library->layers.contains(key))
-            library->layers.insert(key, seededLayers());
-        return library->layers[key];
     };
 
     server.route("GET", "/im-p/api/v1/project/kg", signedIn([recordsOf](const RecordedRequest& request) {
@@ -134,7 +107,7 @@ void installKnowledge(DevServer& server)
         return Reply::failure(1, "资料不存在");
     }));
     server.route("POST", "/im-p/api/v1/project/p/save_file_to_pkg",
-        signedIn([recordsOf, layersOf](const RecordedRequest& request) {
+        signedIn([recordsOf](const RecordedRequest& request) {
             const Json body = bodyOf(request);
             const std::string project = textOf(body, "project_id");
             const std::string id = textOf(body, "project_kg_id");
@@ -146,20 +119,20 @@ void installKnowledge(DevServer& server)
                 const std::string name
                     = file.is_object() && file.contains("fileName") ? textOf(file, "fileName") : "资料" + id + ".txt";
                 const std::string ext = name.find('.') == std::string::npos ? "txt" : name.substr(name.rfind('.') + 1);
-                Json entry = layerEntry(name, ext, "（演示）资料已加入知识库。", 120);
-                layersOf(project)[layerKey(numberOf(body, "level", 1))].push_back(entry);
-                entry["level"] = numberOf(body, "level", 1);
-                entry["active"] = numberOf(body, "active", 0);
+                const long long level = numberOf(body, "level", 1);
+                const std::string layer = layerKeyOfLevel(level);
+                if (layer.empty())
+                    return Reply::failure(1, "层级不存在");
+                const std::shared_ptr<KnowledgeStore> store = knowledgeStore();
+                const Json entry{{"id", store->nextId++}, {"name", name}, {"ext", ext}, {"size", 120},
+                    {"level", level}, {"active", numberOf(body, "active", 0)}, {"status", "success"},
+                    {"thread_id", store->nextThread++}, {"type", 1}, {"create_time", "2025-03-05 09:00:00"},
+                    {"content", "（演示）资料已加入知识库。"}, {"project_id", project}};
+                store->owner(QStringLiteral("p:") + QString::fromStdString(project)).layers[layer].push_back(entry);
                 return Reply::envelope(entry);
             }
             return Reply::failure(1, "资料不存在");
         }));
-    server.route("GET", "/im-p/api/v1/project/pkg/list_obj", signedIn([layersOf](const RecordedRequest& request) {
-        const std::string project = queryText(request, "project_id");
-        if (projectRow(QString::fromStdString(project)).is_null())
-            return Reply::failure(1, "项目不存在");
-        return Reply::envelope(layersOf(project));
-    }));
 }
 
 } // namespace devserver::demo
