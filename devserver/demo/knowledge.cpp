@@ -106,8 +106,8 @@ void installKnowledge(DevServer& server)
         }
         return Reply::failure(1, "资料不存在");
     }));
-    server.route("POST", "/im-p/api/v1/project/p/save_file_to_pkg",
-        signedIn([recordsOf](const RecordedRequest& request) {
+    server.route(
+        "POST", "/im-p/api/v1/project/p/save_file_to_pkg", signedIn([recordsOf](const RecordedRequest& request) {
             const Json body = bodyOf(request);
             const std::string project = textOf(body, "project_id");
             const std::string id = textOf(body, "project_kg_id");
@@ -124,10 +124,10 @@ void installKnowledge(DevServer& server)
                 if (layer.empty())
                     return Reply::failure(1, "层级不存在");
                 const std::shared_ptr<KnowledgeStore> store = knowledgeStore();
-                const Json entry{{"id", store->nextId++}, {"name", name}, {"ext", ext}, {"size", 120},
-                    {"level", level}, {"active", numberOf(body, "active", 0)}, {"status", "success"},
-                    {"thread_id", store->nextThread++}, {"type", 1}, {"create_time", "2025-03-05 09:00:00"},
-                    {"content", "（演示）资料已加入知识库。"}, {"project_id", project}};
+                const Json entry{{"id", store->nextId++}, {"name", name}, {"ext", ext}, {"size", 120}, {"level", level},
+                    {"active", numberOf(body, "active", 0)}, {"status", "success"}, {"thread_id", store->nextThread++},
+                    {"type", 1}, {"create_time", "2025-03-05 09:00:00"}, {"content", "（演示）资料已加入知识库。"},
+                    {"project_id", project}};
                 store->owner(QStringLiteral("p:") + QString::fromStdString(project)).layers[layer].push_back(entry);
                 return Reply::envelope(entry);
             }

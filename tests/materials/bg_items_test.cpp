@@ -51,7 +51,7 @@ TEST_F(MaterialsTest, ADocumentIsConvertedAndCompletedByItsThreadId)
     BgItems items(fastSettings());
     items.addBgItem();
     items.addBgItem();
-    testing_support::await(items.changeFiles(1, chooseFile(QStringLiteral("纪要.txt"), "园区纪要正文")));
+    testing_support::await(items.changeFiles(1, localFile(QStringLiteral("纪要.txt"), "园区纪要正文")));
     ASSERT_TRUE(waitUntil([&] { return items.item(1)["files"].size() == 1; }));
     EXPECT_FALSE(isLoading(items, 1));
     EXPECT_EQ(bodies(kConvertPath).size(), 1);
@@ -81,7 +81,7 @@ TEST_F(MaterialsTest, ACompletionThatArrivesFirstIsKeptForItsEntry)
     items.addBgItem();
     fireCompletion(Json{{"status", "failed"}, {"data", {{"thread_id", "early-1"}, {"message", "无法识别"}}}});
     testing_support::spin(20);
-    testing_support::await(items.changeFiles(0, chooseFile(QStringLiteral("坏文件.docx"))));
+    testing_support::await(items.changeFiles(0, localFile(QStringLiteral("坏文件.docx"))));
     ASSERT_TRUE(waitUntil([&] { return items.item(0)["files"].size() == 1; }));
     EXPECT_EQ(items.item(0)["files"][0]["status"], "failed");
 }
@@ -92,7 +92,7 @@ TEST_F(MaterialsTest, AudioIsTranscribedAfterSeveralQueriesUnderTheIndicator)
     items.addBgItem();
     QStringList shown;
     QObject::connect(&Overlay::instance(), &Overlay::changed, &items, [&] { shown << Overlay::instance().text(); });
-    testing_support::await(items.changeFiles(0, chooseFile(QStringLiteral("Talk.MP3"))));
+    testing_support::await(items.changeFiles(0, localFile(QStringLiteral("Talk.MP3"))));
     ASSERT_TRUE(waitUntil([&] { return items.item(0)["files"].size() == 1; }));
     EXPECT_TRUE(shown.contains(QStringLiteral("上传解析中...")));
     EXPECT_EQ(server.requestsTo(kAudioQueryPath).size(), 3); // 0, 0, then 1
@@ -112,7 +112,7 @@ TEST_F(MaterialsTest, AnEndlessTranscriptionGivesUpAtItsBound)
     });
     BgItems items(fastSettings(4));
     items.addBgItem();
-    testing_support::await(items.changeFiles(0, chooseFile(QStringLiteral("long.wav"))));
+    testing_support::await(items.changeFiles(0, localFile(QStringLiteral("long.wav"))));
     ASSERT_TRUE(waitUntil([&] { return !isLoading(items, 0); }));
     EXPECT_EQ(server.requestsTo(kAudioQueryPath).size(), 4);
     EXPECT_EQ(Overlay::instance().kind(), Overlay::Kind::Error);
@@ -123,7 +123,7 @@ TEST_F(MaterialsTest, AResultForARemovedOrReplacedItemIsDropped)
 {
     BgItems items(fastSettings());
     items.addBgItem();
-    items.changeFiles(0, chooseFile(QStringLiteral("a.txt")));
+    items.changeFiles(0, localFile(QStringLiteral("a.txt")));
     items.removeBgItem(0);
     items.addBgItem();
     ASSERT_TRUE(received(kConvertPath, 1));
@@ -131,7 +131,7 @@ TEST_F(MaterialsTest, AResultForARemovedOrReplacedItemIsDropped)
     EXPECT_TRUE(items.item(0)["files"].empty());
     EXPECT_FALSE(isLoading(items, 0));
 
-    items.changeFiles(0, chooseFile(QStringLiteral("b.txt")));
+    items.changeFiles(0, localFile(QStringLiteral("b.txt")));
     items.replace(Json::array({Json{{"title", "新背景信息"}, {"files", Json::array()}, {"loading", true}}}));
     EXPECT_FALSE(isLoading(items, 0)); // a loaded record is never busy
     ASSERT_TRUE(received(kConvertPath, 2));

@@ -102,11 +102,12 @@ TEST_F(KnowledgePickerTest, HandsTheSelectionOverInLayerOrderOrAsksForOne)
     EXPECT_TRUE(controller.getSelectData(0));
     const Json& files = form->bg().item(0)["files"];
     ASSERT_EQ(files.size(), 3u);
-    EXPECT_EQ(files[0]["name"], "项目目标说明.docx");
-    EXPECT_EQ(files[1]["name"], "节能政策摘要.pdf");
-    EXPECT_EQ(files[2]["name"], "历史项目经验.md");
+    EXPECT_EQ(files[0]["name"], "项目建设目标.docx");
+    EXPECT_EQ(files[1]["name"], "能耗政策摘要.pdf");
+    EXPECT_EQ(files[2]["name"], "行业标准规范.md");
+    const Json& layer = controller.kgData["core"][0];
     EXPECT_EQ(files[0],
-        (Json{{"file", "demo/pkg/项目目标说明.docx"}, {"name", "项目目标说明.docx"},
-            {"content", "建设园区能耗监测平台，覆盖 12 栋楼宇。"}, {"size", 9999}, {"status", "success"}}));
+        (Json{{"file", layer.value("file", Json())}, {"name", "项目建设目标.docx"}, {"content", layer["content"]},
+            {"size", 8200}, {"status", "success"}}));
     delete picker;
 }

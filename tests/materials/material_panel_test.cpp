@@ -59,7 +59,6 @@ TEST_F(MaterialPanelTest, UploadsThroughTheImServiceAndStoresAFileRecord)
 {
     im_fixture::start();
     ProjectNoticeMdPage* panel = openPanel();
-    pickedFile.reset();
     panel->findChild<QPushButton*>(QStringLiteral("uploadMaterial"))->click();
     testing_support::spin(50);
     EXPECT_TRUE(server.requestsTo(kCreatePath).isEmpty()); // cancelled: nothing sent

@@ -1,9 +1,9 @@
 // The project materials' world: the pages fixture (demo server, signed-in demo user, the route
 // table in a shown window), the application WebSocket on the demo server with short intervals,
-// and a file dialog that answers what the test chose.
+// and the file dialogs' double.
 #pragma once
 
-#include "pages/project_info/session_list/commpoents/project_kg/material_upload.h"
+#include "fake_file_dialogs.h"
 #include "pages_fixture.h"
 #include "utils/event_bus.h"
 #include "utils/socket/websocket_client.h"
@@ -18,12 +18,11 @@ protected:
         PagesTest::SetUp();
         WebsocketClient::resetForTests(fastSocket());
         setEmbeddedWebViewFactory([](QWidget*) { return nullptr; });
-        material_upload::setFilePickerForTests([this]() -> std::optional<QString> { return pickedFile; });
+        fileDialogs = &testing_support::FakeFileDialogs::install();
     }
 
     void TearDown() override
     {
-        material_upload::setFilePickerForTests({});
         setEmbeddedWebViewFactory({});
         WebsocketClient::resetForTests();
         PagesTest::TearDown();
@@ -38,14 +37,21 @@ protected:
         return timing;
     }
 
-    // A local file with that name and text; the file dialog answers it from now on.
-    QString chooseFile(const QString& name, const QByteArray& text = "内容")
+    // A local file with that name and text.
+    QString localFile(const QString& name, const QByteArray& text = "内容")
     {
         const QString path = storage.filePath(name);
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write(text);
-        pickedFile = path;
+        return path;
+    }
+
+    // The same, and the file dialog answers it next.
+    QString chooseFile(const QString& name)
+    {
+        const QString path = localFile(name);
+        fileDialogs->answers.push_back({path});
         return path;
     }
 
@@ -58,7 +64,7 @@ protected:
         return list;
     }
 
-    std::optional<QString> pickedFile;
+    testing_support::FakeFileDialogs* fileDialogs = nullptr;
 };
 
 // Records the bus messages of one name.

@@ -46,8 +46,8 @@ TEST_F(MaterialsTest, TheTemplateEditSavesWithItsIdAndReloadsTheList)
     page->save();
     ASSERT_TRUE(waitUntil([] { return !Router::instance().isDialogOpen(); }));
     EXPECT_EQ(bodies(kUpdatePath).first(),
-        (Json{{"id", "1"}, {"target", "新目标"}, {"bg", savedBg}, {"analysis", "新框架"},
-            {"project_p_id", "9002"}, {"is_model", 1}, {"m_name", "新模板"}}));
+        (Json{{"id", "1"}, {"target", "新目标"}, {"bg", savedBg}, {"analysis", "新框架"}, {"project_p_id", "9002"},
+            {"is_model", 1}, {"m_name", "新模板"}}));
     ASSERT_TRUE(waitUntil([&] { return form->modelRows.size() == 10 && !form->listLoading; }));
     EXPECT_EQ(form->modelRows[0]["m_name"], "新模板");
     EXPECT_EQ(server.requestsTo(QStringLiteral("/im-p/api/v1/project/p/model/list"))

@@ -22,8 +22,8 @@ TEST_F(MaterialsTest, SettingsOpenTheLibraryWhoseSwipeDeletesById)
     auto* page = qobject_cast<ProjectKgPage*>(Router::instance().currentPage());
     ASSERT_NE(page, nullptr);
     ASSERT_TRUE(waitUntil([&] { return page->controller().materialList.size() == 4; }));
-    EXPECT_EQ(
-        server.requestsTo(kFullPageLibraryPath).first().query.queryItemValue(QStringLiteral("size")), QStringLiteral("200"));
+    EXPECT_EQ(server.requestsTo(kFullPageLibraryPath).first().query.queryItemValue(QStringLiteral("size")),
+        QStringLiteral("200"));
     ASSERT_TRUE(waitUntil([&] { return page->findChildren<SlideRow*>().size() == 4; }));
 
     SlideRow* row = page->findChildren<SlideRow*>().first();

@@ -7,23 +7,17 @@
 #include "protocol/port_model.h"
 #include "services/project_api.h"
 #include "utils/dialogs/confirm_dialog.h"
+#include "utils/dialogs/file_dialogs.h"
 #include "utils/json_fields.h"
 #include "utils/json_qt.h"
 #include "utils/log/logger.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QUuid>
 
 namespace material_upload {
 
 namespace {
-
-std::function<std::optional<QString>()>& filePickerOverride()
-{
-    static std::function<std::optional<QString>()> picker;
-    return picker;
-}
 
 // The "url" of the upload's answer (a JSON text or an object); empty when it has none.
 QString uploadedUrl(const nlohmann::ordered_json& answer)
@@ -41,17 +35,10 @@ QString uploadedUrl(const nlohmann::ordered_json& answer)
 
 std::optional<QString> pickOneFile()
 {
-    if (filePickerOverride())
-        return filePickerOverride()();
-    const QString path = QFileDialog::getOpenFileName(nullptr, QStringLiteral("选择文件"));
+    const QString path = FileDialogs::current().openFile(QStringLiteral("选择文件"));
     if (path.isEmpty())
         return std::nullopt;
     return path;
-}
-
-void setFilePickerForTests(std::function<std::optional<QString>()> picker)
-{
-    filePickerOverride() = std::move(picker);
 }
 
 QCoro::Task<std::optional<Message>> uploadAsFileMessage(QString path)

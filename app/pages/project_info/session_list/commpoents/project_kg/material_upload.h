@@ -7,15 +7,12 @@
 
 #include <QCoroTask>
 #include <QString>
-#include <functional>
 #include <optional>
 
 namespace material_upload {
 
-// The open-file dialog for one file of any type; nothing when cancelled.
+// The open-file dialog (FileDialogs) for one file of any type; nothing when cancelled.
 std::optional<QString> pickOneFile();
-// Test seam: replaces the dialog (an empty function restores it).
-void setFilePickerForTests(std::function<std::optional<QString>()> picker);
 
 // Uploads the file through the IM service and makes the file message with the uploaded address.
 // Nothing, after the toast "上传失败", when the upload failed or its answer has no "url".

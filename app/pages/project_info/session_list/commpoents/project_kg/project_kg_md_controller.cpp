@@ -68,8 +68,8 @@ QCoro::Task<bool> ProjectKgMdController::addToProjectKg(ProjectKgModel record, i
     Overlay::instance().showLoading(QStringLiteral("正在添加..."));
     nlohmann::ordered_json answer;
     try {
-        nlohmann::ordered_json requestBody{{"project_id", projectId},
-            {"project_kg_id", record.id.value_or(QString())}, {"level", level}, {"active", level == 1 ? 1 : 0}};
+        nlohmann::ordered_json requestBody{{"project_id", projectId}, {"project_kg_id", record.id.value_or(QString())},
+            {"level", level}, {"active", level == 1 ? 1 : 0}};
         answer = co_await ProjectAPI::fileToPkg(std::move(requestBody));
     } catch (const std::exception&) { // shown by the client
     }

@@ -8,7 +8,6 @@
 #include "pages/project_info/session_list/commpoents/project_kg/material_row.h"
 #include "pages/project_info/session_list/commpoents/project_kg/project_kg_md_controller.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
@@ -142,15 +141,16 @@ QWidget* ProjectNoticeMdPage::materialRow(int index)
     const ThemeData& theme = currentTheme();
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("materialRow"));
-    auto* grid = new QGridLayout(row);
-    grid->setContentsMargins(0, 0, 15, 10);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 15, 10);
+    line->setSpacing(0);
     QWidget* bubble = material_row::bubble(record, theme.colorScheme.onSurface, theme.cardColor, row);
     if (!bubble)
         return row;
-    grid->addWidget(bubble, 0, 0, Qt::AlignLeft | Qt::AlignTop);
+    line->addWidget(bubble, 0, Qt::AlignLeft | Qt::AlignTop);
     auto* actions = new QWidget(row);
     auto* buttons = new QHBoxLayout(actions);
-    buttons->setContentsMargins(0, 4, 20, 0);
+    buttons->setContentsMargins(4, 4, 0, 0);
     buttons->setSpacing(10);
     auto* add = new QPushButton(QStringLiteral("＋"), actions);
     add->setObjectName(QStringLiteral("addToLayer"));
@@ -163,7 +163,8 @@ QWidget* ProjectNoticeMdPage::materialRow(int index)
     remove->setFixedSize(20, 20);
     buttons->addWidget(add);
     buttons->addWidget(remove);
-    grid->addWidget(actions, 0, 0, Qt::AlignRight | Qt::AlignTop);
+    line->addWidget(actions, 0, Qt::AlignTop);
+    line->addStretch(1);
     connect(add, &QPushButton::clicked, this, [this, record] { addToLayer(record); });
     connect(remove, &QPushButton::clicked, this,
         [this, id = record.id.value_or(QString())] { m_controller->delProjectKgList(id); });

@@ -15,6 +15,7 @@ public:
     kgSelectMdPage(const QString& projectId, int position, QWidget* parent = nullptr);
 
     kgSelectController& controller() const { return *m_controller; }
+    QSize sizeHint() const override { return maximumSize(); }
 
 private:
     void rebuild();

@@ -8,11 +8,21 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+// A frame of one size: the dialog layer centres it by its size hint.
+class FixedDialogFrame : public QWidget {
+public:
+    QSize sizeHint() const override { return maximumSize(); }
+};
+
+} // namespace
+
 namespace dialog_frame {
 
 QWidget* framed(const QString& title, QWidget* body, QSize size)
 {
-    auto* frame = new QWidget;
+    auto* frame = new FixedDialogFrame;
     frame->setObjectName(QStringLiteral("startPointDialogFrame"));
     frame->setAttribute(Qt::WA_StyledBackground);
     frame->setFixedSize(size);
