@@ -25,7 +25,10 @@
 #include "pages/project_form/project_form_page.h"
 #include "pages/project_info/member/member_binding.h"
 #include "pages/project_info/member/member_page.h"
+#include "pages/project_info/project_kg/project_kg_binding.h"
+#include "pages/project_info/project_kg/project_kg_page.h"
 #include "pages/project_info/project_manager/project_manager_page.h"
+#include "pages/project_info/project_set/project_set_page.h"
 #include "pages/project_info/session_list/session_list_page.h"
 #include "pages/splash/spalsh_controller.h"
 #include "pages/splash/splash_page.h"
@@ -119,6 +122,11 @@ std::vector<RouteEntry> table()
         {.name = QStringLiteral("/project_follow"),
             .page = build<ProjectFollowPage>,
             .bindings = {lazyBinding<ProjectFollowController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/project_set"), .page = build<ProjectSetPage>, .middlewares = guarded()},
+        {.name = QStringLiteral("/project_kg"),
+            .page = build<ProjectKgPage>,
+            .bindings = {std::make_shared<ProjectKgBinding>()},
             .middlewares = guarded()},
         {.name = QStringLiteral("/system_set"), .page = build<SystemSetPage>, .middlewares = guarded()},
         {.name = QStringLiteral("/pwd_set"),

@@ -21,6 +21,8 @@ void install(DevServer& server)
     installSettings(server);
     installExperts(server);
     installKnowledgeLayers(server);
+    installKnowledge(server);
+    installStartPoints(server);
 }
 
 } // namespace devserver::demo

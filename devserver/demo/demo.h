@@ -38,6 +38,11 @@ void installWallet(DevServer& server);
 void installSettings(DevServer& server);
 // The experts and the outline experts.
 void installExperts(DevServer& server);
+// A project's material library and knowledge layers (replaces the plain answers of those routes).
+void installKnowledge(DevServer& server);
+// Start-point templates, a report's start point, document conversion, transcription and the
+// streamed analysis frame.
+void installStartPoints(DevServer& server);
 // The workspace chat: streamed and socket answers, the material filter, stored code and its
 // previews, the expert switch, composer attachments and the project rename.
 void installChat(DevServer& server);

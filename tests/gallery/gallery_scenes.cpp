@@ -4,6 +4,7 @@
 #include "chat_scenes.h"
 #include "knowledge_scenes.h"
 #include "project_scenes.h"
+#include "material_scenes.h"
 
 #include <QWidget>
 
@@ -32,6 +33,8 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : knowledgeScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : projectScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : materialScenes())
         routes.push_back(std::move(route));
     return routes;
 }
