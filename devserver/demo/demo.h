@@ -26,6 +26,8 @@ void installOrganisation(DevServer& server);
 // Spreadsheet conversations, the project AI assistant, AI notices, workflow keys, follow-ups and
 // statistics.
 void installAssistants(DevServer& server);
+// The AI workflow service: the streamed chat and its suggested questions.
+void installWorkflowChat(DevServer& server);
 // Payment orders and the usage log.
 void installWallet(DevServer& server);
 // The administrator password check and the AI model setting "ai_model".
