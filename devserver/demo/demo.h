@@ -5,7 +5,9 @@
 
 namespace devserver {
 class DevServer;
-}
+struct RecordedRequest;
+struct Reply;
+} // namespace devserver
 
 namespace devserver::demo {
 
@@ -37,6 +39,10 @@ void installExperts(DevServer& server);
 // The workspace chat: streamed and socket answers, the material filter, stored code and its
 // previews, the expert switch, composer attachments and the project rename.
 void installChat(DevServer& server);
+// The layered knowledge bases of projects and experts, and the knowledge-base templates.
+void installKnowledgeLayers(DevServer& server);
+// GET /im-p/api/v1/project/info: a project's full record.
+Reply projectInfo(const RecordedRequest& request);
 // The user agreement, the privacy policy and the tutorial page.
 void installSitePages(DevServer& server);
 // Generated street-map tiles at "/appmaptile" (no sign-in needed).

@@ -29,6 +29,8 @@ Json message(const std::string& id, const std::string& pid, const std::string& p
         {"expert_ids", Json::array()}, {"expert_info", Json::array()}, {"expert_msgs", Json::array()}};
 }
 
+} // namespace
+
 // GET /im-p/api/v1/project/info: the board row with the record's other fields.
 Reply projectInfo(const RecordedRequest& request)
 {
@@ -49,6 +51,8 @@ Reply projectInfo(const RecordedRequest& request)
         {"update_time", "2025-03-01 10:00:00"}, {"updater", row["creator"]}, {"user_id", row["user_id"]},
         {"p_prompt", "请用简洁的中文回答，并注明资料出处。"}, {"source", 0}, {"auto_filter", 0}});
 }
+
+namespace {
 
 // The sessions of every project and their messages, changed by the session routes.
 struct Workspace {

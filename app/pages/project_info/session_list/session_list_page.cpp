@@ -3,6 +3,7 @@
 #include "components/chat/composer_box.h"
 #include "components/chat/composer_field.h"
 #include "components/chat_engine/answer_source_model.h"
+#include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/session_list_controller.h"
 #include "utils/dialogs/confirm_dialog.h"
