@@ -4,6 +4,8 @@
 #include "framework/router.h"
 #include "middleware/auth_middleware.h"
 #include "middleware/init_middleware.h"
+#include "pages/ai_notice/ai_notice_controller.h"
+#include "pages/ai_notice/ai_notice_view.h"
 #include "pages/app_main/app_main_binding.h"
 #include "pages/app_main/app_main_page.h"
 #include "pages/archive_project/archive_project.h"
@@ -146,6 +148,10 @@ std::vector<RouteEntry> table()
         {.name = QStringLiteral("/spalsh"),
             .page = build<SplashPage>,
             .bindings = {std::make_shared<SpalshBinding>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/ai_notice"),
+            .page = build<AiNoticePage>,
+            .bindings = {lazyBinding<AiNoticeController>()},
             .middlewares = guarded()},
     };
 }

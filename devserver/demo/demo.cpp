@@ -23,6 +23,7 @@ void install(DevServer& server)
     installKnowledgeLayers(server);
     installKnowledge(server);
     installStartPoints(server);
+    installWorkflowChat(server);
 }
 
 } // namespace devserver::demo

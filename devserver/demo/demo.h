@@ -32,6 +32,8 @@ void installOrganisation(DevServer& server);
 void installAssistants(DevServer& server);
 // The spreadsheet assistant: conversations, their messages, streamed answers and the export.
 void installSheetChat(DevServer& server);
+// The AI workflow service: the streamed chat and its suggested questions.
+void installWorkflowChat(DevServer& server);
 // Payment orders and the usage log.
 void installWallet(DevServer& server);
 // The administrator password check and the AI model setting "ai_model".
