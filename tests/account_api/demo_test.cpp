@@ -162,7 +162,7 @@ TEST_F(DemoSession, TasksMembersAndPayment)
 
     const auto waiting
         = await(MemberAPI::list(Json{{"page", 1}, {"size", 999}, {"project_id", "3106"}, {"is_audit", 1}}));
-    ASSERT_EQ(waiting.total, 1);
+    ASSERT_EQ(waiting.total, 2); // 王磊 and the join request the demo chat names
     EXPECT_TRUE(await(MemberAPI::audit(Json{{"personal_id", waiting.data.front().id}, {"status", 1}})));
 
     const OrderModel order = await(PayAPI::create(Json{{"price", 5000}}));

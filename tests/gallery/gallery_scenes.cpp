@@ -3,6 +3,9 @@
 #include "ai_chat_scenes.h"
 #include "call_scenes.h"
 #include "chat_scenes.h"
+#include "knowledge_scenes.h"
+#include "project_scenes.h"
+#include "material_scenes.h"
 
 #include <QWidget>
 
@@ -29,6 +32,12 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : callScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : aiChatScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : knowledgeScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : projectScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : materialScenes())
         routes.push_back(std::move(route));
     return routes;
 }

@@ -6,26 +6,39 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QCoro::Task<std::optional<QDate>> showDateDialog(DateDialogOptions options)
+DateDialog::DateDialog(QDate initial, std::optional<QDate> minimum, QWidget* parent)
+    : QWidget(parent)
+    , m_calendar(new QCalendarWidget)
+{
+    setObjectName(QStringLiteral("datePicker"));
+    setAutoFillBackground(true);
+    if (minimum)
+        m_calendar->setMinimumDate(*minimum);
+    m_calendar->setSelectedDate(minimum && initial < *minimum ? *minimum : initial);
+    auto* confirm = new QPushButton(QStringLiteral("确定"));
+    confirm->setObjectName(QStringLiteral("confirmDate"));
+    connect(confirm, &QPushButton::clicked, this,
+        [this] { emit confirmed(m_calendar->selectedDate().toString(date_dialog::kFormat)); });
+    auto* column = new QVBoxLayout(this);
+    column->addWidget(m_calendar);
+    column->addWidget(confirm);
+}
+
+namespace date_dialog {
+
+QCoro::Task<std::optional<QString>> pickDate(QDate initial, std::optional<QDate> minimum)
 {
     const QVariant picked = co_await Router::instance().dialog(
-        [options] {
-            auto* panel = new QWidget;
-            panel->setObjectName(QStringLiteral("datePicker"));
-            auto* column = new QVBoxLayout(panel);
-            auto* calendar = new QCalendarWidget;
-            if (options.minimum.isValid())
-                calendar->setMinimumDate(options.minimum);
-            calendar->setSelectedDate(options.initial);
-            column->addWidget(calendar);
-            auto* confirm = new QPushButton(QStringLiteral("确定"));
-            QObject::connect(confirm, &QPushButton::clicked, panel,
-                [calendar] { Router::instance().back(calendar->selectedDate()); });
-            column->addWidget(confirm);
-            return panel;
+        [initial, minimum] {
+            auto* dialog = new DateDialog(initial, minimum);
+            QObject::connect(
+                dialog, &DateDialog::confirmed, dialog, [](const QString& day) { Router::instance().back(day); });
+            return dialog;
         },
         {.name = QStringLiteral("date_picker")});
     if (!picked.isValid())
         co_return std::nullopt;
-    co_return picked.toDate();
+    co_return picked.toString();
 }
+
+} // namespace date_dialog

@@ -137,12 +137,12 @@ QFrame* TaskReviewForm::dateRow(const QString& label, QPushButton*& button)
 void TaskReviewForm::pickDate(bool start)
 {
     [](QPointer<TaskReviewForm> self, bool start) -> QCoro::Task<void> {
-        const std::optional<QDate> picked = co_await showDateDialog();
+        // Today preselected, whatever the field holds.
+        const std::optional<QString> picked = co_await date_dialog::pickDate();
         if (!self || !self->m_controller || !picked)
             co_return;
         FormDataModel& form = self->m_controller->reviewForm;
-        const QString text = picked->toString(QStringLiteral("yyyy-MM-dd"));
-        (start ? form.start_time : form.end_time) = text;
+        (start ? form.start_time : form.end_time) = *picked;
         (start ? form.start_time_is_gl : form.end_time_is_gl) = false;
         self->refresh();
     }(this, start);

@@ -147,9 +147,9 @@ void ProjectFormPage::showMemberPicker()
 void ProjectFormPage::pickDate()
 {
     auto choose = [](QPointer<ProjectFormController> controller) -> QCoro::Task<void> {
-        const std::optional<QDate> picked = co_await showDateDialog();
+        const std::optional<QString> picked = co_await date_dialog::pickDate();
         if (controller && picked)
-            controller->setEndTime(picked->toString(QStringLiteral("yyyy-MM-dd")));
+            controller->setEndTime(*picked);
     };
     choose(m_controller);
 }
