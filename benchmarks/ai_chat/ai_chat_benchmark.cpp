@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -26,17 +27,19 @@ void ReceiveHundredMore(benchmark::State& state)
     const int existing = int(state.range(0));
     for (auto _ : state) {
         state.PauseTiming();
-        AiChatController controller;
-        controller.conversationInfo.conversationID = QStringLiteral("sg_bench-group");
-        controller.conversationInfo.groupID = QStringLiteral("bench-group");
-        controller.scrollOffset = [] { return std::optional<int>(0); };
+        auto controller = std::make_unique<AiChatController>();
+        controller->conversationInfo.conversationID = QStringLiteral("sg_bench-group");
+        controller->conversationInfo.groupID = QStringLiteral("bench-group");
+        controller->scrollOffset = [] { return std::optional<int>(0); };
         for (int i = 0; i < existing; ++i)
-            controller.onRecvNewMessage(benchMessage(i));
+            controller->onRecvNewMessage(benchMessage(i));
         state.ResumeTiming();
         for (int i = existing; i < existing + 100; ++i)
-            controller.onRecvNewMessage(benchMessage(i));
-        benchmark::DoNotOptimize(controller.messageList.rowCount());
+            controller->onRecvNewMessage(benchMessage(i));
+        benchmark::DoNotOptimize(controller->messageList.rowCount());
         state.PauseTiming();
+        // Set-up and tear-down of the big list stay out of the figure.
+        controller.reset();
         QCoreApplication::removePostedEvents(nullptr);
         state.ResumeTiming();
     }
