@@ -4,6 +4,8 @@
 #include "framework/router.h"
 #include "middleware/auth_middleware.h"
 #include "middleware/init_middleware.h"
+#include "pages/ai_notice/ai_notice_controller.h"
+#include "pages/ai_notice/ai_notice_view.h"
 #include "pages/app_main/app_main_binding.h"
 #include "pages/app_main/app_main_page.h"
 #include "pages/archive_project/archive_project.h"
@@ -25,7 +27,10 @@
 #include "pages/project_form/project_form_page.h"
 #include "pages/project_info/member/member_binding.h"
 #include "pages/project_info/member/member_page.h"
+#include "pages/project_info/project_kg/project_kg_binding.h"
+#include "pages/project_info/project_kg/project_kg_page.h"
 #include "pages/project_info/project_manager/project_manager_page.h"
+#include "pages/project_info/project_set/project_set_page.h"
 #include "pages/project_info/session_list/session_list_page.h"
 #include "pages/splash/spalsh_controller.h"
 #include "pages/splash/splash_page.h"
@@ -120,6 +125,11 @@ std::vector<RouteEntry> table()
             .page = build<ProjectFollowPage>,
             .bindings = {lazyBinding<ProjectFollowController>()},
             .middlewares = guarded()},
+        {.name = QStringLiteral("/project_set"), .page = build<ProjectSetPage>, .middlewares = guarded()},
+        {.name = QStringLiteral("/project_kg"),
+            .page = build<ProjectKgPage>,
+            .bindings = {std::make_shared<ProjectKgBinding>()},
+            .middlewares = guarded()},
         {.name = QStringLiteral("/system_set"), .page = build<SystemSetPage>, .middlewares = guarded()},
         {.name = QStringLiteral("/pwd_set"),
             .page =
@@ -138,6 +148,10 @@ std::vector<RouteEntry> table()
         {.name = QStringLiteral("/spalsh"),
             .page = build<SplashPage>,
             .bindings = {std::make_shared<SpalshBinding>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/ai_notice"),
+            .page = build<AiNoticePage>,
+            .bindings = {lazyBinding<AiNoticeController>()},
             .middlewares = guarded()},
     };
 }

@@ -90,8 +90,12 @@ void installWorkflows(DevServer& server)
     }));
     server.route("GET", "/im-p/api/v1/workflow_key/list", signedIn([](const RecordedRequest&) {
         return Reply::envelope(Json{{"data",
-            Json::array({{{"id", 2}, {"code", "ai_project_task"}, {"key", "demo-workflow-task"},
-                {"welcome", "你好，我是项目任务助手，可以帮你拆解任务、安排负责人。"}}})}});
+            Json::array({{{"id", 2}, {"code", "ai_project_task"}, {"key", "demo-workflow-task"}, {"title", "任务助手"},
+                             {"sub_title", "拆解任务、安排负责人"},
+                             {"welcome", "你好，我是项目任务助手，可以帮你拆解任务、安排负责人。"}},
+                {{"id", 3}, {"code", "ai_project_task"}, {"key", "demo-workflow-task-plan"}, {"title", "进度规划师"},
+                    {"sub_title", "排期、里程碑与风险提醒"},
+                    {"welcome", "你好，我是进度规划师，告诉我目标，我来排出里程碑。"}}})}});
     }));
 }
 

@@ -21,6 +21,9 @@ void install(DevServer& server)
     installSettings(server);
     installExperts(server);
     installKnowledgeLayers(server);
+    installKnowledge(server);
+    installStartPoints(server);
+    installWorkflowChat(server);
 }
 
 } // namespace devserver::demo

@@ -32,12 +32,19 @@ void installOrganisation(DevServer& server);
 void installAssistants(DevServer& server);
 // The spreadsheet assistant: conversations, their messages, streamed answers and the export.
 void installSheetChat(DevServer& server);
+// The AI workflow service: the streamed chat and its suggested questions.
+void installWorkflowChat(DevServer& server);
 // Payment orders and the usage log.
 void installWallet(DevServer& server);
 // The administrator password check and the AI model setting "ai_model".
 void installSettings(DevServer& server);
 // The experts and the outline experts.
 void installExperts(DevServer& server);
+// A project's material library and knowledge layers (replaces the plain answers of those routes).
+void installKnowledge(DevServer& server);
+// Start-point templates, a report's start point, document conversion, transcription and the
+// streamed analysis frame.
+void installStartPoints(DevServer& server);
 // The workspace chat: streamed and socket answers, the material filter, stored code and its
 // previews, the expert switch, composer attachments and the project rename.
 void installChat(DevServer& server);

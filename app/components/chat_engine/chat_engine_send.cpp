@@ -106,11 +106,12 @@ std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& ar
         const Json& item = m_messages.at(args.index);
         const Json& itemUp = m_messages.at(args.index - 1);
         const qint64 answerType = answerTypeOf(item);
-        if (answerType == 0 && source.model.isEmpty() && source.model2.isEmpty()) {
+        const bool needsSource = m_config.regenerationNeedsSource;
+        if (needsSource && answerType == 0 && source.model.isEmpty() && source.model2.isEmpty()) {
             sendToast(QStringLiteral("请选择模型"));
             return std::nullopt;
         }
-        if (answerType == 1 && source.expertId.isEmpty()) {
+        if (needsSource && answerType == 1 && source.expertId.isEmpty()) {
             sendToast(QStringLiteral("请选择专家"));
             return std::nullopt;
         }
@@ -188,11 +189,21 @@ QCoro::Task<void> ChatEngine::sendMsg(SendMode mode, SendArgs args)
     const Json body = m_config.body(*this, *request);
     const bool streamed = m_config.transport == ChatEngineConfig::Transport::AlwaysStream || args.analysis.has_value();
     if (streamed)
-        startStream(body);
+        startStream(body, mode == SendMode::Normal ? -1 : args.index);
     else
         chatOrExpert(body, mode == SendMode::Normal ? -1 : args.index);
     input.clear();
     refresh();
+}
+
+void ChatEngine::streamBody(const QString& question, const Json& body)
+{
+    abortReply();
+    cutForReply(SendMode::Normal, -1, question);
+    m_isAnswering = true;
+    refresh();
+    m_scroll.scrollToBottom();
+    startStream(body, -1);
 }
 
 void ChatEngine::startReply(ReplyKind kind, chat_stream::PieceMode mode)
@@ -211,9 +222,10 @@ void ChatEngine::startReply(ReplyKind kind, chat_stream::PieceMode mode)
     refresh();
 }
 
-void ChatEngine::startStream(const Json& body)
+void ChatEngine::startStream(const Json& body, int index)
 {
     startReply(ReplyKind::Stream, chat_stream::PieceMode::Append);
+    m_state.sendIndex = index;
     RequestOptions options;
     options.headers = streamHeaders;
     m_streamOpened = false;
