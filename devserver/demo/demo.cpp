@@ -8,11 +8,13 @@ void install(DevServer& server)
     installProjects(server);
     installImSide(server);
     installProjectWork(server);
+    installProjectCustody(server);
     installChat(server);
     installWork(server);
     installNotes(server);
     installOrganisation(server);
     installAssistants(server);
+    installSheetChat(server);
     installWallet(server);
     installSitePages(server);
     installMapTiles(server);
@@ -21,6 +23,7 @@ void install(DevServer& server)
     installKnowledgeLayers(server);
     installKnowledge(server);
     installStartPoints(server);
+    installWorkflowChat(server);
 }
 
 } // namespace devserver::demo
