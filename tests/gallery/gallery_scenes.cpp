@@ -3,6 +3,8 @@
 #include "call_scenes.h"
 #include "chat_scenes.h"
 #include "knowledge_scenes.h"
+#include "project_scenes.h"
+#include "material_scenes.h"
 
 #include <QWidget>
 
@@ -29,6 +31,10 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : callScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : knowledgeScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : projectScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : materialScenes())
         routes.push_back(std::move(route));
     return routes;
 }
