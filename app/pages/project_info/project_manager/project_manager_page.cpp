@@ -11,7 +11,7 @@
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
-#include "pages/project_info/project_manager/view/message_list.h"
+#include "components/chat/message_list.h"
 #include "pages/project_info/project_manager/view/workspace_code_cards.h"
 #include "pages/project_info/project_manager/view/workspace_layout.h"
 #include "pages/project_info/project_manager/view/workspace_session_actions.h"
