@@ -18,6 +18,7 @@ void install(DevServer& server)
     installMapTiles(server);
     installSettings(server);
     installExperts(server);
+    installReports(server);
 }
 
 } // namespace devserver::demo

@@ -32,6 +32,8 @@ void installWallet(DevServer& server);
 void installSettings(DevServer& server);
 // The experts and the outline experts.
 void installExperts(DevServer& server);
+// A project's reports; only a report's creator renames, shares or deletes it.
+void installReports(DevServer& server);
 // The workspace chat: streamed and socket answers, the material filter, stored code and its
 // previews, the expert switch, composer attachments and the project rename.
 void installChat(DevServer& server);
