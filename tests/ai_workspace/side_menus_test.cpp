@@ -3,6 +3,7 @@
 // controls, title editing, refused deletions) and the foot tab menu with its drawer.
 #include "../project_pages/pages_fixture.h"
 
+#include "components/file_write/chat/components/kg_com/kg_com.h"
 #include "pages/app_main/unread_badge.h"
 #include "pages/project_info/session_list/menu/foot_tab_menu.h"
 #include "pages/project_info/session_list/menu/left_tab_menu.h"
@@ -112,7 +113,7 @@ TEST_F(SideMenusTest, LeftMenuChoosesTogglesAndFollowsTheBus)
     menu->changeLeftTab(QStringLiteral("kg"));
     EXPECT_EQ(menu->leftTabKey(), QStringLiteral("kg"));
     ASSERT_NE(menu->panel(), nullptr);
-    EXPECT_EQ(menu->panel()->objectName(), QStringLiteral("knowledgeBasePlaceholder"));
+    EXPECT_NE(qobject_cast<KgCom*>(menu->panel()), nullptr);
     EXPECT_EQ(menu->width(), LeftTabCom::kColumnWidth + 500);
     fire("openAutoFilter"); // chosen again, never toggled off
     EXPECT_EQ(menu->leftTabKey(), QStringLiteral("kg"));

@@ -7,6 +7,7 @@
 #include "components/chat/expert_box.h"
 #include "components/chat_engine/preview_controller.h"
 #include "components/chat_engine/scroll_follower.h"
+#include "components/file_write/chat/components/kg_com/kg_com.h"
 #include "components/text_preview/text_preview_view.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
 #include "pages/project_info/project_manager/project_manager_page.h"
@@ -73,7 +74,7 @@ TEST_F(WorkspaceViewsTest, PopupListsCreationsKnowledgeAndAttachmentsAndOpensACr
     const QStringList texts = labelTexts(page->popup());
     for (const char* text : {"项目知识库", "创作内容", "聊天框上传的内容", "需求.docx"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(text))) << text;
-    EXPECT_NE(page->popup()->findChild<QWidget*>(QStringLiteral("knowledgeBasePlaceholder")), nullptr);
+    EXPECT_NE(page->popup()->findChild<KgCom*>(), nullptr);
     EXPECT_EQ(page->popup()->width(), 426);
 
     controller.preview().codeList = Json::array({Json{{"create_time", "2025-03-02"},

@@ -6,6 +6,7 @@
 #include "components/chat/expert_box.h"
 #include "components/chat/layer_dialog.h"
 #include "components/chat/message_card.h"
+#include "components/chat/message_list.h"
 #include "components/chat/sandbox.h"
 #include "components/chat_engine/attachment_pipeline.h"
 #include "components/chat_engine/knowledge_actions.h"
@@ -16,10 +17,10 @@
 #include "pages/project_info/project_manager/project_manager_controller.h"
 #include "pages/project_info/project_manager/view/chat_controls_popup.h"
 #include "pages/project_info/project_manager/view/drag_auto_scroll.h"
-#include "pages/project_info/project_manager/view/message_list.h"
 #include "pages/project_info/project_manager/view/workspace_code_cards.h"
 #include "pages/project_info/project_manager/view/workspace_layout.h"
 #include "pages/project_info/project_manager/view/workspace_session_actions.h"
+#include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialog.h"
 #include "pages/project_info/session_list/menu/left_tab_menu.h"
 
 #include <QApplication>
@@ -72,6 +73,10 @@ ProjectManagerPage::ProjectManagerPage(QWidget* parent)
     connect(m_composer, &ComposerBox::model2Chosen, this, [this](const QString& value) {
         m_controller->model2Change(value);
         refresh();
+    });
+    connect(m_composer, &ComposerBox::personalModuleRequested, this, [this] {
+        start_point_dialog::open(
+            m_controller->projectId, m_controller->session.id, {}, m_controller->engine().source.model);
     });
     connect(m_composer, &ComposerBox::onlineChanged, this, [this](bool on) {
         m_controller->engine().source.isOnline = on;

@@ -1,5 +1,8 @@
 #include "pages/project_info/session_list/menu/panel_slots.h"
 
+#include "components/file_write/chat/components/kg_com/kg_com.h"
+#include "pages/project_info/session_list/commpoents/project_kg/project_notice_md_page.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 #include <map>
@@ -10,7 +13,16 @@ namespace {
 
 std::map<Panel, Factory>& panelFactories()
 {
-    static std::map<Panel, Factory> factories;
+    static std::map<Panel, Factory> factories{
+        {Panel::KnowledgeBase,
+            [](const QString& projectId, std::function<void()> changed, QWidget* parent) -> QWidget* {
+                return KgCom::kgCom(projectId, std::move(changed), parent);
+            }},
+        {Panel::Materials,
+            [](const QString& projectId, std::function<void()>, QWidget* parent) -> QWidget* {
+                return new ProjectNoticeMdPage(projectId, parent);
+            }},
+    };
     return factories;
 }
 

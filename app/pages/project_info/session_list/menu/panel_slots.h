@@ -1,6 +1,7 @@
 // Panels of other features that the side menus and the chat controls popup show: the project
-// knowledge-base panel, the materials and information page and the expert chat. Each feature sets
-// its factory at start-up; until one is set, its slot shows a labelled placeholder.
+// knowledge-base panel (KgCom), the materials and information page (ProjectNoticeMdPage) and the
+// expert chat. A feature may set its factory; a slot without one shows a labelled placeholder
+// (the expert chat, until it lands).
 #pragma once
 
 #include <QString>
