@@ -1,5 +1,5 @@
 // The full-page library: "/project_set" opens it with the project, it asks for 200 records, a
-// swipe's "删除" sends the id alone, and without a project it stays empty and sends nothing.
+// swipe's "删除" sends the id and the grant, and without a project it stays empty and sends nothing.
 #include "materials_fixture.h"
 
 #include "components/slide_row/slide_row.h"
@@ -33,7 +33,7 @@ TEST_F(MaterialsTest, SettingsOpenTheLibraryWhoseSwipeDeletesById)
     row->actionButtons().first()->click();
     confirmButton(true)->click();
     ASSERT_TRUE(waitUntil([&] { return page->controller().materialList.size() == 3; }));
-    EXPECT_EQ(bodies(QStringLiteral("/im-p/api/v1/project/kg/del")).first(), (Json{{"id", "7001"}}));
+    EXPECT_EQ(bodies(QStringLiteral("/im-p/api/v1/project/kg/del")).first(), (Json{{"id", "7001"}, {"kg_uuid", ""}}));
 
     page->findChild<BackTitleBar*>()->backButton()->click();
     EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/project_set"));

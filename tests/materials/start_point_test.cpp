@@ -2,6 +2,9 @@
 // choice goes, the template list with its paging, use and delete, and "重置".
 #include "materials_fixture.h"
 
+#include "components/chat/composer_box.h"
+#include "pages/project_info/project_manager/project_manager_controller.h"
+#include "pages/project_info/project_manager/project_manager_page.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_controller.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialog.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_md_page.h"
@@ -143,4 +146,23 @@ TEST_F(StartPointTest, TemplatesPageOneAtATimeUntilAShortPageAndKeepTheSelection
     ASSERT_TRUE(waitUntil([&] { return controller.modelRows.size() == 22; }));
     EXPECT_EQ(controller.selectedModel, (Json{{"id", ""}}));
     EXPECT_EQ(bodies(QStringLiteral("/im-p/api/v1/project/p/model/del")).first(), (Json{{"id", "3"}}));
+}
+
+TEST_F(StartPointTest, BothComposersOpenThePageInTheirMode)
+{
+    auto* list = open<SessionListPage>(QStringLiteral("/session_list"), {{"project_id", "3106"}, {"type", ""}});
+    emit list->composer()->personalModuleRequested();
+    StartPointMdPage* page = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (page = window.findChild<StartPointMdPage*>()) != nullptr; }));
+    EXPECT_TRUE(page->controller().sessionId.isEmpty());
+    EXPECT_EQ(page->controller().projectId, QStringLiteral("3106"));
+    Router::instance().back();
+    ASSERT_TRUE(waitUntil([] { return !Registry::instance().isRegistered<StartPointController>(); }));
+
+    auto* workspace = open<ProjectManagerPage>(
+        QStringLiteral("/project_manager"), {{"project_id", "3106"}, {"session_id", "9002"}, {"type", ""}});
+    ASSERT_TRUE(waitUntil([&] { return workspace->controller().isStarted(); }));
+    emit workspace->composer()->personalModuleRequested();
+    ASSERT_TRUE(waitUntil([] { return Registry::instance().isRegistered<StartPointController>(); }));
+    EXPECT_EQ(Registry::instance().find<StartPointController>()->sessionId, QStringLiteral("9002"));
 }

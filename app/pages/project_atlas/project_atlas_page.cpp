@@ -1,6 +1,7 @@
 #include "pages/project_atlas/project_atlas_page.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/icon_image.h"
 #include "framework/registry.h"
 #include "pages/project_atlas/atlas_panel.h"
 #include "pages/project_atlas/project_atlas_controller.h"
@@ -91,11 +92,13 @@ ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
         texts->addWidget(name);
         texts->addWidget(number);
         tile->addLayout(texts, 1);
-        auto* badge = new QLabel(QStringLiteral("▦"));
+        auto* badge = new QLabel;
         badge->setFixedSize(40, 40);
         badge->setAlignment(Qt::AlignCenter);
-        badge->setStyleSheet(QStringLiteral("background: %1; color: %2; border-radius: 20px; font-size: 20px;")
-                                 .arg(category.color.name(QColor::HexArgb), fullOpacity(category.color).name()));
+        badge->setPixmap(
+            QPixmap(assetResource(category.icon)).scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        badge->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 20px;").arg(category.color.name(QColor::HexArgb)));
         tile->addWidget(badge);
         tile->setContentsMargins(14, 12, 14, 12);
         auto* card = atlasCard(tile);

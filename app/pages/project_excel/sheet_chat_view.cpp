@@ -114,12 +114,15 @@ QWidget* SheetChatView::buildMessageBubble(int index)
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QFont font = text->font();
+    font.setPixelSize(16);
+    text->setFont(font);
     const int widest = qMax(200, int(window()->width() * 0.75));
     text->setMaximumWidth(widest);
     // A short text keeps its one line; a long one wraps at the widest bubble.
-    text->setMinimumWidth(qMin(widest, text->fontMetrics().horizontalAdvance(text->text()) + 40));
+    text->setMinimumWidth(qMin(widest, QFontMetrics(font).horizontalAdvance(text->text()) + 40));
     text->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 10px; padding: 10px 12px; "
-                                       "font-size: 16px; color: #222222; }")
+                                       "color: #222222; }")
                             .arg(mine ? QStringLiteral("#DCEBFF") : QStringLiteral("#F1F2F4")));
     column->addWidget(text);
 

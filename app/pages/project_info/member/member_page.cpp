@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -193,6 +194,12 @@ void MemberPage::addRow(const MemberDatum& member, bool groupRow)
     m_rowWidgets.append(placed);
     m_rowList.append(row);
     m_slides.append(slide);
+}
+
+void MemberPage::mousePressEvent(QMouseEvent* event)
+{
+    m_search->clearFocus();
+    QWidget::mousePressEvent(event);
 }
 
 void MemberPage::showDescription()

@@ -46,6 +46,10 @@ public:
     void confirmDelete(const MemberDatum& member);
     void confirmTransfer(const MemberDatum& member);
 
+protected:
+    // A press outside any control takes the keyboard focus from the search box.
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
     void rebuild();
     void addRow(const MemberDatum& member, bool groupRow);

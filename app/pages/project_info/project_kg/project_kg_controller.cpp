@@ -2,6 +2,7 @@
 
 #include "framework/overlay.h"
 #include "framework/router.h"
+#include "global.h"
 #include "pages/project_info/session_list/commpoents/project_kg/material_upload.h"
 #include "services/project_api.h"
 
@@ -56,12 +57,13 @@ QCoro::Task<void> ProjectKgController::onTapKgMenu(Message message)
 
 QCoro::Task<void> ProjectKgController::delProjectKgList(QString id)
 {
+    const QString grant = Global::getStorageStrModel(QStringLiteral("kg_uuid")).value_or(QString());
     QPointer<ProjectKgController> self(this);
     if (!co_await material_upload::confirmDelete() || !self)
         co_return;
     bool deleted = false;
     try {
-        nlohmann::ordered_json requestBody{{"id", id}};
+        nlohmann::ordered_json requestBody{{"id", id}, {"kg_uuid", grant}};
         deleted = co_await ProjectAPI::deleteKg(std::move(requestBody));
     } catch (const std::exception&) { // shown by the client
     }

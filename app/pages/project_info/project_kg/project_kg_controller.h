@@ -21,7 +21,7 @@ public:
     QCoro::Task<void> getProjectKgList();
     QCoro::Task<void> onPickFile();
     QCoro::Task<void> onTapKgMenu(Message message);
-    // Asks, then deletes every row with that id (the id alone is sent).
+    // Asks, then deletes every row with that id (sending the management grant, as the panel does).
     QCoro::Task<void> delProjectKgList(QString id);
 
 protected:
