@@ -20,6 +20,7 @@ void install(DevServer& server)
     installMapTiles(server);
     installSettings(server);
     installExperts(server);
+    installReports(server);
     installKnowledgeLayers(server);
     installKnowledge(server);
     installStartPoints(server);

@@ -40,6 +40,8 @@ void installWallet(DevServer& server);
 void installSettings(DevServer& server);
 // The experts and the outline experts.
 void installExperts(DevServer& server);
+// A project's reports; only a report's creator renames, shares or deletes it.
+void installReports(DevServer& server);
 // A project's material library and knowledge layers (replaces the plain answers of those routes).
 void installKnowledge(DevServer& server);
 // Start-point templates, a report's start point, document conversion, transcription and the

@@ -201,15 +201,12 @@ void installFixedAnswers(DevServer& server)
         Json{{"value", "qwen-max"}, {"label", "写作增强"}, {"content", "擅长长文写作"}, {"visible", 1},
             {"reasoning", 0}, {"instructions", 1}},
     });
-    const Json reports = Json::array({Json{{"id", "501"}, {"title", "新能源电池回收调研报告"}, {"project_id", "3105"},
-        {"create_time", "2025-02-21 11:00:00"}}});
     Json members = Json::array();
     for (const Person& person : people())
         members.push_back(Json{{"dept", person.dept}, {"id", person.id}, {"mobile", person.mobile},
             {"name", person.nickname}, {"post", person.post}, {"remark", ""}});
     const std::pair<const char*, Json> gets[] = {
         {"/im-p/api/v1/project/p/model", models},
-        {"/im-p/api/v1/project/report/list", reports},
         {"/im-p/api/v1/project/users_list", members},
         {"/im-p/api/v1/project/im_msg", aiNotices()},
         {"/im-p/api/v1/project/kg", Json{{"data", Json::array()}, {"total", 0}}},
@@ -245,14 +242,14 @@ void installFixedAnswers(DevServer& server)
     }));
 
     // Every other change succeeds without data.
-    for (const char* path : {"project/update_name", "project/p/updata_prompt", "project/kg/create", "project/kg/del",
-             "project/p/cancel_kg", "project/pkg/del", "project/pkg/update_name", "project/p/update_kg_active",
-             "project/p/content_to_kg", "project/p/model/add", "project/p/model/update", "project/p/model/del",
-             "project/p/kg/collect/add", "project/p/kg/share/add", "project/p/kg/collect/use", "project/p/kg/share/use",
-             "project/p/kg/collect/del", "project/p/kg/share/del", "project/report/edit", "project/report/share",
-             "project/report/del", "project/report/update_model", "project/report_outline/edit",
-             "project/report_task/edit", "project/report/auto_write", "project/report/auto_write_stop",
-             "project/report_chat/reset", "expert/chat/delete", "project/kg/chat/delete"})
+    for (const char* path :
+        {"project/update_name", "project/p/updata_prompt", "project/kg/create", "project/kg/del", "project/p/cancel_kg",
+            "project/pkg/del", "project/pkg/update_name", "project/p/update_kg_active", "project/p/content_to_kg",
+            "project/p/model/add", "project/p/model/update", "project/p/model/del", "project/p/kg/collect/add",
+            "project/p/kg/share/add", "project/p/kg/collect/use", "project/p/kg/share/use", "project/p/kg/collect/del",
+            "project/p/kg/share/del", "project/report/update_model", "project/report_outline/edit",
+            "project/report_task/edit", "project/report/auto_write", "project/report/auto_write_stop",
+            "project/report_chat/reset", "expert/chat/delete", "project/kg/chat/delete"})
         server.route("POST", QStringLiteral("/im-p/api/v1/") + QLatin1String(path),
             signedIn([](const RecordedRequest&) { return Reply::envelope(std::nullopt); }));
 }

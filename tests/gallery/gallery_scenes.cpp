@@ -6,6 +6,7 @@
 #include "knowledge_scenes.h"
 #include "material_scenes.h"
 #include "project_scenes.h"
+#include "workspace_scenes.h"
 
 #include <QWidget>
 
@@ -38,6 +39,8 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : projectScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : materialScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : workspaceScenes())
         routes.push_back(std::move(route));
     return routes;
 }
