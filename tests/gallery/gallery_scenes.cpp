@@ -2,6 +2,7 @@
 
 #include "call_scenes.h"
 #include "chat_scenes.h"
+#include "wallet_scenes.h"
 
 #include <QWidget>
 
@@ -26,6 +27,8 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : chatScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : callScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : walletScenes())
         routes.push_back(std::move(route));
     return routes;
 }
