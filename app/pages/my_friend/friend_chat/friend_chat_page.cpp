@@ -27,20 +27,16 @@ constexpr int kFriendChatScrollDelayMs = 200;
 constexpr int kFriendChatScrollMs = 500;
 constexpr int kFriendChatEmojiSize = 24;
 
-// A 16 x 16 picture button of the input bar; `fallback` stands in while the picture is missing.
-QToolButton* chatBarButton(const QString& image, const QString& fallback, const char* name)
+// A button of the input bar, drawn as a glyph in the bar's grey.
+QToolButton* chatBarButton(const QString& glyph, const char* name)
 {
     auto* button = new QToolButton;
     button->setObjectName(QLatin1String(name));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
-    const QIcon icon(assetResource(image));
-    if (icon.availableSizes().isEmpty())
-        button->setText(fallback);
-    else
-        button->setIcon(icon);
-    button->setIconSize(QSize(16, 16));
-    button->setStyleSheet(QStringLiteral("QToolButton { color: #99A0B4; border: none; }"));
+    button->setText(glyph);
+    button->setFixedSize(24, 24);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: #99A0B4; border: none; font-size: 16px; }"));
     return button;
 }
 
@@ -61,7 +57,7 @@ FriendChatPage::FriendChatPage(QWidget* parent)
     , m_rows(new QVBoxLayout)
     , m_emoji(new QToolButton)
     , m_input(new QPlainTextEdit)
-    , m_send(chatBarButton(QStringLiteral("assets/images/ai_chat/send_btn.png"), QStringLiteral("➤"), "friendChatSend"))
+    , m_send(chatBarButton(QStringLiteral("➤"), "friendChatSend"))
     , m_picker(new velmora_common::EmojiLayout)
 {
     setObjectName(QStringLiteral("friendChatPage"));
@@ -108,8 +104,7 @@ FriendChatPage::FriendChatPage(QWidget* parent)
     m_emoji->setText(QStringLiteral("☺"));
     m_emoji->setStyleSheet(QStringLiteral("QToolButton { color: #99A0B4; font-size: 20px; border: none; }"));
     barLine->addWidget(m_emoji);
-    barLine->addWidget(
-        chatBarButton(QStringLiteral("assets/images/ai_chat/add_btn.png"), QStringLiteral("＋"), "friendChatAdd"));
+    barLine->addWidget(chatBarButton(QStringLiteral("＋"), "friendChatAdd"));
     auto* inputBox = new QWidget;
     inputBox->setObjectName(QStringLiteral("friendChatInputBox"));
     inputBox->setStyleSheet(QStringLiteral("#friendChatInputBox { background: #F7F8FC; border-radius: 12px; }"));
@@ -124,8 +119,7 @@ FriendChatPage::FriendChatPage(QWidget* parent)
     inputLine->addWidget(m_input);
     barLine->addWidget(inputBox, 1);
     barLine->addWidget(m_send);
-    barLine->addWidget(
-        chatBarButton(QStringLiteral("assets/images/ai_chat/ai_btn.png"), QStringLiteral("AI"), "friendChatAi"));
+    barLine->addWidget(chatBarButton(QStringLiteral("AI"), "friendChatAi"));
     column->addWidget(bar);
 
     m_picker->setObjectName(QStringLiteral("friendChatEmojiPicker"));

@@ -13,9 +13,8 @@ void PersonalDataLogic::onInit()
 
 void PersonalDataLogic::getUserId()
 {
-    const RouteArguments arguments = Router::instance().arguments();
-    logger::debug(QStringLiteral("getUserId ") + QVariant(arguments).toString());
-    userId = arguments.value(QStringLiteral("data")).toString();
+    userId = Router::instance().arguments().value(QStringLiteral("data")).toString();
+    logger::debug(QStringLiteral("getUserId data=") + userId);
     getUserInfo();
 }
 

@@ -16,8 +16,9 @@ void LogController::onInit()
 void LogController::_initData()
 {
     const RouteArguments arguments = Router::instance().arguments();
-    logger::debug(QStringLiteral("initData ") + QVariant(arguments).toString());
     type = arguments.value(QStringLiteral("type")).toString();
+    logger::debug(
+        QStringLiteral("initData type=%1 title=%2").arg(type, arguments.value(QStringLiteral("title")).toString()));
     title = arguments.contains(QStringLiteral("title")) ? arguments.value(QStringLiteral("title")).toString()
                                                         : QStringLiteral("充值记录");
     log();
