@@ -6,6 +6,8 @@
 #include "middleware/init_middleware.h"
 #include "pages/account_set/account_set_logic.h"
 #include "pages/account_set/account_set_page.h"
+#include "pages/ai_notice/ai_notice_controller.h"
+#include "pages/ai_notice/ai_notice_view.h"
 #include "pages/app_main/app_main_binding.h"
 #include "pages/app_main/app_main_page.h"
 #include "pages/archive_project/archive_project.h"
@@ -34,11 +36,20 @@
 #include "pages/notfound/notfound_page.h"
 #include "pages/organizational_management/organizational_management_logic.h"
 #include "pages/organizational_management/organizational_management_page.h"
+#include "pages/project_atlas/project_atlas_controller.h"
+#include "pages/project_atlas/project_atlas_page.h"
+#include "pages/project_excel/project_excel_controller.h"
+#include "pages/project_excel/project_excel_page.h"
+#include "pages/project_follow/project_follow_controller.h"
+#include "pages/project_follow/project_follow_page.h"
 #include "pages/project_form/project_form_controller.h"
 #include "pages/project_form/project_form_page.h"
 #include "pages/project_info/member/member_binding.h"
 #include "pages/project_info/member/member_page.h"
+#include "pages/project_info/project_kg/project_kg_binding.h"
+#include "pages/project_info/project_kg/project_kg_page.h"
 #include "pages/project_info/project_manager/project_manager_page.h"
+#include "pages/project_info/project_set/project_set_page.h"
 #include "pages/project_info/session_list/session_list_page.h"
 #include "pages/splash/spalsh_controller.h"
 #include "pages/splash/splash_page.h"
@@ -136,6 +147,23 @@ std::vector<RouteEntry> table()
         // The workspace page registers its own controller.
         {.name = QStringLiteral("/project_manager"), .page = build<ProjectManagerPage>, .middlewares = guarded()},
         {.name = QStringLiteral("/session_list"), .page = build<SessionListPage>, .middlewares = guarded()},
+        {.name = QStringLiteral("/project_excel"),
+            .page = build<ProjectExcelPage>,
+            .bindings = {lazyBinding<ProjectExcelController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/project_atlas"),
+            .page = build<ProjectAtlasPage>,
+            .bindings = {lazyBinding<ProjectAtlasController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/project_follow"),
+            .page = build<ProjectFollowPage>,
+            .bindings = {lazyBinding<ProjectFollowController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/project_set"), .page = build<ProjectSetPage>, .middlewares = guarded()},
+        {.name = QStringLiteral("/project_kg"),
+            .page = build<ProjectKgPage>,
+            .bindings = {std::make_shared<ProjectKgBinding>()},
+            .middlewares = guarded()},
         {.name = QStringLiteral("/system_set"), .page = build<SystemSetPage>, .middlewares = guarded()},
         {.name = QStringLiteral("/pwd_set"),
             .page =
@@ -204,6 +232,10 @@ std::vector<RouteEntry> table()
         {.name = QStringLiteral("/spalsh"),
             .page = build<SplashPage>,
             .bindings = {std::make_shared<SpalshBinding>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/ai_notice"),
+            .page = build<AiNoticePage>,
+            .bindings = {lazyBinding<AiNoticeController>()},
             .middlewares = guarded()},
     };
 }

@@ -2,6 +2,7 @@
 // requests, kept in memory while the server runs.
 #include "devserver/demo/demo.h"
 #include "devserver/demo/people.h"
+#include "devserver/demo/project_custody.h"
 #include "devserver/demo/requests.h"
 #include "devserver/demo/session.h"
 
@@ -55,6 +56,14 @@ std::shared_ptr<Work> seed()
         for (size_t i = 0; i < 3; ++i)
             work->members.push_back(member(*work, project, all[i], 1));
     work->members.push_back(member(*work, "3106", all[3], 0));
+    // 周航 has tasks and AI reminders in the energy project.
+    work->members[1]["power"] = 1;
+    work->members[1]["alarm_clock"] = 1;
+    // A colleague's project (王磊 is its owner) and a project without a group chat yet.
+    for (const size_t i : {3, 0, 4})
+        work->members.push_back(member(*work, "3109", all[i], 1));
+    for (const size_t i : {0, 1})
+        work->members.push_back(member(*work, "3110", all[i], 1));
     return work;
 }
 
@@ -186,8 +195,11 @@ void installMembers(DevServer& server, std::shared_ptr<Work> work)
                     work->members.push_back(member(*work, project, *person, 1));
         return Reply::envelope(std::nullopt);
     }));
-    server.route("POST", "/im-p/api/v1/personal/del", signedIn([work](const RecordedRequest& request) {
+    server.route("POST", "/im-p/api/v1/personal/del", signedIn([work, &server](const RecordedRequest& request) {
         const std::string id = textOf(bodyOf(request), "id");
+        if (const Json* row = rowById(work->members, id);
+            row && projectCustody(server)->owner(textOf(*row, "project_id")) != kUserId)
+            return Reply::failure(1, "只有项目主管可以删除成员");
         auto& rows = work->members;
         const auto before = rows.size();
         rows.erase(

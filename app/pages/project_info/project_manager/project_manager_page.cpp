@@ -11,10 +11,11 @@
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
-#include "pages/project_info/project_manager/view/message_list.h"
+#include "components/chat/message_list.h"
 #include "pages/project_info/project_manager/view/workspace_code_cards.h"
 #include "pages/project_info/project_manager/view/workspace_layout.h"
 #include "pages/project_info/project_manager/view/workspace_session_actions.h"
+#include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialog.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -55,6 +56,10 @@ ProjectManagerPage::ProjectManagerPage(QWidget* parent)
     connect(m_composer, &ComposerBox::model2Chosen, this, [this](const QString& value) {
         m_controller->model2Change(value);
         refresh();
+    });
+    connect(m_composer, &ComposerBox::personalModuleRequested, this, [this] {
+        start_point_dialog::open(
+            m_controller->projectId, m_controller->session.id, {}, m_controller->engine().source.model);
     });
     connect(m_composer, &ComposerBox::onlineChanged, this, [this](bool on) {
         m_controller->engine().source.isOnline = on;

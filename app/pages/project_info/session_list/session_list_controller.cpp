@@ -177,6 +177,13 @@ QCoro::Task<void> SessionListController::getExperts()
     update({QStringLiteral("expertView")});
 }
 
+void SessionListController::modelChange(const QString& value)
+{
+    source.model = value;
+    answer_source::clearOther(source, QStringLiteral("model"));
+    update({QStringLiteral("expertSwitchView"), QStringLiteral("session_list_box")});
+}
+
 void SessionListController::model2Change(const QString& value)
 {
     source.model2 = value;
@@ -290,4 +297,20 @@ QCoro::Task<bool> SessionListController::editPName()
     update({QStringLiteral("session_list_box")});
     showEditNameChange(false);
     co_return true;
+}
+
+QCoro::Task<void> SessionListController::getProjectMaterialUsed()
+{
+    QPointer<SessionListController> self(this);
+    PMaterialModal used;
+    try {
+        nlohmann::ordered_json requestBody{{"project_id", projectId}};
+        used = co_await ProjectMaterialAPI::getProjectMaterialUsed(std::move(requestBody));
+    } catch (const std::exception&) { // shown by the client
+        co_return;
+    }
+    if (!self)
+        co_return;
+    materialUsed = used;
+    update({QStringLiteral("session_list_box")});
 }

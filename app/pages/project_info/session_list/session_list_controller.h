@@ -11,6 +11,7 @@
 #include "framework/subject.h"
 #include "model/project/project_info_modal.h"
 #include "pages/project_info/project_manager/models/models.h"
+#include "pages/project_info/project_manager/models/p_material_modal.h"
 #include "pages/project_info/project_manager/models/session_item_model.h"
 
 #include <QCoroTask>
@@ -53,11 +54,16 @@ public:
     QCoro::Task<void> getSessionList();
     QCoro::Task<void> getModels();
     QCoro::Task<void> getExperts();
+    // The project's material usage ("session_list_box" redraws with it).
+    QCoro::Task<void> getProjectMaterialUsed();
+    PMaterialModal materialUsed;
 
     // Creates a session named after the input (or the chosen expert), white space removed and at
     // most 20 characters, stores its answer source and opens it in the workspace. A second call
     // while one is pending does nothing.
     QCoro::Task<void> addSession(std::optional<QString> analysis = std::nullopt);
+    // Makes `value` the general model (the only answer source) and redraws.
+    void modelChange(const QString& value);
     void model2Change(const QString& value);
     void maxLengthChange();
     void supLengthInit();

@@ -3,7 +3,9 @@
 #include "components/chat/composer_box.h"
 #include "components/chat/composer_field.h"
 #include "components/chat_engine/answer_source_model.h"
+#include "framework/registry.h"
 #include "framework/router.h"
+#include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialog.h"
 #include "pages/project_info/session_list/session_list_controller.h"
 #include "utils/dialogs/confirm_dialog.h"
 #include "utils/event_bus.h"
@@ -110,6 +112,8 @@ SessionListPage::SessionListPage(QWidget* parent)
         m_controller->model2Change(value);
         refresh();
     });
+    connect(m_composer, &ComposerBox::personalModuleRequested, this,
+        [this] { start_point_dialog::open(m_controller->projectId, {}, {}, m_controller->source.model); });
     column->addSpacing(20);
     m_sessions = new QVBoxLayout;
     column->addLayout(m_sessions);
