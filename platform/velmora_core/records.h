@@ -36,6 +36,8 @@ void revokeEverywhere(Core& core, const json& original, const SelfInfo& revoker)
 // went; tells the signed-in owner.
 void refreshLatestMessage(Core& core, const std::string& owner, const std::string& conversationID);
 
+// The signed-in user and `userID` become friends both ways ("OnFriendAdded").
+void makeFriends(Core& core, const std::string& userID);
 // The friend request from one user to another as the core reports it.
 json friendApplicationJson(Store& store, const std::string& fromUserID, const std::string& toUserID);
 

@@ -106,6 +106,15 @@ json friendApplication(Core& core, const json& command)
     });
 }
 
+// {"userID"}: that user becomes a friend of the signed-in one.
+json makeFriend(Core& core, const json& command)
+{
+    return core.runOnCoreThread([&] {
+        makeFriends(core, textArgument(command, "userID"));
+        return json();
+    });
+}
+
 // {"groupID", "groupName", "ownerUserID", "ex", "memberUserIDs": [...], "status" (0 when absent)}
 json addGroup(Core& core, const json& command)
 {
@@ -186,6 +195,7 @@ const std::unordered_map<std::string, Command>& commands()
         {"recvMessage", recvMessage},
         {"recvMessages", recvMessages},
         {"friendApplication", friendApplication},
+        {"makeFriend", makeFriend},
         {"addGroup", addGroup},
         {"revokeMessage", revokeMessage},
         {"callAnswer", callAnswer},

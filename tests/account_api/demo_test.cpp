@@ -169,7 +169,8 @@ TEST_F(DemoSession, TasksMembersAndPayment)
 
     const OrderModel order = await(PayAPI::create(Json{{"price", 5000}}));
     EXPECT_TRUE(await(PayAPI::pay(order)).startsWith(QStringLiteral("weixin://")));
-    EXPECT_EQ(await(UserAPI::log(Json{{"type", "2"}, {"page", 0}})).size(), 2);
+    EXPECT_EQ(await(UserAPI::log(Json{{"type", "2"}, {"page", 0}})).size(), 10);
+    EXPECT_EQ(await(UserAPI::log(Json{{"type", "1,3"}, {"page", 1}})).size(), 4);
 }
 
 } // namespace

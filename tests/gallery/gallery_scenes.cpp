@@ -7,6 +7,7 @@
 #include "material_scenes.h"
 #include "project_scenes.h"
 #include "workspace_scenes.h"
+#include "wallet_scenes.h"
 
 #include <QWidget>
 
@@ -41,6 +42,8 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : materialScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : workspaceScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : walletScenes())
         routes.push_back(std::move(route));
     return routes;
 }
