@@ -105,7 +105,7 @@ TEST_F(MemberActionsTest, TheThreeRowTaps)
     ASSERT_TRUE(controller->projectInfo.group.group_id.isEmpty());
     // The group row of a project without a group chat makes it first, then opens the chat.
     QTest::mouseClick(page->rows()[0], Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/notfound"; }));
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/ai_chat"; }));
     EXPECT_EQ(server.requestsTo("/im-p/api/v1/project/createGroup").size(), 1);
     EXPECT_EQ(controller->projectInfo.group.group_id, "g-3110");
     auto chat = Router::instance().arguments().value("conversationInfo").value<ConversationInfo>();
@@ -114,7 +114,7 @@ TEST_F(MemberActionsTest, TheThreeRowTaps)
 
     // A colleague's row opens the one-to-one chat; the user's own row the tasks.
     QTest::mouseClick(const_cast<MemberRow*>(rowOf(page, "周航")), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/notfound"; }));
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/ai_chat"; }));
     chat = Router::instance().arguments().value("conversationInfo").value<ConversationInfo>();
     EXPECT_EQ(chat.userID.value_or(QString()), "10002");
     EXPECT_EQ(Router::instance().arguments().value("projectId"), "3110");
