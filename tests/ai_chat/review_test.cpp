@@ -37,6 +37,9 @@ TEST_F(AiChatTest, ATaskUnderReviewIsReviewedThroughTheFormAndItsButtonGoesFromE
     }));
     ChatMessageItem* row = rowOf(page, "请审核");
     EXPECT_EQ(row->layout()->contentsMargins().bottom(), ChatMessageItem::kButtonSpace);
+    // Rebuilt when the record arrived: the message itself still shows above the button.
+    EXPECT_TRUE(row->itemView()->isVisible());
+    EXPECT_GT(row->height(), ChatMessageItem::kButtonSpace + 30);
     EXPECT_EQ(rowOf(page, "已通过的任务")->reviewButton(), nullptr);
 
     QTest::mouseClick(row->reviewButton(), Qt::LeftButton);

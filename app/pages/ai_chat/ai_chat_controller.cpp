@@ -81,7 +81,12 @@ AiChatController::~AiChatController() = default;
 
 QString AiChatController::selfUserID() const
 {
-    return Velmora::iMManager().userID();
+    // Before the IM login has finished there is no signed-in user yet.
+    try {
+        return Velmora::iMManager().userID();
+    } catch (const std::logic_error&) {
+        return {};
+    }
 }
 
 void AiChatController::onInit()

@@ -64,18 +64,22 @@ velmora_common::ChatItemViewInputs ChatMessageItem::inputs() const
 {
     AiChatController* c = m_controller;
     const Message message = m_message;
-    const UserInfo& self = Velmora::iMManager().userInfo();
     velmora_common::ChatItemViewInputs in;
     in.message = message;
-    in.selfUserID = Velmora::iMManager().userID();
+    try {
+        const UserInfo& self = Velmora::iMManager().userInfo();
+        in.selfUserID = Velmora::iMManager().userID();
+        in.ownNickname = self.nickname;
+        in.ownFaceUrl = self.faceURL;
+    } catch (const std::logic_error&) {
+        // No IM login has finished: every row is someone else's.
+    }
     in.customViewBuilder = m_customTypeBuilder;
     in.sendStatusStream = &c->sendStatusSubject;
     in.sendProgressStream = &c->sendProgressSubject;
     in.timelineText = c->getShowTime(message);
     in.peerNickname = c->getNewestNickname(message);
     in.peerFaceUrl = c->getNewestFaceURL(message);
-    in.ownNickname = self.nickname;
-    in.ownFaceUrl = self.faceURL;
     in.showPeerNickname = !c->isSingleChat();
     in.inMultiSelect = c->multiSelMode();
     for (const Message& selected : c->selectedMessages())
@@ -123,6 +127,8 @@ void ChatMessageItem::rebuild(const Message& message)
         return;
     m_itemView = new velmora_common::ChatItemView(inputs(), this);
     layout()->addWidget(m_itemView);
+    // A rebuild of a row in view: the new row shows at once (the layout skips hidden widgets).
+    m_itemView->show();
 
     const auto ex = itemEx(message);
     const QString taskId = itemExText(ex, "task_id");
