@@ -3,6 +3,7 @@
 #include "components/chat_engine/message_store.h"
 #include "components/chat_engine/stream_parser.h"
 #include "pages/project_excel/sheet_chat_item_model.h"
+#include "utils/http/request_log.h"
 
 #include <gtest/gtest.h>
 
@@ -93,6 +94,20 @@ TEST(SheetStream, HistoryRecordsReadWithEmptyPathAndPid)
     EXPECT_EQ(read.pid, "");
     EXPECT_EQ(SheetChatItemModel{}.path, "0");
     EXPECT_EQ(SheetChatItemModel::greeting().content, (Json{{"content", "你好，请输入项目建设内容！"}}));
+}
+
+TEST(SheetStream, TheRequestLogKeepsNoQuestionOrAnswerText)
+{
+    const QByteArray body = R"({"content":"机密的预算问题","project_id":"3106","excel_id":"x1"})";
+    const QString logged
+        = request_log::request({QUrl(QStringLiteral("http://127.0.0.1/im-p/api/v1/project/excel/chat")), {}, body, {}});
+    EXPECT_FALSE(logged.contains(QStringLiteral("机密"))) << logged.toStdString();
+    EXPECT_TRUE(logged.contains(QStringLiteral("x1")));
+    Response history;
+    history.data
+        = Json{{"code", 0}, {"data", {{"list", Json::array({{{"id", "h1"}, {"content", {{"content", "答案"}}}}})}}}};
+    EXPECT_FALSE(
+        request_log::responseText(history, QStringLiteral("/im-p/api/v1/project/excel/history")).contains("答案"));
 }
 
 } // namespace
