@@ -6,10 +6,13 @@
 #include "manager/im_manager.h"
 #include "pages/my_friend/friend_list/friend_list_logic.h"
 #include "pages/my_friend/friend_list/friend_list_page.h"
+#include "pages/project_info/member/add_member_sheet.h"
+#include "pages/project_info/member/member_page.h"
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <QUuid>
 
 namespace {
@@ -166,4 +169,24 @@ TEST_F(FriendListTest, APlainListOpensTheCardAndAFailedLoadShowsTheSnackbar)
     ASSERT_TRUE(testing_support::waitUntil(
         [] { return Overlay::instance().snackbarMessage() == QStringLiteral("获取好友列表失败"); }));
     EXPECT_EQ(Overlay::instance().snackbarTitle(), QStringLiteral("错误"));
+}
+
+TEST_F(FriendListTest, TheProjectDetailsAddMembersSheetTakesThePickedFriends)
+{
+    const QString buddy = newFriend(QStringLiteral("项目好友"));
+    Router::instance().toNamed(QStringLiteral("/project_info"), {{"id", "3109"}, {"title", "项目"}});
+    ASSERT_TRUE(onRoute("/project_info"));
+    auto* page = currentPage<MemberPage>();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return page->addButton()->isVisibleTo(page); }));
+    QTest::mouseClick(page->addButton(), Qt::LeftButton);
+    AddMemberSheet* sheet = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] { return (sheet = window.findChild<AddMemberSheet*>()) != nullptr; }));
+    QTest::mouseClick(sheet->friendsField(), Qt::LeftButton);
+    ASSERT_TRUE(onRoute("/friend_list"));
+    auto* picker = currentPage<FriendListPage>();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return itemOf(picker->list(), buddy) != nullptr; }));
+    picker->list()->itemClicked(itemOf(picker->list(), buddy));
+    picker->confirmButton()->click();
+    ASSERT_TRUE(
+        testing_support::waitUntil([&] { return sheet->friendsField()->text() == QStringLiteral("项目好友,"); }));
 }
