@@ -6,8 +6,8 @@
 #include "knowledge_scenes.h"
 #include "material_scenes.h"
 #include "project_scenes.h"
-#include "workspace_scenes.h"
 #include "wallet_scenes.h"
+#include "workspace_scenes.h"
 
 #include <QWidget>
 
