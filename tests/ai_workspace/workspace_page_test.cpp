@@ -3,12 +3,12 @@
 #include "../project_pages/pages_fixture.h"
 
 #include "components/chat/composer_box.h"
+#include "components/chat/message_list.h"
 #include "components/chat/sandbox.h"
 #include "components/chat_engine/preview_controller.h"
 #include "components/chat_engine/scroll_follower.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
 #include "pages/project_info/project_manager/project_manager_page.h"
-#include "pages/project_info/project_manager/view/message_list.h"
 #include "pages/project_info/project_manager/view/workspace_code_cards.h"
 #include "pages/project_info/project_manager/view/workspace_layout.h"
 #include "services/project_material_api.h"

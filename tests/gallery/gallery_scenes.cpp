@@ -3,8 +3,8 @@
 #include "call_scenes.h"
 #include "chat_scenes.h"
 #include "knowledge_scenes.h"
-#include "project_scenes.h"
 #include "material_scenes.h"
+#include "project_scenes.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "pages/project_info/project_manager/view/message_list.h"
+#include "components/chat/message_list.h"
 
 #include "components/chat_engine/chat_engine.h"
 
