@@ -224,11 +224,17 @@ void ProjectManagerPage::placePanes()
     PreviewController& preview = m_controller->preview();
     const int w = width();
     const int h = height();
+    // The pane shows the code it was built with: a new code or tab builds it again.
+    const std::string shown = preview.sandboxData.dump() + std::to_string(preview.codeOrPreview);
+    if (m_sandbox && (!preview.showSandbox || shown != m_sandboxShown)) {
+        // Later: the change may come from one of the pane's own buttons.
+        m_sandbox->hide();
+        m_sandbox->deleteLater();
+        m_sandbox = nullptr;
+    }
     if (preview.showSandbox && !m_sandbox) {
         m_sandbox = new Sandbox(preview, m_controller->engine().scroll(), m_controller->projectId, this);
-    } else if (!preview.showSandbox && m_sandbox) {
-        delete m_sandbox;
-        m_sandbox = nullptr;
+        m_sandboxShown = shown;
     }
     if (preview.showRightDrawer && !m_popup) {
         m_popup = new ChatControlsPopup(*m_controller, this);

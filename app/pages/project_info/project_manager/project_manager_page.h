@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <nlohmann/json.hpp>
+#include <string>
 
 class AttachmentStrip;
 class ChatControlsPopup;
@@ -61,6 +62,7 @@ private:
     MessageList* m_list = nullptr;
     ComposerBox* m_composer = nullptr;
     Sandbox* m_sandbox = nullptr;
+    std::string m_sandboxShown; // the code and tab the pane was built with
     LeftTabCom* m_leftTab = nullptr;
     ExpertBox* m_expertBox = nullptr;
     AttachmentStrip* m_strip = nullptr;
