@@ -1,5 +1,7 @@
 #include "pages/project_info/project_manager/project_manager_controller.h"
 
+#include "pages/project_info/project_manager/load_model_choices.h"
+
 #include "components/chat_engine/answer_source_model.h"
 #include "components/chat_engine/knowledge_actions.h"
 #include "framework/overlay.h"

@@ -1,5 +1,7 @@
 #include "pages/project_info/session_list/session_list_controller.h"
 
+#include "pages/project_info/project_manager/load_model_choices.h"
+
 #include "components/chat_engine/answer_source_model.h"
 #include "framework/overlay.h"
 #include "framework/router.h"

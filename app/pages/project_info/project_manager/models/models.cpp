@@ -1,9 +1,5 @@
 #include "pages/project_info/project_manager/models/models.h"
 
-#include "services/project_material_api.h"
-
-#include <exception>
-
 Model Model::fromJson(const nlohmann::ordered_json& json)
 {
     return record_fields::fromJson<Model>(json, "model");
@@ -22,17 +18,6 @@ Models Models::fromJson(const nlohmann::ordered_json& json)
 nlohmann::ordered_json Models::toJson() const
 {
     return record_fields::toJson(*this);
-}
-
-QCoro::Task<ModelChoices> loadModelChoices(QString projectId)
-{
-    nlohmann::ordered_json query{{"project_id", projectId}};
-    try {
-        const Models models = co_await ProjectMaterialAPI::getModels(std::move(query));
-        co_return models.choices();
-    } catch (const std::exception&) {
-        co_return ModelChoices{};
-    }
 }
 
 ModelChoices Models::choices() const

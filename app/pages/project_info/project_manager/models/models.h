@@ -4,7 +4,6 @@
 
 #include "model/record_fields.h"
 
-#include <QCoroTask>
 #include <optional>
 
 struct Model {
@@ -40,10 +39,6 @@ struct ModelChoices {
     std::optional<Model> general;
     std::optional<Model> writing;
 };
-
-// The project's model choices from the server; none when the request fails (the request shows the
-// server's message).
-QCoro::Task<ModelChoices> loadModelChoices(QString projectId);
 
 struct Models {
     QList<Model> data;
