@@ -17,6 +17,7 @@ protected:
         auto* picker = new kgSelectMdPage(QStringLiteral("3106"), position, &window);
         picker->show();
         EXPECT_TRUE(waitUntil([&] { return !picker->controller().kgData["core"].empty(); }));
+        EXPECT_TRUE(waitUntil([&] { return !sectionKeys(picker).isEmpty(); }));
         return picker;
     }
 
