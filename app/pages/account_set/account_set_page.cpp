@@ -72,11 +72,12 @@ QCoro::Task<void> pickPosts(QPointer<AccountSetLogic> logic)
     const QList<AccountSetLogic::Post> all = AccountSetLogic::posts;
     const QList<AccountSetLogic::Post> chosen = logic->selectedPosts;
     const DialogOptions pickerDialog{.name = QStringLiteral("post_picker")};
-    const QVariant answer = co_await Router::instance().dialog(
-        [all, chosen] {
-            return showConfirm({.contentWidget = postPickerContent(all, chosen), .noCancel = true, .noConfirm = true});
-        },
-        pickerDialog);
+    // Named before the co_await: g++ 12 destroys the captures of a lambda that is a temporary of
+    // the awaited expression twice.
+    const auto picker = [all, chosen] {
+        return showConfirm({.contentWidget = postPickerContent(all, chosen), .noCancel = true, .noConfirm = true});
+    };
+    const QVariant answer = co_await Router::instance().dialog(picker, pickerDialog);
     if (!logic || !answer.isValid())
         co_return;
     QList<AccountSetLogic::Post> picked;

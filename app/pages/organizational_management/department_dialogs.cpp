@@ -94,25 +94,26 @@ QCoro::Task<void> chooseDepartmentAction(QPointer<OrganizationalManagementLogic>
 {
     const QStringList entries{QStringLiteral("编辑部门"), QStringLiteral("添加子部门"), QStringLiteral("删除部门")};
     const DialogOptions actionsDialog{.name = QStringLiteral("department_actions")};
-    const QVariant chosen = co_await Router::instance().dialog(
-        [entries] {
-            auto* list = new QWidget;
-            list->setObjectName(QStringLiteral("departmentActions"));
-            list->setFixedWidth(240);
-            auto* column = new QVBoxLayout(list);
-            for (int index = 0; index < entries.size(); ++index) {
-                auto* entry = new QPushButton(entries[index]);
-                entry->setFlat(true);
-                entry->setCursor(Qt::PointingHandCursor);
-                entry->setStyleSheet(QStringLiteral("QPushButton { padding: 12px; font-size: 16px; color: %1; "
-                                                    "text-align: left; border: none; }")
-                                         .arg(currentTheme().colorScheme.onSurface.name()));
-                QObject::connect(entry, &QPushButton::clicked, list, [index] { Router::instance().back(index); });
-                column->addWidget(entry);
-            }
-            return showConfirm({.contentWidget = list, .noCancel = true, .noConfirm = true});
-        },
-        actionsDialog);
+    // Built before the co_await: g++ 12 destroys a lambda's captures twice when the lambda is a
+    // temporary of the awaited expression.
+    const auto actionsList = [entries] {
+        auto* list = new QWidget;
+        list->setObjectName(QStringLiteral("departmentActions"));
+        list->setFixedWidth(240);
+        auto* column = new QVBoxLayout(list);
+        for (int index = 0; index < entries.size(); ++index) {
+            auto* entry = new QPushButton(entries[index]);
+            entry->setFlat(true);
+            entry->setCursor(Qt::PointingHandCursor);
+            entry->setStyleSheet(QStringLiteral("QPushButton { padding: 12px; font-size: 16px; color: %1; "
+                                                "text-align: left; border: none; }")
+                                     .arg(currentTheme().colorScheme.onSurface.name()));
+            QObject::connect(entry, &QPushButton::clicked, list, [index] { Router::instance().back(index); });
+            column->addWidget(entry);
+        }
+        return showConfirm({.contentWidget = list, .noCancel = true, .noConfirm = true});
+    };
+    const QVariant chosen = co_await Router::instance().dialog(actionsList, actionsDialog);
     if (!logic || !chosen.isValid())
         co_return;
     TreeNode* node = ListToTreeUtil::find(logic->departmentTree, nodeId);
