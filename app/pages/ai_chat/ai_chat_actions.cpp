@@ -126,13 +126,14 @@ QCoro::Task<void> AiChatController::mergeDelete()
     DialogOptions options;
     options.name = QStringLiteral("ai_chat_delete_sheet");
     options.barrierColor = Qt::transparent;
-    co_await Router::instance().bottomSheet(
-        [deleteSelected] {
-            velmora_common::SheetItem item{velmora_common::StrRes::delete_(), std::nullopt, deleteSelected,
-                velmora_common::CornerRadii{30, 30, 0, 0}, std::nullopt};
-            return new velmora_common::BottomSheetView({item});
-        },
-        options);
+    // Named before the co_await: g++ 12 destroys the captures of a lambda that is a temporary of
+    // the awaited expression twice.
+    const auto sheet = [deleteSelected] {
+        velmora_common::SheetItem item{velmora_common::StrRes::delete_(), std::nullopt, deleteSelected,
+            velmora_common::CornerRadii{30, 30, 0, 0}, std::nullopt};
+        return new velmora_common::BottomSheetView({item});
+    };
+    co_await Router::instance().bottomSheet(sheet, options);
 }
 
 QCoro::Task<void> AiChatController::onTapKbMenu(Message message)
@@ -231,10 +232,12 @@ QCoro::Task<void> AiChatController::call()
         co_return;
     }
     QPointer self(this);
-    co_await velmora_common::IMViews::velmoraCallSheet([self](int type) {
+    // Named before the co_await (see mergeDelete).
+    const auto place = [self](int type) {
         if (!self || !self->imLogic)
             return;
         const QStringList invitees = self->isSingleChat() ? QStringList{self->userID()} : QStringList{};
         self->imLogic->call(CallObj::single, type == 0 ? CallType::audio : CallType::video, invitees);
-    });
+    };
+    co_await velmora_common::IMViews::velmoraCallSheet(place);
 }
