@@ -57,17 +57,8 @@ QCoro::Task<void> ProjectKgController::onTapKgMenu(Message message)
 
 QCoro::Task<void> ProjectKgController::delProjectKgList(QString id)
 {
-    const QString grant = Global::getStorageStrModel(QStringLiteral("kg_uuid")).value_or(QString());
     QPointer<ProjectKgController> self(this);
-    if (!co_await material_upload::confirmDelete() || !self)
-        co_return;
-    bool deleted = false;
-    try {
-        nlohmann::ordered_json requestBody{{"id", id}, {"kg_uuid", grant}};
-        deleted = co_await ProjectAPI::deleteKg(std::move(requestBody));
-    } catch (const std::exception&) { // shown by the client
-    }
-    if (!self || !deleted)
+    if (!co_await material_upload::deleteRecord(id) || !self)
         co_return;
     materialList.removeIf([&id](const ProjectKgModel& record) { return record.id.value_or(QString()) == id; });
     Overlay::instance().showSuccess(QStringLiteral("删除成功"));

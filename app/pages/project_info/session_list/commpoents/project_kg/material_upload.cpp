@@ -2,6 +2,7 @@
 
 #include "framework/overlay.h"
 #include "framework/router.h"
+#include "global.h"
 #include "manager/im_manager.h"
 #include "models/message_types.h"
 #include "protocol/port_model.h"
@@ -88,6 +89,19 @@ QCoro::Task<bool> confirmDelete()
         },
         {.name = QStringLiteral("deleteMaterial"), .barrierDismissible = false});
     co_return answer.toBool();
+}
+
+QCoro::Task<bool> deleteRecord(QString id)
+{
+    const QString grant = Global::getStorageStrModel(QStringLiteral("kg_uuid")).value_or(QString());
+    if (!co_await confirmDelete())
+        co_return false;
+    try {
+        nlohmann::ordered_json requestBody{{"id", id}, {"kg_uuid", grant}};
+        co_return co_await ProjectAPI::deleteKg(std::move(requestBody));
+    } catch (const std::exception&) { // shown by the client
+    }
+    co_return false;
 }
 
 } // namespace material_upload

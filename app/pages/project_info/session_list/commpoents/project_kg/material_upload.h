@@ -24,4 +24,7 @@ QCoro::Task<bool> storeMessage(QString projectId, Message message);
 // The delete confirmation ("提示", "确认删除吗？"; a click outside does not close it); true on "确定".
 QCoro::Task<bool> confirmDelete();
 
+// Asks first, then deletes the library record `id` with the stored grant; true when the server did.
+QCoro::Task<bool> deleteRecord(QString id);
+
 } // namespace material_upload

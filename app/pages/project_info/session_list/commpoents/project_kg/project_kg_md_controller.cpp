@@ -88,17 +88,8 @@ QCoro::Task<bool> ProjectKgMdController::addToProjectKg(ProjectKgModel record, i
 
 QCoro::Task<void> ProjectKgMdController::delProjectKgList(QString id)
 {
-    const QString grant = Global::getStorageStrModel(QStringLiteral("kg_uuid")).value_or(QString());
     QPointer<ProjectKgMdController> self(this);
-    if (!co_await material_upload::confirmDelete() || !self)
-        co_return;
-    bool deleted = false;
-    try {
-        nlohmann::ordered_json requestBody{{"id", id}, {"kg_uuid", grant}};
-        deleted = co_await ProjectAPI::deleteKg(std::move(requestBody));
-    } catch (const std::exception&) { // shown by the client
-    }
-    if (!self || !deleted)
+    if (!co_await material_upload::deleteRecord(id) || !self)
         co_return;
     materialList.removeIf([&id](const ProjectKgModel& record) { return record.id.value_or(QString()) == id; });
     Overlay::instance().showSuccess(QStringLiteral("删除成功"));
