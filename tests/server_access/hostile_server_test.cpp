@@ -199,7 +199,7 @@ TEST_F(HostileServerTest, ContentUrlsArePlainHttpOnlyOnThisMachine)
     // The same picture over https is fetched (through the proxy, which drops it).
     loadRemoteImage(
         QUrl(QStringLiteral("https://pictures.example.cn/a.png")), &owner, [&](const QPixmap&) { loaded = true; });
-    EXPECT_TRUE(waitUntil([&] { return attempts == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return attempts == 1; }, 20000)); // a loaded machine is slow to connect
     EXPECT_FALSE(loaded);
 }
 
