@@ -3,7 +3,7 @@
 // is appended. Pure; the workflow chats and the project AI assistant both place pieces with it.
 #pragma once
 
-namespace piece_merge {
+namespace answer_merge {
 
 enum class Placement {
     // The pending answer adopts the id first; then the first record with the id grows.
@@ -24,4 +24,4 @@ struct Target {
 // empty and an empty piece adds nothing.
 Target place(Placement placement, int pendingIndex, int firstWithId, bool emptyEnds);
 
-} // namespace piece_merge
+} // namespace answer_merge

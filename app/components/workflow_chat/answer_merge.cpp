@@ -1,6 +1,6 @@
-#include "components/workflow_chat/piece_merge.h"
+#include "components/workflow_chat/answer_merge.h"
 
-namespace piece_merge {
+namespace answer_merge {
 
 Target place(Placement placement, int pendingIndex, int firstWithId, bool emptyEnds)
 {
@@ -24,4 +24,4 @@ Target place(Placement placement, int pendingIndex, int firstWithId, bool emptyE
     return target;
 }
 
-} // namespace piece_merge
+} // namespace answer_merge
