@@ -1,6 +1,7 @@
 #include "components/chat/answer_body.h"
 
 #include "components/chat/code_card.h"
+#include "components/chat/read_only_browser.h"
 #include "components/markdown_editor/safe_link.h"
 
 #include <QApplication>
@@ -22,15 +23,8 @@ AnswerBody::AnswerBody(int index, CodeCardHost* host, QWidget* parent)
               writeCodeBlock(cursor, language, code, style);
           })
 {
-    setOpenLinks(false);
-    setOpenExternalLinks(false);
-    setReadOnly(true);
-    setFrameShape(QFrame::NoFrame);
-    setContextMenuPolicy(Qt::NoContextMenu);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUpReadOnlyBrowser(*this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
     connect(this, &QTextBrowser::anchorClicked, this, &AnswerBody::onAnchor);
     connect(this, &QTextEdit::selectionChanged, this, [this] { emit selectionTextChanged(selectedText()); });
