@@ -179,7 +179,7 @@ QCoro::Task<void> ProjectNotesController::reload()
             m_savesDuringListing.clear();
     }
     if (self)
-        loading = false;
+        loading = m_listings > 0; // an overlapping listing still to come keeps the spinner
 }
 
 QCoro::Task<void> ProjectNotesController::addNote()
