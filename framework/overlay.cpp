@@ -65,6 +65,11 @@ void Overlay::showToast(const QString& text)
     show(Kind::Toast, text);
 }
 
+void Overlay::showToast(const QString& text, std::chrono::milliseconds lasting)
+{
+    show(Kind::Toast, text, Mask::None, 0, lasting);
+}
+
 void Overlay::showSuccess(const QString& text)
 {
     show(Kind::Success, text);
@@ -92,7 +97,8 @@ void Overlay::dismiss()
     render();
 }
 
-void Overlay::show(Kind kind, const QString& text, Mask mask, double progress)
+void Overlay::show(
+    Kind kind, const QString& text, Mask mask, double progress, std::optional<std::chrono::milliseconds> lasting)
 {
     // The same notice again while it shows (a reload failing again) neither flickers nor stays longer.
     const bool notice = kind != Kind::Loading && kind != Kind::Progress;
@@ -105,7 +111,7 @@ void Overlay::show(Kind kind, const QString& text, Mask mask, double progress)
     if (kind == Kind::Loading || kind == Kind::Progress)
         m_noticeTimer->stop();
     else
-        m_noticeTimer->start(m_noticeDuration);
+        m_noticeTimer->start(lasting.value_or(m_noticeDuration));
     render();
 }
 

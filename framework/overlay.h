@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace framework {
 class NoticeView;
@@ -35,6 +36,8 @@ public:
     // `value` from 0 to 1.
     void showProgress(double value, const QString& caption = {}, Mask mask = Mask::None);
     void showToast(const QString& text);
+    // A toast that stays `lasting` instead of the notice duration.
+    void showToast(const QString& text, std::chrono::milliseconds lasting);
     void showSuccess(const QString& text);
     void showError(const QString& text);
     void showInfo(const QString& text);
@@ -63,7 +66,8 @@ signals:
     void snackbarChanged();
 
 private:
-    void show(Kind kind, const QString& text, Mask mask = Mask::None, double progress = 0);
+    void show(Kind kind, const QString& text, Mask mask = Mask::None, double progress = 0,
+        std::optional<std::chrono::milliseconds> lasting = std::nullopt);
     void render();
     void renderSnackbar();
 

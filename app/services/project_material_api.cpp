@@ -23,14 +23,12 @@ QCoro::Task<bool> ProjectMaterialAPI::updateFileName(Json body)
 
 QCoro::Task<Json> ProjectMaterialAPI::getProjectMaterialMutilList(Json query)
 {
-    return api::typed(
-        api::get("/im-p/api/v1/project/pkg/list_obj", std::move(query)), "/data", Json::object(), api::Log::Yes);
+    return api::typed(api::get("/im-p/api/v1/project/pkg/list_obj", std::move(query)), "/data", Json::object());
 }
 
 QCoro::Task<Json> ProjectMaterialAPI::getThread(Json query)
 {
-    return api::typed(
-        api::get("/im-p/api/v1/project/pkg/thread", std::move(query)), "/data", Json::object(), api::Log::Yes);
+    return api::typed(api::get("/im-p/api/v1/project/pkg/thread", std::move(query)), "/data", Json::object());
 }
 
 QCoro::Task<bool> ProjectMaterialAPI::changeActive(Json body)

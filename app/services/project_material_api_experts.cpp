@@ -26,7 +26,7 @@ QCoro::Task<bool> ProjectMaterialAPI::delExpert(Json body)
 
 QCoro::Task<Json> ProjectMaterialAPI::getExpertMaterialMutilList(Json query)
 {
-    return api::typed(api::get("/im-p/api/v1/expert/kg/obj", std::move(query)), "/data", Json::object(), api::Log::Yes);
+    return api::typed(api::get("/im-p/api/v1/expert/kg/obj", std::move(query)), "/data", Json::object());
 }
 
 QCoro::Task<bool> ProjectMaterialAPI::updateExpertsFileName(Json body)
@@ -61,8 +61,7 @@ QCoro::Task<bool> ProjectMaterialAPI::delOutlineExpert(Json body)
 
 QCoro::Task<Json> ProjectMaterialAPI::getOutlineExpertMaterialMutilList(Json query)
 {
-    return api::typed(
-        api::get("/im-p/api/v1/outline_expert/kg/obj", std::move(query)), "/data", Json::object(), api::Log::Yes);
+    return api::typed(api::get("/im-p/api/v1/outline_expert/kg/obj", std::move(query)), "/data", Json::object());
 }
 
 QCoro::Task<bool> ProjectMaterialAPI::updateOutlineExpertsFileName(Json body)

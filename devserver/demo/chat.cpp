@@ -3,6 +3,7 @@
 // expert switch's greeting, composer attachments followed by their processing frame, and the
 // project rename that only the creator may make.
 #include "devserver/demo/demo.h"
+#include "devserver/demo/knowledge_layers.h"
 #include "devserver/demo/project_rows.h"
 #include "devserver/demo/requests.h"
 #include "devserver/demo/session.h"
@@ -131,6 +132,8 @@ void installChat(DevServer& server)
     }));
     server.route("POST", "/im-p/api/v1/project/pkg/create", signedIn([chat, &server](const RecordedRequest& request) {
         const Json body = bodyOf(request);
+        if (numberOf(body, "type") != 2)
+            return createKnowledgeFile(server, body);
         const int thread = chat->nextThread++;
         Json record{{"name", textOf(body, "name")}, {"ext", textOf(body, "ext")}, {"file", textOf(body, "file")},
             {"content", ""}, {"thread_id", thread}};

@@ -10,7 +10,6 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <QString>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -35,13 +34,12 @@ bool postString(int64_t, const char* text)
 
 CoreEventCallback* coreSlot = nullptr;
 
+// Waits as long as it takes: a post that never comes is a hang, which libFuzzer's -timeout
+// reports (a fixed wait here failed on a busy machine where the posting thread was only late).
 std::string waitForPost()
 {
     std::unique_lock lock(postedMutex);
-    if (!postedChanged.wait_for(lock, std::chrono::seconds(5), [] { return postedText.has_value(); })) {
-        std::fprintf(stderr, "The bridge did not post a callback that had a method.\n");
-        std::abort();
-    }
+    postedChanged.wait(lock, [] { return postedText.has_value(); });
     std::string text = *std::move(postedText);
     postedText.reset();
     return text;

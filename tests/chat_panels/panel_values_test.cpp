@@ -3,7 +3,6 @@
 // and the code tiles' tags.
 #include "components/amendment/chat/amendment_progress_view.h"
 #include "components/amendment/chat/compoents/amendment_history_view.h"
-#include "components/chat/attachment_chip.h"
 #include "components/chat/code_card.h"
 #include "components/chat/message_card.h"
 #include "components/chat/panel_layout.h"
@@ -109,16 +108,6 @@ TEST(AmendmentHistory, RunLinesNumberTheTextsWithoutLineBreaks)
     const Json run{{"inputs", Json::array({"第一条", "第二\n条"})}, {"create_time", "2025-02-21 15:30:00"}};
     EXPECT_EQ(AmendmentHistoryView::inputLines(run), (QStringList{"修改意见1： 第一条", "修改意见2： 第二条"}));
     EXPECT_TRUE(AmendmentHistoryView::inputLines(Json{{"inputs", "x"}}).isEmpty());
-}
-
-TEST(AttachmentChip, VeilByStatus)
-{
-    using attachment_chip::Veil;
-    EXPECT_EQ(attachment_chip::veilOf(Json{{"status", "success"}}), Veil::None);
-    EXPECT_EQ(attachment_chip::veilOf(Json{{"status", "failed"}}), Veil::Failed);
-    EXPECT_EQ(attachment_chip::veilOf(Json{{"status", "start"}}), Veil::Processing);
-    EXPECT_EQ(attachment_chip::veilOf(Json{{"status", "queued"}}), Veil::Bare);
-    EXPECT_EQ(attachment_chip::veilOf(Json{{"status", 1}}), Veil::Bare);
 }
 
 TEST(CodeTiles, TagsAndTheCodeMapOfUntaggedCode)

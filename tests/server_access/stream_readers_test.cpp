@@ -71,9 +71,13 @@ std::vector<ReaderCase> readerCases()
             "event: ping\n\n"
             "data: \n\n"
             "data: {broken\n\n"
-            "\ndata:  {\"event\":\"message_end\"}  \n\n"
-            "data: {\"event\":\"unfinished\"}",
-            {{{"event", "message"}, {"answer", "答"}}, {{"event", "message_end"}}}},
+            " data: {\"event\":\"after_a_space\"}\n\n"
+            "\ndata: {\"event\":\"after_a_line_break\"}\n\n"
+            "data: [1]\n\n"
+            "data:  {\"event\":\"message_end\"}  \n\n"
+            "data: {\"event\":\"last_without_blank_line\"}",
+            {{{"event", "message"}, {"answer", "答"}}, {{"event", "message_end"}},
+                {{"event", "last_without_blank_line"}}}},
         {"Lines", StreamFormat::Lines,
             "data: {\"event\":\"loading\",\"data\":\"加载\"}\n\n"
             "garbage\n"

@@ -1,11 +1,12 @@
 // A whole demo session (sign-in through the login page, the project board, the conversation list,
-// an upload, sign-out), then every file the client wrote is searched for the session's secrets:
+// an upload, a streamed AI answer, sign-out), then every file the client wrote is searched for the session's secrets:
 // the password (plain and as sent), the token, the IM token and the upload's signature and
 // policy. The token and IM token may stand only in the login-record keys of the preferences
 // store (none, when the secret service keeps them); nothing else may hold any of them. The client's own files are 0600,
 // its folders 0700.
 #include "login_fixture.h"
 
+#include "components/chat_engine/chat_engine.h"
 #include "config/data_sp.h"
 #include "devserver/object_storage.h"
 #include "manager/im_manager.h"
@@ -127,6 +128,21 @@ TEST_F(SecretsScanTest, AfterAWholeSessionNoFileHoldsASecretOutsideTheLoginRecor
     }
     ASSERT_FALSE(signature.isEmpty());
     ASSERT_FALSE(policy.isEmpty());
+
+    // A streamed AI answer in a project's chat.
+    ChatEngine chat(ChatEngineConfig::workspace());
+    chat.projectId = QStringLiteral("p-1");
+    chat.sessionId = QStringLiteral("100001");
+    chat.source.model2 = QStringLiteral("m2");
+    chat.setMessages({Json{{"id", "100002"}, {"role", "user"}, {"content", {{"content", "问题"}}}, {"ex", "[]"},
+                          {"path", "100001_100002"}, {"pid", "100001"}, {"level_ids", "100003"}},
+        Json{{"id", "100003"}, {"role", "assistant"}, {"content", {{"content", "回答"}}},
+            {"path", "100001_100002_100003"}, {"pid", "100002"}}});
+    chat.input = QStringLiteral("本月能耗如何？");
+    testing_support::await(chat.sendMsg(SendMode::Normal, SendArgs{QStringLiteral("本月能耗如何？"), -1}));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !chat.isAnswering(); }, 10000));
+    ASSERT_EQ(chat.messages().size(), 4);
+    EXPECT_FALSE(chat.messages().item(3).content.value("content", std::string()).empty());
 
     // Sign-out (the path the client takes when signed in elsewhere).
     im()->onKickedOffline();

@@ -1,14 +1,14 @@
 #include "components/chat/attachment_chip.h"
 
 #include "components/chat_engine/attachment_pipeline.h"
-#include "components/common/image_widget.h"
 #include "components/common/remote_image.h"
 #include "framework/router.h"
-#include "utils/dialogs/confirm_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTimer>
@@ -16,147 +16,194 @@
 
 namespace {
 
-QString chipText(const nlohmann::ordered_json& record, const char* key)
+QString chipField(const nlohmann::ordered_json& record, const char* key)
 {
     const auto it = record.is_object() ? record.find(key) : record.end();
-    return it != record.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    return record.is_object() && it != record.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
+                                                                       : QString();
 }
 
-// Three dots turning: the chip's processing sign.
-QLabel* chipSpinner(QWidget* parent)
-{
-    auto* spinner = new QLabel(QStringLiteral("◐"), parent);
-    spinner->setObjectName(QStringLiteral("chipSpinner"));
-    spinner->setStyleSheet(QStringLiteral("color: #257CFF; font-size: 16px; background: transparent;"));
-    auto* timer = new QTimer(spinner);
-    timer->setInterval(150);
-    QObject::connect(timer, &QTimer::timeout, spinner, [spinner, step = 0]() mutable {
-        static const QString frames[]
-            = {QStringLiteral("◐"), QStringLiteral("◓"), QStringLiteral("◑"), QStringLiteral("◒")};
-        spinner->setText(frames[++step % 4]);
-    });
-    timer->start();
-    return spinner;
-}
+// A small turning arc while the server processes the file.
+class ChipSpinner : public QWidget {
+public:
+    explicit ChipSpinner(QWidget* parent)
+        : QWidget(parent)
+    {
+        setFixedSize(22, 22);
+        auto* timer = new QTimer(this);
+        connect(timer, &QTimer::timeout, this, [this] {
+            m_angle = (m_angle + 30) % 360;
+            update();
+        });
+        timer->start(80);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(0x25, 0x7C, 0xFF), 3, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(rect().adjusted(3, 3, -3, -3), -m_angle * 16, 270 * 16);
+    }
+
+private:
+    int m_angle = 0;
+};
 
 } // namespace
 
-namespace attachment_chip {
-
-Veil veilOf(const nlohmann::ordered_json& record)
-{
-    const QString status = chipText(record, "status");
-    if (status == QLatin1String("success"))
-        return Veil::None;
-    if (status == QLatin1String("failed"))
-        return Veil::Failed;
-    if (status == QLatin1String("start"))
-        return Veil::Processing;
-    return Veil::Bare;
-}
-
-void openPreview(const nlohmann::ordered_json& record)
-{
-    auto* content = new QWidget;
-    content->setFixedWidth(640);
-    auto* column = new QVBoxLayout(content);
-    auto* header = new QHBoxLayout;
-    auto* name = new QLabel(chipText(record, "name"), content);
-    name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 18px;"));
-    auto* close = new QPushButton(QStringLiteral("✕"), content);
-    close->setFlat(true);
-    QObject::connect(close, &QPushButton::clicked, content, [] { Router::instance().back(); });
-    header->addWidget(name, 1);
-    header->addWidget(close);
-    column->addLayout(header);
-    column->addSpacing(20);
-    auto* box = new QScrollArea(content);
-    box->setObjectName(QStringLiteral("chipPreviewBox"));
-    box->setMaximumHeight(600);
-    box->setWidgetResizable(true);
-    if (AttachmentPipeline::isImg(chipText(record, "ext"))) {
-        auto* picture = new QLabel(box);
-        picture->setAlignment(Qt::AlignCenter);
-        loadRemoteImage(QUrl(chipText(record, "file")), picture, [picture](const QPixmap& pixmap) {
-            picture->setPixmap(pixmap.scaledToWidth(580, Qt::SmoothTransformation));
-        });
-        box->setWidget(picture);
-    } else {
-        auto* text = new QLabel(chipText(record, "content"), box);
-        text->setObjectName(QStringLiteral("chipPreviewText"));
-        text->setWordWrap(true);
-        text->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-        text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        text->setStyleSheet(QStringLiteral("font-size: 16px;"));
-        box->setWidget(text);
-    }
-    column->addWidget(box);
-    Router::instance().dialog(
-        [content] { return showConfirm(ConfirmOptions{.contentWidget = content}); }, {.barrierDismissible = true});
-}
-
-} // namespace attachment_chip
-
-AttachmentChip::AttachmentChip(const nlohmann::ordered_json& record, bool deletable, QWidget* parent)
+AttachmentChip::AttachmentChip(const nlohmann::ordered_json& record, bool removable, QWidget* parent)
     : QWidget(parent)
     , m_record(record)
-    , m_picture(AttachmentPipeline::isImg(chipText(record, "ext")))
 {
     setObjectName(QStringLiteral("attachmentChip"));
-    setFixedSize(attachment_chip::kWidth, attachment_chip::kHeight);
+    setFixedSize(kTileSize.width() + 20, kTileSize.height() + 20);
     setCursor(Qt::PointingHandCursor);
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(
-        QStringLiteral("#attachmentChip { border: 1px solid #E5E6EB; border-radius: 6px; background: white; }"));
+    auto* tile = new QLabel(this);
+    tile->setObjectName(QStringLiteral("attachmentTile"));
+    tile->setGeometry(10, 10, kTileSize.width(), kTileSize.height());
+    tile->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    tile->setWordWrap(true);
+    tile->setStyleSheet(QStringLiteral("#attachmentTile { border: 1px solid #D0D3D9; border-radius: 6px; background: "
+                                       "#F2F5FA; color: #257CFF; font-size: 11px; font-weight: bold; padding: 14px "
+                                       "6px 0 6px; }"));
+    m_picture = AttachmentPipeline::isImg(chipField(record, "ext"));
     if (m_picture) {
-        auto* picture = new QLabel(this);
-        picture->setGeometry(rect());
-        loadRemoteImage(QUrl(chipText(record, "file")), picture, [picture](const QPixmap& pixmap) {
-            picture->setPixmap(
-                pixmap.scaled(picture->size(), Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
+        QPointer<QLabel> target(tile);
+        loadRemoteImage(QUrl(chipField(record, "file")), tile, [target](const QPixmap& picture) {
+            if (target)
+                target->setPixmap(picture.scaled(kTileSize, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
         });
     } else {
-        auto* file = new ImageWidget(QStringLiteral("assets/images/ic_file_unknown.webp"), 40, 40, this);
-        file->move((width() - 40) / 2, height() - 44);
-        auto* name = new QLabel(chipText(record, "name"), this);
-        name->setObjectName(QStringLiteral("chipName"));
-        name->setGeometry(4, 4, width() - 8, 32);
-        name->setAlignment(Qt::AlignCenter);
-        name->setWordWrap(true);
-        name->setStyleSheet(QStringLiteral("color: #257CFF; font-weight: bold; font-size: 12px;"));
-        name->setText(name->fontMetrics().elidedText(name->text(), Qt::ElideRight, (width() - 8) * 2));
+        const QString name = chipField(record, "name");
+        tile->setText(tile->fontMetrics().elidedText(name, Qt::ElideRight, (kTileSize.width() - 12) * 2));
+        tile->setToolTip(name);
     }
-    const attachment_chip::Veil veil = attachment_chip::veilOf(record);
-    if (veil != attachment_chip::Veil::None) {
-        auto* cover = new QLabel(this);
-        cover->setObjectName(QStringLiteral("chipVeil"));
-        cover->setGeometry(rect());
-        cover->setAlignment(Qt::AlignCenter);
-        cover->setStyleSheet(QStringLiteral("background: rgba(255, 255, 255, 0.9); border-radius: 6px;"));
-        auto* layout = new QHBoxLayout(cover);
-        if (veil == attachment_chip::Veil::Failed) {
-            auto* mark = new QLabel(QStringLiteral("⚠"), cover);
-            mark->setObjectName(QStringLiteral("chipFailed"));
-            mark->setToolTip(QStringLiteral("处理失败"));
-            mark->setStyleSheet(QStringLiteral("color: #F53F3F; font-size: 18px; background: transparent;"));
-            layout->addWidget(mark, 0, Qt::AlignCenter);
-        } else if (veil == attachment_chip::Veil::Processing) {
-            layout->addWidget(chipSpinner(cover), 0, Qt::AlignCenter);
+
+    const QString status = chipField(record, "status");
+    if (record.is_object() && record.contains("status") && status != QLatin1String("success")) {
+        m_veil = status == QLatin1String("failed") ? QStringLiteral("failed") : QStringLiteral("start");
+        auto* veil = new QWidget(this);
+        veil->setObjectName(QStringLiteral("attachmentVeil"));
+        veil->setGeometry(tile->geometry());
+        veil->setAttribute(Qt::WA_StyledBackground);
+        veil->setStyleSheet(
+            QStringLiteral("#attachmentVeil { background: rgba(255, 255, 255, 230); border-radius: 6px; }"));
+        auto* centre = new QVBoxLayout(veil);
+        if (m_veil == QLatin1String("failed")) {
+            auto* icon = new QLabel(QStringLiteral("⚠"), veil);
+            icon->setObjectName(QStringLiteral("attachmentFailed"));
+            icon->setStyleSheet(QStringLiteral("color: #F04141; font-size: 20px;"));
+            icon->setToolTip(QStringLiteral("处理失败"));
+            centre->addWidget(icon, 0, Qt::AlignCenter);
+        } else {
+            centre->addWidget(new ChipSpinner(veil), 0, Qt::AlignCenter);
         }
     }
-    if (deletable) {
-        auto* remove = new QPushButton(QStringLiteral("✕"), this);
-        remove->setObjectName(QStringLiteral("chipDelete"));
-        remove->setGeometry(0, 0, 20, 20);
-        remove->setStyleSheet(
-            QStringLiteral("QPushButton { background: #4E5969; color: white; border-radius: 10px; font-size: 10px; }"));
-        connect(remove, &QPushButton::clicked, this, &AttachmentChip::deleteRequested);
+    if (removable) {
+        auto* remove = new QPushButton(QStringLiteral("×"), this);
+        remove->setObjectName(QStringLiteral("attachmentRemove"));
+        remove->setGeometry(4, 4, 20, 20);
+        remove->setStyleSheet(QStringLiteral("QPushButton { background: #4A4A47; color: white; border-radius: 10px; "
+                                             "border: none; font-size: 12px; }"));
+        connect(remove, &QPushButton::clicked, this, &AttachmentChip::removeRequested, Qt::QueuedConnection);
     }
 }
 
 void AttachmentChip::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        attachment_chip::openPreview(m_record);
-    QWidget::mouseReleaseEvent(event);
+        content_dialog::showRecord(m_record);
 }
+
+AttachmentStrip::AttachmentStrip(QWidget* parent)
+    : QWidget(parent)
+    , m_row(new QHBoxLayout(this))
+{
+    setObjectName(QStringLiteral("attachmentStrip"));
+    m_row->setContentsMargins(0, 0, 0, 0);
+    m_row->setSpacing(0);
+    m_row->addStretch();
+    hide();
+}
+
+int AttachmentStrip::chipCount() const
+{
+    return m_row->count() - 1;
+}
+
+void AttachmentStrip::setRecords(const nlohmann::ordered_json& records, bool removable)
+{
+    while (m_row->count() > 1) {
+        QLayoutItem* item = m_row->takeAt(0);
+        item->widget()->deleteLater();
+        delete item;
+    }
+    int index = 0;
+    if (records.is_array())
+        for (const auto& record : records) {
+            auto* chip = new AttachmentChip(record, removable, this);
+            connect(chip, &AttachmentChip::removeRequested, this, [this, index] { emit removeRequested(index); });
+            m_row->insertWidget(index++, chip);
+        }
+    setVisible(index > 0);
+}
+
+namespace content_dialog {
+
+void showRecord(const nlohmann::ordered_json& record)
+{
+    const QString ext = chipField(record, "ext");
+    show(chipField(record, "name"), chipField(record, "content"),
+        AttachmentPipeline::isImg(ext) ? chipField(record, "file") : QString());
+}
+
+void show(const QString& title, const QString& text, const QString& imageUrl)
+{
+    Router::instance().dialog(
+        [title, text, imageUrl] {
+            auto* content = new QWidget;
+            content->setObjectName(QStringLiteral("contentDialog"));
+            content->setFixedWidth(640);
+            content->setAttribute(Qt::WA_StyledBackground);
+            content->setStyleSheet(
+                QStringLiteral("#contentDialog { background: palette(window); border-radius: 8px; }"));
+            auto* column = new QVBoxLayout(content);
+            auto* head = new QHBoxLayout;
+            auto* heading = new QLabel(title, content);
+            heading->setObjectName(QStringLiteral("contentDialogTitle"));
+            heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
+            auto* close = new QPushButton(QStringLiteral("×"), content);
+            close->setFlat(true);
+            QObject::connect(close, &QPushButton::clicked, content, [] { Router::instance().back(); });
+            head->addWidget(heading, 1);
+            head->addWidget(close);
+            column->addLayout(head);
+            if (!imageUrl.isEmpty()) {
+                auto* scroll = new QScrollArea(content);
+                scroll->setMaximumHeight(600);
+                auto* picture = new QLabel(scroll);
+                scroll->setWidget(picture);
+                QPointer<QLabel> target(picture);
+                loadRemoteImage(QUrl(imageUrl), picture, [target](const QPixmap& image) {
+                    if (!target)
+                        return;
+                    target->setPixmap(image.scaledToWidth(600, Qt::SmoothTransformation));
+                    target->adjustSize();
+                });
+                column->addWidget(scroll);
+            } else {
+                auto* body = new QPlainTextEdit(text, content);
+                body->setObjectName(QStringLiteral("contentDialogText"));
+                body->setReadOnly(true);
+                body->setMaximumHeight(600);
+                body->setStyleSheet(QStringLiteral("font-size: 16px; border: 1px solid #D0D3D9; border-radius: 6px;"));
+                column->addWidget(body);
+            }
+            return content;
+        },
+        {.name = QStringLiteral("contentDialog")});
+}
+
+} // namespace content_dialog

@@ -59,8 +59,9 @@ void MessageList::rebuild(const QStringList& ids)
 
 void MessageList::rebuildCard(int index)
 {
-    auto* card = new MessageCard(m_engine, index, m_state, m_content);
-    if (MessageCard* old = m_cards[size_t(index)]) {
+    MessageCard* old = m_cards[size_t(index)];
+    auto* card = new MessageCard(m_engine, index, m_state, m_content, old);
+    if (old) {
         m_column->replaceWidget(old, card);
         delete old;
     } else {

@@ -62,6 +62,7 @@ struct ChatEngineConfig {
     PreSendCheck preSendCheck; // none: no check
     bool clearFilesBeforeCheck = false; // the attachments are taken before the pre-send check runs
     bool resetUserScrolledFirst = true; // a send clears `userScrolled` before its guards (else after)
+    bool checkParentIds = true; // a send needs the server's ids (6 characters at least) of its parent
     // A regeneration or an edit needs the answer's source chosen ("请选择模型" / "请选择专家").
     bool regenerationNeedsSource = true;
 
@@ -70,6 +71,8 @@ struct ChatEngineConfig {
     // an edit, else the event's log_index.
     bool streamFatherUsesIndex = false;
     bool bodyErrorSwitchesTab = true; // a broken body still ends like a body: the preview tab reloads
+    bool userMessageFillsAnswer = false; // a streamed user "message" fills the answer (data.data), not the question
+    std::string pieceEmptiesKey; // a content key each streamed answer piece sets to "" ("filepath")
     chat_stream::PieceMode socketPieceMode = chat_stream::PieceMode::Replace;
 
     HistoryLoader loadHistory;

@@ -92,7 +92,8 @@ std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& ar
     if (mode == SendMode::Normal) {
         request.inp = args.analysis.value_or(input);
         request.ex = successfulFiles();
-        const Json last = m_messages.empty() ? Json::object() : m_messages.at(m_messages.size() - 1);
+        // An empty list answers as a message made here: no id, the root path.
+        const Json last = m_messages.empty() ? ChatItemModel{}.toJson() : m_messages.at(m_messages.size() - 1);
         request.pid = messageText(last, "id");
         request.path = messageText(last, "path");
         request.multiExperts = source.openExpert;
@@ -124,7 +125,8 @@ std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& ar
     }
     request.expertId = source.expertId;
     request.model = source.requestModel();
-    if (request.pid.size() < kShortestSoundIdLength || request.path.size() < kShortestSoundIdLength) {
+    if (m_config.checkParentIds
+        && (request.pid.size() < kShortestSoundIdLength || request.path.size() < kShortestSoundIdLength)) {
         sendToast(QStringLiteral("系统出错，请关闭当前回话并重新进入..."));
         return std::nullopt;
     }
@@ -215,6 +217,8 @@ void ChatEngine::startReply(ReplyKind kind, chat_stream::PieceMode mode)
     m_state.answerIndex = m_messages.size() - 1;
     m_state.errorSetsType = m_config.errorEventSetsType;
     m_state.fatherUpdatesParent = kind == ReplyKind::Socket || m_config.streamFatherUsesIndex;
+    m_state.userMessageFillsAnswer = kind == ReplyKind::Stream && m_config.userMessageFillsAnswer;
+    m_state.pieceEmptiesKey = kind == ReplyKind::Stream ? m_config.pieceEmptiesKey : std::string();
     refresh();
 }
 

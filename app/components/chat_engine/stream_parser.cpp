@@ -66,6 +66,14 @@ void noteRebuildIndex(std::vector<int>& rebuild, int index)
 
 void applyQuestion(ChunkResult& out, const Json& event)
 {
+    if (out.state.userMessageFillsAnswer) {
+        const Json& record = streamMember(streamMember(event, "data"), "data");
+        if (!record.is_object())
+            return; // nothing to apply: the block is skipped alone
+        out.mutations.push_back(EndAnswer{record});
+        noteRebuildIndex(out.rebuild, out.state.answerIndex);
+        return;
+    }
     Json data = streamMember(event, "data");
     if (!data.is_object())
         data = Json::object();
@@ -97,6 +105,8 @@ void applyAnswerPiece(ChunkResult& out, const Json& event)
     }
     if (streamMember(data, "type") == "code")
         out.effects.openCode.push_back(data);
+    if (!state.pieceEmptiesKey.empty())
+        data[state.pieceEmptiesKey] = "";
     piece.fields = messageFields(event, state.pieceMode, false);
     piece.data = std::move(data);
     out.mutations.push_back(std::move(piece));

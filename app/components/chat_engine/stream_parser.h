@@ -37,6 +37,8 @@ struct StreamState {
     bool errorSetsType = true; // an "error" event marks the answer's content.type "error"
     bool fatherUpdatesParent = false; // "father" gives its level_ids to messages[index - 1]
     int sendIndex = -1; // the regenerated or edited message's index; else "father" reads log_index
+    bool userMessageFillsAnswer = false; // a user "message" replaces the answer's content by data.data
+    std::string pieceEmptiesKey; // set to "" in each answer piece's content (a file still being made)
 };
 
 // The changes, applied in order to the reply's question and answer (MessageStore::apply).
@@ -55,7 +57,7 @@ struct SetAnswer { // one answer piece
     bool restoreThink = false; // put `think` back into the content (streamed pieces)
     std::string think;
 };
-struct EndAnswer { // the final answer object
+struct EndAnswer { // the answer's content replaced whole (the final answer object)
     Json data;
 };
 struct FailUnanswered { // "father": an answer still showing "思考中" failed

@@ -17,6 +17,8 @@ QString loadMoreText(LoadMoreState state, bool fullPage)
         return QStringLiteral("松手,加载更多");
     case LoadMoreState::NoMore:
         return fullPage ? QStringLiteral("没有更多") : QString();
+    case LoadMoreState::Failed:
+        return QStringLiteral("加载失败！点击重试");
     }
     return {};
 }
@@ -38,6 +40,7 @@ LoadMoreList::LoadMoreList(QWidget* content, QWidget* parent)
     m_footer->setAlignment(Qt::AlignCenter);
     m_footer->setFixedHeight(40);
     m_footer->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
+    m_footer->installEventFilter(this);
     column->addWidget(m_footer);
     column->addStretch();
     setWidget(body);
@@ -51,7 +54,16 @@ LoadMoreList::LoadMoreList(QWidget* content, QWidget* parent)
 
 void LoadMoreList::setFooter(LoadMoreState state, bool fullPage)
 {
+    m_state = state;
     m_footer->setText(loadMoreText(state, fullPage));
+    m_footer->setCursor(state == LoadMoreState::Failed ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+bool LoadMoreList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_footer && event->type() == QEvent::MouseButtonRelease && m_state == LoadMoreState::Failed)
+        emit loadMore();
+    return QScrollArea::eventFilter(watched, event);
 }
 
 QString LoadMoreList::footerText() const

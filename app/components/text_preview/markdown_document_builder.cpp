@@ -20,9 +20,10 @@ QString attributeText(const MD_ATTRIBUTE& attribute)
 
 class Renderer {
 public:
-    Renderer(QTextDocument* document, const MarkdownStyle& style, const MarkdownDocumentBuilder::CodeBlockBuilder& code,
+    Renderer(QTextCursor& cursor, bool fresh, const MarkdownStyle& style,
+        const MarkdownDocumentBuilder::CodeBlockBuilder& code,
         const MarkdownDocumentBuilder::InlineCodeBuilder& inlineCode)
-        : m_cursor(document)
+        : m_cursor(cursor)
         , m_style(style)
         , m_codeBlock(code ? code : MarkdownDocumentBuilder::defaultCodeBlock)
         , m_inlineCodeBuilder(inlineCode)
@@ -32,7 +33,10 @@ public:
         base.setFontPointSize(kBodySize);
         base.setForeground(style.text);
         m_formats.push_back(base);
+        m_fresh = fresh;
     }
+
+    bool fresh() const { return m_fresh; }
 
     void run(const QString& markdown)
     {
@@ -327,7 +331,7 @@ private:
         return text;
     }
 
-    QTextCursor m_cursor;
+    QTextCursor& m_cursor;
     const MarkdownStyle& m_style;
     MarkdownDocumentBuilder::CodeBlockBuilder m_codeBlock;
     MarkdownDocumentBuilder::InlineCodeBuilder m_inlineCodeBuilder;
@@ -353,7 +357,16 @@ void MarkdownDocumentBuilder::build(QTextDocument* document, const QString& mark
     const CodeBlockBuilder& codeBlock, const InlineCodeBuilder& inlineCode)
 {
     document->clear();
-    Renderer(document, style, codeBlock, inlineCode).run(markdown);
+    QTextCursor cursor(document);
+    append(cursor, true, markdown, style, codeBlock, inlineCode);
+}
+
+bool MarkdownDocumentBuilder::append(QTextCursor& cursor, bool fresh, const QString& markdown,
+    const MarkdownStyle& style, const CodeBlockBuilder& codeBlock, const InlineCodeBuilder& inlineCode)
+{
+    Renderer renderer(cursor, fresh, style, codeBlock, inlineCode);
+    renderer.run(markdown);
+    return renderer.fresh();
 }
 
 void MarkdownDocumentBuilder::defaultCodeBlock(

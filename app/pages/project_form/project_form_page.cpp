@@ -1,6 +1,7 @@
 #include "pages/project_form/project_form_page.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/date_dialog/date_dialog.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "global.h"
@@ -8,7 +9,6 @@
 #include "pages/project_form/project_form_controller.h"
 #include "pages/project_list/back_title_bar.h"
 
-#include <QCalendarWidget>
 #include <QDate>
 #include <QLabel>
 #include <QLineEdit>
@@ -147,24 +147,9 @@ void ProjectFormPage::showMemberPicker()
 void ProjectFormPage::pickDate()
 {
     auto choose = [](QPointer<ProjectFormController> controller) -> QCoro::Task<void> {
-        const QVariant picked = co_await Router::instance().dialog(
-            [] {
-                auto* panel = new QWidget;
-                panel->setObjectName(QStringLiteral("datePicker"));
-                auto* column = new QVBoxLayout(panel);
-                auto* calendar = new QCalendarWidget;
-                calendar->setSelectedDate(QDate::currentDate());
-                column->addWidget(calendar);
-                auto* confirm = new QPushButton(QStringLiteral("确定"));
-                QObject::connect(confirm, &QPushButton::clicked, panel, [calendar] {
-                    Router::instance().back(calendar->selectedDate().toString(QStringLiteral("yyyy-MM-dd")));
-                });
-                column->addWidget(confirm);
-                return panel;
-            },
-            {.name = QStringLiteral("date_picker")});
-        if (controller && picked.isValid())
-            controller->setEndTime(picked.toString());
+        const std::optional<QString> picked = co_await date_dialog::pickDate();
+        if (controller && picked)
+            controller->setEndTime(*picked);
     };
     choose(m_controller);
 }

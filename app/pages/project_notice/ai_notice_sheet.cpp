@@ -1,6 +1,7 @@
 #include "pages/project_notice/ai_notice_sheet.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/ai_chat/ai_chat_view.h"
 #include "components/common/elided_label.h"
 #include "components/common/sheet_frame.h"
 #include "framework/router.h"
@@ -14,11 +15,20 @@
 
 namespace {
 
-// The AI assistant's chat is not part of this client yet: the choice is logged.
-void openAiAssistantChat(const ConversationInfo& item, const QString& projectId)
+QVariantMap assistantChatArgs(const ConversationInfo& item, const QString& projectId)
 {
-    logger::debug(QStringLiteral("AI assistant item: type=%1 id=%2 project_id=%3")
-                      .arg(item.draftText.value_or(QString()), item.conversationID, projectId));
+    return {{QStringLiteral("type"), item.draftText.value_or(QString())}, {QStringLiteral("id"), item.conversationID},
+        {QStringLiteral("project_id"), projectId}};
+}
+
+// The assistant chat panel about the item; a failed opening shows nothing more than the client did.
+QCoro::Task<void> openAiAssistantChat(QVariantMap args)
+{
+    try {
+        co_await AiChatComponent::show(Router::instance().currentPage(), std::move(args));
+    } catch (const std::exception& e) {
+        logger::debug(QStringLiteral("AI assistant item not opened: ") + QString::fromUtf8(e.what()));
+    }
 }
 
 } // namespace
@@ -50,7 +60,7 @@ AiNoticeSheet::AiNoticeSheet(const QList<ConversationInfo>& items, const QString
         line->setStretch(1, 1);
         connect(row, &QPushButton::clicked, this, [item, projectId] {
             Router::instance().back();
-            openAiAssistantChat(item, projectId);
+            openAiAssistantChat(assistantChatArgs(item, projectId));
         });
         rows->addWidget(row);
         m_items << row;

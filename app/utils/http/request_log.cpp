@@ -24,18 +24,18 @@ QString maskedUrl(QUrl url)
     return url.toString();
 }
 
-QString bodyText(const QByteArray& body)
+QString bodyText(const QByteArray& body, const QString& path)
 {
     if (body.isEmpty())
         return QStringLiteral("null");
-    return log_mask::text(body);
+    return log_mask::text(body, log_mask::extraKeysForPath(path));
 }
 
 QString commonLines(const QString& title, const Sent& sent)
 {
     return title + QLatin1Char('\n') + QStringLiteral("url = ") + maskedUrl(sent.url) + QLatin1Char('\n')
         + QStringLiteral("headers = ") + log_mask::headers(sent.headers) + QLatin1Char('\n') + QStringLiteral("data = ")
-        + bodyText(sent.body) + QLatin1Char('\n') + QStringLiteral("queryParameters = ")
+        + bodyText(sent.body, sent.url.path()) + QLatin1Char('\n') + QStringLiteral("queryParameters = ")
         + log_mask::jsonText(sent.query);
 }
 

@@ -58,23 +58,30 @@ void BlockReader::feed(std::string_view text, const StreamEventSink& sink)
 
 void WorkflowReader::feed(std::string_view text, const StreamEventSink& sink)
 {
-    m_blocks.feed(text, [&](std::string_view block) {
-        block = trimmed(block);
-        if (!block.starts_with(kData))
-            return;
-        const std::string_view json = trimmed(block.substr(kData.size()));
-        if (json.empty())
-            return;
-        try {
-            StreamEvent value = parseOutsideJson(json);
-            if (value.is_object())
-                sink(std::move(value));
-            else
-                logger::debug(QStringLiteral("JSON解析错误: not an object: ") + log_mask::text(json));
-        } catch (const std::exception& e) { // not JSON, or nested too deep
-            logger::debug(QStringLiteral("JSON解析错误: ") + QString::fromUtf8(e.what()));
-        }
-    });
+    m_blocks.feed(text, [&](std::string_view block) { readBlock(block, "JSON解析错误: ", sink); });
+}
+
+void WorkflowReader::finish(const StreamEventSink& sink)
+{
+    readBlock(m_blocks.rest(), "最终数据处理错误: ", sink);
+}
+
+// A block counts only when "data: " stands at its very first character; a payload that is not
+// JSON leaves no trace, JSON that is not an object is logged with `failureLabel`.
+void WorkflowReader::readBlock(std::string_view block, const char* failureLabel, const StreamEventSink& sink)
+{
+    if (!block.starts_with(kData))
+        return;
+    const std::string_view json = trimmed(block.substr(kData.size()));
+    if (json.empty())
+        return;
+    auto value = tryParseOutsideJson(json);
+    if (!value)
+        return;
+    if (value->is_object())
+        sink(std::move(*value));
+    else
+        logger::debug(QString::fromUtf8(failureLabel) + QStringLiteral("not an object: ") + log_mask::text(json));
 }
 
 void LineReader::feed(std::string_view text, const StreamEventSink& sink)

@@ -39,11 +39,14 @@ private:
     TextSplitter m_blocks{"\n\n"};
 };
 
+// Keeps an unfinished block for the next piece; a last block without its blank line is still read.
 class WorkflowReader : public StreamEventReader {
 public:
     void feed(std::string_view text, const StreamEventSink& sink) override;
+    void finish(const StreamEventSink& sink) override;
 
 private:
+    static void readBlock(std::string_view block, const char* failureLabel, const StreamEventSink& sink);
     TextSplitter m_blocks{"\n\n"};
 };
 

@@ -16,7 +16,7 @@ constexpr qsizetype kMaxParsedBytes = 1024 * 1024;
 const QList<QByteArray>& secretNames()
 {
     static const QList<QByteArray> names{"authorization", "proxy-authorization", "cookie", "set-cookie", "policy",
-        "x-amz-credential", "api_key", "apikey", "api-key", "x-api-key", "open-id"};
+        "x-amz-credential", "api_key", "apikey", "api-key", "x-api-key", "open-id", "power_uuid"};
     return names;
 }
 
@@ -215,6 +215,13 @@ QList<QByteArray> extraKeysForPath(const QString& path)
     // The workflow keys, and the key of the user's AI-credit account.
     if (path.contains(QLatin1String("/workflow_key/")) || path.endsWith(QLatin1String("/user_one_api")))
         return {"key"};
+    // Knowledge files: their text may be one the user is not allowed to read.
+    if (path.contains(QLatin1String("/pkg/")) || path.contains(QLatin1String("/kg/obj"))
+        || path.contains(QLatin1String("/kg/update")))
+        return {"content"};
+    // The spreadsheet assistant's questions and answers: the user's own texts.
+    if (path.contains(QLatin1String("/project/excel/")))
+        return {"content"};
     return {};
 }
 

@@ -44,7 +44,7 @@ QString jsonText(const nlohmann::ordered_json& value, const QList<QByteArray>& e
 // that it cannot forge log lines.
 QString text(QByteArrayView body, const QList<QByteArray>& extraKeys = {});
 
-// The fields that are secret only in the answers of `path`.
+// The fields that are secret only in the requests and answers of `path`.
 QList<QByteArray> extraKeysForPath(const QString& path);
 
 } // namespace log_mask

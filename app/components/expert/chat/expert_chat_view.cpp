@@ -78,11 +78,13 @@ ExpertChatView::ExpertChatView(const QString& projectId, QWidget* parent)
     for (int i = 0; i < m_list->cardCount(); ++i)
         connectCard(m_list->card(i));
     column->addSpacing(10);
-    m_files = new QWidget(m_column);
-    m_files->setObjectName(QStringLiteral("inputFiles"));
+    m_files = new AttachmentStrip(m_column);
     m_files->setMaximumWidth(752);
-    m_filesRow = new QHBoxLayout(m_files);
     column->addWidget(m_files, 0, Qt::AlignHCenter);
+    connect(m_files, &AttachmentStrip::removeRequested, this, [this](int index) {
+        m_controller->attachments().delInputFile(index);
+        refreshFiles();
+    });
     m_composer = new ComposerBox(ComposerBox::Kind::Panel, m_column);
     column->addWidget(m_composer, 0, Qt::AlignHCenter);
     connect(m_composer, &ComposerBox::sendRequested, this, &ExpertChatView::send);
@@ -217,23 +219,7 @@ void ExpertChatView::refreshExpertBox()
 
 void ExpertChatView::refreshFiles()
 {
-    while (QLayoutItem* item = m_filesRow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    const auto& files = m_controller->engine().inputFiles;
-    int index = 0;
-    for (const auto& record : files) {
-        auto* chip = new AttachmentChip(record, true, m_files);
-        connect(chip, &AttachmentChip::deleteRequested, this, [this, index] {
-            m_controller->attachments().delInputFile(index);
-            refreshFiles();
-        });
-        m_filesRow->addWidget(chip);
-        ++index;
-    }
-    m_filesRow->addStretch();
-    m_files->setVisible(!files.empty());
+    m_files->setRecords(m_controller->engine().inputFiles, true);
 }
 
 void ExpertChatView::placePanes()

@@ -17,7 +17,7 @@ class ExpertChatViewController;
 class MessageList;
 class QLabel;
 class QPushButton;
-class QHBoxLayout;
+class AttachmentStrip;
 class QCheckBox;
 class Sandbox2;
 class SelectionToolBar;
@@ -65,8 +65,7 @@ private:
     QCheckBox* m_associationSwitch = nullptr;
     QLabel* m_associationText = nullptr;
     MessageList* m_list = nullptr;
-    QWidget* m_files = nullptr;
-    QHBoxLayout* m_filesRow = nullptr;
+    AttachmentStrip* m_files = nullptr;
     ComposerBox* m_composer = nullptr;
     SelectionToolBar* m_toolBar = nullptr;
     Sandbox2* m_sandbox = nullptr;

@@ -1,7 +1,6 @@
 #include "pages/ucenter/experts_set/expert_knowledge_panel.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include "components/file_write/chat/components/kg_com/kg_com.h"
 
 namespace {
 
@@ -9,21 +8,6 @@ ExpertKnowledgePanelFactory& knowledgePanelFactory()
 {
     static ExpertKnowledgePanelFactory factory;
     return factory;
-}
-
-QWidget* knowledgePanelPlaceholder()
-{
-    auto* panel = new QWidget;
-    panel->setObjectName(QStringLiteral("expertKnowledgePlaceholder"));
-    auto* column = new QVBoxLayout(panel);
-    auto* heading = new QLabel(QStringLiteral("专家知识库"));
-    heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
-    column->addWidget(heading);
-    auto* note = new QLabel(QStringLiteral("知识库面板暂未开放"));
-    note->setAlignment(Qt::AlignCenter);
-    note->setStyleSheet(QStringLiteral("color: #8E9AB0;"));
-    column->addWidget(note, 1);
-    return panel;
 }
 
 } // namespace
@@ -36,5 +20,5 @@ void setExpertKnowledgePanelFactory(ExpertKnowledgePanelFactory factory)
 QWidget* makeExpertKnowledgePanel(const QString& id, const QString& grant, bool outline)
 {
     const auto& factory = knowledgePanelFactory();
-    return factory ? factory(id, grant, outline) : knowledgePanelPlaceholder();
+    return factory ? factory(id, grant, outline) : KgCom::kgComOutlineExpert(id, grant, outline);
 }

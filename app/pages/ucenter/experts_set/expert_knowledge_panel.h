@@ -1,6 +1,6 @@
-// The slot of an expert's knowledge-base panel in the "知识库配置" dialog. The panel itself
-// (files and their processing, fed by the bus event "onAnyKgCom") is set here by the knowledge
-// feature; until then a labelled placeholder fills the slot.
+// The slot of an expert's knowledge-base panel in the "知识库配置" dialog: the expert face of the
+// knowledge-layer panel (files and their processing, fed by the bus event "onAnyKgCom"), unless
+// a factory was set (tests set one).
 #pragma once
 
 #include <QString>

@@ -1,0 +1,94 @@
+#include "components/file_write/chat/components/kg_com/kg_com.h"
+
+#include "components/file_write/chat/components/kg_com/kg_batch_pane.h"
+#include "components/file_write/chat/components/kg_com/kg_com_header.h"
+#include "components/file_write/chat/components/kg_com/kg_com_palette.h"
+#include "components/file_write/chat/components/kg_com/kg_com_state.h"
+#include "components/file_write/chat/components/kg_com/kg_layer_section.h"
+
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+KgCom::KgCom(
+    KgComSettings settings, QString ownerId, const std::function<void(KgComState&)>& configure, QWidget* parent)
+    : QWidget(parent)
+    , m_state(new KgComState(settings, std::move(ownerId), this))
+{
+    setObjectName(QStringLiteral("kgCom"));
+    if (configure)
+        configure(*m_state);
+    const KgComPalette palette = KgComPalette::current();
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#kgCom{background:%1;border:1px solid %2;border-radius:10px;}")
+                      .arg(palette.background.name(), palette.border.name()));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(10, 10, 10, 10);
+    m_header = new KgComHeader(m_state, this);
+    column->addWidget(m_header);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("kgLayers"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* list = new QWidget;
+    auto* layers = new QVBoxLayout(list);
+    layers->setContentsMargins(0, 8, 0, 0);
+    for (int layer = 0; layer < int(m_sections.size()); ++layer) {
+        m_sections[size_t(layer)] = new KgLayerSection(m_state, layer, list);
+        layers->addWidget(m_sections[size_t(layer)]);
+    }
+    layers->addStretch(1);
+    scroll->setWidget(list);
+    column->addWidget(scroll, 1);
+
+    connect(m_state, &KgComState::changed, this, [this] {
+        for (KgLayerSection* section : m_sections)
+            section->rebuild();
+    });
+    connect(m_state, &KgComState::recordChanged, this,
+        [this](int layer, int index) { m_sections[size_t(layer)]->updateRow(index); });
+    connect(m_state, &KgComState::headerChanged, m_header, &KgComHeader::rebuild);
+    connect(m_state, &KgComState::paneChanged, this, &KgCom::showPane);
+    m_state->initState();
+}
+
+KgCom* KgCom::kgCom(const QString& projectId, std::function<void()> onChange, QWidget* parent)
+{
+    return new KgCom(
+        KgComSettings::project(), projectId, [&](KgComState& state) { state.onChange = std::move(onChange); }, parent);
+}
+
+KgCom* KgCom::kgComOutlineExpert(const QString& expertId, const QString& powerUuid, bool isOutline, QWidget* parent)
+{
+    return new KgCom(
+        KgComSettings::expert(isOutline), expertId, [&](KgComState& state) { state.powerUuid = powerUuid; }, parent);
+}
+
+KgCom* KgCom::kgComSelect(const QString& projectId, nlohmann::ordered_json knowledgeIds, std::function<void()> onChange,
+    std::function<void(const nlohmann::ordered_json&)> onSelectChange, QWidget* parent)
+{
+    return new KgCom(
+        KgComSettings::select(), projectId,
+        [&](KgComState& state) {
+            state.knowledgeIds = knowledgeIds.is_array() ? std::move(knowledgeIds) : nlohmann::ordered_json::array();
+            state.onChange = std::move(onChange);
+            state.onSelectChange = std::move(onSelectChange);
+        },
+        parent);
+}
+
+void KgCom::showPane()
+{
+    if (!m_state->isShowDragFile) {
+        if (m_pane)
+            m_pane->hide();
+        return;
+    }
+    if (!m_pane)
+        m_pane = new KgBatchPane(m_state, this);
+    m_pane->rebuild();
+    m_pane->move(100, m_state->settings.forExpert() ? 10 : 50);
+    m_pane->show();
+    m_pane->raise();
+}

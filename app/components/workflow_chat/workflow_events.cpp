@@ -1,0 +1,120 @@
+#include "components/workflow_chat/workflow_events.h"
+
+#include <optional>
+#include <stdexcept>
+
+void WorkflowState::append(WorkflowRecord record)
+{
+    if (!m_firstIndex.contains(record.id))
+        m_firstIndex.insert(record.id, int(messages.size()));
+    messages.append(std::move(record));
+}
+
+void WorkflowState::clear()
+{
+    messages.clear();
+    m_firstIndex.clear();
+}
+
+int WorkflowState::firstWithId(const QString& id) const
+{
+    return m_firstIndex.value(id, -1);
+}
+
+void WorkflowState::rename(int index, const QString& id)
+{
+    WorkflowRecord& record = messages[index];
+    if (m_firstIndex.value(record.id, -1) == index)
+        m_firstIndex.remove(record.id);
+    record.id = id;
+    const int held = m_firstIndex.value(id, -1);
+    if (held < 0 || held > index)
+        m_firstIndex.insert(id, index);
+}
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// A text field of the event: nothing when absent or null, an error when of another type.
+std::optional<QString> textField(const Json& event, const char* key)
+{
+    const auto it = event.find(key);
+    if (it == event.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_string())
+        throw std::invalid_argument(std::string("\"") + key + "\" is not a text");
+    return QString::fromStdString(it->get<std::string>());
+}
+
+QString errorText(const Json& event)
+{
+    const auto it = event.find("message");
+    if (it == event.end() || it->is_null())
+        return QStringLiteral("处理错误");
+    QString text
+        = it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+    const qsizetype at = text.indexOf(QLatin1String("Run failed: "));
+    if (at >= 0)
+        text.remove(at, 12);
+    return text;
+}
+
+int pendingIndex(const WorkflowState& state)
+{
+    if (state.messages.isEmpty())
+        return -1;
+    const WorkflowRecord& last = state.messages.last();
+    return last.id == QLatin1String("0") && last.role == QLatin1String("system") ? int(state.messages.size() - 1) : -1;
+}
+
+} // namespace
+
+namespace workflow_events {
+
+Applied apply(WorkflowState state, const Json& event, answer_merge::Placement placement)
+{
+    Effect effect;
+    try {
+        const QString kind = textField(event, "event").value_or(QString());
+        if (kind == QLatin1String("error")) {
+            if (!state.messages.isEmpty() && state.messages.last().role == QLatin1String("system"))
+                state.messages.last().content = errorText(event);
+            state.isLoading = false;
+            effect.changed = effect.endedLoading = true;
+            return {std::move(state), effect};
+        }
+        if (kind != QLatin1String("message") && kind != QLatin1String("agent_message"))
+            return {std::move(state), effect};
+
+        const std::optional<QString> conversation = textField(event, "conversation_id");
+        const QString messageId = textField(event, "message_id").value_or(QString());
+        const QString piece = textField(event, "answer").value_or(QString());
+        if (conversation)
+            state.conversationId = *conversation;
+
+        const int pending = pendingIndex(state);
+        int first = state.firstWithId(messageId);
+        if (first == pending)
+            first = -1;
+        const answer_merge::Target target = answer_merge::place(placement, pending, first, piece.isEmpty());
+        if (target.renamePending >= 0)
+            state.rename(target.renamePending, messageId);
+        if (target.skip)
+            return {std::move(state), effect};
+        if (target.grow >= 0) {
+            state.messages[target.grow].content += piece;
+            effect.index = target.grow;
+        } else {
+            state.append({QStringLiteral("system"), messageId, piece});
+            effect.index = int(state.messages.size() - 1);
+        }
+        effect.changed = effect.grewAnswer = true;
+    } catch (const std::exception& e) {
+        effect = Effect{};
+        effect.failure = QStringLiteral("响应处理错误: ") + QString::fromUtf8(e.what());
+    }
+    return {std::move(state), effect};
+}
+
+} // namespace workflow_events

@@ -1,0 +1,55 @@
+// The state of a workflow chat and how one event of the workflow service's stream changes it: a
+// function of (state, event) alone, so a reply gives the same records however it arrives.
+#pragma once
+
+#include "components/workflow_chat/answer_merge.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <nlohmann/json.hpp>
+
+// One shown message: role "user" or "system"; id "1" for the user's (and greetings), "0" for the
+// pending answer, else the service's message id.
+struct WorkflowRecord {
+    QString role;
+    QString id;
+    QString content;
+
+    bool operator==(const WorkflowRecord&) const = default;
+};
+
+struct WorkflowState {
+    QList<WorkflowRecord> messages;
+    QString conversationId;
+    bool isLoading = false;
+
+    void append(WorkflowRecord record);
+    void clear();
+    // The first record with `id`, or -1; constant time however many records there are.
+    int firstWithId(const QString& id) const;
+    void rename(int index, const QString& id);
+
+private:
+    QHash<QString, int> m_firstIndex;
+};
+
+namespace workflow_events {
+
+struct Effect {
+    bool changed = false; // the records or the loading flag changed: refresh
+    bool grewAnswer = false; // a non-empty piece was placed: refresh the list alone and scroll
+    int index = -1; // the record the piece went to
+    bool endedLoading = false; // an "error" event cleared the loading flag
+    QString failure; // "响应处理错误: ..." when the event could not be applied (nothing changed)
+};
+
+struct Applied {
+    WorkflowState state;
+    Effect effect;
+};
+
+// Applies one decoded event ("message", "agent_message", "error"; others are ignored).
+Applied apply(WorkflowState state, const nlohmann::ordered_json& event, answer_merge::Placement placement);
+
+} // namespace workflow_events

@@ -1,0 +1,57 @@
+#include "components/workflow_chat/workflow_input_row.h"
+
+#include "framework/controller.h"
+#include "widgets/image_view.h"
+#include "widgets/progress_ring.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+WorkflowInputRow::WorkflowInputRow(Rx<QString>& input, std::function<bool()> loading, std::function<void()> send,
+    Controller* owner, const InputRowStyle& style, QWidget* parent)
+    : QWidget(parent)
+    , m_input(input)
+    , m_loading(std::move(loading))
+    , m_field(new QLineEdit)
+{
+    setObjectName(QStringLiteral("workflowInputRow"));
+    auto* line = new QHBoxLayout(this);
+    line->setContentsMargins(12, 8, 12, 8);
+    line->setSpacing(10);
+    m_field->setObjectName(QStringLiteral("workflowInput"));
+    m_field->setMinimumHeight(36);
+    m_field->setStyleSheet(style.fieldSheet);
+    line->addWidget(m_field, 1);
+    m_send = new velmora_common::ImageView(QStringLiteral("assets/images/ai_chat/send_btn.png"), style.sendSize,
+        style.sendSize, style.tintSend ? std::optional<QColor>(QColor(0x25, 0x78, 0xFF)) : std::nullopt, 1, send);
+    m_send->setObjectName(QStringLiteral("workflowSend"));
+    m_send->setCursor(Qt::PointingHandCursor);
+    line->addWidget(m_send);
+    auto* ring = new velmora_common::ProgressRing(2);
+    ring->setObjectName(QStringLiteral("workflowProgress"));
+    ring->setFixedSize(16, 16);
+    m_progress = ring;
+    line->addWidget(m_progress);
+
+    connect(m_field, &QLineEdit::textEdited, this, [this](const QString& text) { m_input.set(text); });
+    connect(m_field, &QLineEdit::returnPressed, this, [send] { send(); });
+    input.listen(this, [this](const QString& text) {
+        if (m_field->text() != text)
+            m_field->setText(text);
+    });
+    owner->watch(this, QStringLiteral("footer"), [this] { sync(); });
+    owner->watch(this, [this] { sync(); });
+    sync();
+}
+
+void WorkflowInputRow::sync()
+{
+    const bool loading = m_loading();
+    if (m_field->text() != m_input())
+        m_field->setText(m_input());
+    m_field->setPlaceholderText(loading ? QStringLiteral("回答中...") : QStringLiteral("请输入"));
+    m_field->setReadOnly(loading);
+    m_field->setEnabled(!loading);
+    m_send->setVisible(!loading);
+    m_progress->setVisible(loading);
+}

@@ -1,0 +1,134 @@
+#include "components/workflow_chat/workflow_message_list.h"
+
+#include "components/workflow_chat/workflow_chat.h"
+#include "framework/controller.h"
+
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// Same text object: nothing to redraw (a grown answer is a new string while the row holds a copy).
+bool sameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+} // namespace
+
+WorkflowMessageList::WorkflowMessageList(
+    WorkflowChat* chat, Controller* owner, ChatRowStyle style, TailBuilder tail, QWidget* parent)
+    : QScrollArea(parent)
+    , m_chat(chat)
+    , m_style(std::move(style))
+    , m_tail(std::move(tail))
+{
+    setObjectName(QStringLiteral("workflowMessageList"));
+    setWidgetResizable(true);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("workflowMessages"));
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(12, 12, 12, 12);
+    m_column->setSpacing(15);
+    m_column->addStretch();
+    setWidget(content);
+    setStyleSheet(QStringLiteral("QScrollArea, #workflowMessages { background: transparent; }"));
+    chat->follow(verticalScrollBar());
+    owner->watch(this, QStringLiteral("counter"), [this] { sync(); });
+    owner->watch(this, [this] { sync(); });
+    connect(chat, &WorkflowChat::recordChanged, this, [this](int index) {
+        if (index >= 0 && size_t(index) < m_rows.size())
+            updateRow(index);
+    });
+    sync();
+}
+
+QList<QWidget*> WorkflowMessageList::rows() const
+{
+    QList<QWidget*> out;
+    for (const Row& row : m_rows)
+        out << row.view;
+    return out;
+}
+
+AnswerRow* WorkflowMessageList::answerRow(int index) const
+{
+    return index >= 0 && size_t(index) < m_rows.size() ? qobject_cast<AnswerRow*>(m_rows[size_t(index)].view) : nullptr;
+}
+
+QWidget* WorkflowMessageList::makeRow(const WorkflowRecord& record) const
+{
+    if (record.role == QLatin1String("system")) {
+        auto* row = new AnswerRow(m_style);
+        row->setContent(record.content);
+        return row;
+    }
+    if (record.role == QLatin1String("user"))
+        return new UserRow(record.content, m_style);
+    auto* nothing = new QWidget;
+    nothing->setFixedHeight(0);
+    return nothing;
+}
+
+void WorkflowMessageList::updateRow(int index)
+{
+    Row& row = m_rows[size_t(index)];
+    const WorkflowRecord& record = m_chat->messages().at(index);
+    if (sameText(row.shown, record.content))
+        return;
+    row.shown = record.content;
+    if (auto* answer = qobject_cast<AnswerRow*>(row.view))
+        answer->setContent(record.content);
+    else if (auto* question = qobject_cast<UserRow*>(row.view))
+        question->setText(record.content);
+}
+
+void WorkflowMessageList::sync()
+{
+    if (!m_chat)
+        return;
+    const QList<WorkflowRecord>& records = m_chat->messages();
+    size_t keep = 0;
+    while (keep < m_rows.size() && keep < size_t(records.size()) && m_rows[keep].role == records[qsizetype(keep)].role)
+        ++keep;
+    if (keep < m_rows.size()) {
+        m_tailKey.clear();
+        for (size_t i = keep; i < m_rows.size(); ++i) {
+            m_column->removeWidget(m_rows[i].view);
+            m_rows[i].view->hide();
+            m_rows[i].view->deleteLater();
+        }
+        m_rows.resize(keep);
+    }
+    for (size_t i = 0; i < keep; ++i)
+        updateRow(int(i));
+    for (qsizetype i = qsizetype(keep); i < records.size(); ++i) {
+        QWidget* view = makeRow(records[i]);
+        m_column->insertWidget(m_column->count() - 1, view);
+        m_rows.push_back({records[i].role, records[i].content, view});
+    }
+    placeTail();
+}
+
+void WorkflowMessageList::placeTail()
+{
+    const QList<WorkflowRecord>& records = m_chat->messages();
+    const bool loading = m_chat->isLoading();
+    const QString key = records.isEmpty() ? QString()
+                                          : QStringLiteral("%1|%2|%3|%4")
+                                                .arg(records.size())
+                                                .arg(loading)
+                                                .arg(records.last().content.isEmpty())
+                                                .arg(m_chat->suggestedQuestions.join(QChar(u'\n')));
+    if (key == m_tailKey)
+        return;
+    m_tailKey = key;
+    for (Row& row : m_rows)
+        if (auto* answer = qobject_cast<AnswerRow*>(row.view))
+            answer->setBelow(nullptr);
+    AnswerRow* last = m_rows.empty() ? nullptr : qobject_cast<AnswerRow*>(m_rows.back().view);
+    if (last && m_tail)
+        last->setBelow(m_tail(records.last(), loading));
+}
