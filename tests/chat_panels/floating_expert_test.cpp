@@ -87,3 +87,27 @@ TEST_F(FloatingExpertHost, EitherEventOpensOrClosesAndClosingSavesTheNoteIndex)
     EXPECT_EQ(
         LoacalStorage::instance().getInt(QStringLiteral("current_note_index")).value_or(-7), getNode()->currentIndex());
 }
+
+// Each open builds a fresh panel and each close, by either event or by the panel's own back action,
+// frees it: repeated rounds must leave the host and the heap sound (run it under the address
+// sanitizer to see a double destruction).
+TEST_F(FloatingExpertHost, OpensAndClosesRepeatedly)
+{
+    FloatingExpert* host = mountHost();
+    for (int round = 0; round < 4; ++round) {
+        const bool expert = round % 2 == 0;
+        fire(expert ? "floating_expert" : "floating_amendment");
+        ASSERT_TRUE(waitUntil([&] { return host->panelOpen() && host->panel() != nullptr; })) << round;
+        QPointer<DragDialog> panel = host->panel();
+        EXPECT_EQ(titleTexts(panel).value(1), expert ? QStringLiteral("AI专家") : QStringLiteral("修改建议"));
+        EXPECT_EQ(panel->findChild<ExpertChatView*>() != nullptr, expert) << round;
+        ASSERT_TRUE(waitUntil([] { return Overlay::instance().kind() != Overlay::Kind::Loading; }));
+        if (round < 2)
+            fire(expert ? "floating_amendment" : "floating_expert"); // the other event closes it
+        else
+            panel->handleBackAction(); // the panel closes itself
+        ASSERT_TRUE(waitUntil([&] { return !host->panelOpen(); })) << round;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(panel.isNull()) << round;
+    }
+}

@@ -59,6 +59,11 @@ FloatingExpert::FloatingExpert(QWidget* child, QString projectId, QString report
     });
 }
 
+DragDialog* FloatingExpert::panel() const
+{
+    return m_panel;
+}
+
 void FloatingExpert::loadGeometry()
 {
     const auto& storage = LoacalStorage::instance();
@@ -101,35 +106,36 @@ void FloatingExpert::_toggleNote(const QString& kind)
             .barrierColor = Qt::transparent,
             .barrierDismissible = false,
             .fill = true};
-        co_await Router::instance().dialog(
-            [self, expert, placed] {
-                DragDialog::Options options;
-                options.initialPosition = placed.position;
-                options.initialSize = placed.size;
-                options.title = expert ? floatingExpertTitle(QStringLiteral("🎓"), QStringLiteral("AI专家"))
-                                       : floatingExpertTitle(QStringLiteral("💬"), QStringLiteral("修改建议"));
-                options.primary = QApplication::palette().color(QPalette::Highlight);
-                options.content = expert ? static_cast<QWidget*>(new ExpertChatView(self->m_projectId))
-                                         : new AmendmentChatView(self->m_projectId, self->m_reportId);
-                options.onPositionChanged = [self](QPointF offset) {
-                    if (self)
-                        self->m_panelPosition = offset;
-                    LoacalStorage::instance().setDouble(kExpertPositionX, offset.x());
-                    LoacalStorage::instance().setDouble(kExpertPositionY, offset.y());
-                };
-                options.onSizeChanged = [self](QSizeF size) {
-                    if (self)
-                        self->m_panelSize = size;
-                    LoacalStorage::instance().setDouble(kExpertWidth, size.width());
-                    LoacalStorage::instance().setDouble(kExpertHeight, size.height());
-                };
-                options.onClose = [] { Router::instance().back(); };
-                auto* panel = new DragDialog(std::move(options));
+        // Named before the co_await: g++ 12 destroys the captures of a lambda that is a temporary of
+        // the awaited expression twice.
+        const auto buildPanel = [self, expert, placed] {
+            DragDialog::Options options;
+            options.initialPosition = placed.position;
+            options.initialSize = placed.size;
+            options.title = expert ? floatingExpertTitle(QStringLiteral("🎓"), QStringLiteral("AI专家"))
+                                   : floatingExpertTitle(QStringLiteral("💬"), QStringLiteral("修改建议"));
+            options.primary = QApplication::palette().color(QPalette::Highlight);
+            options.content = expert ? static_cast<QWidget*>(new ExpertChatView(self->m_projectId))
+                                     : new AmendmentChatView(self->m_projectId, self->m_reportId);
+            options.onPositionChanged = [self](QPointF offset) {
                 if (self)
-                    self->m_panel = panel;
-                return panel;
-            },
-            options);
+                    self->m_panelPosition = offset;
+                LoacalStorage::instance().setDouble(kExpertPositionX, offset.x());
+                LoacalStorage::instance().setDouble(kExpertPositionY, offset.y());
+            };
+            options.onSizeChanged = [self](QSizeF size) {
+                if (self)
+                    self->m_panelSize = size;
+                LoacalStorage::instance().setDouble(kExpertWidth, size.width());
+                LoacalStorage::instance().setDouble(kExpertHeight, size.height());
+            };
+            options.onClose = [] { Router::instance().back(); };
+            auto* panel = new DragDialog(std::move(options));
+            if (self)
+                self->m_panel = panel;
+            return panel;
+        };
+        co_await Router::instance().dialog(buildPanel, options);
         if (self)
             self->panelClosed();
     }(this, expert, placed);

@@ -17,7 +17,7 @@ public:
     FloatingExpert(QWidget* child, QString projectId, QString reportId, QWidget* parent = nullptr);
 
     bool panelOpen() const { return m_panelOpen; }
-    DragDialog* panel() const { return m_panel; }
+    DragDialog* panel() const;
     std::optional<QPointF> panelPosition() const { return m_panelPosition; }
     QSizeF panelSize() const { return m_panelSize; }
 
