@@ -1,6 +1,6 @@
 // The expert panel on the demo server: start-up, the send's body, the panel guard, the association
 // check with its overlay, the switch, the greeting and its questions, the keys of the input box,
-// the code tiles and the preview pane.
+// the code tiles and the preview pane, and the workspace drawer that hosts it.
 #include "../project_pages/pages_fixture.h"
 
 #include "components/chat/answer_body.h"
@@ -13,6 +13,8 @@
 #include "components/chat_engine/preview_controller.h"
 #include "components/expert/chat/expert_chat_view.h"
 #include "components/expert/chat/expert_chat_view_controller.h"
+#include "pages/project_info/session_list/menu/foot_tab_menu.h"
+#include "pages/project_info/session_list/session_list_page.h"
 #include "utils/event_bus.h"
 #include "utils/json_qt.h"
 #include "utils/web_view/embedded_web_view.h"
@@ -20,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -263,6 +266,11 @@ TEST_F(ExpertPanel, CodeTilesWriteThePreviewAndOpenItOnlyForTheLastAnswerWhileBu
     EXPECT_TRUE(body.toPlainText().contains(QStringLiteral("abc 代码实现")));
     ASSERT_EQ(body.codes().size(), 2u);
     EXPECT_EQ(c.preview().sandboxData["type"], "language-abc-def"); // the last drawn
+    // A growing answer re-lays its tail only; inline code keeps its place among the code elements.
+    body.setAnswer(QStringLiteral("用 `x + 1` 计算：\n\n```abc-def\ncode\n```\n\n再用 `y` 。\n"));
+    ASSERT_EQ(body.codes().size(), 3u);
+    EXPECT_EQ(body.codes()[0]["content"], "x + 1");
+    EXPECT_EQ(body.codes()[2]["content"], "y");
     QTest::qWait(20);
     EXPECT_EQ(opened, 0); // not answering: nothing opens
     listening.cancel();
@@ -276,4 +284,33 @@ TEST_F(ExpertPanel, CodeTilesWriteThePreviewAndOpenItOnlyForTheLastAnswerWhileBu
     auto* none = panel->sandbox()->findChild<QLabel*>(QStringLiteral("sandboxNoPreview"));
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->text(), "暂不支持该代码类型预览");
+
+    // The pane's own tab button builds the pane again on the code tab.
+    QPointer<Sandbox2> first = panel->sandbox();
+    for (auto* button : first->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("代码"))
+            button->click();
+    ASSERT_TRUE(waitUntil([&] { return panel->sandbox() && panel->sandbox() != first; }));
+    EXPECT_EQ(c.preview().codeOrPreview, PreviewController::kCodeTab);
+    for (auto* button : panel->sandbox()->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("代码")) {
+            EXPECT_TRUE(button->isChecked());
+        }
+    }
+}
+
+TEST_F(ExpertPanel, TheWorkspaceDrawerHostsThePanel)
+{
+    window.resize(560, 800);
+    auto* page = open<SessionListPage>(QStringLiteral("/session_list"), {{"project_id", "3106"}, {"type", QString()}});
+    ASSERT_TRUE(waitUntil([&] { return page->footBar() != nullptr; }));
+    page->footBar()->findChild<QToolButton*>(QStringLiteral("footTab_expert"))->click();
+    // The drawer may be rebuilt while the page loads: the panel is looked up each time.
+    const auto hosted = [page]() -> ExpertChatView* {
+        return page->sideDrawer() ? page->sideDrawer()->findChild<ExpertChatView*>() : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return hosted() && !hosted()->controller()->engine().messages().empty(); }));
+    EXPECT_EQ(page->sideDrawer()->findChild<QWidget*>(QStringLiteral("expertChatPlaceholder")), nullptr);
+    EXPECT_EQ(hosted()->controller()->projectId, QStringLiteral("3106"));
+    page->closeSideDrawer();
 }

@@ -1,5 +1,7 @@
 #include "components/chat/sandbox2.h"
 
+#include "components/chat_engine/preview_controller.h"
+
 #include <QGestureEvent>
 #include <QMouseEvent>
 
@@ -41,4 +43,20 @@ void Sandbox2::mouseMoveEvent(QMouseEvent* event)
 void Sandbox2::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
+}
+
+Sandbox2* Sandbox2Holder::sync(
+    PreviewController& preview, ScrollFollower& scroll, const QString& projectId, QWidget* parent)
+{
+    const std::string shown = preview.sandboxData.dump() + std::to_string(preview.codeOrPreview);
+    if (m_pane && (!preview.showSandbox || shown != m_shown)) {
+        m_pane->hide();
+        m_pane->deleteLater();
+        m_pane = nullptr;
+    }
+    if (preview.showSandbox && !m_pane) {
+        m_pane = new Sandbox2(preview, scroll, projectId, false, parent);
+        m_shown = shown;
+    }
+    return m_pane;
 }

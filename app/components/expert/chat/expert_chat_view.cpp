@@ -118,7 +118,7 @@ ExpertChatView::~ExpertChatView()
     if (m_controller)
         m_controller->engine().scroll().setDrag(false, 0);
     // The cards go while the view is whole: a selection they drop on the way still reaches it.
-    delete m_sandbox;
+    delete m_sandbox.pane();
     delete m_column;
 }
 
@@ -225,19 +225,14 @@ void ExpertChatView::refreshFiles()
 void ExpertChatView::placePanes()
 {
     PreviewController& preview = m_controller->preview();
-    if (preview.showSandbox && !m_sandbox) {
-        m_sandbox = new Sandbox2(preview, m_controller->engine().scroll(), m_controller->projectId, false, this);
-    } else if (!preview.showSandbox && m_sandbox) {
-        delete m_sandbox;
-        m_sandbox = nullptr;
-    }
+    Sandbox2* pane = m_sandbox.sync(preview, m_controller->engine().scroll(), m_controller->projectId, this);
     const int inset = panel_layout::columnRightInset(preview.showSandbox);
     m_column->setGeometry(0, 0, std::max(0, width() - inset), height());
-    if (m_sandbox) {
-        m_sandbox->setGeometry(width() - panel_layout::kPaneWidth - int(preview.sandboxRight),
-            panel_layout::kHeaderHeight, panel_layout::kPaneWidth, height() - panel_layout::kHeaderHeight);
-        m_sandbox->show();
-        m_sandbox->raise();
+    if (pane) {
+        pane->setGeometry(width() - panel_layout::kPaneWidth - int(preview.sandboxRight), panel_layout::kHeaderHeight,
+            panel_layout::kPaneWidth, height() - panel_layout::kHeaderHeight);
+        pane->show();
+        pane->raise();
     }
     m_toolBar->raise();
 }

@@ -8,6 +8,7 @@
 
 #include "components/chat/message_card.h"
 #include "components/chat/panel_code_cards.h"
+#include "components/chat/sandbox2.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,7 +20,6 @@ class QLabel;
 class QPushButton;
 class AttachmentStrip;
 class QCheckBox;
-class Sandbox2;
 class SelectionToolBar;
 
 class ExpertChatView : public QWidget {
@@ -32,7 +32,7 @@ public:
     MessageList* messageList() const { return m_list; }
     ComposerBox* composer() const { return m_composer; }
     SelectionToolBar* toolBar() const { return m_toolBar; }
-    Sandbox2* sandbox() const { return m_sandbox; }
+    Sandbox2* sandbox() const { return m_sandbox.pane(); }
     // The text selected in the cards ("" for none).
     const QString& selectText() const { return m_selectText; }
 
@@ -68,7 +68,7 @@ private:
     AttachmentStrip* m_files = nullptr;
     ComposerBox* m_composer = nullptr;
     SelectionToolBar* m_toolBar = nullptr;
-    Sandbox2* m_sandbox = nullptr;
+    Sandbox2Holder m_sandbox;
     QString m_selectText;
     bool m_dragging = false;
 };
