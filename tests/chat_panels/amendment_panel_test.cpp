@@ -8,6 +8,7 @@
 #include "components/amendment/chat/amendment_progress_view.h"
 #include "components/amendment/chat/compoents/amendment_history_view.h"
 #include "components/amendment/chat/report_outline_reload.h"
+#include "components/file_write/chat/components/kg_com/kg_com.h"
 #include "devserver/reply.h"
 #include "utils/event_bus.h"
 #include "utils/web_view/embedded_web_view.h"
@@ -170,10 +171,37 @@ TEST_F(AmendmentPanel, ClosingWhileRunningAsksAndTheWritingsEndEndsBusy)
     EXPECT_TRUE(waitUntil([&] { return !c.engine().isAnswering(); }));
 }
 
+TEST_F(AmendmentPanel, TheKnowledgeDialogShowsTheProjectPanelAndItsCloseStopsNothing)
+{
+    AmendmentChatViewController& c = openPanel();
+    server.answer("POST", QString::fromLatin1(kAmendmentStream),
+        devserver::Reply::stream({devserver::streamEvent({{"event", "think"}, {"data", "想"}})}).withKeepOpen());
+    panel->box(0)->setPlainText(QStringLiteral("改"));
+    QTest::mouseClick(panel->actionButton(), Qt::LeftButton);
+    ASSERT_TRUE(received(QString::fromLatin1(kAmendmentStream), 1));
+    QPushButton* chip = nullptr;
+    for (auto* button : panel->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("AI知识库"))
+            chip = button;
+    ASSERT_NE(chip, nullptr);
+    QTest::mouseClick(chip, Qt::LeftButton);
+    KgCom* knowledge = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (knowledge = window.findChild<KgCom*>()) != nullptr; }));
+    EXPECT_EQ(knowledge->findChild<QWidget*>(QStringLiteral("kgComPlaceholder")), nullptr);
+    QPointer<QWidget> dialogBox = knowledge->parentWidget();
+    QTest::mouseClick(dialogBox->findChild<QPushButton*>(QStringLiteral("amendmentClose")), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return dialogBox.isNull() || !dialogBox->isVisible(); }));
+    for (auto* label : window.findChildren<QLabel*>()) // no question about stopping
+        EXPECT_FALSE(label->isVisible() && label->text().contains(QStringLiteral("中止修改")));
+    EXPECT_TRUE(c.engine().isAnswering());
+}
+
 TEST_F(AmendmentPanel, HistoryListsTheRunsOrShowsTheRefusal)
 {
     auto* view = new AmendmentHistoryView(QStringLiteral("3105"), QStringLiteral("501"), &window);
     EXPECT_TRUE(view->isLoading());
+    ASSERT_NE(view->findChild<QLabel*>(QStringLiteral("historyLoading")), nullptr);
+    EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("historyLoading"))->text(), QStringLiteral("加载中..."));
     ASSERT_TRUE(waitUntil([&] { return !view->isLoading(); }));
     ASSERT_EQ(view->historyList().size(), 1u);
     auto* card = view->findChild<QLabel*>(QStringLiteral("historyCard"));
@@ -194,4 +222,12 @@ TEST_F(AmendmentPanel, HistoryListsTheRunsOrShowsTheRefusal)
     EXPECT_TRUE(waitUntil([&] { return !failing->isLoading(); })); // loading ends on a transport failure too
     delete failing;
     delete view;
+
+    server.answer(
+        "GET", QStringLiteral("/im-p/api/v1/project/report/modify_log"), devserver::Reply::envelope(Json::array()));
+    auto* empty = new AmendmentHistoryView(QStringLiteral("3105"), QStringLiteral("501"), &window);
+    ASSERT_TRUE(waitUntil([&] { return !empty->isLoading(); }));
+    EXPECT_EQ(empty->findChild<QLabel*>(QStringLiteral("historyCard")), nullptr); // a blank body
+    EXPECT_EQ(empty->findChild<QLabel*>(QStringLiteral("historyLoading")), nullptr);
+    delete empty;
 }

@@ -2,9 +2,11 @@
 
 #include "components/amendment/chat/amendment_chat_view_controller.h"
 #include "components/amendment/chat/amendment_progress_view.h"
+#include "components/amendment/chat/amendment_style.h"
 #include "components/amendment/chat/compoents/amendment_history_view.h"
 #include "components/chat/panel_layout.h"
 #include "components/chat/sandbox2.h"
+#include "components/file_write/chat/components/kg_com/kg_com.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "utils/dialogs/confirm_dialog.h"
@@ -23,8 +25,6 @@
 
 namespace {
 
-const QString kAmendmentGradient
-    = QStringLiteral("qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #6565F1, stop:1 #895CF5)");
 const QString kAmendmentHelp = QStringLiteral(
     "系统会理解每条修改意见，精准识别全文中对应段\n落.不放过任何一个修改点，并自动智能完成每项修\n改任务。");
 
@@ -35,7 +35,7 @@ QLabel* amendmentBadge(const QString& text, QWidget* parent)
     badge->setMinimumSize(22, 22);
     badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 6px; font-weight: bold;"
                                         " padding: 0 4px;")
-                             .arg(kAmendmentGradient));
+                             .arg(amendment_style::kGradient));
     return badge;
 }
 
@@ -122,7 +122,7 @@ AmendmentChatView::AmendmentChatView(const QString& projectId, const QString& re
 AmendmentChatView::~AmendmentChatView()
 {
     // The boxes go while the view is whole (their last signals still reach it).
-    delete m_sandbox;
+    delete m_sandbox.pane();
     delete m_column;
 }
 
@@ -268,24 +268,19 @@ void AmendmentChatView::refreshFooter()
     m_action->setEnabled(enabled);
     m_action->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-weight: bold;"
                                            " border-radius: 6px; padding: 6px 14px; }")
-                                .arg(enabled ? kAmendmentGradient : QStringLiteral("#9E9E9E")));
+                                .arg(enabled ? amendment_style::kGradient : QStringLiteral("#9E9E9E")));
 }
 
 void AmendmentChatView::placePane()
 {
     PreviewController& preview = m_controller->preview();
-    if (preview.showSandbox && !m_sandbox) {
-        m_sandbox = new Sandbox2(preview, m_controller->engine().scroll(), m_controller->projectId, false, this);
-    } else if (!preview.showSandbox && m_sandbox) {
-        delete m_sandbox;
-        m_sandbox = nullptr;
-    }
+    Sandbox2* pane = m_sandbox.sync(preview, m_controller->engine().scroll(), m_controller->projectId, this);
     m_column->setGeometry(rect());
-    if (m_sandbox) {
-        m_sandbox->setGeometry(width() - panel_layout::kPaneWidth - int(preview.sandboxRight),
-            panel_layout::kHeaderHeight, panel_layout::kPaneWidth, height() - panel_layout::kHeaderHeight);
-        m_sandbox->show();
-        m_sandbox->raise();
+    if (pane) {
+        pane->setGeometry(width() - panel_layout::kPaneWidth - int(preview.sandboxRight), panel_layout::kHeaderHeight,
+            panel_layout::kPaneWidth, height() - panel_layout::kHeaderHeight);
+        pane->show();
+        pane->raise();
     }
 }
 
@@ -319,7 +314,7 @@ void AmendmentChatView::closePanel()
 void AmendmentChatView::openKnowledgeDialog()
 {
     Router::instance().dialog(
-        [] {
+        [projectId = m_controller->projectId] {
             auto* box = new QWidget;
             const QWidget* window = QApplication::activeWindow();
             box->setFixedSize(600, int((window ? window->height() : 800) * 0.6));
@@ -327,10 +322,9 @@ void AmendmentChatView::openKnowledgeDialog()
             // Its own "×" closes only this dialog: nothing runs here to stop.
             column->addWidget(header(
                 QStringLiteral("AI知识库"), QStringLiteral("AI知识库"), false, [] { Router::instance().back(); }));
-            auto* placeholder = new QLabel(QStringLiteral("项目知识库面板（即将上线）"), box);
-            placeholder->setObjectName(QStringLiteral("kgComPlaceholder"));
-            placeholder->setAlignment(Qt::AlignCenter);
-            column->addWidget(placeholder, 1);
+            column->addWidget(KgCom::kgCom(
+                                  projectId, [] {}, box),
+                1);
             return showConfirm(ConfirmOptions{.contentWidget = box, .noCancel = true, .noConfirm = true});
         },
         {.barrierDismissible = true});

@@ -6,6 +6,8 @@
 // and the floating expert window.
 #pragma once
 
+#include "components/chat/sandbox2.h"
+
 #include <QPointer>
 #include <QWidget>
 
@@ -14,7 +16,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
-class Sandbox2;
 
 class AmendmentChatView : public QWidget {
     Q_OBJECT
@@ -25,7 +26,7 @@ public:
     AmendmentChatViewController* controller() const;
     QPlainTextEdit* box(int index) const;
     QPushButton* actionButton() const { return m_action; }
-    Sandbox2* sandbox() const { return m_sandbox; }
+    Sandbox2* sandbox() const { return m_sandbox.pane(); }
 
     // The header of the panel and of its knowledge-base dialog; `onClose` runs for "×".
     static QWidget* header(const QString& title, const QString& help, bool chips, std::function<void()> onClose,
@@ -50,5 +51,5 @@ private:
     QVBoxLayout* m_bodyColumn = nullptr;
     QPushButton* m_action = nullptr;
     QList<QPlainTextEdit*> m_boxes;
-    Sandbox2* m_sandbox = nullptr;
+    Sandbox2Holder m_sandbox;
 };

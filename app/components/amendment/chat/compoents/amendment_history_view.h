@@ -1,7 +1,8 @@
-// The amendment runs of one report: a header "修改历史" with a close button, "加载中..." while the
-// log loads, then per run "时间：" and its time over a card of its texts ("修改意见1： …", line
-// breaks removed). Loads once when made; a refusal shows the server's message. Shown in a dialog
-// from the amendment panel's header.
+// The amendment runs of one report: a header ("HeaderBox": the violet badge, "修改历史", a close
+// button, a rule), then the body ("BodyBox"): a spinner over "加载中..." while the log loads, then
+// per run "时间：" and its time over a violet card of its texts ("修改意见1： …", line breaks
+// removed), in the theme's secondary colour at each build. Loads once when made; a refusal shows
+// the server's message. Shown in a dialog from the amendment panel's header.
 #pragma once
 
 #include "utils/json_qt.h"
