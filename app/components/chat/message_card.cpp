@@ -105,12 +105,9 @@ void MessageCard::buildQuestion(QBoxLayout* column)
     const QString text = messageCardText(content, "content");
     const auto files = tryParseOutsideJson(messageCardText(m_item, "ex").toStdString());
     if (files && files->is_array() && !files->empty()) {
-        auto* row = new QHBoxLayout;
-        for (const auto& file : *files)
-            if (file.is_object())
-                row->addWidget(new AttachmentChip(file, false, this));
-        row->addStretch();
-        column->addLayout(row);
+        auto* strip = new AttachmentStrip(AttachmentChip::Unprocessed::Plain, this);
+        strip->setRecords(*files, false);
+        column->addWidget(strip);
     }
 
     auto* bubble = new QWidget(this);
