@@ -169,6 +169,7 @@ TEST_F(TaskControlTest, CompletingSendsTheTextCutAt250AndKeepsTheDialogOnARefusa
         return ++*tries == 1 ? devserver::Reply::envelope(std::nullopt, 1, "任务已锁定")
                              : devserver::Reply::envelope(std::nullopt);
     });
+    const QString id = controller->taskModal.data.at(4).id; // 告警短信模板
     rowNamed(page, "告警短信模板")->actionButtons().at(1)->click();
     auto* dialog = shown<CompleteTaskDialog>();
     ASSERT_TRUE(dialog);
@@ -185,8 +186,7 @@ TEST_F(TaskControlTest, CompletingSendsTheTextCutAt250AndKeepsTheDialogOnARefusa
 
     dialog->confirmButton()->click();
     ASSERT_TRUE(received(completePath, 2));
-    EXPECT_EQ(server.requestsTo(completePath).last().json(),
-        (Json{{"id", controller->taskModal.data.at(4).id.toStdString()}, {"extra", ""}}));
+    EXPECT_EQ(server.requestsTo(completePath).last().json(), (Json{{"id", id.toStdString()}, {"extra", ""}}));
     EXPECT_TRUE(noticed(QStringLiteral("操作成功")));
     EXPECT_TRUE(waitUntil([&] { return topRoute() == QStringLiteral("/task_control"); }));
 }

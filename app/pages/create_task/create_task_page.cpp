@@ -81,7 +81,14 @@ CreateTaskPage::CreateTaskPage(QWidget* parent)
             m_logic->selectionStart = m_logic->selectionEnd = position;
     });
     connect(chat, &WorkflowChat::focusReleased, field, &QWidget::clearFocus);
-    m_logic->watch(this, [this] { syncCaret(); });
+    m_logic->watch(this, [this] {
+        syncCaret();
+        // The suggested questions appear under an answer once it has ended: bring them in sight.
+        const bool loading = m_logic->chat()->isLoading();
+        if (m_wasLoading && !loading)
+            m_logic->chat()->scrollToBottom();
+        m_wasLoading = loading;
+    });
 }
 
 void CreateTaskPage::syncCaret()

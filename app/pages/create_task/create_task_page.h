@@ -24,4 +24,5 @@ private:
     Create_taskLogic* m_logic;
     WorkflowMessageList* m_list;
     WorkflowInputRow* m_input;
+    bool m_wasLoading = false;
 };

@@ -58,7 +58,8 @@ TaskControlPage::TaskControlPage(QWidget* parent)
     member->addWidget(m_name);
     m_info->setMaximumWidth(600);
     member->addWidget(m_info);
-    barLine->addLayout(member, 1);
+    barLine->addLayout(member);
+    barLine->addStretch(1);
     barLine->addWidget(m_menu);
 
     auto* rowsHolder = new QWidget;

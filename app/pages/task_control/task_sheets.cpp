@@ -26,6 +26,9 @@ QPushButton* taskSheetBody(QWidget* sheet, const QString& title, const QList<QWi
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea { background: white; }"));
+    holder->setObjectName(QStringLiteral("taskSheetItems"));
+    holder->setStyleSheet(QStringLiteral("#taskSheetItems { background: white; }"));
     scroll->setWidget(holder);
     column->addWidget(scroll, 1);
     auto* button = new QPushButton(submit);
