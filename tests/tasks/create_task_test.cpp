@@ -1,12 +1,16 @@
 // The project-creation chat against the stand-in server's workflow service: the greeting, texts
 // handed over by a conversation or the bus, the creation and what follows it, error events, the
 // emoji insertion and the board's reload on leaving.
+#include "components/workflow_chat/typing_indicator.h"
+#include "components/workflow_chat/workflow_input_row.h"
 #include "components/workflow_chat/workflow_message_list.h"
 #include "pages/create_task/create_task_logic.h"
 #include "pages/create_task/create_task_page.h"
 #include "pages/home_project/home_project_controller.h"
 #include "tasks_fixture.h"
 #include "utils/event_bus.h"
+
+#include <QLineEdit>
 
 namespace {
 
@@ -125,6 +129,23 @@ TEST_F(CreateTaskTest, ErrorEventsShowTheirMessageAndTheConversationGoesOn)
     ASSERT_TRUE(answered());
     EXPECT_EQ(logic->chat()->messages().last(), (WorkflowRecord{"system", "0", "处理错误"}));
     EXPECT_EQ(server.requestsTo(kChat).last().json().value("conversation_id", ""), "c1");
+}
+
+TEST_F(CreateTaskTest, WhileAnsweringTheInputIsOffAndTypingDotsStandUnderTheAnswer)
+{
+    CreateTaskPage* page = openChat();
+    server.answer("POST", kChat, devserver::Reply::stream({pieceEvent("m1", "收到")}).withKeepOpen());
+    logic->chat()->input.set(QStringLiteral("问一下"));
+    logic->chat()->sendMsg();
+    EXPECT_TRUE(waitUntil([&] { return logic->chat()->messages().last().content == QStringLiteral("收到"); }));
+    QLineEdit* field = page->inputRow()->field();
+    EXPECT_FALSE(field->isEnabled());
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("回答中..."));
+    EXPECT_TRUE(page->inputRow()->progress()->isVisibleTo(page));
+    AnswerRow* answer = page->messageList()->answerRow(int(logic->chat()->messages().size() - 1));
+    ASSERT_TRUE(answer);
+    EXPECT_TRUE(qobject_cast<TypingIndicator*>(answer->below()));
+    logic->chat()->abortReply();
 }
 
 TEST_F(CreateTaskTest, HandedOverTextsAndEmojisLandInTheInput)

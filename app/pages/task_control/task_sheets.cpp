@@ -44,6 +44,13 @@ QPushButton* taskSheetBody(QWidget* sheet, const QString& title, const QList<QWi
     return button;
 }
 
+// A press outside the inputs takes the keyboard focus away.
+void dropTaskSheetFocus(QWidget* sheet)
+{
+    if (QWidget* focused = sheet->focusWidget())
+        focused->clearFocus();
+}
+
 // Taller than any window: the sheet takes the router's 70 % of the height.
 QSize taskSheetHint(const QWidget* sheet)
 {
@@ -85,6 +92,12 @@ AddTaskSheet::AddTaskSheet(TaskControlController* controller, QWidget* parent)
 QSize AddTaskSheet::sizeHint() const
 {
     return taskSheetHint(this);
+}
+
+void AddTaskSheet::mousePressEvent(QMouseEvent* event)
+{
+    dropTaskSheetFocus(this);
+    QWidget::mousePressEvent(event);
 }
 
 void AddTaskSheet::sync()
@@ -131,6 +144,12 @@ DelayTaskSheet::DelayTaskSheet(TaskControlController* controller, QString taskId
 QSize DelayTaskSheet::sizeHint() const
 {
     return taskSheetHint(this);
+}
+
+void DelayTaskSheet::mousePressEvent(QMouseEvent* event)
+{
+    dropTaskSheetFocus(this);
+    QWidget::mousePressEvent(event);
 }
 
 void DelayTaskSheet::sync()

@@ -26,6 +26,9 @@ public:
 
     QSize sizeHint() const override;
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
     void sync();
 
@@ -47,6 +50,9 @@ public:
     QPushButton* submitButton() const { return m_submit; }
 
     QSize sizeHint() const override;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void sync();
