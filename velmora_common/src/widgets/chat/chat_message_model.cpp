@@ -85,6 +85,19 @@ bool ChatMessageModel::replace(const Message& message)
     return true;
 }
 
+bool ChatMessageModel::keepLocalNotes(const Message& message)
+{
+    const int row = rowOf(message.clientMsgID.value_or(QString()));
+    if (row < 0 || !message.exMap.is_object())
+        return false;
+    Json& kept = m_messages[rowOfIndex(row)].exMap;
+    if (!kept.is_object())
+        kept = Json::object();
+    for (auto it = message.exMap.begin(); it != message.exMap.end(); ++it)
+        kept[it.key()] = it.value();
+    return true;
+}
+
 bool ChatMessageModel::remove(const QString& clientMsgID)
 {
     const int row = rowOf(clientMsgID);
