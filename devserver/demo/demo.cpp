@@ -25,6 +25,7 @@ void install(DevServer& server)
     installKnowledge(server);
     installStartPoints(server);
     installWorkflowChat(server);
+    installChatMedia(server);
 }
 
 } // namespace devserver::demo
