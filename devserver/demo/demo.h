@@ -72,5 +72,7 @@ int associationKnowledge(const QString& projectId);
 void installSitePages(DevServer& server);
 // Generated street-map tiles at "/appmaptile" (no sign-in needed).
 void installMapTiles(DevServer& server);
+// The files of the demo conversation's media messages under "/demo_media/" (no sign-in needed).
+void installChatMedia(DevServer& server);
 
 } // namespace devserver::demo

@@ -2,6 +2,7 @@
 
 #include "ai_chat_scenes.h"
 #include "call_scenes.h"
+#include "chat_media_scenes.h"
 #include "chat_scenes.h"
 #include "knowledge_scenes.h"
 #include "material_scenes.h"
@@ -50,6 +51,8 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : panelScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : taskScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : chatMediaScenes())
         routes.push_back(std::move(route));
     return routes;
 }
