@@ -11,6 +11,7 @@
 #include "pages/project_info/project_manager/project_manager_page.h"
 #include "pages/project_info/project_manager/view/workspace_code_cards.h"
 #include "pages/project_info/project_manager/view/workspace_layout.h"
+#include "pages/project_info/project_manager/view/workspace_session_actions.h"
 #include "services/project_material_api.h"
 #include "utils/web_view/embedded_web_view.h"
 
@@ -18,6 +19,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace {
@@ -97,6 +99,30 @@ TEST_F(WorkspacePageTest, CollectStarTogglesWithItsToasts)
     ASSERT_TRUE(received(collectPath, 2));
     ASSERT_TRUE(waitUntil([&] { return (page->controller().session.collect != 0) == wasCollected; }));
     EXPECT_EQ(Overlay::instance().text(), wasCollected ? QStringLiteral("收藏成功") : QStringLiteral("取消收藏"));
+}
+
+TEST_F(WorkspacePageTest, RenameSendsTheWholeNameAndDeleteGoesBackToTheList)
+{
+    Router::instance().toNamed(QStringLiteral("/session_list"), {{"project_id", "3106"}, {"type", QString()}});
+    ProjectManagerPage* page = openWorkspace();
+    workspace_session::renameDialog(page->controller());
+    RenameSessionDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = window.findChild<RenameSessionDialog*>()) != nullptr; }));
+    const QString name = QStringLiteral("园区能耗数据接入方案第二版（含分项计量与人工补录）");
+    dialog->findChild<QLineEdit*>()->setText(name);
+    for (auto* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("保存"))
+            button->click();
+    const QString updatePath = QStringLiteral("/im-p/api/v1/project/p/update");
+    ASSERT_TRUE(received(updatePath, 1));
+    EXPECT_EQ(server.requestsTo(updatePath)[0].json()["name"], name.toStdString());
+    ASSERT_TRUE(waitUntil([&] { return window.findChild<RenameSessionDialog*>() == nullptr; }));
+
+    workspace_session::deleteDialog(page->controller());
+    confirmButton(true)->click();
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == QLatin1String("/session_list"); }));
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("删除成功"));
+    ASSERT_EQ(server.requestsTo(QStringLiteral("/im-p/api/v1/project/p/delete")).size(), 1);
 }
 
 TEST_F(WorkspacePageTest, CodeCardsNeverStartAWorkspaceAndOpenTheCodeTabOfAnOpenOne)
