@@ -226,4 +226,8 @@ TEST_F(SessionListPageTest, ComposerAttachesFilesDroppedOnTheBoxOrStripAndHandsO
     EXPECT_EQ(Router::instance().arguments().value("sendMsg").toString(), QStringLiteral("整理需求"));
     EXPECT_TRUE(controller.inputFiles.empty());
     EXPECT_TRUE(page->composer()->field()->toPlainText().isEmpty());
+    // The workspace sends the handed-over question with its attachment at once.
+    ASSERT_TRUE(received(QStringLiteral("/im-p/api/v1/project/p/chat_or_expert"), 1));
+    const Json sent = server.requestsTo(QStringLiteral("/im-p/api/v1/project/p/chat_or_expert"))[0].json();
+    EXPECT_EQ(sent.value("inp", Json()), "整理需求");
 }
