@@ -125,7 +125,10 @@ void ProjectManagerController::readArguments(const RouteArguments& arguments)
 void ProjectManagerController::onBusMessage(const QString& name, const QString& data)
 {
     if (name == QLatin1String("open_sandbox")) {
-        m_preview->showSandboxChange(true, PreviewController::kCodeTab);
+        // The bus delivers later: a card built in the reply's last piece must not take the pane
+        // back from the preview tab that the reply's end chose.
+        if (m_engine->isAnswering())
+            m_preview->showSandboxChange(true, PreviewController::kCodeTab);
     } else if (name == QLatin1String("onAnyInput")) {
         m_attachments->applyProcessingUpdate(data);
     } else if (name == QLatin1String("autoFilterChange")) {
