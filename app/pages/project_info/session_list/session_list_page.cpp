@@ -259,7 +259,9 @@ void SessionListPage::placeOverlays()
         m_sideDrawer->raise();
     }
     m_notice->adjustSize();
-    m_notice->move(width() - m_notice->width() - 20, height() - m_notice->height() - 20);
+    // Above the foot tab menu on a narrow page, so that it never covers the menu's entries.
+    const int bottom = m_footBar ? m_footBar->sizeHint().height() : 0;
+    m_notice->move(width() - m_notice->width() - 20, height() - bottom - m_notice->height() - 20);
     m_notice->raise();
 }
 
