@@ -3,6 +3,7 @@
 #include "ai_chat_scenes.h"
 #include "call_scenes.h"
 #include "chat_scenes.h"
+#include "kag_scenes.h"
 #include "knowledge_scenes.h"
 #include "material_scenes.h"
 #include "project_scenes.h"
@@ -44,6 +45,8 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : workspaceScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : walletScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : kagScenes())
         routes.push_back(std::move(route));
     return routes;
 }
