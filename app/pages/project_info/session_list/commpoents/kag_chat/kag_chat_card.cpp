@@ -78,10 +78,12 @@ KagChatCard::KagChatCard(int index, bool question, QWidget* parent)
 {
     setObjectName(question ? QStringLiteral("kagQuestionCard") : QStringLiteral("kagAnswerCard"));
     setMaximumWidth(kag_chat_card::kMaxWidth);
-    if (question)
+    if (question) {
         buildQuestion();
-    else
+    } else {
+        setMinimumWidth(kag_chat_card::kMaxWidth);
         buildAnswer();
+    }
 }
 
 void KagChatCard::buildQuestion()
@@ -191,7 +193,8 @@ void KagChatCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const ThemeData& theme = currentTheme();
     painter.setPen(Qt::NoPen);
-    painter.setBrush(m_question ? theme.hintColor.lighter(180) : theme.cardColor);
+    const QColor bubble = theme.dark ? QColor(0x3A, 0x3D, 0x44) : QColor(0xEE, 0xF3, 0xFF);
+    painter.setBrush(m_question ? bubble : theme.cardColor);
     painter.drawRoundedRect(QRectF(rect()), 10, 10);
 }
 

@@ -78,18 +78,22 @@ void KagStepsFlow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(stepFont(*this));
     const ThemeData& theme = currentTheme();
-    const QColor border = theme.hintColor.lighter(140);
+    const QColor border = theme.dark ? QColor(0x4A, 0x4D, 0x55) : QColor(0xDC, 0xDF, 0xE6);
     const qreal left = (width() - kBoxWidth) / 2.0;
     qreal top = 0;
     for (const Step& step : m_steps) {
         const QRectF box(left, top, kBoxWidth, boxHeight(step));
-        painter.setPen(QPen(border, 1));
+        const QRectF frame = box.adjusted(0.5, 0.5, -0.5, -0.5);
+        painter.setPen(Qt::NoPen);
         painter.setBrush(theme.cardColor);
-        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        painter.drawRoundedRect(frame, 10, 10);
         QPainterPath header;
         header.addRoundedRect(QRectF(box.left(), box.top(), box.width(), kStepHeader), 10, 10);
         header.addRect(QRectF(box.left(), box.top() + kStepHeader / 2.0, box.width(), kStepHeader / 2.0));
-        painter.fillPath(header.simplified(), theme.hintColor.lighter(175));
+        painter.fillPath(header.simplified(), theme.dark ? QColor(0x3A, 0x3D, 0x44) : QColor(0xF2, 0xF3, 0xF5));
+        painter.setPen(QPen(border, 1));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(frame, 10, 10);
         kag_marks::paint(painter, QRectF(box.left() + 8, box.top() + 7, 16, 16), step.mark, m_clock->turn());
         painter.setPen(theme.colorScheme.onSurface);
         const QRectF titleBox(box.left() + 30, box.top(), box.width() - 38, kStepHeader);

@@ -5,7 +5,6 @@
 #include "components/line_icons/line_icons.h"
 #include "pages/project_info/session_list/commpoents/project_kg/kag_grants.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -91,9 +90,10 @@ KagBaseCard::KagBaseCard(const nlohmann::ordered_json& record, QWidget* parent)
     column->addLayout(second);
     column->addStretch(1);
 
-    auto* rule = new QFrame(this);
-    rule->setFrameShape(QFrame::HLine);
-    rule->setStyleSheet(QStringLiteral("color: %1;").arg(theme.hintColor.lighter(150).name()));
+    auto* rule = new QWidget(this);
+    rule->setFixedHeight(1);
+    rule->setAttribute(Qt::WA_StyledBackground);
+    rule->setStyleSheet(QStringLiteral("background: %1;").arg(QLatin1String(theme.dark ? "#4A4D55" : "#E8EAEF")));
     column->addWidget(rule);
     auto* build = new QPushButton(QStringLiteral("知识库构建"), this);
     build->setObjectName(QStringLiteral("kagBuild"));
@@ -137,7 +137,7 @@ void KagBaseCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const ThemeData& theme = currentTheme();
-    painter.setPen(QPen(theme.hintColor.lighter(150), 1));
+    painter.setPen(QPen(theme.dark ? QColor(0x4A, 0x4D, 0x55) : QColor(0xDC, 0xDF, 0xE6), 1));
     painter.setBrush(theme.cardColor);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
 }
