@@ -106,7 +106,7 @@ TEST_F(KagSectionTest, TheManagementGateAsksOnceAndAWrongPasswordKeepsTheDialog)
     ASSERT_TRUE(waitUntil([&] { return window.findChild<KagCreateDialog*>() != nullptr; }));
     EXPECT_TRUE(kag_grants::managementGrant().startsWith(QStringLiteral("kag-grant-")));
     EXPECT_EQ(window.findChild<KagPasswordDialog*>(), nullptr);
-    Router::instance().back();
+    closeTop();
 
     section->addKAGkg(); // a stored grant skips the dialog
     ASSERT_TRUE(waitUntil([&] { return window.findChild<KagCreateDialog*>() != nullptr; }));
@@ -181,7 +181,7 @@ TEST_F(KagSectionTest, DeletingAsksAndARefusalKeepsTheConfirmation)
     ASSERT_TRUE(waitUntil([] { return kag_grants::managementGrant().isEmpty(); }));
     EXPECT_EQ(waitFor<ConfirmDialog>(), confirm); // stays open
     EXPECT_EQ(controller.kgList.size(), 9);
-    Router::instance().back();
+    closeTop();
 
     const Json numberId = controller.kgList.at(0);
     section->delKAGkg(numberId);
@@ -200,10 +200,15 @@ TEST_F(KagSectionTest, TheBaseGateHandsTheGrantToTheQuestionAnswering)
 {
     KagSection* section = openSection();
     ProjectKgMdController& controller = panel->controller();
-    ASSERT_TRUE(waitUntil([&] { return controller.kgList.size() == 9; }));
+    ASSERT_TRUE(waitUntil([&] { return controller.kgList.size() == 9 && baseCards(section).size() == 9; }));
+    const auto card = [&](int index) -> KagBaseCard* {
+        const QList<KagBaseCard*> cards = baseCards(section);
+        return index < cards.size() ? cards.at(index) : nullptr;
+    };
 
     // An open base: at once, with an empty grant.
-    tap(baseCards(section).at(0));
+    ASSERT_NE(card(0), nullptr);
+    tap(card(0));
     auto* open = waitFor<KAGChatModelBox>();
     ASSERT_NE(open, nullptr);
     EXPECT_TRUE(server.requestsTo(kBaseVerifyPath).isEmpty());
@@ -212,11 +217,11 @@ TEST_F(KagSectionTest, TheBaseGateHandsTheGrantToTheQuestionAnswering)
     ASSERT_TRUE(received(QStringLiteral("/im-p/api/v1/kag/submit"), 1));
     EXPECT_EQ(bodies(QStringLiteral("/im-p/api/v1/kag/submit")).first()["kg_project_uuid"], "");
     EXPECT_EQ(bodies(QStringLiteral("/im-p/api/v1/kag/submit")).first()["projectId"], "101");
-    Router::instance().back();
+    closeTop();
 
     // A locked base asks for its password; the grant goes to the dialog and is kept.
-    KagBaseCard* locked = baseCards(section).at(1);
-    tap(locked);
+    ASSERT_NE(card(1), nullptr);
+    tap(card(1));
     enterPassword(QStringLiteral("wrong"));
     ASSERT_TRUE(waitUntil([] { return Overlay::instance().text() == QStringLiteral("密码错误，请重新输入"); }));
     enterPassword(QString::fromLatin1(kBasePassword));
@@ -230,14 +235,14 @@ TEST_F(KagSectionTest, TheBaseGateHandsTheGrantToTheQuestionAnswering)
     unlocked->sendMsg();
     ASSERT_TRUE(received(QStringLiteral("/im-p/api/v1/kag/submit"), 2));
     EXPECT_EQ(bodies(QStringLiteral("/im-p/api/v1/kag/submit")).last()["kg_project_uuid"], grant.toStdString());
-    Router::instance().back();
-    tap(locked); // asked once while the panel stays open
+    closeTop();
+    tap(card(1)); // asked once while the panel stays open
     ASSERT_NE(waitFor<KAGChatModelBox>(), nullptr);
     EXPECT_EQ(server.requestsTo(kBaseVerifyPath).size(), 2);
-    Router::instance().back();
+    closeTop();
 
     // "知识库构建" opens the task list of a locked base without a password.
-    locked->findChild<QPushButton*>(QStringLiteral("kagBuild"))->click();
+    card(1)->findChild<QPushButton*>(QStringLiteral("kagBuild"))->click();
     ASSERT_NE(waitFor<KAGTaskModelBox>(), nullptr);
     ASSERT_TRUE(received(QStringLiteral("/im-p/api/v1/kag/job/list"), 1));
     EXPECT_EQ(server.requestsTo(kBaseVerifyPath).size(), 2);
@@ -245,7 +250,7 @@ TEST_F(KagSectionTest, TheBaseGateHandsTheGrantToTheQuestionAnswering)
                   .first()
                   .query.queryItemValue(QStringLiteral("projectId")),
         QStringLiteral("102"));
-    Router::instance().back();
+    closeTop();
 
     // Closing the panel forgets both grants.
     delete panel;

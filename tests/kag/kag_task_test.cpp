@@ -193,7 +193,7 @@ TEST_F(KagTaskTest, TheLogReplacesItsStepsAndItsEndMarksTheRowFinished)
         EXPECT_EQ(step["status"], "FINISH");
 
     // A log whose task list closed: its "FINISH" is dropped.
-    Router::instance().back();
+    closeTop();
     box->openLog(running);
     QPointer<KAGTaskModelBox> list(box);
     ASSERT_TRUE(received(kJobLogPath, 2));
