@@ -1,7 +1,7 @@
 // The text field of a chat composer: Enter and Shift+Enter insert one line break (replacing the
 // selection) and never send; pasted text gets plain "\n" line breaks; a paste that carries files
-// or an image inserts no text and is handed on as `attachmentsPasted`. Grows from 1 to 5 lines, or
-// stands at 20 lines in the big mode. Owned by its composer box.
+// or an image inserts no text and is handed on as `attachmentsPasted`. Grows from 1 to 5 lines
+// (another range when set), or stands at 20 lines in the big mode. Owned by its composer box.
 #pragma once
 
 #include <QPlainTextEdit>
@@ -12,6 +12,8 @@ public:
     explicit ComposerField(QWidget* parent = nullptr);
 
     void setBig(bool big);
+    // The fewest and the most lines shown outside the big mode.
+    void setLineRange(int fewest, int most);
     bool isBig() const { return m_big; }
     // The shown height in lines for the current text and mode.
     int shownLines() const;
@@ -29,7 +31,11 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    // The laid-out lines of the text (at least one).
+    int textLines() const;
     void fitHeight();
 
     bool m_big = false;
+    int m_fewestLines = 1;
+    int m_mostLines = 5;
 };

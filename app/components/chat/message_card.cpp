@@ -1,6 +1,7 @@
 #include "components/chat/message_card.h"
 
 #include "components/chat/answer_body.h"
+#include "components/chat/attachment_chip.h"
 #include "components/chat_engine/branch_nav.h"
 #include "components/chat_engine/chat_engine.h"
 #include "utils/json_fields.h"
@@ -88,12 +89,9 @@ void MessageCard::buildQuestion(QBoxLayout* column)
     const QString text = messageCardText(content, "content");
     const auto files = tryParseOutsideJson(messageCardText(m_item, "ex").toStdString());
     if (files && files->is_array() && !files->empty()) {
-        auto* row = new QHBoxLayout;
-        for (const auto& file : *files)
-            if (file.is_object())
-                row->addWidget(new QLabel(messageCardText(file, "name"), this));
-        row->addStretch();
-        column->addLayout(row);
+        auto* strip = new AttachmentStrip(AttachmentChip::Unprocessed::Plain, this);
+        strip->setRecords(*files, false);
+        column->addWidget(strip);
     }
 
     auto* bubble = new QWidget(this);
