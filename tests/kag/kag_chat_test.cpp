@@ -165,9 +165,14 @@ TEST_F(KagChatTest, ErrorsEndTheExchangeWithTheirTexts)
     EXPECT_TRUE(card->actionBar()->isVisible());
     EXPECT_TRUE(card->copyButton()->isVisible()); // "ERROR" is an answer text, not a failed request
 
+    // A scroll by the user stops the automatic scrolling until the next question.
+    box->messageList()->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_TRUE(box->userScrolled());
+
     // A refused request: "流请求失败：" and no "复制".
     server.answer("POST", kSubmitPath, devserver::Reply::status(403));
     ask(box, QStringLiteral("再问"));
+    EXPECT_FALSE(box->userScrolled());
     ASSERT_TRUE(waitUntil([&] { return box->messages().size() == 4 && !box->flags().busy; }));
     EXPECT_EQ(box->messages()[3]["content"]["type"], "error");
     EXPECT_TRUE(box->messages()[3]["content"]["content"].get<std::string>().starts_with("流请求失败："));
