@@ -26,6 +26,7 @@ void install(DevServer& server)
     installStartPoints(server);
     installWorkflowChat(server);
     installKag(server);
+    installExpertChat(server);
 }
 
 } // namespace devserver::demo

@@ -3,6 +3,8 @@
 // same way and call them from install().
 #pragma once
 
+class QString;
+
 namespace devserver {
 class DevServer;
 struct RecordedRequest;
@@ -58,6 +60,11 @@ struct ProjectCustody;
 Reply projectInfo(const ProjectCustody& custody, const RecordedRequest& request);
 // The KAG service: knowledge bases, passwords, question answering, extraction jobs and logs.
 void installKag(DevServer& server);
+// The chat panels: the expert conversation, the association switch, the ticked-file count, and
+// the report amendment with its history.
+void installExpertChat(DevServer& server);
+// A project's association-knowledge switch as the expert panel last saved it (1 at first).
+int associationKnowledge(const QString& projectId);
 // The user agreement, the privacy policy and the tutorial page.
 void installSitePages(DevServer& server);
 // Generated street-map tiles at "/appmaptile" (no sign-in needed).

@@ -113,6 +113,10 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
         m_buttonSetShown = !m_buttonSetShown;
         refresh();
     });
+    if (m_kind == Kind::Panel) {
+        m_field->setEnterSends(true);
+        connect(m_field, &ComposerField::sendPressed, this, &ComposerBox::sendRequested);
+    }
     refresh();
 }
 
@@ -155,6 +159,11 @@ void ComposerBox::refresh()
     m_online->setVisible(m_buttonSetShown);
     m_personal->setVisible(m_buttonSetShown);
     m_buttonSet->setText(m_buttonSetShown ? QStringLiteral("«") : QStringLiteral("»"));
+    if (m_kind == Kind::Panel)
+        for (QWidget* widget :
+            {static_cast<QWidget*>(m_sizeToggle), static_cast<QWidget*>(m_general), static_cast<QWidget*>(m_writing),
+                static_cast<QWidget*>(m_online), static_cast<QWidget*>(m_personal), static_cast<QWidget*>(m_buttonSet)})
+            widget->setVisible(false);
 }
 
 void ComposerBox::addDropArea(QWidget* area)

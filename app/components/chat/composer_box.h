@@ -26,7 +26,9 @@ public:
         bool isOnline = false;
     };
 
-    enum class Kind { Chat, NewSession };
+    // A new session's box; the panels' box has neither the size toggle nor the bottom row, and Enter
+    // sends.
+    enum class Kind { Chat, NewSession, Panel };
 
     explicit ComposerBox(Kind kind = Kind::Chat, QWidget* parent = nullptr);
 

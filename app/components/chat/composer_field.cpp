@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
+#include <spdlog/spdlog.h>
 
 namespace {
 
@@ -69,6 +70,17 @@ QString ComposerField::normaliseLineBreaks(QString text)
 
 void ComposerField::keyPressEvent(QKeyEvent* event)
 {
+    if (m_enterSends && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        spdlog::debug("输入框按键：{}", event->key());
+        if (event->key() == Qt::Key_Return && !event->isAutoRepeat()) {
+            if (event->modifiers() & Qt::ShiftModifier)
+                insertNewLineAtCursor();
+            else
+                emit sendPressed();
+        }
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         insertNewLineAtCursor();
         event->accept();
