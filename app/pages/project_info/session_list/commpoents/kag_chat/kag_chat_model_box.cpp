@@ -5,6 +5,7 @@
 #include "components/chat/layer_dialog.h"
 #include "components/chat/selection_tool_bar.h"
 #include "components/chat_engine/knowledge_actions.h"
+#include "framework/overlay.h"
 #include "framework/router.h"
 #include "global.h"
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_chat_card.h"

@@ -13,6 +13,7 @@
 #include "utils/dialogs/confirm_dialog.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
