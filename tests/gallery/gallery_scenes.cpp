@@ -8,6 +8,7 @@
 #include "material_scenes.h"
 #include "panel_scenes.h"
 #include "project_scenes.h"
+#include "task_scenes.h"
 #include "wallet_scenes.h"
 #include "workspace_scenes.h"
 
@@ -50,6 +51,8 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : kagScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : panelScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : taskScenes())
         routes.push_back(std::move(route));
     return routes;
 }
