@@ -63,6 +63,8 @@ struct ProjectCustody;
 // GET /im-p/api/v1/project/info: a project's full record, with its owner, group chat and
 // postponed end as `custody` holds them (projectCustody(server), devserver/demo/project_custody.h).
 Reply projectInfo(const ProjectCustody& custody, const RecordedRequest& request);
+// The KAG service: knowledge bases, passwords, question answering, extraction jobs and logs.
+void installKag(DevServer& server);
 // The chat panels: the expert conversation, the association switch, the ticked-file count, and
 // the report amendment with its history.
 void installExpertChat(DevServer& server);

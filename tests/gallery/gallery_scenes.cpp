@@ -4,6 +4,7 @@
 #include "call_scenes.h"
 #include "chat_media_scenes.h"
 #include "chat_scenes.h"
+#include "kag_scenes.h"
 #include "knowledge_scenes.h"
 #include "material_scenes.h"
 #include "panel_scenes.h"
@@ -47,6 +48,8 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : workspaceScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : walletScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : kagScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : panelScenes())
         routes.push_back(std::move(route));

@@ -16,7 +16,8 @@ constexpr qsizetype kMaxParsedBytes = 1024 * 1024;
 const QList<QByteArray>& secretNames()
 {
     static const QList<QByteArray> names{"authorization", "proxy-authorization", "cookie", "set-cookie", "policy",
-        "x-amz-credential", "api_key", "apikey", "api-key", "x-api-key", "open-id", "power_uuid"};
+        "x-amz-credential", "api_key", "apikey", "api-key", "x-api-key", "open-id", "power_uuid", "kg_uuid",
+        "kg_project_uuid"};
     return names;
 }
 
