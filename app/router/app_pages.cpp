@@ -53,6 +53,7 @@
 #include "pages/project_info/project_manager/project_manager_page.h"
 #include "pages/project_info/project_set/project_set_page.h"
 #include "pages/project_info/session_list/session_list_page.h"
+#include "pages/project_report/project_report_page.h"
 #include "pages/splash/spalsh_controller.h"
 #include "pages/splash/splash_page.h"
 #include "pages/ucenter/cancel_account/cancel_account_logic.h"
@@ -239,6 +240,8 @@ std::vector<RouteEntry> table()
             .page = build<SplashPage>,
             .bindings = {std::make_shared<SpalshBinding>()},
             .middlewares = guarded()},
+        // The report page registers its controller.
+        {.name = QStringLiteral("/file_write"), .page = build<ProjectReportPage>, .middlewares = guarded()},
         {.name = QStringLiteral("/ai_notice"),
             .page = build<AiNoticePage>,
             .bindings = {lazyBinding<AiNoticeController>()},
