@@ -6,6 +6,7 @@
 #include "knowledge_scenes.h"
 #include "material_scenes.h"
 #include "project_scenes.h"
+#include "report_scenes.h"
 #include "wallet_scenes.h"
 #include "workspace_scenes.h"
 
@@ -44,6 +45,8 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : workspaceScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : walletScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : reportScenes())
         routes.push_back(std::move(route));
     return routes;
 }

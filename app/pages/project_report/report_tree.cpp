@@ -74,6 +74,16 @@ ReportTaskModel nestedNode(const ReportNode& node)
     return task;
 }
 
+nlohmann::ordered_json nodeJson(const ReportNode& node)
+{
+    nlohmann::ordered_json json = node.task.toJson(); // task.children is empty
+    nlohmann::ordered_json& children = json["children"];
+    children = nlohmann::ordered_json::array();
+    for (const ReportNode* child : node.children)
+        children.push_back(nodeJson(*child));
+    return json;
+}
+
 } // namespace
 
 QStringList getCheckedIds(const ReportForest& nodes)
@@ -119,8 +129,8 @@ QList<ReportTaskModel> nested(const ReportForest& nodes)
 nlohmann::ordered_json toJson(const ReportForest& nodes)
 {
     nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    for (const ReportTaskModel& task : nested(nodes))
-        list.push_back(task.toJson());
+    for (const ReportNode* node : nodes)
+        list.push_back(nodeJson(*node));
     return list;
 }
 

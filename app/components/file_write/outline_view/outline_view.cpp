@@ -93,7 +93,10 @@ QWidget* OutlineView::formItem(QWidget* control, const QString& label, const QSt
         captionLayout->addWidget(help, 0, Qt::AlignBottom);
     }
     layout->addWidget(caption);
-    layout->addWidget(control, 1);
+    const bool fixedWidth = control->sizePolicy().horizontalPolicy() == QSizePolicy::Fixed;
+    layout->addWidget(control, fixedWidth ? 0 : 1);
+    if (fixedWidth)
+        layout->addStretch(1); // switches and the count field keep their size, at the left
     return row;
 }
 
@@ -117,6 +120,7 @@ void OutlineView::build()
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
         if (m_logic)
             m_logic->userScrolled = true; // the user's own scroll (bar or wheel)
@@ -148,7 +152,7 @@ void OutlineView::build()
     m_expert = new QComboBox;
     m_expert->setObjectName(QStringLiteral("outlineExpert"));
     m_expert->setPlaceholderText(QStringLiteral("选择专家"));
-    m_expert->setFixedWidth(730);
+    m_expert->setMaximumWidth(730);
     connect(m_expert, &QComboBox::activated, this, [this](int index) {
         if (m_logic)
             m_logic->expertChange(m_expert->itemData(index).toString());
