@@ -26,6 +26,7 @@ void install(DevServer& server)
     installStartPoints(server);
     installReportPage(server);
     installWorkflowChat(server);
+    installExpertChat(server);
 }
 
 } // namespace devserver::demo

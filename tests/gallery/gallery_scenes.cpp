@@ -5,6 +5,7 @@
 #include "chat_scenes.h"
 #include "knowledge_scenes.h"
 #include "material_scenes.h"
+#include "panel_scenes.h"
 #include "project_scenes.h"
 #include "report_scenes.h"
 #include "wallet_scenes.h"
@@ -45,6 +46,8 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : workspaceScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : walletScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : panelScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : reportScenes())
         routes.push_back(std::move(route));
