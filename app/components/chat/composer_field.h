@@ -1,6 +1,5 @@
 // The text field of a chat composer: Enter and Shift+Enter insert one line break (replacing the
-// selection) and never send (unless Enter sends, the panels' setting); pasted text gets plain "
-"
+// selection) and never send (unless Enter sends, the panels' setting); pasted text gets plain
 // line breaks; a paste that carries files or an image inserts no text and is handed on as
 // `attachmentsPasted`. Grows from 1 to 5 lines (another range when set), or stands at 20 lines in the
 // big mode. Owned by its composer box.
