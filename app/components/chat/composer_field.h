@@ -7,24 +7,18 @@
 
 #include <QPlainTextEdit>
 
-    class ComposerField : public QPlainTextEdit {
+class ComposerField : public QPlainTextEdit {
     Q_OBJECT
 public:
     explicit ComposerField(QWidget* parent = nullptr);
 
     // The panels' keys: the main Enter sends (once while held), Shift+Enter inserts one line break,
     // the keypad's Enter does nothing.
-    void setEnterSends(bool sends)
-    {
-        m_enterSends = sends;
-    }
+    void setEnterSends(bool sends) { m_enterSends = sends; }
     void setBig(bool big);
     // The fewest and the most lines shown outside the big mode.
     void setLineRange(int fewest, int most);
-    bool isBig() const
-    {
-        return m_big;
-    }
+    bool isBig() const { return m_big; }
     // The shown height in lines for the current text and mode.
     int shownLines() const;
     // Replaces the selection (or inserts at the caret) with one line break.
