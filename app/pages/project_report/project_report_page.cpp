@@ -1,5 +1,7 @@
 #include "pages/project_report/project_report_page.h"
 
+#include "components/amendment/chat/report_outline_reload.h"
+#include "components/floating_expert/floating_expert.h"
 #include "framework/registry.h"
 #include "pages/project_report/project_report_logic.h"
 #include "pages/project_report/report_palette.h"
@@ -8,6 +10,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -19,11 +22,28 @@ ProjectReportPage::PaneFactory& chatPaneFactory()
     return factory;
 }
 
-ProjectReportPage::PaneFactory& amendmentFactory()
-{
-    static ProjectReportPage::PaneFactory factory;
-    return factory;
-}
+// The amendment panel's way back to the page: clear the chapter, reload the outline.
+class ReportPageReload : public ReportOutlineReload {
+public:
+    explicit ReportPageReload(ProjectReportLogic* logic)
+        : m_logic(logic)
+    {
+    }
+
+    void clearSelection() override
+    {
+        if (m_logic)
+            m_logic->nodeClick(std::make_shared<ReportNode>());
+    }
+    QCoro::Task<void> getReportTree() override
+    {
+        if (m_logic)
+            co_await m_logic->getReportTree();
+    }
+
+private:
+    QPointer<ProjectReportLogic> m_logic;
+};
 
 QWidget* reportPlaceholder(const QString& objectName, const QString& text, QWidget* parent)
 {
@@ -83,18 +103,6 @@ void ProjectReportPage::setChatPaneFactory(PaneFactory factory)
     chatPaneFactory() = std::move(factory);
 }
 
-void ProjectReportPage::setAmendmentFactory(PaneFactory factory)
-{
-    amendmentFactory() = std::move(factory);
-}
-
-QWidget* ProjectReportPage::buildAmendment(ProjectReportLogic& logic, QWidget* parent)
-{
-    if (amendmentFactory())
-        return amendmentFactory()(logic, parent);
-    return reportPlaceholder(QStringLiteral("reportAmendmentSlot"), QStringLiteral("文档修改面板即将上线"), parent);
-}
-
 void ProjectReportPage::buildChatPane()
 {
     auto* layout = new QVBoxLayout(m_right);
@@ -112,13 +120,14 @@ void ProjectReportPage::buildChatPane()
 
 double ProjectReportPage::availableWidth() const
 {
-    return std::max(0, width() - 2 * ReportHandle::kWidth);
+    return std::max(0, m_panes->width() - 2 * ReportHandle::kWidth);
 }
 
-void ProjectReportPage::resizeEvent(QResizeEvent* event)
+bool ProjectReportPage::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    fullBuild();
+    if (watched == m_panes && event->type() == QEvent::Resize)
+        fullBuild();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ProjectReportPage::fullBuild()
@@ -134,9 +143,10 @@ void ProjectReportPage::fullBuild()
 void ProjectReportPage::placePanes()
 {
     const ReportPalette palette = ReportPalette::current();
-    setStyleSheet(QStringLiteral("#projectReportPage, #reportChatPane { background: %1; }").arg(palette.page.name()));
+    setStyleSheet(QStringLiteral("#reportPanes, #reportChatPane { background: %1; }").arg(palette.page.name()));
+    m_panes->setAttribute(Qt::WA_StyledBackground);
     const PaneWidths& widths = m_logic->widths;
-    const int height = this->height();
+    const int height = m_panes->height();
     int x = 0;
     auto place = [&x, height](QWidget* pane, double width) {
         const int w = std::max(0, int(width));
@@ -148,7 +158,7 @@ void ProjectReportPage::placePanes()
     place(m_leftHandle, ReportHandle::kWidth);
     place(m_center, widths.center);
     place(m_rightHandle, ReportHandle::kWidth);
-    place(m_right, std::max(0.0, double(this->width() - x)));
+    place(m_right, std::max(0.0, double(m_panes->width() - x)));
     auto* toggle = m_right->findChild<QToolButton*>(QStringLiteral("reportCenterToggle"));
     toggle->setText(widths.center != 0 ? QStringLiteral("«") : QStringLiteral("»"));
     m_right->setStyleSheet(

@@ -1,7 +1,8 @@
 // The report page (route "/file_write"): the outline pane, the editor pane and the chat pane side
-// by side with two drag handles. Registers its controller `ProjectReportLogic` when built and
-// rebuilds pane by pane on the controller's update ids. The chat pane and the amendment panel
-// come from factories their features install; until then a labelled placeholder shows.
+// by side with two drag handles, inside the floating expert host. Registers its controller
+// `ProjectReportLogic` (and the outline reload the amendment panel asks for) when built and
+// rebuilds pane by pane on the controller's update ids. The chat pane comes from a factory its
+// feature installs; until then a labelled placeholder shows.
 #pragma once
 
 #include <QWidget>
@@ -31,13 +32,11 @@ public:
     // The width the three panes share (the page's width less the two handles).
     double availableWidth() const;
 
-    // The chapter chat (right pane) and the amendment panel ("文档修改").
+    // The chapter chat (right pane).
     static void setChatPaneFactory(PaneFactory factory);
-    static void setAmendmentFactory(PaneFactory factory);
-    static QWidget* buildAmendment(ProjectReportLogic& logic, QWidget* parent);
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fullBuild();
@@ -45,6 +44,7 @@ private:
     void buildChatPane();
 
     ProjectReportLogic* m_logic = nullptr;
+    QWidget* m_panes = nullptr; // inside the floating expert host; the panes are placed by hand
     ReportOutlinePane* m_left = nullptr;
     ReportHandle* m_leftHandle = nullptr;
     ReportEditorPane* m_center = nullptr;

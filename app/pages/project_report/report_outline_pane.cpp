@@ -1,13 +1,13 @@
 // ReportOutlinePane: back, title, the six report tools and the outline tree.
 #include "pages/project_report/report_panes.h"
 
+#include "components/amendment/chat/amendment_chat_view.h"
 #include "components/file_write/outline_view/outline_view.h"
 #include "components/file_write/writing_essentials/writing_essentials.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
 #include "pages/project_report/components/tree/report_tree_view.h"
 #include "pages/project_report/project_report_logic.h"
-#include "pages/project_report/project_report_page.h"
 #include "pages/project_report/report_node_dialogs.h"
 #include "pages/project_report/report_palette.h"
 #include "utils/event_bus.h"
@@ -208,7 +208,7 @@ void ReportOutlinePane::runTool(const QString& key, bool fromIcon)
                 frame->setFixedSize(600, height);
                 auto* column = new QVBoxLayout(frame);
                 if (self)
-                    column->addWidget(ProjectReportPage::buildAmendment(self->m_logic, frame));
+                    column->addWidget(new AmendmentChatView(self->m_logic.projectId, self->m_logic.reportId, frame));
                 return frame;
             },
             {.name = QStringLiteral("reportAmendment"), .barrierDismissible = !fromIcon});
