@@ -72,12 +72,18 @@ ProjectReportPage::ProjectReportPage(QWidget* parent)
 {
     setObjectName(QStringLiteral("projectReportPage"));
     m_logic = Registry::instance().put(std::make_unique<ProjectReportLogic>());
-    m_left = new ReportOutlinePane(*m_logic, this);
-    m_leftHandle = new ReportHandle(*m_logic, true, this);
+    Registry::instance().put<ReportOutlineReload>(std::make_unique<ReportPageReload>(m_logic));
+    m_panes = new QWidget;
+    m_panes->setObjectName(QStringLiteral("reportPanes"));
+    auto* host = new QVBoxLayout(this);
+    host->setContentsMargins(0, 0, 0, 0);
+    host->addWidget(new FloatingExpert(m_panes, m_logic->projectId, m_logic->reportId, this));
+    m_left = new ReportOutlinePane(*m_logic, m_panes);
+    m_leftHandle = new ReportHandle(*m_logic, true, m_panes);
     m_center = new ReportEditorPane(
-        *m_logic, [this] { return availableWidth(); }, this);
-    m_rightHandle = new ReportHandle(*m_logic, false, this);
-    m_right = new QWidget(this);
+        *m_logic, [this] { return availableWidth(); }, m_panes);
+    m_rightHandle = new ReportHandle(*m_logic, false, m_panes);
+    m_right = new QWidget(m_panes);
     m_right->setObjectName(QStringLiteral("reportChatPane"));
     buildChatPane();
 
@@ -93,6 +99,7 @@ ProjectReportPage::ProjectReportPage(QWidget* parent)
     m_logic->watch(this, QStringLiteral("rightView"), [this] { placePanes(); });
     m_logic->watch(this, QStringLiteral("leftHandllerView"), [this] { m_leftHandle->refresh(); });
     m_logic->watch(this, QStringLiteral("rightHandllerView"), [this] { m_rightHandle->refresh(); });
+    m_panes->installEventFilter(this); // every pane exists now
     fullBuild();
 }
 
