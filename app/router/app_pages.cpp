@@ -55,6 +55,7 @@
 #include "pages/project_info/project_manager/project_manager_page.h"
 #include "pages/project_info/project_set/project_set_page.h"
 #include "pages/project_info/session_list/session_list_page.h"
+#include "pages/project_report/project_report_page.h"
 #include "pages/splash/spalsh_controller.h"
 #include "pages/splash/splash_page.h"
 #include "pages/task_control/task_control_controller.h"
@@ -257,6 +258,8 @@ std::vector<RouteEntry> table()
             .page = build<CreateTaskPage>,
             .bindings = {lazyBinding<Create_taskLogic>()},
             .middlewares = guarded()},
+        // The report page registers its controller.
+        {.name = QStringLiteral("/file_write"), .page = build<ProjectReportPage>, .middlewares = guarded()},
         {.name = QStringLiteral("/ai_notice"),
             .page = build<AiNoticePage>,
             .bindings = {lazyBinding<AiNoticeController>()},

@@ -24,6 +24,7 @@ void install(DevServer& server)
     installKnowledgeLayers(server);
     installKnowledge(server);
     installStartPoints(server);
+    installReportPage(server);
     installWorkflowChat(server);
     installKag(server);
     installExpertChat(server);

@@ -51,7 +51,10 @@ void installExperts(DevServer& server);
 void installReports(DevServer& server);
 // A project's material library and knowledge layers (replaces the plain answers of those routes).
 void installKnowledge(DevServer& server);
-// Start-point templates, a report's start point, document conversion, transcription and the
+// The report page: outlines, chapter texts, streams, automatic writing, Word import and export
+// (replaces the plain outline answers; installed after the start points).
+void installReportPage(DevServer& server);
+// Start-point templates, document conversion, transcription and the
 // streamed analysis frame.
 void installStartPoints(DevServer& server);
 // The workspace chat: streamed and socket answers, the material filter, stored code and its

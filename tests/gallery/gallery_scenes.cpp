@@ -9,6 +9,7 @@
 #include "material_scenes.h"
 #include "panel_scenes.h"
 #include "project_scenes.h"
+#include "report_scenes.h"
 #include "task_scenes.h"
 #include "wallet_scenes.h"
 #include "workspace_scenes.h"
@@ -56,6 +57,8 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : taskScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : chatMediaScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : reportScenes())
         routes.push_back(std::move(route));
     return routes;
 }
