@@ -5,6 +5,7 @@
 #include "pages/project_info/session_list/commpoents/kag_task/kag_log_timeline.h"
 #include "pages/project_info/session_list/commpoents/project_kg/kag_dialog_card.h"
 #include "utils/http/request.h"
+#include "utils/json_qt.h"
 #include "utils/log/logger.h"
 #include "utils/stream/stream_reply.h"
 
