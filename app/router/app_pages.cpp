@@ -1,9 +1,12 @@
 #include "router/app_pages.h"
 
+#include "components/ai_chat2/ai_chat_view.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "middleware/auth_middleware.h"
 #include "middleware/init_middleware.h"
+#include "pages/ai_assist/ai_assist_controller.h"
+#include "pages/ai_assist/ai_assist_page.h"
 #include "pages/ai_notice/ai_notice_controller.h"
 #include "pages/ai_notice/ai_notice_view.h"
 #include "pages/app_main/app_main_binding.h"
@@ -123,6 +126,10 @@ std::vector<RouteEntry> table()
             .page = build<SplashPage>,
             .bindings = {std::make_shared<SpalshBinding>()},
             .middlewares = guarded()},
+        {.name = QStringLiteral("/ai_assist"),
+            .page = build<AiAssistPage>,
+            .bindings = {lazyBinding<AiAssistController>()},
+            .middlewares = guarded()},
         {.name = QStringLiteral("/ai_notice"),
             .page = build<AiNoticePage>,
             .bindings = {lazyBinding<AiNoticeController>()},
@@ -149,4 +156,5 @@ void AppPages::install()
     Router& router = Router::instance();
     router.addRoutes(routes());
     router.setUnknownRoute(unknownRoute());
+    registerTextOptimisationPanel();
 }

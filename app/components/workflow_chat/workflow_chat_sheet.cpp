@@ -5,13 +5,16 @@
 #include "framework/router.h"
 
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 WorkflowChatSheet::WorkflowChatSheet(
     WorkflowChat* chat, Controller* owner, const WorkflowChatSheetOptions& options, QWidget* parent)
     : QWidget(parent)
-    , m_list(new WorkflowMessageList(chat, owner, options.rows, options.tail))
+    , m_list(new WorkflowMessageList(MessageSource::of(chat), owner, options.rows, options.tail))
 {
+    chat->follow(m_list->verticalScrollBar());
+    connect(chat, &WorkflowChat::recordChanged, m_list, &WorkflowMessageList::updateRow);
     setObjectName(QStringLiteral("workflowChatSheet"));
     QVBoxLayout* column = sheetFrame(this, options.background);
     column->setContentsMargins(0, 8, 0, 8);
