@@ -12,12 +12,25 @@
 #include "utils/storage/loacal_storage.h"
 
 #include <QDebug>
+#include <QHash>
 
 std::optional<UserTokenModel> Global::token = UserTokenModel{};
 
 namespace {
 
 const QString kUserToken = QString::fromLatin1(Global::kUserToken);
+
+// The knowledge-base grants live only in memory: never written to the preferences file.
+bool isMemoryOnlyKey(const QString& key)
+{
+    return key == QLatin1String("kg_uuid") || key == QLatin1String("kg_project_uuids");
+}
+
+QHash<QString, nlohmann::ordered_json>& memoryOnlyValues()
+{
+    static QHash<QString, nlohmann::ordered_json> values;
+    return values;
+}
 
 nlohmann::ordered_json currentToken()
 {
@@ -81,15 +94,32 @@ void Global::saveToken(std::optional<UserTokenModel> record)
     else
         socket.emitEvent(QStringLiteral("logout"), nullptr);
     LoacalStorage::instance().setJSON(kUserToken, token ? token->toJson() : nlohmann::ordered_json());
+    if (!token)
+        forgetMemoryOnlyValues();
+}
+
+void Global::forgetMemoryOnlyValues()
+{
+    memoryOnlyValues().clear();
 }
 
 bool Global::setStorageStrModel(const QString& key, const nlohmann::ordered_json& value)
 {
+    if (isMemoryOnlyKey(key)) {
+        memoryOnlyValues().insert(key, value);
+        return true;
+    }
     return LoacalStorage::instance().setJSON(key, value);
 }
 
 std::optional<QString> Global::getStorageStrModel(const QString& key)
 {
+    if (isMemoryOnlyKey(key)) {
+        const auto kept = memoryOnlyValues().find(key);
+        if (kept == memoryOnlyValues().end() || !kept->is_string())
+            return std::nullopt;
+        return kept->get<QString>();
+    }
     const auto value = LoacalStorage::instance().getJSON(key);
     if (!value || !value->is_string())
         return std::nullopt;

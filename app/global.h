@@ -31,9 +31,13 @@ public:
     // it under "user_token" (JSON null without one).
     static void saveToken(std::optional<UserTokenModel> record);
 
+    // "kg_uuid" and "kg_project_uuids" (knowledge-base grants) stay in memory and are forgotten at
+    // sign-out; every other key goes to local storage.
     static bool setStorageStrModel(const QString& key, const nlohmann::ordered_json& value);
     // The stored value when it was stored as a text; nothing otherwise.
     static std::optional<QString> getStorageStrModel(const QString& key);
+    // Forgets the in-memory keys (sign-out; tests).
+    static void forgetMemoryOnlyValues();
     // The stored login record; nothing when "user_token" is absent, null or unreadable.
     static std::optional<UserTokenModel> getStorageModel();
 };

@@ -5,8 +5,12 @@
 #include "framework/router.h"
 #include "middleware/auth_middleware.h"
 #include "middleware/init_middleware.h"
+#include "pages/account_set/account_set_logic.h"
+#include "pages/account_set/account_set_page.h"
 #include "pages/ai_assist/ai_assist_controller.h"
 #include "pages/ai_assist/ai_assist_page.h"
+#include "pages/ai_chat/ai_chat_binding.h"
+#include "pages/ai_chat/ai_chat_page.h"
 #include "pages/ai_notice/ai_notice_controller.h"
 #include "pages/ai_notice/ai_notice_view.h"
 #include "pages/app_main/app_main_binding.h"
@@ -19,23 +23,57 @@
 #include "pages/login/login_page.h"
 #include "pages/member_list/member_list_logic.h"
 #include "pages/member_list/member_list_page.h"
+#include "pages/my_friend/add_friend/add_friend_logic.h"
+#include "pages/my_friend/add_friend/add_friend_page.h"
+#include "pages/my_friend/add_friend/friend_verification/friend_verification_logic.h"
+#include "pages/my_friend/add_friend/friend_verification/friend_verification_page.h"
+#include "pages/my_friend/add_friend/is_friend/is_friend_logic.h"
+#include "pages/my_friend/add_friend/is_friend/is_friend_page.h"
+#include "pages/my_friend/friend_chat/friend_chat_logic.h"
+#include "pages/my_friend/friend_chat/friend_chat_page.h"
+#include "pages/my_friend/friend_list/friend_list_logic.h"
+#include "pages/my_friend/friend_list/friend_list_page.h"
+#include "pages/my_friend/my_friend_logic.h"
+#include "pages/my_friend/my_friend_page.h"
+#include "pages/my_friend/new_friend/new_friend_logic.h"
+#include "pages/my_friend/new_friend/new_friend_page.h"
+#include "pages/my_friend/personal_data/personal_data_page.h"
 #include "pages/notfound/notfound_page.h"
+#include "pages/organizational_management/organizational_management_logic.h"
+#include "pages/organizational_management/organizational_management_page.h"
+#include "pages/project_atlas/project_atlas_controller.h"
+#include "pages/project_atlas/project_atlas_page.h"
+#include "pages/project_excel/project_excel_controller.h"
+#include "pages/project_excel/project_excel_page.h"
+#include "pages/project_follow/project_follow_controller.h"
+#include "pages/project_follow/project_follow_page.h"
 #include "pages/project_form/project_form_controller.h"
 #include "pages/project_form/project_form_page.h"
 #include "pages/project_info/member/member_binding.h"
 #include "pages/project_info/member/member_page.h"
+#include "pages/project_info/project_kg/project_kg_binding.h"
+#include "pages/project_info/project_kg/project_kg_page.h"
 #include "pages/project_info/project_manager/project_manager_page.h"
+#include "pages/project_info/project_set/project_set_page.h"
 #include "pages/project_info/session_list/session_list_page.h"
 #include "pages/splash/spalsh_controller.h"
 #include "pages/splash/splash_page.h"
+#include "pages/ucenter/cancel_account/cancel_account_logic.h"
+#include "pages/ucenter/cancel_account/cancel_account_page.h"
 #include "pages/ucenter/experts_set/experts_set_page.h"
 #include "pages/ucenter/models_set/models_set_page.h"
+#include "pages/ucenter/opinion/opinion_logic.h"
+#include "pages/ucenter/opinion/opinion_page.h"
 #include "pages/ucenter/pwd_set/pwd_set_logic.h"
 #include "pages/ucenter/pwd_set/pwd_set_page.h"
 #include "pages/ucenter/system_set/system_set_page.h"
 #include "pages/ucenter/version/version_page.h"
 #include "pages/user_agreement_privacy_policy/user_agreement_privacy_policy_logic.h"
 #include "pages/user_agreement_privacy_policy/user_agreement_privacy_policy_page.h"
+#include "pages/vip/components/log/log_controller.h"
+#include "pages/vip/components/log/log_page.h"
+#include "pages/vip/vip_controller.h"
+#include "pages/vip/vip_page.h"
 
 namespace {
 
@@ -56,6 +94,13 @@ const Middlewares& observedOnly()
 
 template <typename Page> QWidget* build()
 {
+    return new Page;
+}
+
+// A page whose builder registers a new controller of type C first.
+template <typename C, typename Page> QWidget* registering()
+{
+    Registry::instance().put(std::make_unique<C>());
     return new Page;
 }
 
@@ -107,6 +152,23 @@ std::vector<RouteEntry> table()
         // The workspace page registers its own controller.
         {.name = QStringLiteral("/project_manager"), .page = build<ProjectManagerPage>, .middlewares = guarded()},
         {.name = QStringLiteral("/session_list"), .page = build<SessionListPage>, .middlewares = guarded()},
+        {.name = QStringLiteral("/project_excel"),
+            .page = build<ProjectExcelPage>,
+            .bindings = {lazyBinding<ProjectExcelController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/project_atlas"),
+            .page = build<ProjectAtlasPage>,
+            .bindings = {lazyBinding<ProjectAtlasController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/project_follow"),
+            .page = build<ProjectFollowPage>,
+            .bindings = {lazyBinding<ProjectFollowController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/project_set"), .page = build<ProjectSetPage>, .middlewares = guarded()},
+        {.name = QStringLiteral("/project_kg"),
+            .page = build<ProjectKgPage>,
+            .bindings = {std::make_shared<ProjectKgBinding>()},
+            .middlewares = guarded()},
         {.name = QStringLiteral("/system_set"), .page = build<SystemSetPage>, .middlewares = guarded()},
         {.name = QStringLiteral("/pwd_set"),
             .page =
@@ -122,6 +184,60 @@ std::vector<RouteEntry> table()
             .page = build<OutlineExpertsSetPage>,
             .middlewares = guarded()},
         {.name = QStringLiteral("/my_experts"), .page = build<MyExpertsPage>, .middlewares = guarded()},
+        {.name = QStringLiteral("/ai_chat"),
+            .page = build<AiChatPage>,
+            .bindings = {std::make_shared<AiChatBinding>()},
+            .middlewares = guarded()},
+        // The user centre's contacts, organisation, profile and wallet.
+        {.name = QStringLiteral("/organizational_management"),
+            .page = build<OrganizationalManagementPage>,
+            .bindings = {lazyBinding<OrganizationalManagementLogic>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/account_set"),
+            .page = build<AccountSetPage>,
+            .bindings = {lazyBinding<AccountSetLogic>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/vip"),
+            .page = build<VipPage>,
+            .bindings = {lazyBinding<VipController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/vip_log"),
+            .page = build<LogPage>,
+            .bindings = {lazyBinding<LogController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/my_friend"),
+            .page = build<MyFriendPage>,
+            .bindings = {lazyBinding<MyFriendLogic>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/add_friend"),
+            .page = build<AddFriendPage>,
+            .bindings = {lazyBinding<AddFriendLogic>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/is_friend"),
+            .page = build<IsFriendPage>,
+            .bindings = {lazyBinding<IsFriendLogic>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/friend_verification"),
+            .page = build<FriendVerificationPage>,
+            .bindings = {lazyBinding<FriendVerificationLogic>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/friend_list"),
+            .page = build<FriendListPage>,
+            .bindings = {lazyBinding<FriendListLogic>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/new_friend"),
+            .page = build<NewFriendPage>,
+            .bindings = {lazyBinding<NewFriendLogic>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/friend_chat"),
+            .page = registering<FriendChatLogic, FriendChatPage>,
+            .middlewares = guarded()},
+        // The page registers its controller.
+        {.name = QStringLiteral("/personal_data"), .page = build<PersonalDataPage>, .middlewares = guarded()},
+        {.name = QStringLiteral("/opinion"), .page = registering<OpinionLogic, OpinionPage>, .middlewares = guarded()},
+        {.name = QStringLiteral("/cancel_account"),
+            .page = registering<CancelAccountLogic, CancelAccountPage>,
+            .middlewares = guarded()},
         {.name = QStringLiteral("/spalsh"),
             .page = build<SplashPage>,
             .bindings = {std::make_shared<SpalshBinding>()},

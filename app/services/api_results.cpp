@@ -34,13 +34,17 @@ QCoro::Task<QString> text(Call call, std::string pointer)
         [pointer](const Envelope& envelope) { return typedAt(envelope, pointer, "").get<QString>(); });
 }
 
-QCoro::Task<qint64> code(Call call)
+QCoro::Task<Json> envelopeOf(Call call)
 {
     const auto envelope = co_await run(std::move(call));
-    if (!envelope || !envelope->body.is_object())
-        co_return -1;
-    const auto found = envelope->body.find("code");
-    co_return found != envelope->body.end() && found->is_number_integer() ? found->get<qint64>() : -1;
+    co_return envelope && envelope->body.is_object() ? envelope->body : Json::object();
+}
+
+QCoro::Task<qint64> code(Call call)
+{
+    const Json body = co_await envelopeOf(std::move(call));
+    const auto found = body.find("code");
+    co_return found != body.end() && found->is_number_integer() ? found->get<qint64>() : -1;
 }
 
 QCoro::Task<bool> loggedFlag(Call call)

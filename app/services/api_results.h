@@ -38,6 +38,10 @@ QCoro::Task<Json> typedOrEmpty(Call call, std::string pointer, Json empty);
 // The text at `pointer` of a successful answer (a missing one fails); the empty text otherwise.
 QCoro::Task<QString> text(Call call, std::string pointer);
 
+// The decoded answer, whatever its "code" (after the toast of "msg" unless the call is silent); an
+// empty object when the answer is no object.
+QCoro::Task<Json> envelopeOf(Call call);
+
 // "code" as the server sent it, whatever it is (after the toast of "msg" unless the call is
 // silent); -1 when the answer has no integer "code".
 QCoro::Task<qint64> code(Call call);

@@ -65,10 +65,18 @@ QCoro::Task<QString> BaseAPI::getSn(nlohmann::ordered_json map)
     co_return sn.is_string() ? sn.get<QString>() : sn.is_null() ? QString() : jsonText(sn);
 }
 
-QCoro::Task<qint64> FeedbackAPI::feedback(nlohmann::ordered_json map)
+QCoro::Task<FeedbackAnswer> FeedbackAPI::feedback(nlohmann::ordered_json map)
 {
-    return api::code(
+    const nlohmann::ordered_json body = co_await api::envelopeOf(
         post(QStringLiteral("/im-p/api/v1/feedback/add"), std::move(map)).withOptions(jsonContentType()).silent());
+    FeedbackAnswer answer;
+    const auto code = body.find("code");
+    if (code != body.end() && code->is_number_integer())
+        answer.code = code->get<qint64>();
+    const auto msg = body.find("msg");
+    if (msg != body.end() && msg->is_string())
+        answer.msg = QString::fromStdString(msg->get<std::string>());
+    co_return answer;
 }
 
 QCoro::Task<FriendListModel> FriendAPI::getFriendByPhone(nlohmann::ordered_json map)

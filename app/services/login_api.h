@@ -35,10 +35,18 @@ public:
     static QCoro::Task<QString> getSn(nlohmann::ordered_json map);
 };
 
+// The server's answer to a feedback: its "code" (-1 when the answer has none) and its "msg".
+struct FeedbackAnswer {
+    qint64 code = -1;
+    QString msg;
+
+    nlohmann::ordered_json toJson() const { return {{"code", code}, {"msg", msg.toStdString()}}; }
+};
+
 class FeedbackAPI {
 public:
-    // {"type", "content", "images"}: the server's "code", never a toast.
-    static QCoro::Task<qint64> feedback(nlohmann::ordered_json map);
+    // {"type", "content", "images"}: the server's "code" and "msg", never a toast.
+    static QCoro::Task<FeedbackAnswer> feedback(nlohmann::ordered_json map);
 };
 
 class FriendAPI {

@@ -2,6 +2,7 @@
 
 #include "framework/overlay.h"
 #include "services/api_results.h"
+#include "utils/log/logger.h"
 
 #include <cmath>
 
@@ -44,5 +45,17 @@ QCoro::Task<QString> PayAPI::pay(OrderModel order)
 
 QCoro::Task<QList<UserLogModel>> UserAPI::log(nlohmann::ordered_json map)
 {
-    return api::list<UserLogModel>(post(QStringLiteral("/im-p/api/v1/user/wallet/log"), std::move(map)).silent());
+    const nlohmann::ordered_json rows
+        = co_await api::typed(post(QStringLiteral("/im-p/api/v1/user/wallet/log"), std::move(map)).silent(), "/data",
+            nlohmann::ordered_json::array());
+    QList<UserLogModel> read;
+    for (const nlohmann::ordered_json& row : rows) {
+        try {
+            read.append(UserLogModel::fromJson(row));
+        } catch (const std::exception& error) {
+            // One unreadable row does not hide the others.
+            logger::warning(QStringLiteral("UserAPI.log: skipped row: ") + QString::fromUtf8(error.what()));
+        }
+    }
+    co_return read;
 }

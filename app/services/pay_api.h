@@ -23,7 +23,8 @@ public:
 
 class UserAPI {
 public:
-    // {"type": "1,3" (top-ups) or "2" (spending), "page" (from 0)}: the page's rows, each of which
-    // must read (one bad row fails the page); an empty list, silently, on failure.
+    // {"type": "1,3" (top-ups) or "2" (spending), "page" (from 0)}: the page's rows; a row that
+    // cannot be read is logged and left out. An empty list, silently, on failure; a "data" that is
+    // no list fails the operation.
     static QCoro::Task<QList<UserLogModel>> log(nlohmann::ordered_json map);
 };

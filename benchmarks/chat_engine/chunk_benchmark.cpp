@@ -1,9 +1,14 @@
 // The cost of one streamed chunk (parser + message store) while the answer already holds 1 KB to
 // 1 MB: flat when a chunk costs the same however long the answer is. Beside it, the cost of
-// rebuilding the whole answer text per chunk, which grows with the answer.
+// rebuilding the whole answer text per chunk, which grows with the answer. The answer document:
+// a piece re-lays only the open tail block, beside a whole Markdown rendering per piece.
 #include "components/chat_engine/message_store.h"
 #include "components/chat_engine/stream_parser.h"
+#include "components/text_preview/incremental_markdown_document.h"
 
+#include <QApplication>
+#include <QTextDocument>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <string>
 
@@ -60,6 +65,53 @@ void WholeRebuildPerAnswerLength(benchmark::State& bench)
 }
 BENCHMARK(WholeRebuildPerAnswerLength)->Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20);
 
+// An answer of about `bytes` in paragraphs of Markdown, ending with a blank line: every block so far
+// is closed once the next piece starts a new one.
+QString answerOfLength(qsizetype bytes)
+{
+    const QString paragraph = QStringLiteral("根据项目资料，**回答**如下：能耗`监测`覆盖全部楼宇。\n\n");
+    return paragraph.repeated(std::max<qsizetype>(1, bytes / paragraph.toUtf8().size()));
+}
+
+// One piece: the open tail grows by a few characters (two tails in turn keep the length fixed).
+void AnswerDocumentPiece(benchmark::State& bench)
+{
+    const QString answer = answerOfLength(bench.range(0));
+    const QString tails[] = {QStringLiteral("新的段落"), QStringLiteral("新的段落继续")};
+    QTextDocument document;
+    IncrementalMarkdownDocument incremental(&document);
+    incremental.setMarkdown(answer + tails[0]);
+    int n = 0;
+    for (auto _ : bench) {
+        incremental.setMarkdown(answer + tails[++n % 2]);
+        benchmark::DoNotOptimize(document.size());
+    }
+}
+BENCHMARK(AnswerDocumentPiece)->Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
+
+// The other way: the whole answer rendered again at each piece.
+void WholeDocumentPerPiece(benchmark::State& bench)
+{
+    const QString answer = answerOfLength(bench.range(0));
+    QTextDocument document;
+    int n = 0;
+    for (auto _ : bench) {
+        MarkdownDocumentBuilder::build(&document,
+            answer + (++n % 2 ? QStringLiteral("新的段落") : QStringLiteral("新的段落继续")), MarkdownStyle());
+        benchmark::DoNotOptimize(document.size());
+    }
+}
+BENCHMARK(WholeDocumentPerPiece)->Arg(1 << 10)->Arg(64 << 10)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv); // fonts for the document's layout
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

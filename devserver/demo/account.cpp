@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <memory>
+#include <string_view>
 
 namespace devserver::demo {
 
@@ -67,8 +68,9 @@ void installAccount(DevServer& server)
         return Reply::envelope(Json{{"im_token", kImToken}, {"token", kToken}, {"user_id", kUserId}, {"code", ""}});
     });
     server.route("GET", "/app/sys/user/user_open", signedIn([](const RecordedRequest&) {
-        return Reply::envelope(
-            Json{{"list", {{{"id", kOpenId}, {"name", "星河智造科技有限公司"}, {"contact_user_id", kUserId}}}}});
+        return Reply::envelope(Json{{"list",
+            {{{"id", kOpenId}, {"name", "星河智造科技有限公司"}, {"invate", "XHZZ2025"},
+                {"contact_user_id", kUserId}}}}});
     }));
     server.route("GET", "/app/sys/user/info",
         signedIn([state](const RecordedRequest&) { return Reply::envelope(state->profile); }));
@@ -99,7 +101,7 @@ void installAccount(DevServer& server)
         const std::string mobile = textOf(bodyOf(request), "mobile");
         Json found = Json::array();
         for (const Person& person : people())
-            if (!mobile.empty() && person.mobile == mobile && person.id != kUserId)
+            if (!mobile.empty() && std::string_view(person.mobile).starts_with(mobile) && person.id != kUserId)
                 found.push_back(pickerRow(person));
         return Reply::envelope(Json{{"list", found}});
     }));

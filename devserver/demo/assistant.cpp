@@ -1,6 +1,5 @@
-// The demo projects' assistants and tracking: spreadsheet-assistant conversations, the project AI
-// assistant's history, AI notices, workflow keys, follow-up entries and statistics. Kept in memory
-// while the server runs. The spreadsheet export is not offered (the client gets 404).
+// The demo projects' assistants and tracking: the project AI assistant's history, AI notices,
+// workflow keys, follow-up entries and statistics. Kept in memory while the server runs.
 #include "devserver/demo/demo.h"
 #include "devserver/demo/requests.h"
 #include "devserver/demo/session.h"
@@ -13,7 +12,6 @@ namespace devserver::demo {
 namespace {
 
 struct Assistants {
-    Json conversations = Json::parse(R"([{"id": "x1", "name": "能耗月报", "project_id": "3106"}])");
     Json notices = Json::parse(R"([
         {"user_id": "10001", "id": "c2", "status": 1, "open_id": "2001", "create_time": "2025-04-10 08:00:00",
          "deleted": 0, "time": "2025-04-10", "project_id": "3106", "project_name": "智慧园区能耗监测平台",
@@ -43,40 +41,6 @@ Reply removeById(Json& rows, const RecordedRequest& request, const char* missing
     const auto before = rows.size();
     rows.erase(std::remove_if(rows.begin(), rows.end(), [&](const Json& row) { return row["id"] == id; }), rows.end());
     return rows.size() < before ? Reply::envelope(std::nullopt) : Reply::failure(1, missing);
-}
-
-void installSpreadsheet(DevServer& server, std::shared_ptr<Assistants> state)
-{
-    server.route("GET", "/im-p/api/v1/project/excel/list", signedIn([state](const RecordedRequest& request) {
-        return Reply::envelope(Json{{"list", byProject(state->conversations, queryText(request, "project_id"))}});
-    }));
-    server.route("GET", "/im-p/api/v1/project/excel/history", signedIn([](const RecordedRequest& request) {
-        const std::string id = queryText(request, "excel_id");
-        Json list = Json::array();
-        if (id == "x1")
-            list = Json::parse(R"([{"id": "h1", "role": "user", "content": "汇总三月各楼栋用电量"},
-                {"id": "h2", "role": "assistant", "content": "已按楼栋汇总：A 栋 12.4 万度，B 栋 9.8 万度。"}])");
-        return Reply::envelope(Json{{"list", list}});
-    }));
-    server.route("POST", "/im-p/api/v1/project/excel/create", signedIn([state](const RecordedRequest& request) {
-        const Json body = bodyOf(request);
-        Json row{{"id", "x" + std::to_string(++state->nextId)}, {"name", textOf(body, "name", "新会话")},
-            {"project_id", textOf(body, "project_id")}};
-        state->conversations.push_back(row);
-        return Reply::envelope(row);
-    }));
-    server.route("POST", "/im-p/api/v1/project/excel/update", signedIn([state](const RecordedRequest& request) {
-        const Json body = bodyOf(request);
-        for (Json& row : state->conversations)
-            if (row["id"] == textOf(body, "id")) {
-                row["name"] = textOf(body, "name");
-                return Reply::envelope(std::nullopt);
-            }
-        return Reply::failure(1, "会话不存在");
-    }));
-    server.route("POST", "/im-p/api/v1/project/excel/delete", signedIn([state](const RecordedRequest& request) {
-        return removeById(state->conversations, request, "会话不存在");
-    }));
 }
 
 void installProjectAi(DevServer& server)
@@ -157,12 +121,20 @@ void installFollowUp(DevServer& server, std::shared_ptr<Assistants> state)
         const struct {
             const char* kind;
             int count;
-            const char* share;
-        } kinds[] = {{"afoot", 5, "62.5"}, {"week", 1, "12.5"}, {"delay", 1, "12.5"}, {"error", 1, "12.5"}};
+            double share;
+            const char* projects;
+        } kinds[]
+            = {{"afoot", 5, 62.5,
+                   R"([{"name": "智慧园区能耗监测平台", "progress": "45.5"}, {"name": "电池回收调研", "progress": "30"},
+                             {"name": "客户问答知识库", "progress": "72"}, {"name": "城市更新规划", "progress": "15"},
+                             {"name": "年度预算编制", "progress": "88"}])"},
+                {"week", 1, 12.5, R"([{"name": "智慧园区能耗监测平台", "progress": "45.5"}])"},
+                {"delay", 1, 12.5, R"([{"name": "城市更新规划", "progress": "15"}])"},
+                {"error", 1, 12.5, R"([{"name": "年度预算编制", "progress": "88"}])"}};
         for (const auto& k : kinds) {
             figures[std::string("project_") + k.kind] = k.count;
             figures[std::string("percentage_") + k.kind] = k.share;
-            figures[std::string("list_") + k.kind] = Json::array();
+            figures[std::string("list_") + k.kind] = Json::parse(k.projects);
         }
         return Reply::envelope(figures);
     }));
@@ -173,7 +145,6 @@ void installFollowUp(DevServer& server, std::shared_ptr<Assistants> state)
 void installAssistants(DevServer& server)
 {
     auto state = std::make_shared<Assistants>();
-    installSpreadsheet(server, state);
     installProjectAi(server);
     installNotices(server, state);
     installWorkflows(server);

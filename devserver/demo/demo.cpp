@@ -8,17 +8,22 @@ void install(DevServer& server)
     installProjects(server);
     installImSide(server);
     installProjectWork(server);
+    installProjectCustody(server);
     installChat(server);
     installWork(server);
     installNotes(server);
     installOrganisation(server);
     installAssistants(server);
+    installSheetChat(server);
     installWallet(server);
     installSitePages(server);
     installMapTiles(server);
     installSettings(server);
     installExperts(server);
+    installReports(server);
     installKnowledgeLayers(server);
+    installKnowledge(server);
+    installStartPoints(server);
     installWorkflowChat(server);
 }
 

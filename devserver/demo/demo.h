@@ -20,6 +20,8 @@ void installProjects(DevServer& server);
 void installImSide(DevServer& server);
 // A project's record, its workspace sessions and the answers of the project area's other routes.
 void installProjectWork(DevServer& server);
+// Project hand-over, group-chat creation and postponing (devserver/demo/project_custody.h).
+void installProjectCustody(DevServer& server);
 // Tasks, the task group, project members and join requests.
 void installWork(DevServer& server);
 void installNotes(DevServer& server);
@@ -28,6 +30,8 @@ void installOrganisation(DevServer& server);
 // Spreadsheet conversations, the project AI assistant, AI notices, workflow keys, follow-ups and
 // statistics.
 void installAssistants(DevServer& server);
+// The spreadsheet assistant: conversations, their messages, streamed answers and the export.
+void installSheetChat(DevServer& server);
 // The AI workflow service: the streamed chat and its suggested questions.
 void installWorkflowChat(DevServer& server);
 // Payment orders and the usage log.
@@ -36,13 +40,22 @@ void installWallet(DevServer& server);
 void installSettings(DevServer& server);
 // The experts and the outline experts.
 void installExperts(DevServer& server);
+// A project's reports; only a report's creator renames, shares or deletes it.
+void installReports(DevServer& server);
+// A project's material library and knowledge layers (replaces the plain answers of those routes).
+void installKnowledge(DevServer& server);
+// Start-point templates, a report's start point, document conversion, transcription and the
+// streamed analysis frame.
+void installStartPoints(DevServer& server);
 // The workspace chat: streamed and socket answers, the material filter, stored code and its
 // previews, the expert switch, composer attachments and the project rename.
 void installChat(DevServer& server);
 // The layered knowledge bases of projects and experts, and the knowledge-base templates.
 void installKnowledgeLayers(DevServer& server);
-// GET /im-p/api/v1/project/info: a project's full record.
-Reply projectInfo(const RecordedRequest& request);
+struct ProjectCustody;
+// GET /im-p/api/v1/project/info: a project's full record, with its owner, group chat and
+// postponed end as `custody` holds them (projectCustody(server), devserver/demo/project_custody.h).
+Reply projectInfo(const ProjectCustody& custody, const RecordedRequest& request);
 // The user agreement, the privacy policy and the tutorial page.
 void installSitePages(DevServer& server);
 // Generated street-map tiles at "/appmaptile" (no sign-in needed).

@@ -5,6 +5,7 @@
 #include "devserver/demo/knowledge_layers.h"
 
 #include "devserver/demo/demo.h"
+#include "devserver/demo/project_custody.h"
 #include "devserver/demo/session.h"
 #include "devserver/object_storage.h"
 #include "devserver/socket_hub.h"
@@ -198,17 +199,19 @@ void installKnowledgeFiles(DevServer& server, std::shared_ptr<KnowledgeStore> st
         }
         return Reply::envelope(std::nullopt);
     }));
-    server.route("GET", "/im-p/api/v1/project/info", signedIn([store](const RecordedRequest& request) {
-        Reply reply = projectInfo(request);
-        KnowledgeOwner& owner = store->owner(QStringLiteral("p:") + QString::fromStdString(queryText(request, "id")));
-        Json answer = Json::parse(reply.body.constBegin(), reply.body.constEnd(), nullptr, false);
-        if (!answer.is_object() || !answer["data"].is_object())
-            return reply;
-        answer["data"]["auto_filter"] = owner.autoFilter;
-        if (owner.prompt)
-            answer["data"]["p_prompt"] = *owner.prompt;
-        return Reply::envelope(answer["data"]);
-    }));
+    server.route("GET", "/im-p/api/v1/project/info",
+        signedIn([store, custody = projectCustody(server)](const RecordedRequest& request) {
+            Reply reply = projectInfo(*custody, request);
+            KnowledgeOwner& owner
+                = store->owner(QStringLiteral("p:") + QString::fromStdString(queryText(request, "id")));
+            Json answer = Json::parse(reply.body.constBegin(), reply.body.constEnd(), nullptr, false);
+            if (!answer.is_object() || !answer["data"].is_object())
+                return reply;
+            answer["data"]["auto_filter"] = owner.autoFilter;
+            if (owner.prompt)
+                answer["data"]["p_prompt"] = *owner.prompt;
+            return Reply::envelope(answer["data"]);
+        }));
 }
 
 void installExpertFiles(DevServer& server, std::shared_ptr<KnowledgeStore> store)

@@ -1,6 +1,7 @@
 // The demo user's notes, kept in memory while the server runs. Listed in the order they were
 // made, so that a new note stays last, where the client put it, after the client's restart.
 #include "devserver/demo/demo.h"
+#include "devserver/demo/office_files.h"
 #include "devserver/demo/requests.h"
 #include "devserver/demo/session.h"
 
@@ -65,9 +66,21 @@ void installNotes(DevServer& server)
             }
         return removed ? Reply::envelope(std::nullopt) : Reply::failure(1, "笔记不存在");
     }));
-    // The demo makes no Word files: the page shows the refusal.
-    server.route("GET", "/app/note/export",
-        signedIn([](const RecordedRequest&) { return Reply::failure(1, "演示服务器不提供 Word 导出"); }));
+    // The export's address is a small Word file of the note, on this server.
+    server.route("GET", "/app/note/export", signedIn([notes](const RecordedRequest& request) {
+        const std::string id = queryText(request, "id");
+        if (findNote(notes->rows, id) == notes->rows.end())
+            return Reply::failure(1, "笔记不存在");
+        const std::string host = request.header("Host").toStdString();
+        return Reply::envelope(Json{{"url", "http://" + host + "/files/note.docx?id=" + id}});
+    }));
+    server.route("GET", "/files/note.docx", [notes](const RecordedRequest& request) {
+        const auto note = findNote(notes->rows, queryText(request, "id"));
+        if (note == notes->rows.end())
+            return Reply::status(404);
+        return Reply::raw(demoDocx(textOf(*note, "title") + "\n" + textOf(*note, "content")),
+            "application/vnd.openxmlformats-officedocument.wordprocessingml.document");
+    });
 }
 
 } // namespace devserver::demo

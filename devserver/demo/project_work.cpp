@@ -4,6 +4,7 @@
 // template and report operations.
 #include "devserver/demo/demo.h"
 #include "devserver/demo/people.h"
+#include "devserver/demo/project_custody.h"
 #include "devserver/demo/project_rows.h"
 #include "devserver/demo/requests.h"
 #include "devserver/demo/session.h"
@@ -31,8 +32,9 @@ Json message(const std::string& id, const std::string& pid, const std::string& p
 
 } // namespace
 
-// GET /im-p/api/v1/project/info: the board row with the record's other fields.
-Reply projectInfo(const RecordedRequest& request)
+// GET /im-p/api/v1/project/info: the board row with the record's other fields; owner, group chat
+// and postponed end as the custody book holds them.
+Reply projectInfo(const ProjectCustody& custody, const RecordedRequest& request)
 {
     const QString id = queryValue(request, "id");
     const Json row = projectRow(id);
@@ -41,15 +43,18 @@ Reply projectInfo(const RecordedRequest& request)
     const Json expert{{"name", "项目顾问"}, {"desc", "你好，我是项目顾问，可以帮你梳理项目资料。"},
         {"recommend", Json::array({"这个项目的关键风险有哪些？", "帮我列出下周的工作重点"})}};
     const Json group{{"create_time", "2025-01-06 09:30:00"}, {"creator", row["creator"]}, {"deleted", 0},
-        {"group_id", "g-" + id.toStdString()}, {"id", "pg-" + id.toStdString()}, {"open_id", row["open_id"]},
+        {"group_id", custody.group(id.toStdString())}, {"id", "pg-" + id.toStdString()}, {"open_id", row["open_id"]},
         {"ProjectInfo_id", row["id"]}, {"update_time", "2025-01-06 09:30:00"}, {"updater", row["creator"]}};
     return Reply::envelope(Json{{"association_knowledge", 1}, {"is_creator", row["is_creator"]}, {"expert", expert},
         {"expert_id", "e-1"}, {"create_time", "2025-01-06 09:30:00"}, {"creator", row["creator"]}, {"deleted", 0},
-        {"description", row["description"]}, {"end_time", row["end_time"]}, {"delay_end_time", row["delay_end_time"]},
+        {"description", row["description"]}, {"end_time", row["end_time"]},
+        {"delay_end_time",
+            custody.delays.count(id.toStdString()) ? Json(custody.delays.at(id.toStdString())) : row["delay_end_time"]},
         {"group", group}, {"id", row["id"]}, {"level", row["level"]}, {"name", row["name"]},
         {"open_id", row["open_id"]}, {"path", ""}, {"pid", ""}, {"result", ""}, {"status", row["status"]},
-        {"update_time", "2025-03-01 10:00:00"}, {"updater", row["creator"]}, {"user_id", row["user_id"]},
-        {"p_prompt", "请用简洁的中文回答，并注明资料出处。"}, {"source", 0}, {"auto_filter", 0}});
+        {"update_time", "2025-03-01 10:00:00"}, {"updater", row["creator"]},
+        {"user_id", std::to_string(custody.owner(id.toStdString()))},
+        {"p_prompt", "请用简洁的中文回答，并注明资料出处。"}, {"source", 1}, {"auto_filter", 0}});
 }
 
 namespace {
@@ -196,15 +201,12 @@ void installFixedAnswers(DevServer& server)
         Json{{"value", "qwen-max"}, {"label", "写作增强"}, {"content", "擅长长文写作"}, {"visible", 1},
             {"reasoning", 0}, {"instructions", 1}},
     });
-    const Json reports = Json::array({Json{{"id", "501"}, {"title", "新能源电池回收调研报告"}, {"project_id", "3105"},
-        {"create_time", "2025-02-21 11:00:00"}}});
     Json members = Json::array();
     for (const Person& person : people())
         members.push_back(Json{{"dept", person.dept}, {"id", person.id}, {"mobile", person.mobile},
             {"name", person.nickname}, {"post", person.post}, {"remark", ""}});
     const std::pair<const char*, Json> gets[] = {
         {"/im-p/api/v1/project/p/model", models},
-        {"/im-p/api/v1/project/report/list", reports},
         {"/im-p/api/v1/project/users_list", members},
         {"/im-p/api/v1/project/im_msg", aiNotices()},
         {"/im-p/api/v1/project/kg", Json{{"data", Json::array()}, {"total", 0}}},
@@ -241,12 +243,11 @@ void installFixedAnswers(DevServer& server)
 
     // Every other change succeeds without data.
     for (const char* path :
-        {"project/transfer", "project/edit", "project/update_name", "project/createGroup", "project/p/updata_prompt",
-            "project/kg/create", "project/kg/del", "project/p/cancel_kg", "project/pkg/del", "project/pkg/update_name",
-            "project/p/update_kg_active", "project/p/content_to_kg", "project/p/model/add", "project/p/model/update",
-            "project/p/model/del", "project/p/kg/collect/add", "project/p/kg/share/add", "project/p/kg/collect/use",
-            "project/p/kg/share/use", "project/p/kg/collect/del", "project/p/kg/share/del", "project/report/edit",
-            "project/report/share", "project/report/del", "project/report/update_model", "project/report_outline/edit",
+        {"project/update_name", "project/p/updata_prompt", "project/kg/create", "project/kg/del", "project/p/cancel_kg",
+            "project/pkg/del", "project/pkg/update_name", "project/p/update_kg_active", "project/p/content_to_kg",
+            "project/p/model/add", "project/p/model/update", "project/p/model/del", "project/p/kg/collect/add",
+            "project/p/kg/share/add", "project/p/kg/collect/use", "project/p/kg/share/use", "project/p/kg/collect/del",
+            "project/p/kg/share/del", "project/report/update_model", "project/report_outline/edit",
             "project/report_task/edit", "project/report/auto_write", "project/report/auto_write_stop",
             "project/report_chat/reset", "expert/chat/delete", "project/kg/chat/delete"})
         server.route("POST", QStringLiteral("/im-p/api/v1/") + QLatin1String(path),
@@ -257,7 +258,9 @@ void installFixedAnswers(DevServer& server)
 
 void installProjectWork(DevServer& server)
 {
-    server.route("GET", "/im-p/api/v1/project/info", signedIn(projectInfo));
+    server.route("GET", "/im-p/api/v1/project/info",
+        signedIn([custody = projectCustody(server)](
+                     const RecordedRequest& request) { return projectInfo(*custody, request); }));
     installSessions(server);
     installFixedAnswers(server);
 }

@@ -2,6 +2,7 @@
 // requests, kept in memory while the server runs.
 #include "devserver/demo/demo.h"
 #include "devserver/demo/people.h"
+#include "devserver/demo/project_custody.h"
 #include "devserver/demo/requests.h"
 #include "devserver/demo/session.h"
 
@@ -14,7 +15,7 @@ namespace {
 
 struct Work {
     Json tasks = Json::array();
-    Json members = Json::array(); // status 1: member; 0: join request waiting for review
+    Json members = Json::array(); // status 1: member; 2: join request waiting for review; 3: refused
     std::vector<int> taskGroup{10002, 10003};
     int nextId = 0;
 
@@ -41,6 +42,21 @@ Json member(Work& work, const std::string& projectId, const Person& person, int 
         {"user_p", std::string(person.dept) + " · " + person.post}, {"status", status}};
 }
 
+// The task under review and the join request that the demo's conversation messages of project
+// 3106 name (ids fixed, as the messages carry them).
+void addReviewRecords(Work& work)
+{
+    const auto& all = people();
+    Json review = task(work, "3106", all[2], "能耗数据看板设计", "完成能耗看板的页面设计与指标口径说明",
+        "2025-04-10 09:00:00", "2025-04-25 18:00:00", 3);
+    review["id"] = "t3106-review";
+    review["name_is_gl"] = true;
+    work.tasks.push_back(review);
+    Json join = member(work, "3106", all[4], 2);
+    join["id"] = "m3106-join";
+    work.members.push_back(join);
+}
+
 std::shared_ptr<Work> seed()
 {
     auto work = std::make_shared<Work>();
@@ -54,7 +70,16 @@ std::shared_ptr<Work> seed()
     for (const char* project : {"3106", "3105", "3104"})
         for (size_t i = 0; i < 3; ++i)
             work->members.push_back(member(*work, project, all[i], 1));
-    work->members.push_back(member(*work, "3106", all[3], 0));
+    work->members.push_back(member(*work, "3106", all[3], 2));
+    // 周航 has tasks and AI reminders in the energy project.
+    work->members[1]["power"] = 1;
+    work->members[1]["alarm_clock"] = 1;
+    // A colleague's project (王磊 is its owner) and a project without a group chat yet.
+    for (const size_t i : {3, 0, 4})
+        work->members.push_back(member(*work, "3109", all[i], 1));
+    for (const size_t i : {0, 1})
+        work->members.push_back(member(*work, "3110", all[i], 1));
+    addReviewRecords(*work);
     return work;
 }
 
@@ -167,7 +192,7 @@ void installMembers(DevServer& server, std::shared_ptr<Work> work)
 {
     server.route("GET", "/im-p/api/v1/personal/list", signedIn([work](const RecordedRequest& request) {
         const std::string project = queryText(request, "project_id");
-        const int status = queryNumber(request, "is_audit") == 1 ? 0 : 1;
+        const int status = queryNumber(request, "is_audit") == 1 ? 2 : 1;
         const QString name = QString::fromStdString(queryText(request, "name"));
         Json rows = Json::array();
         for (const Json& row : work->members)
@@ -186,8 +211,11 @@ void installMembers(DevServer& server, std::shared_ptr<Work> work)
                     work->members.push_back(member(*work, project, *person, 1));
         return Reply::envelope(std::nullopt);
     }));
-    server.route("POST", "/im-p/api/v1/personal/del", signedIn([work](const RecordedRequest& request) {
+    server.route("POST", "/im-p/api/v1/personal/del", signedIn([work, &server](const RecordedRequest& request) {
         const std::string id = textOf(bodyOf(request), "id");
+        if (const Json* row = rowById(work->members, id);
+            row && projectCustody(server)->owner(textOf(*row, "project_id")) != kUserId)
+            return Reply::failure(1, "只有项目主管可以删除成员");
         auto& rows = work->members;
         const auto before = rows.size();
         rows.erase(
@@ -199,7 +227,9 @@ void installMembers(DevServer& server, std::shared_ptr<Work> work)
         Json* row = rowById(work->members, textOf(body, "personal_id"));
         if (!row)
             return Reply::failure(1, "申请不存在");
-        (*row)["status"] = numberOf(body, "status") == 1 ? 1 : 2;
+        if ((*row)["status"] != 2)
+            return Reply::failure(1, "该申请已处理");
+        (*row)["status"] = numberOf(body, "status") == 1 ? 1 : 3;
         return Reply::envelope(std::nullopt);
     }));
     server.route("GET", "/im-p/api/v1/personal/detail", signedIn([work](const RecordedRequest& request) {

@@ -9,20 +9,35 @@ namespace devserver::demo {
 
 namespace {
 
-// One top-up and a few spending rows, newest first.
-Json logRows(const std::string& type)
+// Rows of the log, newest first: 14 top-ups and 14 spending rows, ten to a page.
+constexpr int kWalletLogRows = 14;
+constexpr int kWalletLogPage = 10;
+
+Json walletLogRow(const std::string& type, int index)
 {
-    if (type == "2")
-        return Json::parse(R"([
-            {"channel": 1, "completion_tokens": 812, "created_at": 1744333200, "id": 93, "model_name": "qwen-plus",
-             "prompt_tokens": 2310, "quota": 3122, "price": "0.06", "token_name": "tavrix", "type": 2,
-             "user_id": 3201, "username": "13800138000"},
-            {"channel": 1, "completion_tokens": 1530, "created_at": 1744246800, "id": 88, "model_name": "deepseek-chat",
-             "prompt_tokens": 4120, "quota": 5650, "price": 0.11, "token_name": "tavrix", "type": 2,
-             "user_id": 3201, "username": "13800138000"}])");
-    return Json::parse(R"([
-        {"channel": 0, "content": "在线充值 ＄50.00", "created_at": 1743728400, "id": 41, "quota": 2500000,
-         "price": "50.00", "type": 1, "user_id": 3201, "username": "13800138000"}])");
+    const long long createdAt = 1744333200 - index * 86400LL;
+    if (type == "2") {
+        const int prompt = 1200 + index * 137;
+        const int completion = 480 + index * 61;
+        return {{"channel", 1}, {"completion_tokens", completion}, {"created_at", createdAt}, {"id", 200 - index},
+            {"model_name", index % 2 ? "deepseek-chat" : "qwen-plus"}, {"prompt_tokens", prompt},
+            {"quota", prompt + completion}, {"price", index % 3 ? Json(0.02 * (index + 1)) : Json("0.06")},
+            {"token_name", "tavrix"}, {"type", 2}, {"user_id", 3201}, {"username", "13800138000"}};
+    }
+    const int yuan = index % 2 ? 20 : 50;
+    return {{"channel", 0}, {"content", "在线充值 ＄" + std::to_string(yuan) + ".00"}, {"created_at", createdAt},
+        {"id", 100 - index}, {"quota", yuan * 50000}, {"price", std::to_string(yuan) + ".00"},
+        {"type", index % 4 == 3 ? 3 : 1}, {"user_id", 3201}, {"username", "13800138000"}};
+}
+
+// One page of the log of that type ("1,3" top-ups, "2" spending).
+Json walletLogPage(const std::string& type, long long page)
+{
+    Json rows = Json::array();
+    for (long long index = page * kWalletLogPage; index < (page + 1) * kWalletLogPage && index < kWalletLogRows;
+         ++index)
+        rows.push_back(walletLogRow(type, int(index)));
+    return rows;
 }
 
 } // namespace
@@ -45,8 +60,7 @@ void installWallet(DevServer& server)
     }));
     server.route("POST", "/im-p/api/v1/user/wallet/log", signedIn([](const RecordedRequest& request) {
         const Json body = bodyOf(request);
-        // One page holds everything: later pages are empty.
-        return Reply::envelope(numberOf(body, "page") == 0 ? logRows(textOf(body, "type")) : Json::array());
+        return Reply::envelope(walletLogPage(textOf(body, "type"), numberOf(body, "page")));
     }));
 }
 

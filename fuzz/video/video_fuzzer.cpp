@@ -92,8 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         failVideo("a playlist was read as a video");
 
     const QImage thumbnail = VideoCompressor::thumbnail(path);
-    if (!thumbnail.isNull()
-        && std::max(thumbnail.width(), thumbnail.height()) > VideoCompressor::kThumbnailLongSide)
+    if (!thumbnail.isNull() && std::max(thumbnail.width(), thumbnail.height()) > VideoCompressor::kThumbnailLongSide)
         failVideo("a thumbnail is larger than its long side");
     return 0;
 }

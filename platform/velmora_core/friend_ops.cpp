@@ -115,12 +115,8 @@ json handleApplication(Core& core, const json& arguments, bool accept)
         core.emitJson("OnFriendApplicationRejected", application);
         return "";
     }
-    for (const auto& [a, b] : {std::pair{owner, fromUserID}, std::pair{fromUserID, owner}})
-        core.store().execute("INSERT OR IGNORE INTO friends (owner_user_id, friend_user_id, create_time) "
-                             "VALUES (?, ?, ?)",
-            {a, b, nowMs()});
     core.emitJson("OnFriendApplicationAccepted", application);
-    core.emitJson("OnFriendAdded", friendJson(core.store(), owner, fromUserID));
+    makeFriends(core, fromUserID);
     return "";
 }
 
@@ -194,6 +190,17 @@ json getBlackList(Core& core, const json&)
 }
 
 } // namespace
+
+void makeFriends(Core& core, const std::string& userID)
+{
+    const std::string owner = core.self().userID;
+    ensureUser(core.store(), userID);
+    for (const auto& [a, b] : {std::pair{owner, userID}, std::pair{userID, owner}})
+        core.store().execute("INSERT OR IGNORE INTO friends (owner_user_id, friend_user_id, create_time) "
+                             "VALUES (?, ?, ?)",
+            {a, b, nowMs()});
+    core.emitJson("OnFriendAdded", friendJson(core.store(), owner, userID));
+}
 
 json friendApplicationJson(Store& store, const std::string& fromUserID, const std::string& toUserID)
 {

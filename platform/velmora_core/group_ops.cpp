@@ -11,11 +11,12 @@ json groupJson(Store& store, const std::string& groupID)
     if (!row)
         throw CoreError(kErrorNotFound, "群组不存在: " + groupID);
     const auto count = store.queryOne("SELECT COUNT(*) FROM group_members WHERE group_id = ?", {groupID});
+    const auto status = store.queryOne("SELECT status FROM group_status WHERE group_id = ?", {groupID});
     return {{"groupID", groupID}, {"groupName", row->text(0)}, {"notification", ""}, {"introduction", ""},
         {"faceURL", row->text(1)}, {"ownerUserID", row->text(2)}, {"createTime", row->integer(4)},
-        {"memberCount", count ? count->integer(0) : 0}, {"status", 0}, {"creatorUserID", row->text(2)},
-        {"groupType", 2}, {"ex", row->text(3)}, {"needVerification", 0}, {"lookMemberInfo", 0},
-        {"applyMemberFriend", 0}, {"notificationUpdateTime", 0}, {"notificationUserID", ""}};
+        {"memberCount", count ? count->integer(0) : 0}, {"status", status ? status->integer(0) : 0},
+        {"creatorUserID", row->text(2)}, {"groupType", 2}, {"ex", row->text(3)}, {"needVerification", 0},
+        {"lookMemberInfo", 0}, {"applyMemberFriend", 0}, {"notificationUpdateTime", 0}, {"notificationUserID", ""}};
 }
 
 std::optional<json> memberJson(Store& store, const std::string& groupID, const std::string& userID)
@@ -72,6 +73,9 @@ void saveGroup(Core& core, const json& group, const std::vector<std::string>& me
     core.store().execute("INSERT OR REPLACE INTO groups_info (group_id, group_name, face_url, owner_user_id, ex, "
                          "create_time) VALUES (?, ?, ?, ?, ?, ?)",
         {groupID, group.value("groupName", ""), group.value("faceURL", ""), owner, group.value("ex", ""), nowMs()});
+    // 0 normal; 1 banned, 2 dismissed, 3 closed (a finished project's group).
+    core.store().execute("INSERT OR REPLACE INTO group_status (group_id, status) VALUES (?, ?)",
+        {groupID, group.value("status", int64_t(0))});
     for (const auto& userID : memberIDs) {
         ensureUser(core.store(), userID);
         core.store().execute("INSERT OR IGNORE INTO group_members (group_id, user_id, role_level, join_time) "

@@ -46,6 +46,7 @@ json sendMessage(Core& core, const json& arguments)
     stamp(message, self);
     json sent = deliverMessage(core, message, self.userID);
     answerCallLater(core, sent);
+    replyLater(core, sent);
     return sent;
 }
 

@@ -36,6 +36,8 @@ void revokeEverywhere(Core& core, const json& original, const SelfInfo& revoker)
 // went; tells the signed-in owner.
 void refreshLatestMessage(Core& core, const std::string& owner, const std::string& conversationID);
 
+// The signed-in user and `userID` become friends both ways ("OnFriendAdded").
+void makeFriends(Core& core, const std::string& userID);
 // The friend request from one user to another as the core reports it.
 json friendApplicationJson(Store& store, const std::string& fromUserID, const std::string& toUserID);
 
@@ -55,6 +57,11 @@ void setCallAnswer(Core& core, const std::string& userID, int64_t code, int64_t 
 // After a sent message: when it is a call invitation to a user who answers calls, that user's
 // answer (the same invitation under the answer's code) arrives after the user's delay.
 void answerCallLater(Core& core, const json& message);
+// The user `userID` answers each text sent to it with `text` (same ex) after `delayMs`; an empty
+// text stops the replies. Kept in the store.
+void setChatReply(Core& core, const std::string& userID, const std::string& text, int64_t delayMs);
+// After a sent message: when it is a text to a user who replies, that user's reply arrives later.
+void replyLater(Core& core, const json& message);
 
 json conversationJson(Store& store, const std::string& owner, const std::string& conversationID);
 int64_t totalUnread(Store& store, const std::string& owner);

@@ -38,6 +38,8 @@ CREATE TABLE IF NOT EXISTS blacklist (
 CREATE TABLE IF NOT EXISTS groups_info (
   group_id TEXT PRIMARY KEY, group_name TEXT NOT NULL DEFAULT '', face_url TEXT NOT NULL DEFAULT '',
   owner_user_id TEXT NOT NULL DEFAULT '', ex TEXT NOT NULL DEFAULT '', create_time INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS group_status (
+  group_id TEXT PRIMARY KEY, status INTEGER NOT NULL DEFAULT 0);
 CREATE TABLE IF NOT EXISTS group_members (
   group_id TEXT NOT NULL, user_id TEXT NOT NULL, role_level INTEGER NOT NULL DEFAULT 20,
   join_time INTEGER NOT NULL DEFAULT 0, PRIMARY KEY (group_id, user_id));
@@ -55,6 +57,8 @@ CREATE TABLE IF NOT EXISTS messages (
 CREATE INDEX IF NOT EXISTS messages_by_conversation ON messages (owner_user_id, conversation_id, seq);
 CREATE TABLE IF NOT EXISTS call_answers (
   user_id TEXT PRIMARY KEY, code INTEGER NOT NULL DEFAULT 0, delay_ms INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE IF NOT EXISTS chat_replies (
+  user_id TEXT PRIMARY KEY, text TEXT NOT NULL, delay_ms INTEGER NOT NULL DEFAULT 0);
 )";
 
 } // namespace

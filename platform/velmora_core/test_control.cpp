@@ -106,7 +106,16 @@ json friendApplication(Core& core, const json& command)
     });
 }
 
-// {"groupID", "groupName", "ownerUserID", "ex", "memberUserIDs": [...]}
+// {"userID"}: that user becomes a friend of the signed-in one.
+json makeFriend(Core& core, const json& command)
+{
+    return core.runOnCoreThread([&] {
+        makeFriends(core, textArgument(command, "userID"));
+        return json();
+    });
+}
+
+// {"groupID", "groupName", "ownerUserID", "ex", "memberUserIDs": [...], "status" (0 when absent)}
 json addGroup(Core& core, const json& command)
 {
     return core.runOnCoreThread([&] {
@@ -139,6 +148,16 @@ json callAnswer(Core& core, const json& command)
         if (code != 0 && code != 201 && code != 202)
             throw CoreError(kErrorArguments, "应答码只能是 201、202 或 0");
         setCallAnswer(core, textArgument(command, "userID"), code, command.value("delayMs", int64_t(0)));
+        return json();
+    });
+}
+
+// {"userID", "text", "delayMs"}: that user replies `text` to each text sent to it ("" stops).
+json chatReply(Core& core, const json& command)
+{
+    return core.runOnCoreThread([&] {
+        setChatReply(
+            core, textArgument(command, "userID"), command.value("text", ""), command.value("delayMs", int64_t(0)));
         return json();
     });
 }
@@ -176,9 +195,11 @@ const std::unordered_map<std::string, Command>& commands()
         {"recvMessage", recvMessage},
         {"recvMessages", recvMessages},
         {"friendApplication", friendApplication},
+        {"makeFriend", makeFriend},
         {"addGroup", addGroup},
         {"revokeMessage", revokeMessage},
         {"callAnswer", callAnswer},
+        {"chatReply", chatReply},
         {"kickedOffline", kickedOffline},
         {"emit", emitEvent},
     };

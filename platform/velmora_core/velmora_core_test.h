@@ -14,6 +14,7 @@
  *                    unread count; answers the stored message
  *   "recvMessages"   {"sendID", "messages": [{fields}...]}: the same, as one "OnRecvNewMessages"
  *   "friendApplication" {"fromUserID", "reqMsg"}: a friend request to the signed-in user
+ *   "makeFriend"     {"userID"}: that user and the signed-in one become friends ("OnFriendAdded")
  *   "addGroup"       {"groupID", "groupName", "ownerUserID", "ex", "memberUserIDs": [...]}
  *   "revokeMessage"  {"clientMsgID"}: its sender revokes a message the signed-in user received
  *   "callAnswer"     {"userID", "code": 201, 202 or 0, "delayMs"}: that user answers a call

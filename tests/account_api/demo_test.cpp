@@ -50,8 +50,10 @@ TEST_F(DemoSession, NotesAreCreatedEditedAndDeleted)
     EXPECT_EQ(await(NotesAPI::list()).back(), created->copyWith(QStringLiteral("会议"), QStringLiteral("# 议程")));
     ASSERT_TRUE(await(NotesAPI::delete_(created->id)));
     EXPECT_FALSE(await(NotesAPI::list()).contains(*created));
-    EXPECT_EQ(await(NotesAPI::export_(QStringLiteral("n1"))), QString());
-    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("演示服务器不提供 Word 导出"));
+    // The export's address is a small Word file on the demo server; an unknown note has none.
+    EXPECT_TRUE(await(NotesAPI::export_(QStringLiteral("n1"))).endsWith(QStringLiteral("/files/note.docx?id=n1")));
+    EXPECT_EQ(await(NotesAPI::export_(QStringLiteral("gone"))), QString());
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("笔记不存在"));
 }
 
 // The notes panel's controller keeps the notes on the server: "+" creates one there, typing saves
@@ -162,12 +164,13 @@ TEST_F(DemoSession, TasksMembersAndPayment)
 
     const auto waiting
         = await(MemberAPI::list(Json{{"page", 1}, {"size", 999}, {"project_id", "3106"}, {"is_audit", 1}}));
-    ASSERT_EQ(waiting.total, 1);
+    ASSERT_EQ(waiting.total, 2); // 王磊 and the join request the demo chat names
     EXPECT_TRUE(await(MemberAPI::audit(Json{{"personal_id", waiting.data.front().id}, {"status", 1}})));
 
     const OrderModel order = await(PayAPI::create(Json{{"price", 5000}}));
     EXPECT_TRUE(await(PayAPI::pay(order)).startsWith(QStringLiteral("weixin://")));
-    EXPECT_EQ(await(UserAPI::log(Json{{"type", "2"}, {"page", 0}})).size(), 2);
+    EXPECT_EQ(await(UserAPI::log(Json{{"type", "2"}, {"page", 0}})).size(), 10);
+    EXPECT_EQ(await(UserAPI::log(Json{{"type", "1,3"}, {"page", 1}})).size(), 4);
 }
 
 } // namespace

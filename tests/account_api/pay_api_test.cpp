@@ -49,7 +49,9 @@ INSTANTIATE_TEST_SUITE_P(UserAPI, Operation,
             return UserAPI::log(Json{{"type", "1,3"}, {"page", 0}});
         }),
         .sent = R"({"type":"1,3","page":0})",
-        .data = Json::parse(R"([{"type":1,"content":"充值 ＄50","price":"50.00"},{"type":3,"price":12}])"),
+        // A row without a price cannot be read: it is left out, the others are shown.
+        .data = Json::parse(
+            R"([{"type":1,"content":"充值 ＄50","price":"50.00"},{"type":2,"model_name":"qwen"},{"type":3,"price":12}])"),
         .result = Json::array({readAs<UserLogModel>(Json{{"type", 1}, {"content", "充值 ＄50"}, {"price", 50.0}}),
             readAs<UserLogModel>(Json{{"type", 3}, {"price", 12.0}})}),
         .empty = Json::array(),
@@ -57,14 +59,10 @@ INSTANTIATE_TEST_SUITE_P(UserAPI, Operation,
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(Wallet, BadShape,
-    ::testing::Values(BadShapeCase{"LogRowWithoutPrice", "POST", "/im-p/api/v1/user/wallet/log", op([] {
+    ::testing::Values(BadShapeCase{"LogNotAList", "POST", "/im-p/api/v1/user/wallet/log", op([] {
                                        return UserAPI::log(Json{{"type", "2"}, {"page", 0}});
                                    }),
-                          Json::parse(R"([{"type":2,"price":"0.1"},{"type":2,"model_name":"qwen"}])")},
-        BadShapeCase{"LogNotAList", "POST", "/im-p/api/v1/user/wallet/log", op([] {
-                         return UserAPI::log(Json{{"type", "2"}, {"page", 0}});
-                     }),
-            Json::object()},
+                          Json::object()},
         BadShapeCase{"OrderAsAList", "POST", "/im-p/api/v1/order/create", op([] {
                          return PayAPI::create(Json{{"price", 100}});
                      }),

@@ -5,7 +5,7 @@
 namespace {
 
 using Json = nlohmann::ordered_json;
-using piece_merge::Placement;
+using answer_merge::Placement;
 
 WorkflowRecord user(const char* text)
 {

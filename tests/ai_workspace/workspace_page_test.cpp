@@ -3,16 +3,18 @@
 #include "../project_pages/pages_fixture.h"
 
 #include "components/chat/composer_box.h"
+#include "components/chat/message_list.h"
 #include "components/chat/sandbox.h"
 #include "components/chat_engine/preview_controller.h"
 #include "components/chat_engine/scroll_follower.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
 #include "pages/project_info/project_manager/project_manager_page.h"
-#include "pages/project_info/project_manager/view/message_list.h"
 #include "pages/project_info/project_manager/view/workspace_code_cards.h"
 #include "pages/project_info/project_manager/view/workspace_layout.h"
 #include "services/project_material_api.h"
 #include "utils/web_view/embedded_web_view.h"
+
+#include <fake_file_dialogs.h>
 
 #include <QFile>
 #include <QLabel>
@@ -145,15 +147,15 @@ TEST(SandboxPane, SavingFollowsTheExtensionRule)
         {"text", "note", "note.txt"},
         {"mermaid", "", ""},
     };
+    auto& dialogs = testing_support::FakeFileDialogs::install();
     for (const auto& row : rows) {
-        QString title;
-        QString proposed;
-        Sandbox::setSavePathChooser([&](const QString& t, const QString& name, const QString&) {
-            title = t;
-            proposed = name;
-            return QString::fromUtf8(row.typed).isEmpty() ? QString() : folder.filePath(QString::fromUtf8(row.typed));
-        });
+        dialogs.answers.push_back(QString::fromUtf8(row.typed).isEmpty()
+                ? QStringList()
+                : QStringList{folder.filePath(QString::fromUtf8(row.typed))});
         const bool saved = Sandbox::downloadSvg(QStringLiteral("内容"), QString::fromUtf8(row.kind));
+        ASSERT_FALSE(dialogs.asked.empty());
+        const QString title = dialogs.asked.back().title;
+        const QString proposed = dialogs.asked.back().proposed;
         EXPECT_EQ(title, QStringLiteral("保存%1文件").arg(QString::fromUtf8(row.kind)));
         EXPECT_TRUE(proposed.startsWith(QStringLiteral("file_"))) << proposed.toStdString();
         EXPECT_TRUE(proposed.endsWith(u'.' + Sandbox::extensionOf(QString::fromUtf8(row.kind))));
@@ -166,13 +168,8 @@ TEST(SandboxPane, SavingFollowsTheExtensionRule)
     }
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 4);
 
-    bool asked = false;
-    Sandbox::setSavePathChooser([&](const QString&, const QString&, const QString&) {
-        asked = true;
-        return folder.filePath(QStringLiteral("x"));
-    });
+    const size_t askedBefore = dialogs.asked.size();
     EXPECT_FALSE(Sandbox::downloadSvg(QStringLiteral("alert(1)"), QStringLiteral("js")));
-    EXPECT_FALSE(asked);
+    EXPECT_EQ(dialogs.asked.size(), askedBefore); // no dialog
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("不支持改文件类型"));
-    Sandbox::setSavePathChooser({});
 }

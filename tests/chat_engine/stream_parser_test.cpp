@@ -239,3 +239,21 @@ TEST(SocketReply, AnEmptyFirstPieceKeepsWaitingAndTheErrorEndsTheReplyWithoutARe
 }
 
 } // namespace
+
+// A streamed "father" of a regeneration names the parent through the send's own index (the panels'
+// bodies carry no log_index); the "error" event is reported with the text the answer shows.
+TEST(StreamReply, FatherTakesTheSendsIndexAndErrorsAreReported)
+{
+    StreamState state;
+    state.fatherUpdatesParent = true;
+    state.sendIndex = 3;
+    auto father = chat_stream::applyEvent(std::move(state), Json{{"event", "father"}, {"level_ids", "7_8"}});
+    ASSERT_EQ(father.mutations.size(), 2u);
+    const auto* parent = std::get_if<chat_stream::SetLevelIds>(&father.mutations[1]);
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->index, 2);
+    EXPECT_EQ(parent->levelIds, "7_8");
+
+    auto error = chat_stream::applyChunk(std::move(father.state), "data: {\"event\":\"error\",\"data\":\"坏\"}\n\n");
+    EXPECT_EQ(error.effects.errorEvents, std::vector<std::string>{"错误信息：坏"});
+}

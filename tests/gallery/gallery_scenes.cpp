@@ -1,7 +1,13 @@
 #include "gallery_scenes.h"
 
+#include "ai_chat_scenes.h"
 #include "call_scenes.h"
 #include "chat_scenes.h"
+#include "knowledge_scenes.h"
+#include "material_scenes.h"
+#include "project_scenes.h"
+#include "wallet_scenes.h"
+#include "workspace_scenes.h"
 
 #include <QWidget>
 
@@ -26,6 +32,18 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : chatScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : callScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : aiChatScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : knowledgeScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : projectScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : materialScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : workspaceScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : walletScenes())
         routes.push_back(std::move(route));
     return routes;
 }

@@ -5,6 +5,7 @@
 
 #include "components/file_write/chat/components/kg_com/kg_batch_pane.h"
 #include "devserver/object_storage.h"
+#include "fake_file_dialogs.h"
 
 #include <QDropEvent>
 #include <QImage>
@@ -44,7 +45,7 @@ TEST_F(KgPanelFiles, UploadsCreateTheFileWithItsLayerAndSnackText)
     KgCom* panel = projectPanel();
     KgComState& state = *panel->state();
     const QString path = write(QStringLiteral("a.pdf"), "%PDF");
-    state.pickFiles = [path](bool) { return QStringList{path}; };
+    auto& dialogs = testing_support::FakeFileDialogs::install();
     const struct {
         int level;
         const char* snack;
@@ -55,6 +56,7 @@ TEST_F(KgPanelFiles, UploadsCreateTheFileWithItsLayerAndSnackText)
         answerCreate(c.level);
         Overlay::instance().closeSnackbar();
         const qsizetype sent = server.requestsTo(kg_test::kCreatePath).size();
+        dialogs.answers.push_back({path});
         state.onPickFile(c.level);
         ASSERT_TRUE(testing_support::waitUntil([&] { return !state.kgData[size_t(c.layer)].empty(); }));
         const KgJson body = server.requestsTo(kg_test::kCreatePath)[sent].json();
@@ -95,7 +97,7 @@ TEST_F(KgPanelFiles, SocketDownIsToldAndTheUploadGoesOn)
     KgComState& state = *panel->state();
     answerCreate(2);
     const QString path = write(QStringLiteral("b.md"), "# b");
-    state.pickFiles = [path](bool) { return QStringList{path}; };
+    testing_support::FakeFileDialogs::install().answers.push_back({path});
     WebsocketClient& socket = WebsocketClient::instance();
     const quint16 port = server.port();
     server.stop();
@@ -143,9 +145,11 @@ TEST_F(KgPanelFiles, BatchPaneGathersAndSendsAtLevelZero)
     }
     ASSERT_TRUE(testing_support::waitUntil([&] { return state.kgData[3].size() == 2; }));
 
-    // Removing the last waiting file closes the pane.
+    // Picked files join too; removing the last waiting file closes the pane.
     state.showDragFile();
-    state.addDragFile({one});
+    testing_support::FakeFileDialogs::install().answers.push_back({one});
+    state.addClickFile();
+    ASSERT_EQ(state.dragFiles.size(), 1);
     state.delMutiFile(0);
     EXPECT_FALSE(state.isShowDragFile);
 }

@@ -3,6 +3,7 @@
 #include "components/file_write/chat/components/kg_com/kg_com_header.h"
 #include "components/file_write/chat/components/kg_com/kg_file_card.h"
 #include "components/file_write/chat/components/kg_com/kg_file_model.h"
+#include "utils/log/log_mask.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,20 @@ TEST(KgFileModel, UsageTextAndPendingExtension)
     EXPECT_EQ(KgComHeader::usageText(150, 100), QStringLiteral("150.0%已使用知识库容量"));
     EXPECT_EQ(KgMultiFileCard::extOfName(QStringLiteral("report.final.PDF")), QStringLiteral("PDF"));
     EXPECT_EQ(KgMultiFileCard::extOfName(QStringLiteral("README")), QStringLiteral("README"));
+}
+
+TEST(KgFileModel, KnowledgeTextsAndTheGrantStayOutOfTheLog)
+{
+    const KgJson body{{"expert_kg_id", "4"}, {"content", "机密正文"}, {"power_uuid", "grant-1"}};
+    for (const char* path : {"/im-p/api/v1/project/pkg/list_obj", "/im-p/api/v1/expert/kg/update",
+             "/im-p/api/v1/outline_expert/kg/obj", "/im-p/api/v1/project/pkg/update_name"}) {
+        const QString logged = log_mask::jsonText(body, log_mask::extraKeysForPath(QString::fromLatin1(path)));
+        EXPECT_FALSE(logged.contains(QStringLiteral("机密正文"))) << path;
+        EXPECT_FALSE(logged.contains(QStringLiteral("grant-1"))) << path;
+    }
+    // Other answers keep their texts.
+    EXPECT_TRUE(log_mask::jsonText(body, log_mask::extraKeysForPath(QStringLiteral("/im-p/api/v1/project/p/history")))
+                    .contains(QStringLiteral("机密正文")));
 }
 
 } // namespace

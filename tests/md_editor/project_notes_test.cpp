@@ -140,8 +140,15 @@ TEST_F(ProjectNotesTest, AddingAndDeletingMoveTheCurrentNote)
     testing_support::await(notes->deleteNote("a"));
     testing_support::await(notes->deleteNote("b"));
     EXPECT_FALSE(notes->currentNote());
+    EXPECT_EQ(notes->currentIndex(), -1);
     EXPECT_TRUE(notes->markdownController()->readOnly());
     EXPECT_TRUE(server->saves.empty());
+    // The next note is the first of one; a reload from -1 shows the first note.
+    testing_support::await(notes->addNote());
+    EXPECT_EQ(notes->currentIndex(), 0);
+    notes->currentIndex = -1;
+    testing_support::await(notes->reload());
+    EXPECT_EQ(notes->currentIndex(), 0);
 }
 
 } // namespace

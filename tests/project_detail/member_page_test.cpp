@@ -41,22 +41,27 @@ TEST_F(ProjectDetailTest, ShowsTheProgressTheGroupRowAndEachMemberWithItsBadge)
     }
     EXPECT_EQ(names, (QStringList{"群聊", "周航", "陈雨桐", "王磊", "赵敏", "王芳"}));
     EXPECT_EQ(badges, (QStringList{"1", "", "1", "99", "99+", "99+"}));
-    EXPECT_TRUE(page->addButton()->isVisible());
+    EXPECT_FALSE(page->addButton()->isVisible()) << "no project record, so no source 1";
 }
 
-TEST_F(ProjectDetailTest, EveryChangeAndSubmitOfTheSearchReloadsTheMembers)
+TEST_F(ProjectDetailTest, OnlyEnterSearchesTheMembers)
 {
     serveMembers({{"10002", "周航", 0}});
     auto* page = open<MemberPage>(QStringLiteral("/project_info"), {{"id", projectId}, {"title", "能耗平台"}});
+    auto* controller = Registry::instance().find<MemberController>();
     const QString path = QStringLiteral("/im-p/api/v1/personal/list");
     ASSERT_TRUE(received(path, 1));
 
     typeText(page->searchField(), QStringLiteral("周"));
+    EXPECT_EQ(controller->searchName, "周");
+    QTest::keyClick(page->searchField(), Qt::Key_Return);
     ASSERT_TRUE(received(path, 2));
+    QTest::keyClick(page->searchField(), Qt::Key_Backspace);
+    EXPECT_EQ(controller->searchName, "");
     QTest::keyClick(page->searchField(), Qt::Key_Return);
     ASSERT_TRUE(received(path, 3));
-    QTest::keyClick(page->searchField(), Qt::Key_Backspace);
-    ASSERT_TRUE(received(path, 4));
+    testing_support::spin(50);
+    EXPECT_EQ(server.requestsTo(path).size(), 3) << "typing alone never reloads";
 
     QStringList names;
     for (const auto& request : server.requestsTo(path)) {
@@ -66,22 +71,7 @@ TEST_F(ProjectDetailTest, EveryChangeAndSubmitOfTheSearchReloadsTheMembers)
         EXPECT_EQ(query.queryItemValue("size"), "999");
         names << (query.hasQueryItem("name") ? query.queryItemValue("name", QUrl::FullyDecoded) : "<none>");
     }
-    EXPECT_EQ(names, (QStringList{"<none>", "周", "周", "<none>"}));
-}
-
-TEST_F(ProjectDetailTest, AMemberRowOpensTheMembersTasks)
-{
-    serveMembers({{"10002", "周航", 0}});
-    auto* page = open<MemberPage>(
-        QStringLiteral("/project_info"), {{"id", projectId}, {"title", "能耗平台"}, {"type", "look"}});
-    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 2; }));
-    EXPECT_FALSE(page->addButton()->isVisible()) << "a look-only page adds nobody";
-
-    QTest::mouseClick(page->rows()[1], Qt::LeftButton);
-    EXPECT_EQ(Router::instance().currentRoute(), "/notfound") << "no task page yet";
-    const RouteArguments expected{
-        {"project_id", projectId}, {"user_id", "10002"}, {"user_name", "周航"}, {"type", "look"}};
-    EXPECT_EQ(Router::instance().arguments(), expected);
+    EXPECT_EQ(names, (QStringList{"<none>", "周", "<none>"}));
 }
 
 TEST_F(ProjectDetailTest, TheAddMembersPopupSendsThePicksAndReloads)
@@ -112,7 +102,9 @@ TEST_F(ProjectDetailTest, TheAddMembersPopupSendsThePicksAndReloads)
     }));
     emit picker->list()->itemClicked(wang);
     QTest::mouseClick(picker->confirmButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return sheet->membersField()->text() == "王磊"; }));
+    ASSERT_TRUE(waitUntil([&] { return sheet->membersField()->text() == "王磊,"; }));
+    EXPECT_EQ(sheet->submitButton()->text(), "确定添加");
+    EXPECT_FALSE(sheet->notice()->isVisible()) << "the owner needs no approval";
 
     QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
     ASSERT_TRUE(received(add, 1));

@@ -269,3 +269,30 @@ TEST_F(NoticeTest, ANewerGroupingRunWinsOverAnOlderOneThatFinishesLater)
     EXPECT_TRUE(waitUntil([&] { return groupChatUnread() == 2; }));
     EXPECT_EQ(controller->noticeList.size(), 4) << "the group chat's project and the three noticed projects, once";
 }
+
+TEST_F(NoticeTest, AConnectionChangeOnlyUpdatesTheStatusAndLeavingTheTabRemovesTheController)
+{
+    auto* page = new ProjectNoticePage;
+    host->addWidget(page);
+    ProjectNoticeController* controller = page->controller();
+    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("/im-p/api/v1/project/im_msg").isEmpty(); }));
+    testing_support::spin(100);
+    const qsizetype loads = server.requestsTo("/im-p/api/v1/project/im_msg").size();
+    const qsizetype rows = controller->conversationList.size();
+
+    im->onConnecting();
+    EXPECT_TRUE(waitUntil([&] { return controller->imSdkStatus() == IMSdkStatus::connecting; }));
+    im->onConnectSuccess();
+    EXPECT_TRUE(waitUntil([&] { return controller->imSdkStatus() == IMSdkStatus::connectionSucceeded; }));
+    testing_support::spin(100);
+    EXPECT_EQ(server.requestsTo("/im-p/api/v1/project/im_msg").size(), loads) << "no reload";
+    EXPECT_EQ(controller->conversationList.size(), rows);
+
+    delete page;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(Registry::instance().isRegistered<ProjectNoticeController>());
+    auto* again = new ProjectNoticePage;
+    host->addWidget(again);
+    EXPECT_NE(again->controller(), nullptr);
+    EXPECT_TRUE(Registry::instance().isRegistered<ProjectNoticeController>());
+}

@@ -5,6 +5,8 @@
 #include "utils/download/download_save.h"
 #include "utils/private_files.h"
 
+#include <fake_file_dialogs.h>
+
 #include <QFile>
 #include <QTemporaryFile>
 
@@ -12,11 +14,6 @@ namespace {
 
 class DownloadSaveTest : public NetworkTest {
 protected:
-    void TearDown() override
-    {
-        download_save::setSaveDialog({});
-        NetworkTest::TearDown();
-    }
     QTemporaryDir target;
 };
 
@@ -64,14 +61,14 @@ TEST_F(DownloadSaveTest, DownloadsIntoAPrivateTemporaryFileAndReplacesTheChosenF
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("an older and longer document");
     old.close();
-    QString asked;
-    download_save::setSaveDialog([&](const QString& title, const QString& proposed, const QString& filter) {
-        asked = title + QLatin1Char('|') + proposed + QLatin1Char('|') + filter;
-        return target.filePath(QStringLiteral("旧文件"));
-    });
+    auto& dialogs = testing_support::FakeFileDialogs::install();
+    dialogs.answers.push_back({target.filePath(QStringLiteral("旧文件"))});
     const auto path
         = download_save::askSavePath({QStringLiteral("保存Docx文件"), QStringLiteral("a/b"), QStringLiteral("docx")});
-    EXPECT_EQ(asked, QStringLiteral("保存Docx文件|a_b|DOCX 文件 (*.docx)"));
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "保存Docx文件");
+    EXPECT_EQ(dialogs.asked[0].proposed, "a_b");
+    EXPECT_EQ(dialogs.asked[0].filter, "DOCX 文件 (*.docx)");
     ASSERT_EQ(path, chosen);
     download_save::writeReplacing(*path, *file);
     QFile saved(chosen);
@@ -84,7 +81,7 @@ TEST_F(DownloadSaveTest, DownloadsIntoAPrivateTemporaryFileAndReplacesTheChosenF
 
 TEST_F(DownloadSaveTest, CancelChoosesNothingAndAFailedDownloadLeavesNoFile)
 {
-    download_save::setSaveDialog([](const QString&, const QString&, const QString&) { return QString(); });
+    testing_support::FakeFileDialogs::install(); // answers nothing: cancelled
     EXPECT_EQ(download_save::askSavePath({QStringLiteral("保存"), QStringLiteral("x"), QStringLiteral("xlsx")}),
         std::nullopt);
 

@@ -29,6 +29,7 @@ inline void resetClientState()
     LoacalStorage::resetForTests();
     Global::token = UserTokenModel{};
     Global::isPersonalAccount = false;
+    Global::forgetMemoryOnlyValues();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

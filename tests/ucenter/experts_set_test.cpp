@@ -3,6 +3,8 @@
 // socket routing with the "failed" dialog, and my experts with the installation's grant.
 #include "ucenter_fixture.h"
 
+#include "components/file_write/chat/components/kg_com/kg_com.h"
+#include "components/file_write/chat/components/kg_com/kg_com_state.h"
 #include "devserver/demo/session.h"
 #include "pages/ucenter/experts_set/experts_set_logic.h"
 #include "pages/ucenter/experts_set/experts_set_page.h"
@@ -201,7 +203,11 @@ TEST_F(ExpertsTest, TheRouterForwardsFramesOfTheEditedExpertAndShowsFailures)
     const QString id = QString::fromStdString(logic->experts()[2]->at("id").get<std::string>());
     QTest::mouseClick(page->cards()[2]->findChild<QToolButton*>(QStringLiteral("expertKnowledge")), Qt::LeftButton);
     ASSERT_TRUE(Router::instance().isDialogOpen());
-    EXPECT_NE(window.findChild<QWidget*>(QStringLiteral("expertKnowledgePlaceholder")), nullptr);
+    // The expert face of the knowledge panel, for this expert.
+    auto* knowledge = window.findChild<KgCom*>();
+    ASSERT_NE(knowledge, nullptr);
+    EXPECT_EQ(knowledge->state()->settings.owner, KgComSettings::Owner::Expert);
+    EXPECT_EQ(knowledge->state()->ownerId, id);
     Router::instance().back();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 

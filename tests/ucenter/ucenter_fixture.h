@@ -9,7 +9,11 @@
 #include "pages/app_main/app_main_page.h"
 #include "pages/ucenter/ucenter_view.h"
 
+#include "framework/modal_layer.h"
+
+#include <QApplication>
 #include <QStackedWidget>
+#include <QTest>
 
 class UcenterTest : public AppTest {
 protected:
@@ -44,6 +48,17 @@ protected:
     static IMController* im()
     {
         return Registry::instance().isRegistered<IMController>() ? Registry::instance().find<IMController>() : nullptr;
+    }
+
+    // A press on the barrier of the dialog on top, outside its content.
+    static void tapBarrier()
+    {
+        framework::ModalLayer* top = nullptr;
+        for (QWidget* widget : QApplication::allWidgets())
+            if (auto* layer = qobject_cast<framework::ModalLayer*>(widget); layer && layer->isVisible())
+                top = layer;
+        if (top)
+            QTest::mouseClick(top, Qt::LeftButton, {}, QPoint(2, 2));
     }
 
     static bool onRoute(const char* route)

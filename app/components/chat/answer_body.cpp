@@ -1,6 +1,7 @@
 #include "components/chat/answer_body.h"
 
 #include "components/chat/code_card.h"
+#include "components/chat/read_only_browser.h"
 #include "components/markdown_editor/safe_link.h"
 
 #include <QApplication>
@@ -9,22 +10,21 @@
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
+#include <iterator>
 #include <spdlog/spdlog.h>
 
 AnswerBody::AnswerBody(int index, CodeCardHost* host, QWidget* parent)
     : QTextBrowser(parent)
     , m_index(index)
     , m_host(host)
+    , m_document(document(), answerStyle(),
+          [this](QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style) {
+              writeCodeBlock(cursor, language, code, style);
+          })
 {
-    setOpenLinks(false);
-    setOpenExternalLinks(false);
-    setReadOnly(true);
-    setFrameShape(QFrame::NoFrame);
-    setContextMenuPolicy(Qt::NoContextMenu);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUpReadOnlyBrowser(*this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
     connect(this, &QTextBrowser::anchorClicked, this, &AnswerBody::onAnchor);
     connect(this, &QTextEdit::selectionChanged, this, [this] { emit selectionTextChanged(selectedText()); });
@@ -35,30 +35,44 @@ MarkdownStyle AnswerBody::answerStyle()
     return MarkdownStyle{};
 }
 
-MarkdownDocumentBuilder::CodeBlockBuilder AnswerBody::codeBlockBuilder()
+void AnswerBody::writeCodeBlock(
+    QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style)
 {
-    return [this](QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style) {
-        const QString tag = code_card::tagOf(language);
-        if (!code_card::isCard(tag)) {
-            code_card::insertBox(cursor, code);
-            return;
-        }
-        m_codes.push_back(code_card::codeMap(language, code));
-        code_card::insertCard(cursor, int(m_codes.size()) - 1, tag, style);
-        if (m_host)
-            m_host->codeCardBuilt(m_codes.back(), m_index);
-    };
+    // A relaid tail writes its blocks again from their first ordinal.
+    const int n = m_document.codeBlockCount();
+    m_blocks.resize(size_t(n));
+    const QString tag = code_card::tagOf(language);
+    if (!code_card::isCard(tag)) {
+        m_blocks.emplace_back();
+        code_card::insertBox(cursor, code);
+        return;
+    }
+    m_blocks.push_back(code_card::codeMap(language, code));
+    code_card::insertCard(cursor, n, tag, style);
 }
 
 void AnswerBody::setAnswer(const QString& markdown)
 {
-    if (m_rendered && markdown == m_markdown)
+    if (m_rendered && markdown == m_document.markdown())
         return;
     m_rendered = true;
-    m_markdown = markdown;
-    m_codes.clear();
-    MarkdownDocumentBuilder::build(document(), markdown, answerStyle(), codeBlockBuilder());
+    m_document.setMarkdown(markdown);
+    m_blocks.resize(size_t(m_document.codeBlockCount()));
     fitHeight();
+    if (!m_host)
+        return;
+    const auto last
+        = std::find_if(m_blocks.rbegin(), m_blocks.rend(), [](const auto& block) { return !block.is_null(); });
+    if (last != m_blocks.rend())
+        m_host->codeCardBuilt(*last, m_index);
+}
+
+std::vector<nlohmann::ordered_json> AnswerBody::codes() const
+{
+    std::vector<nlohmann::ordered_json> cards;
+    std::copy_if(m_blocks.begin(), m_blocks.end(), std::back_inserter(cards),
+        [](const auto& block) { return !block.is_null(); });
+    return cards;
 }
 
 QString AnswerBody::selectedText() const
@@ -71,8 +85,8 @@ void AnswerBody::onAnchor(const QUrl& url)
     const QString href = url.toString();
     const int n = code_card::cardNumber(href);
     if (n >= 0) {
-        if (m_host && size_t(n) < m_codes.size())
-            m_host->codeCardTapped(m_codes[size_t(n)]);
+        if (m_host && size_t(n) < m_blocks.size() && !m_blocks[size_t(n)].is_null())
+            m_host->codeCardTapped(m_blocks[size_t(n)]);
         return;
     }
     if (!SafeLink::openable(href, SafeLink::Mailto::Allowed)) {

@@ -1,10 +1,11 @@
 // One read-only Markdown body of an answer (or an expert's pane): code blocks of program code
 // become cards linking to "sandbox:<n>", other code a plain box; links open only through SafeLink;
-// the selection is reported as plain text and Ctrl+C / Meta+C copy it. The body keeps the card
-// codes of its last rendering; what a card does belongs to its CodeCardHost. Owned by its card.
+// the selection is reported as plain text and Ctrl+C / Meta+C copy it. A growing answer re-lays
+// only its open tail block. The body keeps the code blocks of its document; what a card does
+// belongs to its CodeCardHost. Owned by its card.
 #pragma once
 
-#include "components/text_preview/markdown_document_builder.h"
+#include "components/text_preview/incremental_markdown_document.h"
 
 #include "utils/json_qt.h"
 #include <QTextBrowser>
@@ -14,7 +15,7 @@
 class CodeCardHost {
 public:
     virtual ~CodeCardHost() = default;
-    // A card of message `index` was built (on every rendering).
+    // After every rendering of message `index` that holds cards: its last card.
     virtual void codeCardBuilt(const nlohmann::ordered_json& code, int index) = 0;
     virtual void codeCardTapped(const nlohmann::ordered_json& code) = 0;
 };
@@ -27,12 +28,12 @@ public:
 
     // Renders `markdown`; an unchanged text is not rendered again.
     void setAnswer(const QString& markdown);
-    const QString& answer() const { return m_markdown; }
-    const std::vector<nlohmann::ordered_json>& codes() const { return m_codes; }
+    CodeCardHost* host() const { return m_host; }
+    const QString& answer() const { return m_document.markdown(); }
+    // The code maps of the body's cards, in order.
+    std::vector<nlohmann::ordered_json> codes() const;
     // The selected text with paragraph separators as "\n"; empty without a selection.
     QString selectedText() const;
-    // The code block writer this body uses (the expert full view installs it too).
-    MarkdownDocumentBuilder::CodeBlockBuilder codeBlockBuilder();
     static MarkdownStyle answerStyle();
 
     QSize sizeHint() const override;
@@ -51,10 +52,12 @@ protected:
 private:
     void onAnchor(const QUrl& url);
     void fitHeight();
+    void writeCodeBlock(QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style);
 
     int m_index;
     CodeCardHost* m_host;
-    QString m_markdown;
+    // One entry per code block of the document: the card's code map, null for a plain box.
+    std::vector<nlohmann::ordered_json> m_blocks;
     bool m_rendered = false;
-    std::vector<nlohmann::ordered_json> m_codes;
+    IncrementalMarkdownDocument m_document;
 };

@@ -44,13 +44,15 @@ QPushButton* messageCardButton(const QString& text, QWidget* parent)
 
 } // namespace
 
-MessageCard::MessageCard(const ChatEngine& engine, int index, const chat_card::ViewState& state, QWidget* parent)
+MessageCard::MessageCard(
+    const ChatEngine& engine, int index, const chat_card::ViewState& state, QWidget* parent, MessageCard* previous)
     : QWidget(parent)
     , m_engine(engine)
     , m_index(index)
     , m_state(state)
     , m_item(engine.messages().at(index))
     , m_isLast(index == engine.messages().size() - 1)
+    , m_previous(previous && previous->m_index == index ? previous : nullptr)
 {
     setObjectName(QStringLiteral("chatCardItem%1").arg(index));
     setMaximumWidth(chat_card::kMaxWidth);
@@ -61,6 +63,7 @@ MessageCard::MessageCard(const ChatEngine& engine, int index, const chat_card::V
         buildQuestion(column);
     else if (role == QLatin1String("assistant"))
         buildAnswer(column);
+    m_previous = nullptr;
 }
 
 void MessageCard::enterEvent(QEnterEvent* event)
@@ -142,14 +145,26 @@ void MessageCard::buildQuestion(QBoxLayout* column)
     column->addWidget(actionBar(true), 0, Qt::AlignRight);
 }
 
-QWidget* MessageCard::body(const nlohmann::ordered_json& content)
+QWidget* MessageCard::body(const nlohmann::ordered_json& content, const QString& key)
 {
     if (!content.is_object() || !content.contains("content") || !content["content"].is_string()) {
         auto* failed = new QLabel(kMessageCardFailed, this);
         failed->setObjectName(QStringLiteral("answerFailed"));
         return failed;
     }
-    auto* view = new AnswerBody(m_index, m_state.codeCards, this);
+    AnswerBody* view = nullptr;
+    if (m_previous) {
+        const auto it = m_previous->m_bodies.find(key);
+        if (it != m_previous->m_bodies.end() && it->second->host() == m_state.codeCards) {
+            view = it->second;
+            m_previous->m_bodies.erase(it);
+            view->disconnect(m_previous);
+            view->setParent(this);
+        }
+    }
+    if (!view)
+        view = new AnswerBody(m_index, m_state.codeCards, this);
+    m_bodies[key] = view;
     view->setAnswer(QString::fromStdString(content["content"].get<std::string>()));
     connect(view, &AnswerBody::selectionTextChanged, this, &MessageCard::selectionTextChanged);
     return view;
@@ -172,7 +187,7 @@ void MessageCard::buildAnswer(QBoxLayout* column)
     }
 
     auto* row = new QHBoxLayout;
-    row->addWidget(body(content), 1);
+    row->addWidget(body(content, QStringLiteral("answer")), 1);
     if (m_isLast && m_engine.isWaiting()) {
         auto* hint = new QLabel(QStringLiteral("(项目资料较多时思考时间较长)... ◠"), this);
         hint->setObjectName(QStringLiteral("waitingHint"));
@@ -214,7 +229,7 @@ void MessageCard::addExpertPanes(QBoxLayout* column, const nlohmann::ordered_jso
         scroll->setFixedHeight(chat_card::kExpertPaneHeight);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(body(entry));
+        scroll->setWidget(body(entry, QStringLiteral("expert%1").arg(i)));
         paneColumn->addWidget(scroll);
         row->addWidget(pane, 1);
         ++i;

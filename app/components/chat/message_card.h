@@ -7,7 +7,9 @@
 #include "utils/json_qt.h"
 #include <QString>
 #include <QWidget>
+#include <map>
 
+class AnswerBody;
 class ChatEngine;
 class CodeCardHost;
 class QBoxLayout;
@@ -34,7 +36,10 @@ bool actionBarVisible(bool isAnswering, bool isLast, bool hovered, bool isQuesti
 class MessageCard : public QWidget {
     Q_OBJECT
 public:
-    MessageCard(const ChatEngine& engine, int index, const chat_card::ViewState& state, QWidget* parent = nullptr);
+    // `previous`: the card this one replaces at the same index; its Markdown bodies move over, so a
+    // growing answer re-lays only its tail.
+    MessageCard(const ChatEngine& engine, int index, const chat_card::ViewState& state, QWidget* parent = nullptr,
+        MessageCard* previous = nullptr);
 
     int index() const { return m_index; }
 
@@ -60,7 +65,8 @@ private:
     void buildAnswer(QBoxLayout* column);
     void addExpertPanes(QBoxLayout* column, const nlohmann::ordered_json& entries);
     void addRecommendations(QBoxLayout* column);
-    QWidget* body(const nlohmann::ordered_json& content);
+    // The body of `content` under `key` ("answer", "expert<i>").
+    QWidget* body(const nlohmann::ordered_json& content, const QString& key);
     QWidget* actionBar(bool question);
     void addBranchArrows(QBoxLayout* row, bool question);
 
@@ -69,4 +75,6 @@ private:
     chat_card::ViewState m_state;
     nlohmann::ordered_json m_item;
     bool m_isLast = false;
+    MessageCard* m_previous = nullptr; // only while building
+    std::map<QString, AnswerBody*> m_bodies;
 };

@@ -5,11 +5,11 @@
 #include "components/chat_engine/preview_controller.h"
 #include "components/chat_engine/scroll_follower.h"
 #include "framework/overlay.h"
+#include "utils/dialogs/file_dialogs.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -20,17 +20,6 @@
 #include <spdlog/spdlog.h>
 
 namespace {
-
-QString sandboxSaveDialog(const QString& title, const QString& name, const QString& filter)
-{
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, name, filter);
-}
-
-Sandbox::SavePathChooser& sandboxSavePathChooser()
-{
-    static Sandbox::SavePathChooser chooser = sandboxSaveDialog;
-    return chooser;
-}
 
 QString sandboxText(const nlohmann::ordered_json& map, const char* key)
 {
@@ -163,11 +152,6 @@ QString Sandbox::extensionOf(const QString& kind)
     return {};
 }
 
-void Sandbox::setSavePathChooser(SavePathChooser chooser)
-{
-    sandboxSavePathChooser() = chooser ? std::move(chooser) : Sandbox::SavePathChooser(sandboxSaveDialog);
-}
-
 bool Sandbox::downloadSvg(const QString& text, const QString& kind)
 {
     const QString extension = extensionOf(kind);
@@ -176,7 +160,7 @@ bool Sandbox::downloadSvg(const QString& text, const QString& kind)
         return false;
     }
     const QString proposed = QStringLiteral("file_%1.%2").arg(QDateTime::currentMSecsSinceEpoch()).arg(extension);
-    QString path = sandboxSavePathChooser()(
+    QString path = FileDialogs::current().saveFile(
         QStringLiteral("保存%1文件").arg(kind), proposed, QStringLiteral("*.%1").arg(extension));
     if (path.isEmpty()) {
         spdlog::info("用户取消了保存操作");

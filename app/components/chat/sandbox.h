@@ -21,12 +21,8 @@ public:
 
     // The extension of a code kind: svg, mmd for mermaid, txt for text; empty for anything else.
     static QString extensionOf(const QString& kind);
-    // Saves `text` as a file of `kind` through the save dialog; true when it was written.
+    // Saves `text` as a file of `kind` through FileDialogs' save dialog; true when it was written.
     static bool downloadSvg(const QString& text, const QString& kind);
-    // Test seam: the save dialog (title, proposed name, filter) -> the chosen path or empty; an
-    // empty function restores the system dialog.
-    using SavePathChooser = std::function<QString(const QString&, const QString&, const QString&)>;
-    static void setSavePathChooser(SavePathChooser chooser);
 
     QPlainTextEdit* codeView() const { return m_code; }
 

@@ -105,4 +105,17 @@ AnswerSource loadLocal(const QString& sessionId)
     return source;
 }
 
+void chooseExpert(AnswerSource& source, const nlohmann::ordered_json& expertList, const QString& value)
+{
+    source.expertId = value;
+    for (const auto& entry : expertList)
+        if (entry.is_object() && entry.value("value", nlohmann::ordered_json()) == value.toStdString()) {
+            const auto name = entry.value("name", nlohmann::ordered_json(""));
+            source.expertName = name.is_string() ? QString::fromStdString(name.get<std::string>()) : QString();
+            return;
+        }
+    if (value == kSeveralExperts)
+        source.expertName = kSeveralExpertsName;
+}
+
 } // namespace answer_source

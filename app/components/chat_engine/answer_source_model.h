@@ -22,6 +22,10 @@ void clearOther(AnswerSource& source, const QString& key);
 // (its id as text) and `label` (its name), then the "多专家" entry that holds the switch.
 nlohmann::ordered_json expertList(const nlohmann::ordered_json& experts);
 
+// Takes `value` as the expert: the picker shows the entry's name (empty without one), "多专家"
+// for "-1" when no entry has it, else keeps its text.
+void chooseExpert(AnswerSource& source, const nlohmann::ordered_json& expertList, const QString& value);
+
 // Stores the choice of `sessionId` under the three keys (each the JSON text of an object keyed by
 // session id, read, updated and written back whole).
 void saveLocal(const QString& sessionId, const AnswerSource& source);

@@ -3,6 +3,7 @@
 #include "framework/overlay.h"
 #include "services/project_material_api.h"
 #include "services/upload_api.h"
+#include "utils/dialogs/file_dialogs.h"
 #include "utils/image_utils.h"
 #include "utils/json_fields.h"
 #include "utils/socket/websocket_client.h"
@@ -11,7 +12,6 @@
 #include <QBuffer>
 #include <QClipboard>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QMimeData>
@@ -57,7 +57,7 @@ void dismissLoading()
 AttachmentPipeline::AttachmentPipeline(ChatEngine* engine, QObject* parent)
     : QObject(parent)
     , uploadConfig(emptyUploadForm())
-    , pickFile([] { return QFileDialog::getOpenFileName(QApplication::activeWindow()); })
+    , pickFile([] { return FileDialogs::current().openFile(QString()); })
     , pastedImagePath(privatePastePath)
     , m_engine(engine)
 {

@@ -87,7 +87,8 @@ QCoro::Task<void> ChatEngine::switchHistoryList(QString path)
         co_return;
     setMessages(std::move(list));
     refresh();
-    m_scroll.scrollToBottom();
+    if (m_config.scrollAfterSwitch)
+        m_scroll.scrollToBottom();
 }
 
 void ChatEngine::changeEdit(int index, bool on)
@@ -112,6 +113,12 @@ void ChatEngine::changeContent(int index, const QString& text)
     editText = text;
 }
 
+void ChatEngine::setContentText(int index, const QString& text)
+{
+    if (m_messages.contains(index))
+        m_messages.setContentField(index, "content", text);
+}
+
 void ChatEngine::abortReply()
 {
     ++m_replySerial;
@@ -123,6 +130,13 @@ void ChatEngine::abortReply()
     }
     m_isAnswering = false;
     m_isWaiting = false;
+}
+
+void ChatEngine::endBusy()
+{
+    m_isAnswering = false;
+    m_isWaiting = false;
+    refresh();
 }
 
 void ChatEngine::applySocketData(const Json& frameData)
@@ -208,6 +222,17 @@ void ChatEngine::applyResult(chat_stream::ChunkResult result, bool socket)
     for (const std::string& name : result.effects.unknownEvents)
         logger::debug(QStringLiteral("未知事件: ") + QString::fromStdString(name));
     QPointer<ChatEngine> self(this);
+    for (const chat_stream::Mutation& mutation : result.mutations) {
+        if (const auto* piece = std::get_if<chat_stream::SetAnswer>(&mutation))
+            emit answerPiece(piece->data);
+        if (!self)
+            return;
+    }
+    for (const std::string& text : result.effects.errorEvents) {
+        emit errorEvent(QString::fromStdString(text));
+        if (!self)
+            return;
+    }
     for (const Json& code : result.effects.openCode) {
         emit codeOpened(code);
         if (!self)

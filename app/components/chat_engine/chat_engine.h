@@ -80,14 +80,21 @@ public:
     // Sends the input, regenerates the answer at args.index or resends the question edited at
     // args.index. Refusals are toasts and leave the list as it was.
     QCoro::Task<void> sendMsg(SendMode mode, SendArgs args = {});
+    // A panel with its own form and guards: appends the question and the placeholder and streams
+    // `body` (no checks; a running reply is replaced).
+    void streamBody(const QString& question, const nlohmann::ordered_json& body);
     // Loads the conversation (config().loadHistory), or the branch through `path`.
     QCoro::Task<void> getHistoryList();
     QCoro::Task<void> switchHistoryList(QString path);
     // The question at `index` enters or leaves edit mode; `changeContent` takes one edit.
     void changeEdit(int index, bool on);
     void changeContent(int index, const QString& text);
+    // The shown text of the message at `index` (a greeting that takes another expert's words).
+    void setContentText(int index, const QString& text);
     // Stops the running reply: the busy flags drop and nothing of it arrives any more.
     void abortReply();
+    // The busy flags drop while the reply goes on arriving (another writer's end was heard).
+    void endBusy();
 
     // The `data` of a socket frame relayed on config().socketBusEvent: its event is applied when
     // it names this conversation and this engine's socket reply is still the list's reply.
@@ -105,6 +112,10 @@ signals:
     void replyEnded();
     // A send passed its checks: the page takes the keyboard focus away.
     void focusReleased();
+    // An answer piece was applied (its data object), and an "error" event (the answer's text):
+    // panels that follow a reply's progress read them.
+    void answerPiece(const nlohmann::ordered_json& data);
+    void errorEvent(const QString& text);
 
 private:
     enum class ReplyKind { None, Stream, Socket };
@@ -112,7 +123,7 @@ private:
     // The checks and the request of a send; nothing when it was refused.
     std::optional<ChatRequest> prepare(SendMode mode, const SendArgs& args);
     void cutForReply(SendMode mode, int index, const QString& questionText);
-    void startStream(const nlohmann::ordered_json& body);
+    void startStream(const nlohmann::ordered_json& body, int index);
     QCoro::Task<void> chatOrExpert(nlohmann::ordered_json body, int index);
     void startReply(ReplyKind kind, chat_stream::PieceMode mode);
     void onChunk(const QByteArray& chunk);

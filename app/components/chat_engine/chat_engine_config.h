@@ -62,14 +62,22 @@ struct ChatEngineConfig {
     PreSendCheck preSendCheck; // none: no check
     bool clearFilesBeforeCheck = false; // the attachments are taken before the pre-send check runs
     bool resetUserScrolledFirst = true; // a send clears `userScrolled` before its guards (else after)
+    bool checkParentIds = true; // a send needs the server's ids (6 characters at least) of its parent
+    // A regeneration or an edit needs the answer's source chosen ("请选择模型" / "请选择专家").
+    bool regenerationNeedsSource = true;
 
     bool errorEventSetsType = true; // an "error" event marks the answer as an error answer
-    bool streamFatherUsesIndex = false; // a streamed "father" updates messages[log_index - 1] too
+    // A streamed "father" updates messages[index - 1] too: the send's index for a regeneration or
+    // an edit, else the event's log_index.
+    bool streamFatherUsesIndex = false;
     bool bodyErrorSwitchesTab = true; // a broken body still ends like a body: the preview tab reloads
+    bool userMessageFillsAnswer = false; // a streamed user "message" fills the answer (data.data), not the question
+    std::string pieceEmptiesKey; // a content key each streamed answer piece sets to "" ("filepath")
     chat_stream::PieceMode socketPieceMode = chat_stream::PieceMode::Replace;
 
     HistoryLoader loadHistory;
     BranchLoader switchBranch;
+    bool scrollAfterSwitch = true; // a branch switch follows the list's end
     // The update id of the view of the message at an index.
     std::function<QString(int index)> rebuildId
         = [](int index) { return QStringLiteral("chatCardItem") + QString::number(index); };

@@ -92,7 +92,8 @@ std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& ar
     if (mode == SendMode::Normal) {
         request.inp = args.analysis.value_or(input);
         request.ex = successfulFiles();
-        const Json last = m_messages.empty() ? Json::object() : m_messages.at(m_messages.size() - 1);
+        // An empty list answers as a message made here: no id, the root path.
+        const Json last = m_messages.empty() ? ChatItemModel{}.toJson() : m_messages.at(m_messages.size() - 1);
         request.pid = messageText(last, "id");
         request.path = messageText(last, "path");
         request.multiExperts = source.openExpert;
@@ -105,11 +106,12 @@ std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& ar
         const Json& item = m_messages.at(args.index);
         const Json& itemUp = m_messages.at(args.index - 1);
         const qint64 answerType = answerTypeOf(item);
-        if (answerType == 0 && source.model.isEmpty() && source.model2.isEmpty()) {
+        const bool needsSource = m_config.regenerationNeedsSource;
+        if (needsSource && answerType == 0 && source.model.isEmpty() && source.model2.isEmpty()) {
             sendToast(QStringLiteral("请选择模型"));
             return std::nullopt;
         }
-        if (answerType == 1 && source.expertId.isEmpty()) {
+        if (needsSource && answerType == 1 && source.expertId.isEmpty()) {
             sendToast(QStringLiteral("请选择专家"));
             return std::nullopt;
         }
@@ -123,7 +125,8 @@ std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& ar
     }
     request.expertId = source.expertId;
     request.model = source.requestModel();
-    if (request.pid.size() < kShortestSoundIdLength || request.path.size() < kShortestSoundIdLength) {
+    if (m_config.checkParentIds
+        && (request.pid.size() < kShortestSoundIdLength || request.path.size() < kShortestSoundIdLength)) {
         sendToast(QStringLiteral("系统出错，请关闭当前回话并重新进入..."));
         return std::nullopt;
     }
@@ -186,11 +189,21 @@ QCoro::Task<void> ChatEngine::sendMsg(SendMode mode, SendArgs args)
     const Json body = m_config.body(*this, *request);
     const bool streamed = m_config.transport == ChatEngineConfig::Transport::AlwaysStream || args.analysis.has_value();
     if (streamed)
-        startStream(body);
+        startStream(body, mode == SendMode::Normal ? -1 : args.index);
     else
         chatOrExpert(body, mode == SendMode::Normal ? -1 : args.index);
     input.clear();
     refresh();
+}
+
+void ChatEngine::streamBody(const QString& question, const Json& body)
+{
+    abortReply();
+    cutForReply(SendMode::Normal, -1, question);
+    m_isAnswering = true;
+    refresh();
+    m_scroll.scrollToBottom();
+    startStream(body, -1);
 }
 
 void ChatEngine::startReply(ReplyKind kind, chat_stream::PieceMode mode)
@@ -204,12 +217,15 @@ void ChatEngine::startReply(ReplyKind kind, chat_stream::PieceMode mode)
     m_state.answerIndex = m_messages.size() - 1;
     m_state.errorSetsType = m_config.errorEventSetsType;
     m_state.fatherUpdatesParent = kind == ReplyKind::Socket || m_config.streamFatherUsesIndex;
+    m_state.userMessageFillsAnswer = kind == ReplyKind::Stream && m_config.userMessageFillsAnswer;
+    m_state.pieceEmptiesKey = kind == ReplyKind::Stream ? m_config.pieceEmptiesKey : std::string();
     refresh();
 }
 
-void ChatEngine::startStream(const Json& body)
+void ChatEngine::startStream(const Json& body, int index)
 {
     startReply(ReplyKind::Stream, chat_stream::PieceMode::Append);
+    m_state.sendIndex = index;
     RequestOptions options;
     options.headers = streamHeaders;
     m_streamOpened = false;

@@ -76,7 +76,7 @@ QCoro::Task<std::optional<nlohmann::ordered_json>> createProjectMaterialByConten
     co_return data;
 }
 
-QCoro::Task<bool> addContentToKg(QString projectId, nlohmann::ordered_json sandboxData, int level)
+QCoro::Task<bool> addContentToKg(QString projectId, nlohmann::ordered_json sandboxData, int level, ActiveFlag active)
 {
     const QString code = knowledgeText(sandboxData, "content");
     const QString type = knowledgeText(sandboxData, "type");
@@ -90,6 +90,8 @@ QCoro::Task<bool> addContentToKg(QString projectId, nlohmann::ordered_json sandb
     }
     nlohmann::ordered_json body{{"level", level}, {"active", level == 1}, {"project_id", projectId}, {"content", code},
         {"ext", codeExtension(type)}};
+    if (active == ActiveFlag::Integer)
+        body["active"] = level == 1 ? 1 : 0;
     bool added = false;
     try {
         added = co_await ProjectMaterialAPI::content_to_kg(std::move(body));

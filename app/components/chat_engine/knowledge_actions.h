@@ -25,7 +25,8 @@ QCoro::Task<bool> updateSessionName(QString sessionId, QString name, QString mod
 QCoro::Task<std::optional<nlohmann::ordered_json>> createProjectMaterialByContent(
     QString projectId, QString text, int level, ActiveFlag active = ActiveFlag::Boolean);
 // Adds the preview's code record at `level`; true on success.
-QCoro::Task<bool> addContentToKg(QString projectId, nlohmann::ordered_json sandboxData, int level);
+QCoro::Task<bool> addContentToKg(
+    QString projectId, nlohmann::ordered_json sandboxData, int level, ActiveFlag active = ActiveFlag::Boolean);
 // Adds `text` to the project's material list as an IM text message; true on success.
 QCoro::Task<bool> onTapKgMenu(QString projectId, QString text);
 

@@ -1,5 +1,6 @@
 #include "components/chat_engine/message_store.h"
 
+#include "pages/project_excel/sheet_chat_item_model.h"
 #include "utils/json_qt.h"
 
 #include <type_traits>
@@ -58,6 +59,8 @@ Json MessageStore::normalised(Json message) const
     if (m_storage == Storage::Plain || !message.is_object())
         return message;
     try {
+        if (m_storage == Storage::Sheet)
+            return SheetChatItemModel::fromJson(message).toJson();
         return ChatItemModel::fromJson(message).toJson();
     } catch (const std::exception&) {
         return message; // kept as it came rather than lost

@@ -16,6 +16,7 @@ public:
     enum class Storage {
         Typed, // every message is kept with the 13 keys of ChatItemModel, in its order
         Plain, // messages are kept as the server sent them (open maps)
+        Sheet, // every message is kept with the 9 keys of SheetChatItemModel, in its order
     };
 
     explicit MessageStore(Storage storage = Storage::Typed)

@@ -66,6 +66,14 @@ void noteRebuildIndex(std::vector<int>& rebuild, int index)
 
 void applyQuestion(ChunkResult& out, const Json& event)
 {
+    if (out.state.userMessageFillsAnswer) {
+        const Json& record = streamMember(streamMember(event, "data"), "data");
+        if (!record.is_object())
+            return; // nothing to apply: the block is skipped alone
+        out.mutations.push_back(EndAnswer{record});
+        noteRebuildIndex(out.rebuild, out.state.answerIndex);
+        return;
+    }
     Json data = streamMember(event, "data");
     if (!data.is_object())
         data = Json::object();
@@ -97,6 +105,8 @@ void applyAnswerPiece(ChunkResult& out, const Json& event)
     }
     if (streamMember(data, "type") == "code")
         out.effects.openCode.push_back(data);
+    if (!state.pieceEmptiesKey.empty())
+        data[state.pieceEmptiesKey] = "";
     piece.fields = messageFields(event, state.pieceMode, false);
     piece.data = std::move(data);
     out.mutations.push_back(std::move(piece));
@@ -110,9 +120,10 @@ void applyFather(ChunkResult& out, const Json& event)
     if (!out.state.fatherUpdatesParent)
         return;
     const Json& logIndex = streamMember(event, "log_index");
-    if (!logIndex.is_number_integer() || logIndex.get<qint64>() == -1)
+    const bool ownIndex = out.state.sendIndex >= 0 && out.state.pieceMode == PieceMode::Append;
+    if (!ownIndex && (!logIndex.is_number_integer() || logIndex.get<qint64>() == -1))
         return;
-    const qint64 parent = logIndex.get<qint64>() - 1;
+    const qint64 parent = (ownIndex ? qint64(out.state.sendIndex) : logIndex.get<qint64>()) - 1;
     if (parent < 0 || parent > std::numeric_limits<int>::max())
         return; // outside any list: ignored
     out.mutations.push_back(SetLevelIds{int(parent), streamText(streamMember(event, "level_ids"))});
@@ -146,7 +157,9 @@ void applyNamedEvent(ChunkResult& out, const Json& event)
     } else if (name == "father") {
         applyFather(out, event);
     } else if (name == "error") {
-        out.mutations.push_back(FailAnswer{"错误信息：" + streamText(data), state.errorSetsType});
+        std::string text = "错误信息：" + streamText(data);
+        out.effects.errorEvents.push_back(text);
+        out.mutations.push_back(FailAnswer{std::move(text), state.errorSetsType});
         noteRebuildIndex(out.rebuild, state.answerIndex);
         if (socket) {
             state.waiting = false;

@@ -35,7 +35,10 @@ struct StreamState {
     bool broken = false; // the body was not UTF-8: nothing more is read
     // Rules that differ between the chat panels (ChatEngineConfig).
     bool errorSetsType = true; // an "error" event marks the answer's content.type "error"
-    bool fatherUpdatesParent = false; // "father" gives its level_ids to messages[log_index - 1]
+    bool fatherUpdatesParent = false; // "father" gives its level_ids to messages[index - 1]
+    int sendIndex = -1; // the regenerated or edited message's index; else "father" reads log_index
+    bool userMessageFillsAnswer = false; // a user "message" replaces the answer's content by data.data
+    std::string pieceEmptiesKey; // set to "" in each answer piece's content (a file still being made)
 };
 
 // The changes, applied in order to the reply's question and answer (MessageStore::apply).
@@ -54,7 +57,7 @@ struct SetAnswer { // one answer piece
     bool restoreThink = false; // put `think` back into the content (streamed pieces)
     std::string think;
 };
-struct EndAnswer { // the final answer object
+struct EndAnswer { // the answer's content replaced whole (the final answer object)
     Json data;
 };
 struct FailUnanswered { // "father": an answer still showing "思考中" failed
@@ -74,6 +77,7 @@ struct Effects {
     std::vector<Json> openCode; // answer pieces of type "code": shown in the preview's code tab
     bool replyEnded = false; // a socket "end" or "error": the busy flags drop, the preview reloads
     std::vector<std::string> unknownEvents; // logged at debug level
+    std::vector<std::string> errorEvents; // the texts of "error" events, as the answer shows them
     int refreshes = 0; // events after which the page refreshes and follows the end (not socket errors)
 };
 

@@ -20,8 +20,9 @@ QString attributeText(const MD_ATTRIBUTE& attribute)
 
 class Renderer {
 public:
-    Renderer(QTextDocument* document, const MarkdownStyle& style, const MarkdownDocumentBuilder::CodeBlockBuilder& code)
-        : m_cursor(document)
+    Renderer(QTextCursor& cursor, bool fresh, const MarkdownStyle& style,
+        const MarkdownDocumentBuilder::CodeBlockBuilder& code)
+        : m_cursor(cursor)
         , m_style(style)
         , m_codeBlock(code ? code : MarkdownDocumentBuilder::defaultCodeBlock)
     {
@@ -30,7 +31,10 @@ public:
         base.setFontPointSize(kBodySize);
         base.setForeground(style.text);
         m_formats.push_back(base);
+        m_fresh = fresh;
     }
+
+    bool fresh() const { return m_fresh; }
 
     void run(const QString& markdown)
     {
@@ -306,7 +310,7 @@ private:
         return text;
     }
 
-    QTextCursor m_cursor;
+    QTextCursor& m_cursor;
     const MarkdownStyle& m_style;
     MarkdownDocumentBuilder::CodeBlockBuilder m_codeBlock;
     std::vector<QTextCharFormat> m_formats;
@@ -329,7 +333,16 @@ void MarkdownDocumentBuilder::build(
     QTextDocument* document, const QString& markdown, const MarkdownStyle& style, const CodeBlockBuilder& codeBlock)
 {
     document->clear();
-    Renderer(document, style, codeBlock).run(markdown);
+    QTextCursor cursor(document);
+    append(cursor, true, markdown, style, codeBlock);
+}
+
+bool MarkdownDocumentBuilder::append(QTextCursor& cursor, bool fresh, const QString& markdown,
+    const MarkdownStyle& style, const CodeBlockBuilder& codeBlock)
+{
+    Renderer renderer(cursor, fresh, style, codeBlock);
+    renderer.run(markdown);
+    return renderer.fresh();
 }
 
 void MarkdownDocumentBuilder::defaultCodeBlock(

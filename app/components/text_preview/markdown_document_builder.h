@@ -28,6 +28,11 @@ public:
     // Replaces `document`'s content by the rendering of `markdown`.
     static void build(QTextDocument* document, const QString& markdown, const MarkdownStyle& style,
         const CodeBlockBuilder& codeBlock = {});
+    // Renders `markdown` at `cursor`, the end of a document, and leaves the cursor at the new end.
+    // `fresh`: the cursor's block is empty and takes the first block (a new document, or the block
+    // after a table). Returns the same for the block the rendering ends in.
+    static bool append(QTextCursor& cursor, bool fresh, const QString& markdown, const MarkdownStyle& style,
+        const CodeBlockBuilder& codeBlock = {});
     static void defaultCodeBlock(
         QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style);
 };

@@ -1,5 +1,6 @@
 #include "components/workflow_chat/workflow_answer_view.h"
 
+#include "components/chat/read_only_browser.h"
 #include "components/markdown_editor/safe_link.h"
 #include "components/text_preview/markdown_document_builder.h"
 
@@ -11,15 +12,8 @@ WorkflowAnswerView::WorkflowAnswerView(const WorkflowAnswerStyle& style, QWidget
     , m_style(style)
 {
     setObjectName(QStringLiteral("workflowAnswer"));
-    setOpenLinks(false);
-    setOpenExternalLinks(false);
-    setReadOnly(true);
-    setFrameShape(QFrame::NoFrame);
-    setContextMenuPolicy(Qt::NoContextMenu);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setUpReadOnlyBrowser(*this);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    viewport()->setAutoFillBackground(false);
     setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; color: rgba(0,0,0,0.87); }"));
     QFont body = font();
     body.setPixelSize(style.textPx);

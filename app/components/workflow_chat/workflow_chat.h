@@ -27,7 +27,7 @@ struct WorkflowChatSettings {
     // Starts, ends and failures refresh the whole page and answer pieces "counter" alone; else
     // every change refreshes "counter" and "footer".
     bool wholePageRefresh = false;
-    piece_merge::Placement placement = piece_merge::Placement::PendingFirst;
+    answer_merge::Placement placement = answer_merge::Placement::PendingFirst;
 };
 
 class WorkflowChat : public QObject {

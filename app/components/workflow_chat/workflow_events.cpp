@@ -72,7 +72,7 @@ int pendingIndex(const WorkflowState& state)
 
 namespace workflow_events {
 
-Applied apply(WorkflowState state, const Json& event, piece_merge::Placement placement)
+Applied apply(WorkflowState state, const Json& event, answer_merge::Placement placement)
 {
     Effect effect;
     try {
@@ -97,7 +97,7 @@ Applied apply(WorkflowState state, const Json& event, piece_merge::Placement pla
         int first = state.firstWithId(messageId);
         if (first == pending)
             first = -1;
-        const piece_merge::Target target = piece_merge::place(placement, pending, first, piece.isEmpty());
+        const answer_merge::Target target = answer_merge::place(placement, pending, first, piece.isEmpty());
         if (target.renamePending >= 0)
             state.rename(target.renamePending, messageId);
         if (target.skip)

@@ -2,7 +2,7 @@
 // function of (state, event) alone, so a reply gives the same records however it arrives.
 #pragma once
 
-#include "components/workflow_chat/piece_merge.h"
+#include "components/workflow_chat/answer_merge.h"
 
 #include <QHash>
 #include <QList>
@@ -50,6 +50,6 @@ struct Applied {
 };
 
 // Applies one decoded event ("message", "agent_message", "error"; others are ignored).
-Applied apply(WorkflowState state, const nlohmann::ordered_json& event, piece_merge::Placement placement);
+Applied apply(WorkflowState state, const nlohmann::ordered_json& event, answer_merge::Placement placement);
 
 } // namespace workflow_events

@@ -1,8 +1,16 @@
 #include "pages/project_notes/project_notes_controller.h"
 
+#include "components/chat_engine/knowledge_actions.h"
 #include "components/markdown_editor/markdown_controller.h"
+#include "framework/overlay.h"
 #include "framework/registry.h"
 #include "pages/project_notes/notes_api_backend.h"
+#include "services/notes_api.h"
+#include "utils/download/download_save.h"
+#include "utils/log/logger.h"
+
+#include <QDateTime>
+#include <QTemporaryFile>
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -160,7 +168,7 @@ QCoro::Task<void> ProjectNotesController::reload()
         if (--m_listings == 0)
             m_savesDuringListing.clear();
         notes.assign(QList<NoteEntry>(loaded.begin(), loaded.end()));
-        const int keep = currentIndex() < notes.size() ? currentIndex() : 0;
+        const int keep = currentIndex() >= 0 && currentIndex() < notes.size() ? currentIndex() : 0;
         m_boundNoteId.clear();
         currentIndex = keep;
         _initMarkdownControllers();
@@ -171,7 +179,7 @@ QCoro::Task<void> ProjectNotesController::reload()
             m_savesDuringListing.clear();
     }
     if (self)
-        loading = false;
+        loading = m_listings > 0; // an overlapping listing still to come keeps the spinner
 }
 
 QCoro::Task<void> ProjectNotesController::addNote()
@@ -199,9 +207,57 @@ QCoro::Task<void> ProjectNotesController::deleteNote(QString id)
     notes.mutate(
         [&id](QList<NoteEntry>& list) { list.removeIf([&id](const NoteEntry& note) { return note.id == id; }); });
     if (currentIndex() >= notes.size())
-        currentIndex = std::max(0, int(notes.size()) - 1);
+        currentIndex = int(notes.size()) - 1; // -1 when none are left
     _initMarkdownControllers();
     update({kUpdateId});
+}
+
+QCoro::Task<void> ProjectNotesController::export_(QString id)
+{
+    const auto note = currentNote();
+    if (!note)
+        co_return;
+    Overlay& overlay = Overlay::instance();
+    overlay.showLoading(QStringLiteral("正在导出..."));
+    QString url;
+    try {
+        url = co_await NotesAPI::export_(id);
+    } catch (const std::exception&) {
+        // Shown by the HTTP client.
+    }
+    if (url.isEmpty()) {
+        overlay.dismiss();
+        overlay.showToast(QStringLiteral("获取下载地址失败"));
+        co_return;
+    }
+    const QString name = note->title + QLatin1Char('_') + QString::number(QDateTime::currentMSecsSinceEpoch())
+        + QStringLiteral(".docx");
+    try {
+        overlay.showLoading(QStringLiteral("正在下载文件..."));
+        auto downloading = download_save::downloadToTemporary(url, [](qint64 received, qint64 total) {
+            if (total > 0)
+                Overlay::instance().showProgress(double(received) / double(total),
+                    QStringLiteral("下载进度: ") + QString::number(received * 100 / total) + QLatin1Char('%'));
+        });
+        const std::shared_ptr<QTemporaryFile> file = co_await downloading;
+        overlay.dismiss();
+        const auto path = download_save::askSavePath({QStringLiteral("保存Docx文件"), name, QStringLiteral("docx")});
+        if (!path) {
+            logger::info(QStringLiteral("用户取消了保存操作"));
+            co_return; // the temporary file goes with `file`
+        }
+        download_save::writeReplacing(*path, *file);
+        overlay.showToast(QStringLiteral("保存Docx文件成功"));
+    } catch (const std::exception& error) {
+        overlay.dismiss();
+        logger::error(QStringLiteral("导出失败: ") + QString::fromUtf8(error.what()));
+        overlay.showToast(QStringLiteral("导出失败: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+QCoro::Task<void> ProjectNotesController::createProjectMaterialByContent(QString content, int level)
+{
+    co_await knowledge_actions::createProjectMaterialByContent(projectId(), content, level);
 }
 
 ProjectNotesController* getNode()

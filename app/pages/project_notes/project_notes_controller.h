@@ -35,6 +35,10 @@ public:
     QCoro::Task<void> reload();
     QCoro::Task<void> addNote();
     QCoro::Task<void> deleteNote(QString id);
+    // Exports the current note as a Word file saved where the user chooses (`export` is a keyword).
+    QCoro::Task<void> export_(QString id);
+    // Adds `content` to the open project's knowledge base at layer 1, 2 or 3.
+    QCoro::Task<void> createProjectMaterialByContent(QString content, int level);
     // Sends at once a save scheduled or an edit not yet scheduled.
     void flushPendingSave();
 

@@ -5,12 +5,10 @@
 #include "framework/overlay.h"
 #include "framework/router.h"
 #include "global.h"
-#include "manager/im_manager.h"
+#include "pages/my_friend/friend_request_count.h"
 #include "services/login_api.h"
 #include "utils/get_im.h"
 #include "utils/log/logger.h"
-
-#include <algorithm>
 
 UcenterController::UcenterController()
     : m_imLogic(getIm())
@@ -67,17 +65,16 @@ QCoro::Task<void> UcenterController::addNum()
 {
     logger::debug(QStringLiteral("addNum"));
     QPointer self(this);
-    QList<FriendApplicationInfo> applications;
+    int count = 0;
     try {
-        applications = co_await Velmora::iMManager().friendshipManager.getFriendApplicationListAsRecipient();
+        count = co_await unansweredFriendRequests();
     } catch (const std::exception& error) {
         logger::debug(QStringLiteral("addNum: ") + QString::fromUtf8(error.what()));
         co_return;
     }
     if (!self)
         co_return;
-    friendApplyCount = int(std::count_if(applications.cbegin(), applications.cend(),
-        [](const FriendApplicationInfo& info) { return info.handleResult == 0; }));
+    friendApplyCount = count;
     update();
 }
 

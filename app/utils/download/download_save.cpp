@@ -1,29 +1,17 @@
 #include "utils/download/download_save.h"
 
 #include "http/http_util.h"
+#include "utils/dialogs/file_dialogs.h"
 #include "utils/private_files.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QDir>
-#include <QFileDialog>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace download_save {
 
 namespace {
-
-SaveDialog& saveDialogSeam()
-{
-    static SaveDialog dialog;
-    return dialog;
-}
-
-QString platformSavePath(const QString& title, const QString& proposedName, const QString& filter)
-{
-    return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, proposedName, filter);
-}
 
 QString downloadFolder()
 {
@@ -73,8 +61,8 @@ std::optional<QString> askSavePath(const SaveRequest& request)
 {
     const QString filter
         = request.extension.toUpper() + QStringLiteral(" 文件 (*.") + request.extension + QLatin1Char(')');
-    const SaveDialog& dialog = saveDialogSeam() ? saveDialogSeam() : SaveDialog(platformSavePath);
-    const QString chosen = dialog(request.title, proposedFileName(request.proposedName), filter);
+    const QString chosen
+        = FileDialogs::current().saveFile(request.title, proposedFileName(request.proposedName), filter);
     if (chosen.isEmpty())
         return std::nullopt;
     return withExtension(chosen, request.extension);
@@ -104,11 +92,6 @@ void writeReplacing(const QString& path, const QByteArray& bytes)
     QBuffer buffer;
     buffer.setData(bytes);
     writeReplacing(path, buffer);
-}
-
-void setSaveDialog(SaveDialog dialog)
-{
-    saveDialogSeam() = std::move(dialog);
 }
 
 } // namespace download_save

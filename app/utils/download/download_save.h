@@ -38,14 +38,11 @@ QString withExtension(const QString& path, const QString& extension);
 // Downloads `url` (an http(s) address of the server) into a new private temporary file.
 QCoro::Task<std::shared_ptr<QTemporaryFile>> downloadToTemporary(QString url, Progress progress = {});
 
-// Asks where to save; the chosen path with the extension rule applied, nothing when cancelled.
+// Asks where to save (FileDialogs); the chosen path with the extension rule applied, nothing when
+// cancelled.
 std::optional<QString> askSavePath(const SaveRequest& request);
 // Replaces the file at `path` with everything `source` holds.
 void writeReplacing(const QString& path, QIODevice& source);
 void writeReplacing(const QString& path, const QByteArray& bytes);
-
-// The save dialog: the platform's unless a test set another (nothing: the platform's).
-using SaveDialog = std::function<QString(const QString& title, const QString& proposedName, const QString& filter)>;
-void setSaveDialog(SaveDialog dialog);
 
 } // namespace download_save

@@ -219,6 +219,9 @@ QList<QByteArray> extraKeysForPath(const QString& path)
     if (path.contains(QLatin1String("/pkg/")) || path.contains(QLatin1String("/kg/obj"))
         || path.contains(QLatin1String("/kg/update")))
         return {"content"};
+    // The spreadsheet assistant's questions and answers: the user's own texts.
+    if (path.contains(QLatin1String("/project/excel/")))
+        return {"content"};
     return {};
 }
 

@@ -2,6 +2,7 @@
 
 #include "components/common/sheet_frame.h"
 #include "framework/router.h"
+#include "global.h"
 #include "pages/project_info/member/member_controller.h"
 
 #include <QLabel>
@@ -9,23 +10,57 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace {
+
+QPushButton* addMemberPickField(const QString& name)
+{
+    auto* field = new QPushButton;
+    field->setObjectName(name);
+    field->setMinimumHeight(40);
+    return field;
+}
+
+void showPicks(QPushButton* field, const QVariantList& picks, const QString& hint)
+{
+    if (!field)
+        return;
+    const bool empty = picks.isEmpty();
+    field->setText(empty ? hint : MemberController::getCheckedList(picks));
+    field->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 12px; border: 1px solid "
+                                        "#E5E5E5; border-radius: 6px; color: %1; }")
+                             .arg(empty ? QStringLiteral("#A0A0A0") : QStringLiteral("#000000")));
+}
+
+} // namespace
+
 AddMemberSheet::AddMemberSheet(MemberController* controller, QWidget* parent)
     : QWidget(parent)
     , m_controller(controller)
-    , m_members(new QPushButton)
-    , m_submit(new QPushButton(QStringLiteral("确定添加")))
+    , m_friends(addMemberPickField(QStringLiteral("friendsField")))
+    , m_notice(new QLabel(QStringLiteral("温馨提示：你当前不是项目主管，添加好友需向主管审核，通过后方可进入项目。")))
+    , m_submit(new QPushButton)
 {
     setObjectName(QStringLiteral("addMemberSheet"));
     QVBoxLayout* column = sheetFrame(this, Qt::white, QStringLiteral("添加成员"));
     column->setSpacing(12);
-
-    auto* section = new QLabel(QStringLiteral("成员"));
-    section->setStyleSheet(QStringLiteral("font-size: 14px;"));
-    column->addWidget(section);
-    m_members->setObjectName(QStringLiteral("membersField"));
-    m_members->setMinimumHeight(40);
-    connect(m_members, &QPushButton::clicked, m_controller, [this] { m_controller->pickMembers(); });
-    column->addWidget(m_members);
+    const auto section = [column](const QString& text) {
+        auto* label = new QLabel(text);
+        label->setStyleSheet(QStringLiteral("font-size: 14px;"));
+        column->addWidget(label);
+    };
+    if (!Global::isPersonalAccount) {
+        m_members = addMemberPickField(QStringLiteral("membersField"));
+        section(QStringLiteral("成员"));
+        column->addWidget(m_members);
+        connect(m_members, &QPushButton::clicked, m_controller, [this] { m_controller->pickMembers(); });
+    }
+    section(QStringLiteral("好友"));
+    column->addWidget(m_friends);
+    connect(m_friends, &QPushButton::clicked, m_controller, [this] { m_controller->pickFriends(); });
+    m_notice->setObjectName(QStringLiteral("ownerNotice"));
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(QStringLiteral("color: #F08C00; font-size: 12px;"));
+    column->addWidget(m_notice);
     column->addStretch(1);
 
     m_submit->setObjectName(QStringLiteral("submitButton"));
@@ -47,14 +82,12 @@ void AddMemberSheet::show(MemberController* controller)
 
 void AddMemberSheet::rebuild()
 {
-    QStringList names;
-    for (const QVariant& pick : std::as_const(m_controller->memberList))
-        names.append(pick.toMap().value(QStringLiteral("u_name")).toString());
-    const bool empty = names.isEmpty();
-    m_members->setText(empty ? QStringLiteral("请选择成员") : names.join(QStringLiteral("、")));
-    m_members->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 12px; border: 1px solid "
-                                            "#E5E5E5; border-radius: 6px; color: %1; }")
-                                 .arg(empty ? QStringLiteral("#A0A0A0") : QStringLiteral("#000000")));
+    showPicks(m_members, m_controller->memberList, QStringLiteral("请选择成员"));
+    showPicks(m_friends, m_controller->friendList, QStringLiteral("请选择好友"));
+    const bool owner = m_controller->isOwner();
+    m_notice->setVisible(!owner);
+    m_submit->setText(
+        owner || m_controller->friendList.isEmpty() ? QStringLiteral("确定添加") : QStringLiteral("添加并审核"));
 }
 
 QCoro::Task<void> AddMemberSheet::submit()

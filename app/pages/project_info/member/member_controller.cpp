@@ -26,18 +26,6 @@ MemberDatum groupRow()
     return row;
 }
 
-// The picks as the add request carries them: [{"u_id", "u_name"}, ...].
-Json picksJson(const QVariantList& picks)
-{
-    Json list = Json::array();
-    for (const QVariant& pick : picks) {
-        const QVariantMap entry = pick.toMap();
-        list.push_back({{"u_id", entry.value(QStringLiteral("u_id")).toString().toStdString()},
-            {"u_name", entry.value(QStringLiteral("u_name")).toString().toStdString()}});
-    }
-    return list;
-}
-
 QString errorText(const std::exception& error)
 {
     return QString::fromUtf8(error.what());
@@ -128,8 +116,8 @@ QCoro::Task<void> MemberController::getData()
     QPointer self(this);
     const quint64 generation = ++m_dataGeneration;
     Json query{{"page", 1}, {"size", 999}, {"project_id", projectId.toStdString()}, {"is_audit", 0}};
-    if (!name.isEmpty())
-        query["name"] = name.toStdString();
+    if (!searchName.isEmpty())
+        query["name"] = searchName.toStdString();
     try {
         MemberModal page = co_await MemberAPI::list(std::move(query));
         if (!self || generation != m_dataGeneration)
@@ -192,47 +180,4 @@ void MemberController::refreshData(const QList<ConversationInfo>& list)
     conversations.removeIf([&](const ConversationInfo& known) { return list.contains(known); });
     conversations = list + conversations;
     updateUnreadCount();
-}
-
-QCoro::Task<void> MemberController::pickMembers()
-{
-    QPointer self(this);
-    const RouteArguments arguments{{QStringLiteral("type"), QStringLiteral("add")},
-        {QStringLiteral("type_name"), QStringLiteral("添加成员")}, {QStringLiteral("project_id"), projectId},
-        {QStringLiteral("list"), memberList}};
-    const QVariant picked = co_await Router::instance().toNamed(QStringLiteral("/member_list"), arguments);
-    if (!self || picked.typeId() != QMetaType::QVariantList)
-        co_return; // left without confirming
-    memberList = picked.toList();
-    update({kPopupId});
-}
-
-QCoro::Task<bool> MemberController::submitForm()
-{
-    QPointer self(this);
-    if (memberList.isEmpty() && friendList.isEmpty()) {
-        logger::debug(QStringLiteral("表单提交失败"));
-        Overlay::instance().showToast(QStringLiteral("请填写完整信息"));
-        update({kPopupId});
-        co_return false;
-    }
-    formData = {{"memberList", picksJson(memberList)}, {"friendList", picksJson(friendList)},
-        {"project_id", projectId.toStdString()}};
-    bool added = false;
-    try {
-        added = co_await MemberAPI::addPersonal(formData);
-    } catch (const ErrorEntity&) {
-        // Shown by the HTTP client; the picks stay.
-    }
-    if (!self)
-        co_return false;
-    if (added) {
-        Overlay::instance().showToast(QStringLiteral("添加成功"));
-        memberList.clear();
-        friendList.clear();
-        formData = Json::object();
-        init();
-    }
-    update({kPopupId});
-    co_return added;
 }

@@ -17,8 +17,9 @@
 class MemberController : public Controller {
     Q_OBJECT
 public:
-    // The update id of the add-members popup.
+    // The update ids of the add-members popup and of the settings drawer.
     static inline const QString kPopupId = QStringLiteral("popup");
+    static inline const QString kDrawerId = QStringLiteral("drawer");
 
     explicit MemberController(QObject* parent = nullptr);
 
@@ -28,7 +29,7 @@ public:
     UserTokenModel token;
     MemberModal memberModal;
     MemberDatum groupItem; // the group-chat row above the members
-    QString name; // the member search text
+    QString searchName; // the member search text
     QString title;
     bool action = false; // selection mode
     QString type; // "look": view only
@@ -44,10 +45,35 @@ public:
     QCoro::Task<void> updateUnreadCount();
     void refreshData(const QList<ConversationInfo>& list);
 
-    // Opens the member picker with the current picks; a returned list replaces them.
+    // The signed-in user owns the project (text equality of the user ids; no login: no owner).
+    bool isOwner() const;
+    // "look": the page only shows.
+    bool isReadOnly() const { return type == QLatin1String("look"); }
+    // The owner's view of a page that is not read-only: gear, swipes, reminders, editing follow-ups.
+    bool isManagerView() const { return isOwner() && !isReadOnly(); }
+
+    // A row was tapped: the group-chat row (made first when the project has none) or a member's
+    // row finds its conversation; selection mode toggles it, the user's own row opens the tasks,
+    // any other row the chat.
+    QCoro::Task<void> tapRow(MemberDatum row, bool groupRow);
+    // Selection mode: leaves the page handing back {"checkedList": the picked conversations' JSON}.
+    void confirmSelection();
+
+    // The owner's actions; each shows its notice and reloads on success.
+    QCoro::Task<bool> createGroup();
+    QCoro::Task<void> deleteMember(QString id);
+    QCoro::Task<void> transferProject(QString userId);
+    // Sends the record's delay_end_time (also when empty); true when saved.
+    QCoro::Task<bool> updateProjectInfo();
+
+    // Opens the member picker (organisation users) or the friend picker ("/friend_list") with the
+    // current picks; a list handed back on "确认" replaces them, leaving the picker keeps them.
     QCoro::Task<void> pickMembers();
+    QCoro::Task<void> pickFriends();
     // Sends the picks; true when they were added.
     QCoro::Task<bool> submitForm();
+    // Each pick's "u_name" followed by a comma.
+    static QString getCheckedList(const QVariantList& list);
 
 protected:
     void onInit() override;
@@ -55,6 +81,7 @@ protected:
 
 private:
     void subscribeOnce();
+    QCoro::Task<QVariantList> pick(QString route, QVariantList picks);
 
     // The server's unread_count of each row of memberModal, kept apart from the IM counts added.
     QList<qint64> m_serverUnread;

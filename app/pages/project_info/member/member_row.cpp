@@ -3,27 +3,51 @@
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/plain_label.h"
 #include "pages/app_main/unread_badge.h"
+#include "widgets/chat/row/chat_row_parts.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+namespace {
+
+QToolButton* memberRowButton(const QString& glyph, const QString& tip, const QString& name)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(name);
+    button->setText(glyph);
+    button->setToolTip(tip);
+    button->setFixedSize(28, 28);
+    button->setAutoRaise(true);
+    button->setStyleSheet(QStringLiteral("QToolButton { font-size: 16px; color: #257CFF; }"));
+    return button;
+}
+
+} // namespace
 
 QString memberBadgeText(qint64 count)
 {
     return count >= 100 ? QStringLiteral("99+") : QString::number(count);
 }
 
-MemberRow::MemberRow(const MemberDatum& member, QWidget* parent)
+MemberRow::MemberRow(const MemberDatum& member, const MemberRowLook& look, QWidget* parent)
     : QFrame(parent)
     , m_member(member)
+    , m_look(look)
 {
     setObjectName(QStringLiteral("memberRow"));
     setCursor(Qt::PointingHandCursor);
+    setAttribute(Qt::WA_Hover);
     setStyleSheet(
         QStringLiteral("#memberRow { background: %1; border-radius: 8px; }").arg(currentTheme().cardColor.name()));
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(12, 10, 12, 10);
+
+    if (look.selecting)
+        line->addWidget(new velmora_common::ChatRadio(look.checked));
 
     auto* avatarBox = new QWidget;
     avatarBox->setFixedSize(52, 44);
@@ -42,9 +66,9 @@ MemberRow::MemberRow(const MemberDatum& member, QWidget* parent)
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = plainLabel(member.name);
-    name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
-    texts->addWidget(name);
+    m_name = plainLabel(member.name + (look.supervisor ? QStringLiteral("（主管）") : QString()));
+    m_name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
+    texts->addWidget(m_name);
     if (!member.userP.isEmpty()) {
         auto* detail = plainLabel();
         detail->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
@@ -52,6 +76,17 @@ MemberRow::MemberRow(const MemberDatum& member, QWidget* parent)
         texts->addWidget(detail);
     }
     line->addLayout(texts, 1);
+
+    if (look.alarm) {
+        m_alarm = memberRowButton(QStringLiteral("⏰"), QStringLiteral("AI提醒"), QStringLiteral("alarmButton"));
+        connect(m_alarm, &QToolButton::clicked, this, &MemberRow::alarmClicked);
+        line->addWidget(m_alarm);
+    }
+    if (look.task) {
+        m_task = memberRowButton(QStringLiteral("☑"), QStringLiteral("任务"), QStringLiteral("taskButton"));
+        connect(m_task, &QToolButton::clicked, this, &MemberRow::taskClicked);
+        line->addWidget(m_task);
+    }
 }
 
 QString MemberRow::badgeText() const
@@ -59,9 +94,28 @@ QString MemberRow::badgeText() const
     return m_badge ? m_badge->text() : QString();
 }
 
+QString MemberRow::nameText() const
+{
+    return m_name->text();
+}
+
 void MemberRow::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         emit clicked();
     QFrame::mouseReleaseEvent(event);
+}
+
+void MemberRow::enterEvent(QEnterEvent* event)
+{
+    auto* faded = new QGraphicsOpacityEffect(this);
+    faded->setOpacity(0.8);
+    setGraphicsEffect(faded);
+    QFrame::enterEvent(event);
+}
+
+void MemberRow::leaveEvent(QEvent* event)
+{
+    setGraphicsEffect(nullptr);
+    QFrame::leaveEvent(event);
 }

@@ -1,6 +1,8 @@
-// One row of the project detail page: a round avatar with the first character of the name and,
-// above 0, a red badge of the unread count; the name in bold and the member's line below it.
-// Owned by the page, which rebuilds its rows on every controller update.
+// One row of the project detail page: in selection mode a round mark first; a round avatar with
+// the first character of the name and, above 0, a red badge of the unread count; the name in bold
+// (with "（主管）" for the owner's member row) and the member's line below it; the reminder and
+// task buttons at the end. Drawn at 80 % opacity under the mouse. Owned by the page, which
+// rebuilds its rows on every controller update.
 #pragma once
 
 #include "model/task_models.h"
@@ -8,27 +10,50 @@
 #include <QFrame>
 
 class QLabel;
+class QToolButton;
 class UnreadBadge;
 
 // The badge's text: the count, or "99+" from 100 on.
 QString memberBadgeText(qint64 count);
 
+// What a row shows besides its member.
+struct MemberRowLook {
+    bool groupRow = false; // the group-chat row (built without an index)
+    bool selecting = false; // selection mode: the round mark stands first
+    bool checked = false;
+    bool supervisor = false; // "（主管）" after the name
+    bool alarm = false; // the reminder button
+    bool task = false; // the task button
+};
+
 class MemberRow : public QFrame {
     Q_OBJECT
 public:
-    explicit MemberRow(const MemberDatum& member, QWidget* parent = nullptr);
+    explicit MemberRow(const MemberDatum& member, const MemberRowLook& look = {}, QWidget* parent = nullptr);
 
     const MemberDatum& member() const { return m_member; }
+    const MemberRowLook& look() const { return m_look; }
     // The badge's text; empty when no badge shows.
     QString badgeText() const;
+    QString nameText() const;
+    QToolButton* alarmButton() const { return m_alarm; }
+    QToolButton* taskButton() const { return m_task; }
 
 signals:
     void clicked();
+    void alarmClicked();
+    void taskClicked();
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private:
     MemberDatum m_member;
+    MemberRowLook m_look;
+    QLabel* m_name;
     UnreadBadge* m_badge = nullptr;
+    QToolButton* m_alarm = nullptr;
+    QToolButton* m_task = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "pages/project_info/project_manager/project_manager_controller.h"
 
+#include "pages/project_info/project_manager/load_model_choices.h"
+
 #include "components/chat_engine/answer_source_model.h"
 #include "components/chat_engine/knowledge_actions.h"
 #include "framework/overlay.h"
@@ -156,20 +158,10 @@ void ProjectManagerController::expertChange(const QString& value)
         Overlay::instance().showToast(QStringLiteral("思考中，请等待..."));
         return;
     }
-    AnswerSource& source = m_engine->source;
-    source.expertId = value;
+    m_engine->source.expertId = value;
     if (!value.isEmpty())
         switchExpertPost(value);
-    bool found = false;
-    for (const auto& entry : expertList)
-        if (entry.is_object() && entry.value("value", nlohmann::ordered_json()) == value.toStdString()) {
-            const auto name = entry.value("name", nlohmann::ordered_json(""));
-            source.expertName = name.is_string() ? QString::fromStdString(name.get<std::string>()) : QString();
-            found = true;
-            break;
-        }
-    if (!found && value == answer_source::kSeveralExperts)
-        source.expertName = answer_source::kSeveralExpertsName;
+    answer_source::chooseExpert(m_engine->source, expertList, value);
     update({QStringLiteral("expertView")});
     clearOther(QStringLiteral("expert"));
 }
@@ -259,15 +251,9 @@ QCoro::Task<void> ProjectManagerController::getModels()
 {
     QPointer<ProjectManagerController> self(this);
     modelList.clear();
-    Models models;
-    nlohmann::ordered_json query{{"project_id", projectId}};
-    try {
-        models = co_await ProjectMaterialAPI::getModels(std::move(query));
-    } catch (const std::exception&) {
-    }
+    const ModelChoices choices = co_await loadModelChoices(projectId);
     if (!self)
         co_return;
-    const ModelChoices choices = models.choices();
     modelList.append(choices.offered);
     generalModel = choices.general.value_or(generalModel);
     writingModel = choices.writing.value_or(writingModel);

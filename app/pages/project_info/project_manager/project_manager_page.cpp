@@ -1,20 +1,27 @@
 #include "pages/project_info/project_manager/project_manager_page.h"
 
+#include "components/chat/attachment_chip.h"
 #include "components/chat/composer_box.h"
 #include "components/chat/composer_field.h"
+#include "components/chat/expert_box.h"
 #include "components/chat/layer_dialog.h"
 #include "components/chat/message_card.h"
+#include "components/chat/message_list.h"
 #include "components/chat/sandbox.h"
 #include "components/chat_engine/attachment_pipeline.h"
 #include "components/chat_engine/knowledge_actions.h"
+#include "components/text_preview/text_preview_view.h"
 #include "framework/overlay.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
-#include "pages/project_info/project_manager/view/message_list.h"
+#include "pages/project_info/project_manager/view/chat_controls_popup.h"
+#include "pages/project_info/project_manager/view/drag_auto_scroll.h"
 #include "pages/project_info/project_manager/view/workspace_code_cards.h"
 #include "pages/project_info/project_manager/view/workspace_layout.h"
 #include "pages/project_info/project_manager/view/workspace_session_actions.h"
+#include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialog.h"
+#include "pages/project_info/session_list/menu/left_tab_menu.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -45,8 +52,19 @@ ProjectManagerPage::ProjectManagerPage(QWidget* parent)
     for (int i = 0; i < m_list->cardCount(); ++i)
         connectCard(m_list->card(i));
 
+    m_strip = new AttachmentStrip(m_column);
+    column->addWidget(m_strip);
+    connect(m_strip, &AttachmentStrip::removeRequested, this,
+        [this](int index) { m_controller->attachments().delInputFile(index); });
     m_composer = new ComposerBox(m_column);
     column->addWidget(m_composer, 0, Qt::AlignHCenter);
+    m_expertBox = new ExpertBox;
+    m_composer->setPicker(m_expertBox);
+    connect(m_expertBox, &ExpertBox::expertChosen, this,
+        [this](const QString& value) { m_controller->expertChange(value); });
+    connect(m_expertBox, &ExpertBox::openExpertChanged, this, [this](bool on) { m_controller->openExpertChange(on); });
+    connect(&m_controller->attachments(), &AttachmentPipeline::changed, this, &ProjectManagerPage::refresh);
+    m_drag = new DragAutoScroll(m_column, engine.scroll());
     connect(m_composer, &ComposerBox::sendRequested, this, &ProjectManagerPage::send);
     connect(m_composer, &ComposerBox::attachRequested, this, [this] { m_controller->attachments().onPickFile(); });
     connect(m_composer, &ComposerBox::filesDropped, this,
@@ -55,6 +73,10 @@ ProjectManagerPage::ProjectManagerPage(QWidget* parent)
     connect(m_composer, &ComposerBox::model2Chosen, this, [this](const QString& value) {
         m_controller->model2Change(value);
         refresh();
+    });
+    connect(m_composer, &ComposerBox::personalModuleRequested, this, [this] {
+        start_point_dialog::open(
+            m_controller->projectId, m_controller->session.id, {}, m_controller->engine().source.model);
     });
     connect(m_composer, &ComposerBox::onlineChanged, this, [this](bool on) {
         m_controller->engine().source.isOnline = on;
@@ -141,6 +163,7 @@ void ProjectManagerPage::connectCard(MessageCard* card)
     });
     connect(
         card, &MessageCard::switchRequested, this, [&engine](const QString& path) { engine.switchHistoryList(path); });
+    connect(card, &MessageCard::expertFullViewRequested, this, &ProjectManagerPage::openExpertFullView);
     connect(card, &MessageCard::recommendationChosen, this, [this](const QString& question) {
         m_composer->field()->setPlainText(question);
         send();
@@ -176,6 +199,18 @@ void ProjectManagerPage::refresh()
         .generalModel = c.generalModel.value,
         .writingModel = c.writingModel.value,
         .isOnline = c.engine().source.isOnline});
+    const AnswerSource& source = c.engine().source;
+    m_expertBox->setState({.expertList = c.expertList,
+        .expertId = source.expertId,
+        .pickerText = source.expertName,
+        .openExpert = source.openExpert,
+        .answering = c.engine().isAnswering()});
+    m_strip->setRecords(c.engine().inputFiles, true);
+    if (!m_leftTab && !c.projectId.isEmpty()) {
+        m_leftTab = new LeftTabCom(c.projectId, c.type, this);
+        connect(m_leftTab, &LeftTabCom::stateChanged, this, &ProjectManagerPage::placePanes);
+        m_leftTab->show();
+    }
     chat_card::ViewState state = m_list->viewState();
     if (state.expertId != c.engine().source.expertId) {
         state.expertId = c.engine().source.expertId;
@@ -189,14 +224,37 @@ void ProjectManagerPage::placePanes()
     PreviewController& preview = m_controller->preview();
     const int w = width();
     const int h = height();
-    if (preview.showSandbox && !m_sandbox) {
-        m_sandbox = new Sandbox(preview, m_controller->engine().scroll(), m_controller->projectId, this);
-    } else if (!preview.showSandbox && m_sandbox) {
-        delete m_sandbox;
+    // The pane shows the code it was built with: a new code or tab builds it again.
+    const std::string shown = preview.sandboxData.dump() + std::to_string(preview.codeOrPreview);
+    if (m_sandbox && (!preview.showSandbox || shown != m_sandboxShown)) {
+        // Later: the change may come from one of the pane's own buttons.
+        m_sandbox->hide();
+        m_sandbox->deleteLater();
         m_sandbox = nullptr;
     }
+    if (preview.showSandbox && !m_sandbox) {
+        m_sandbox = new Sandbox(preview, m_controller->engine().scroll(), m_controller->projectId, this);
+        m_sandboxShown = shown;
+    }
+    if (preview.showRightDrawer && !m_popup) {
+        m_popup = new ChatControlsPopup(*m_controller, this);
+    } else if (!preview.showRightDrawer && m_popup) {
+        m_popup->deleteLater();
+        m_popup = nullptr;
+    }
+    const int left = m_leftTab ? m_leftTab->width() : 0;
+    if (m_leftTab)
+        m_leftTab->setGeometry(0, 0, left, h);
     const int right = workspace_layout::columnRightMargin(w, h, preview.showSandbox, preview.showRightDrawer);
-    m_column->setGeometry(0, 0, std::max(0, w - right + workspace_layout::kColumnMargin), h);
+    m_column->setGeometry(left, 0, std::max(0, w - left - right + workspace_layout::kColumnMargin), h);
+    if (m_popup) {
+        const int popupWidth = workspace_layout::popupWidth(w);
+        m_popup->setGeometry(
+            w - popupWidth, workspace_layout::kHeaderHeight, popupWidth, h - workspace_layout::kHeaderHeight);
+        m_popup->refresh();
+        m_popup->show();
+        m_popup->raise();
+    }
     if (m_sandbox) {
         const int paneWidth = workspace_layout::paneWidth(w, h);
         m_sandbox->setGeometry(w - paneWidth - int(preview.sandboxRight), workspace_layout::kHeaderHeight, paneWidth,
@@ -292,4 +350,22 @@ void ProjectManagerPage::deleteSession()
 void ProjectManagerPage::backToSessionList()
 {
     workspace_session::backToSessionList(*m_controller);
+}
+
+void ProjectManagerPage::openExpertFullView(const nlohmann::ordered_json& entry, int index)
+{
+    WorkspaceCodeCards::installInTextPreview(index);
+    const QString sessionId = m_controller->session.id;
+    const int height = int(window()->height() * 0.6);
+    Router::instance().dialog(
+        [entry, index, sessionId, height] {
+            auto* view = new TextPreviewView(entry, index, sessionId);
+            view->setObjectName(QStringLiteral("expertFullView"));
+            view->setFixedSize(720, height);
+            view->setAttribute(Qt::WA_StyledBackground);
+            view->setStyleSheet(QStringLiteral("#expertFullView { background: palette(window); border-radius: 8px; }"));
+            QObject::connect(view, &TextPreviewView::closeRequested, view, [] { Router::instance().back(); });
+            return view;
+        },
+        {.name = QStringLiteral("expertFullView")});
 }

@@ -6,8 +6,15 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <nlohmann/json.hpp>
+#include <string>
 
+class AttachmentStrip;
+class ChatControlsPopup;
 class ComposerBox;
+class DragAutoScroll;
+class ExpertBox;
+class LeftTabCom;
 class MessageCard;
 class MessageList;
 class ProjectManagerController;
@@ -25,6 +32,13 @@ public:
     ComposerBox* composer() const { return m_composer; }
     // The text selected in a message body (copied by Ctrl+C / Meta+C and the toolbar).
     const QString& plainText() const { return m_plainText; }
+    LeftTabCom* leftTab() const { return m_leftTab; }
+    ExpertBox* expertBox() const { return m_expertBox; }
+    AttachmentStrip* attachmentStrip() const { return m_strip; }
+    ChatControlsPopup* popup() const { return m_popup; }
+    DragAutoScroll* dragAutoScroll() const { return m_drag; }
+    // The expert full view of one expert's answer (720 pixels wide, 60 % of the window high).
+    void openExpertFullView(const nlohmann::ordered_json& entry, int index);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -48,6 +62,12 @@ private:
     MessageList* m_list = nullptr;
     ComposerBox* m_composer = nullptr;
     Sandbox* m_sandbox = nullptr;
+    std::string m_sandboxShown; // the code and tab the pane was built with
+    LeftTabCom* m_leftTab = nullptr;
+    ExpertBox* m_expertBox = nullptr;
+    AttachmentStrip* m_strip = nullptr;
+    ChatControlsPopup* m_popup = nullptr;
+    DragAutoScroll* m_drag = nullptr;
     QWidget* m_column = nullptr;
     QWidget* m_toolBar = nullptr;
     QLabel* m_title = nullptr;

@@ -1,8 +1,12 @@
 #include "pages/project_info/session_list/session_list_controller.h"
 
+#include "pages/project_info/project_manager/load_model_choices.h"
+
 #include "components/chat_engine/answer_source_model.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
+#include "manager/im_manager.h"
+#include "pages/project_info/session_list/menu/report_actions.h"
 #include "services/project_api.h"
 #include "services/project_material_api.h"
 #include "utils/event_bus.h"
@@ -14,6 +18,8 @@
 
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <algorithm>
+#include <exception>
 
 void SessionListController::onInit()
 {
@@ -23,12 +29,14 @@ void SessionListController::onInit()
 void SessionListController::start(const RouteArguments& arguments)
 {
     getExperts();
+    getUnReadCount();
     sktOnAny();
     m_bus = eventBus().on(this, [this](const BusModel& message) {
         if (message.name == QLatin1String("onAnyInput"))
             onAnyInput(message.data.value_or(QString()));
     });
     projectId = arguments.value(QStringLiteral("project_id")).toString();
+    getFileWriteList();
     type = arguments.value(QStringLiteral("type")).toString();
     pageInit();
 }
@@ -143,15 +151,9 @@ QCoro::Task<void> SessionListController::getModels()
 {
     QPointer<SessionListController> self(this);
     modelList.clear();
-    nlohmann::ordered_json query{{"project_id", projectId}};
-    Models models;
-    try {
-        models = co_await ProjectMaterialAPI::getModels(std::move(query));
-    } catch (const std::exception&) {
-    }
+    const ModelChoices choices = co_await loadModelChoices(projectId);
     if (!self)
         co_return;
-    const ModelChoices choices = models.choices();
     modelList.append(choices.offered);
     generalModel = choices.general.value_or(generalModel);
     writingModel = choices.writing.value_or(writingModel);
@@ -177,10 +179,33 @@ QCoro::Task<void> SessionListController::getExperts()
     update({QStringLiteral("expertView")});
 }
 
+void SessionListController::modelChange(const QString& value)
+{
+    source.model = value;
+    answer_source::clearOther(source, QStringLiteral("model"));
+    update({QStringLiteral("expertSwitchView"), QStringLiteral("session_list_box")});
+}
+
 void SessionListController::model2Change(const QString& value)
 {
     source.model2 = value;
     answer_source::clearOther(source, QStringLiteral("model2"));
+    update({QStringLiteral("expertSwitchView"), QStringLiteral("session_list_box")});
+}
+
+void SessionListController::expertChange(const QString& value)
+{
+    answer_source::chooseExpert(source, expertList, value);
+    update({QStringLiteral("expertView"), QStringLiteral("session_list_box")});
+    answer_source::clearOther(source, QStringLiteral("expert"));
+    update({QStringLiteral("expertSwitchView"), QStringLiteral("session_list_box")});
+    addSession();
+}
+
+void SessionListController::openExpertChange(bool on)
+{
+    source.openExpert = on;
+    answer_source::clearOther(source, QStringLiteral("openExpert"));
     update({QStringLiteral("expertSwitchView"), QStringLiteral("session_list_box")});
 }
 
@@ -289,5 +314,81 @@ QCoro::Task<bool> SessionListController::editPName()
     projectInfo.name = name;
     update({QStringLiteral("session_list_box")});
     showEditNameChange(false);
+    co_return true;
+}
+
+QCoro::Task<void> SessionListController::getProjectMaterialUsed()
+{
+    QPointer<SessionListController> self(this);
+    PMaterialModal used;
+    try {
+        nlohmann::ordered_json requestBody{{"project_id", projectId}};
+        used = co_await ProjectMaterialAPI::getProjectMaterialUsed(std::move(requestBody));
+    } catch (const std::exception&) { // shown by the client
+        co_return;
+    }
+    if (!self)
+        co_return;
+    materialUsed = used;
+    update({QStringLiteral("session_list_box")});
+}
+
+QCoro::Task<void> SessionListController::getUnReadCount()
+{
+    QPointer<SessionListController> self(this);
+    qint64 count = 0;
+    try {
+        count = co_await Velmora::iMManager().conversationManager.getTotalUnreadMsgCount();
+    } catch (const std::exception&) {
+        co_return;
+    }
+    if (!self)
+        co_return;
+    unreadCount = QString::number(count);
+    update({QStringLiteral("session_list_box")});
+}
+
+void SessionListController::changeLeftTab(const QString& key)
+{
+    leftTabKey = key;
+    update({QStringLiteral("session_list_box"), QStringLiteral("session_draw")});
+}
+
+QCoro::Task<void> SessionListController::getFileWriteList()
+{
+    QPointer<SessionListController> self(this);
+    fileWriteList = nlohmann::ordered_json::array();
+    const auto rows = co_await report_actions::load(projectId);
+    if (!self)
+        co_return;
+    if (rows)
+        fileWriteList = *rows;
+    update({QStringLiteral("session_list_box"), QStringLiteral("session_draw")});
+}
+
+QCoro::Task<void> SessionListController::createReport()
+{
+    co_await report_actions::create(projectId, type);
+}
+
+QCoro::Task<void> SessionListController::shareReport(nlohmann::ordered_json row)
+{
+    QPointer<SessionListController> self(this);
+    co_await report_actions::share(std::move(row));
+    if (self)
+        co_await getFileWriteList();
+}
+
+QCoro::Task<bool> SessionListController::delFileWrite(nlohmann::ordered_json row)
+{
+    QPointer<SessionListController> self(this);
+    const QString id = report_actions::field(row, "id");
+    if (!co_await report_actions::remove(std::move(row)) || !self)
+        co_return false;
+    auto& rows = fileWriteList;
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                   [&](const nlohmann::ordered_json& item) { return report_actions::field(item, "id") == id; }),
+        rows.end());
+    update({QStringLiteral("session_list_box"), QStringLiteral("session_draw")});
     co_return true;
 }

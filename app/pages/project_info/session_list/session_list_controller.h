@@ -11,6 +11,7 @@
 #include "framework/subject.h"
 #include "model/project/project_info_modal.h"
 #include "pages/project_info/project_manager/models/models.h"
+#include "pages/project_info/project_manager/models/p_material_modal.h"
 #include "pages/project_info/project_manager/models/session_item_model.h"
 
 #include <QCoroTask>
@@ -37,14 +38,18 @@ public:
     bool showEditName = false;
     bool isAdding = false;
     bool pin = false;
+    bool showDrawer = false; // the conversation drawer over the page
+    QString leftTabKey = QStringLiteral("chat"); // the foot tab menu's chosen entry
+    QString unreadCount = QStringLiteral("0"); // the IM unread count, as decimal text
+    nlohmann::ordered_json fileWriteList = nlohmann::ordered_json::array(); // the project's reports
 
     // The new-session composer: input, attachments and answer source.
     QString input;
     nlohmann::ordered_json inputFiles = nlohmann::ordered_json::array();
     AnswerSource source;
 
-    // Start-up with the route's arguments (onInit runs it): experts, router, attachment updates,
-    // the project, its sessions and models.
+    // Start-up with the route's arguments (onInit runs it): experts, unread count, router,
+    // attachment updates, reports, the project, its sessions and models.
     void start(const RouteArguments& arguments);
     // Replaces this controller's WebSocket listener with the router below.
     void sktOnAny();
@@ -53,12 +58,30 @@ public:
     QCoro::Task<void> getSessionList();
     QCoro::Task<void> getModels();
     QCoro::Task<void> getExperts();
+    // The IM core's total unread count; a failure keeps the last count.
+    QCoro::Task<void> getUnReadCount();
+    // Chooses a foot tab menu entry (no toggling).
+    void changeLeftTab(const QString& key);
+
+    // The report operations of the foot tab menu's report list; each refreshes the list's parts.
+    QCoro::Task<void> getFileWriteList();
+    QCoro::Task<void> createReport();
+    QCoro::Task<void> shareReport(nlohmann::ordered_json row);
+    QCoro::Task<bool> delFileWrite(nlohmann::ordered_json row);
+    // The project's material usage ("session_list_box" redraws with it).
+    QCoro::Task<void> getProjectMaterialUsed();
+    PMaterialModal materialUsed;
 
     // Creates a session named after the input (or the chosen expert), white space removed and at
     // most 20 characters, stores its answer source and opens it in the workspace. A second call
     // while one is pending does nothing.
     QCoro::Task<void> addSession(std::optional<QString> analysis = std::nullopt);
+    // Makes `value` the general model (the only answer source) and redraws.
+    void modelChange(const QString& value);
     void model2Change(const QString& value);
+    // Chooses an expert and creates the session at once (with whatever the composer holds).
+    void expertChange(const QString& value);
+    void openExpertChange(bool on);
     void maxLengthChange();
     void supLengthInit();
     QCoro::Task<bool> delSession(SessionItemModel session);

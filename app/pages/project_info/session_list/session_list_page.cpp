@@ -2,9 +2,14 @@
 
 #include "components/chat/composer_box.h"
 #include "components/chat/composer_field.h"
+#include "components/chat/expert_box.h"
 #include "components/chat_engine/answer_source_model.h"
 #include "framework/registry.h"
 #include "framework/router.h"
+#include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialog.h"
+#include "pages/project_info/session_list/menu/foot_tab_menu.h"
+#include "pages/project_info/session_list/menu/left_drawer_content.h"
+#include "pages/project_info/session_list/menu/left_tab_menu.h"
 #include "pages/project_info/session_list/session_list_controller.h"
 #include "utils/dialogs/confirm_dialog.h"
 #include "utils/event_bus.h"
@@ -13,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -65,6 +71,24 @@ private:
     QPushButton* m_delete;
 };
 
+// The dimmed page behind the foot tab menu's side drawer: a press on it closes the drawer.
+class SideDrawerBackdrop : public QWidget {
+public:
+    SideDrawerBackdrop(std::function<void()> close, QWidget* parent)
+        : QWidget(parent)
+        , m_close(std::move(close))
+    {
+        setAttribute(Qt::WA_StyledBackground);
+        setStyleSheet(QStringLiteral("#sideDrawer { background: rgba(0, 0, 0, 90); }"));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { QMetaObject::invokeMethod(this, m_close, Qt::QueuedConnection); }
+
+private:
+    std::function<void()> m_close;
+};
+
 } // namespace
 
 SessionListPage::SessionListPage(QWidget* parent)
@@ -73,12 +97,18 @@ SessionListPage::SessionListPage(QWidget* parent)
     , m_column(new QWidget)
 {
     setObjectName(QStringLiteral("sessionListPage"));
-    auto* scroll = new QScrollArea(this);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(16);
+    m_main = new QWidget(this);
+    m_mainColumn = new QVBoxLayout(m_main);
+    m_mainColumn->setContentsMargins(0, 0, 0, 0);
+    m_mainColumn->setSpacing(0);
+    auto* scroll = new QScrollArea(m_main);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
+    m_mainColumn->addWidget(scroll, 1);
+    outer->addWidget(m_main, 1);
     auto* centre = new QWidget;
     auto* centreRow = new QHBoxLayout(centre);
     centreRow->addWidget(m_column, 0, Qt::AlignTop | Qt::AlignHCenter);
@@ -107,10 +137,20 @@ SessionListPage::SessionListPage(QWidget* parent)
         m_controller->input = m_composer->field()->toPlainText();
         m_controller->addSession();
     });
+    m_expertBox = new ExpertBox;
+    m_composer->setPicker(m_expertBox);
+    connect(m_expertBox, &ExpertBox::expertChosen, this, [this](const QString& value) {
+        m_controller->input = m_composer->field()->toPlainText();
+        m_controller->expertChange(value);
+    });
+    connect(m_expertBox, &ExpertBox::openExpertChanged, this, [this](bool on) { m_controller->openExpertChange(on); });
+    m_controller->watch(this, QStringLiteral("expertView"), [this] { refresh(); });
     connect(m_composer, &ComposerBox::model2Chosen, this, [this](const QString& value) {
         m_controller->model2Change(value);
         refresh();
     });
+    connect(m_composer, &ComposerBox::personalModuleRequested, this,
+        [this] { start_point_dialog::open(m_controller->projectId, {}, {}, m_controller->source.model); });
     column->addSpacing(20);
     m_sessions = new QVBoxLayout;
     column->addLayout(m_sessions);
@@ -122,20 +162,107 @@ SessionListPage::SessionListPage(QWidget* parent)
 
     m_controller->watch(this, [this] { refresh(); });
     m_controller->watch(this, QStringLiteral("session_list_box"), [this] { refresh(); });
+    m_controller->watch(this, QStringLiteral("session_draw"), [this] { rebuildSideDrawer(); });
     refresh();
+}
+
+void SessionListPage::placeMenus()
+{
+    const int narrow = width() <= 600 ? 1 : 0;
+    if (narrow != m_narrow) {
+        m_narrow = narrow;
+        delete m_leftTab;
+        m_leftTab = nullptr;
+        if (!narrow) {
+            m_leftTab = new LeftTabCom(m_controller->projectId, m_controller->type, this);
+            static_cast<QHBoxLayout*>(layout())->insertWidget(0, m_leftTab);
+        }
+    }
+    // The bar shows the controller's choice and count as they are now.
+    if (m_footBar)
+        m_footBar->deleteLater();
+    m_footBar = nullptr;
+    if (narrow) {
+        m_footBar = new FootTabCom(
+            *m_controller, [this] { openSideDrawer(); }, m_main);
+        m_mainColumn->addWidget(m_footBar);
+    }
+    m_column->layout()->setContentsMargins(narrow ? 20 : 0, 100, narrow ? 20 : 0, 20);
+}
+
+void SessionListPage::openSideDrawer()
+{
+    if (!m_sideDrawer) {
+        m_sideDrawer = new SideDrawerBackdrop([this] { closeSideDrawer(); }, this);
+        m_sideDrawer->setObjectName(QStringLiteral("sideDrawer"));
+        auto* layout = new QHBoxLayout(m_sideDrawer);
+        layout->setContentsMargins(0, 0, 0, 0);
+    }
+    rebuildSideDrawer();
+    m_sideDrawer->show();
+    placeOverlays();
+}
+
+void SessionListPage::closeSideDrawer()
+{
+    delete m_sideDrawer;
+    m_sideDrawer = nullptr;
+}
+
+void SessionListPage::rebuildSideDrawer()
+{
+    if (!m_sideDrawer)
+        return;
+    auto* row = static_cast<QHBoxLayout*>(m_sideDrawer->layout());
+    while (QLayoutItem* item = row->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    QWidget* content = FootTabCom::buildSideContent(*m_controller, int(width() * 0.9));
+    content->setFixedWidth(int(width() * 0.9));
+    row->addWidget(content);
+    row->addStretch();
+}
+
+void SessionListPage::placeOverlays()
+{
+    const bool showDrawer = m_controller->showDrawer;
+    if (showDrawer && !m_conversationDrawer)
+        m_conversationDrawer = new LeftDrawerContent(this);
+    else if (!showDrawer && m_conversationDrawer) {
+        delete m_conversationDrawer;
+        m_conversationDrawer = nullptr;
+    }
+    if (m_conversationDrawer) {
+        m_conversationDrawer->setGeometry(0, 0, width() > 600 ? 270 : int(width() * 0.9), height());
+        m_conversationDrawer->show();
+        m_conversationDrawer->raise();
+    }
+    if (m_sideDrawer) {
+        m_sideDrawer->setGeometry(rect());
+        m_sideDrawer->raise();
+    }
+    m_notice->adjustSize();
+    m_notice->move(width() - m_notice->width() - 20, height() - m_notice->height() - 20);
+    m_notice->raise();
 }
 
 void SessionListPage::refresh()
 {
+    placeMenus();
     rebuildProjectRow();
     rebuildSessions();
     m_composer->setChips({.model2 = m_controller->source.model2,
         .generalModel = m_controller->generalModel.value,
         .writingModel = m_controller->writingModel.value,
         .isOnline = m_controller->source.isOnline});
-    m_notice->adjustSize();
-    m_notice->move(width() - m_notice->width() - 20, height() - m_notice->height() - 20);
-    m_notice->raise();
+    m_expertBox->setState({.expertList = m_controller->expertList,
+        .expertId = m_controller->source.expertId,
+        .pickerText = m_controller->source.expertName,
+        .openExpert = m_controller->source.openExpert,
+        .answering = false});
+    placeOverlays();
 }
 
 void SessionListPage::resizeEvent(QResizeEvent* event)

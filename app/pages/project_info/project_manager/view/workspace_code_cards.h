@@ -12,4 +12,8 @@ public:
 
     void codeCardBuilt(const nlohmann::ordered_json& code, int index) override;
     void codeCardTapped(const nlohmann::ordered_json& code) override;
+
+    // Makes the text preview view (the expert full view) draw the cards of message `index` and
+    // hand their taps here; its other links open through SafeLink (http, https, mailto).
+    static void installInTextPreview(int index);
 };

@@ -108,24 +108,25 @@ QCoro::Task<void> renameDialog(ProjectManagerController& controller)
 QCoro::Task<void> deleteDialog(ProjectManagerController& controller)
 {
     QPointer<ProjectManagerController> alive(&controller);
-    co_await Router::instance().dialog(
-        [alive] {
-            return showConfirm({.title = QStringLiteral("提示"),
-                .content = QStringLiteral("确定要删除该会话？"),
-                .onCancel = [] { Router::instance().back(); },
-                .onConfirm =
-                    [alive] {
-                        if (!alive)
-                            return;
-                        [](QPointer<ProjectManagerController> controller) -> QCoro::Task<void> {
-                            const bool ok = co_await delSession(*controller);
-                            Router::instance().back(); // the confirmation
-                            if (ok && controller)
-                                backToSessionList(*controller);
-                        }(alive);
-                    }});
-        },
-        {.name = QStringLiteral("deleteSession"), .barrierDismissible = false});
+    // Named before the co_await: g++ 12 destroys the captures of a lambda that is a temporary of
+    // the awaited expression twice.
+    const auto confirm = [alive] {
+        return showConfirm({.title = QStringLiteral("提示"),
+            .content = QStringLiteral("确定要删除该会话？"),
+            .onCancel = [] { Router::instance().back(); },
+            .onConfirm =
+                [alive] {
+                    if (!alive)
+                        return;
+                    [](QPointer<ProjectManagerController> controller) -> QCoro::Task<void> {
+                        const bool ok = co_await delSession(*controller);
+                        Router::instance().back(); // the confirmation
+                        if (ok && controller)
+                            backToSessionList(*controller);
+                    }(alive);
+                }});
+    };
+    co_await Router::instance().dialog(confirm, {.name = QStringLiteral("deleteSession"), .barrierDismissible = false});
 }
 
 void backToSessionList(ProjectManagerController& controller)

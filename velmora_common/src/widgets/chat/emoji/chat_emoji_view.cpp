@@ -141,7 +141,7 @@ void EmojiLayout::offerVariants(QListWidgetItem* item, const QPoint& globalPos)
     if (variants.isEmpty())
         return;
     QMenu menu(this);
-    menu.setFont(emojiFont(kMaxEmojiSize - 6));
+    menu.setFont(emojiFont(m_emojiSize - 6));
     for (const QString& variant : QStringList(item->text()) + variants)
         menu.addAction(variant);
     if (QAction* chosen = menu.exec(globalPos))
@@ -176,13 +176,20 @@ void EmojiLayout::resizeEvent(QResizeEvent* event)
     fitCells();
 }
 
+void EmojiLayout::setEmojiSize(int size)
+{
+    m_emojiSize = size;
+    m_grid->setFont(emojiFont(size - 6));
+    fitCells();
+}
+
 void EmojiLayout::fitCells()
 {
-    // Each emoji at most 28 px and at most a seventh of the width.
+    // Each emoji at most its size and at most a seventh of the width.
     const int available = m_grid->viewport()->width();
     const int cell = std::max(1, available / kColumns);
-    m_grid->setGridSize(QSize(cell, std::min(cell, kMaxEmojiSize + 8)));
-    m_grid->setIconSize(QSize(std::min(cell, kMaxEmojiSize), std::min(cell, kMaxEmojiSize)));
+    m_grid->setGridSize(QSize(cell, std::min(cell, m_emojiSize + 8)));
+    m_grid->setIconSize(QSize(std::min(cell, m_emojiSize), std::min(cell, m_emojiSize)));
 }
 
 ChatEmojiView::ChatEmojiView(QTextEdit* controller, QWidget* parent)

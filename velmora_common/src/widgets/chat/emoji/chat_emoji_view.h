@@ -33,6 +33,9 @@ public:
     QToolButton* backspaceButton() const { return m_backspace; }
     EmojiTab currentTab() const;
     void showTab(EmojiTab tab);
+    // The largest size an emoji is drawn at (kMaxEmojiSize by default).
+    void setEmojiSize(int size);
+    int emojiSize() const { return m_emojiSize; }
     // The skin-tone forms offered for a grid item (empty when it has none).
     static QStringList variantsOf(const QListWidgetItem* item);
 
@@ -53,6 +56,7 @@ private:
     QListWidget* m_grid = nullptr;
     QLabel* m_noRecents = nullptr;
     QToolButton* m_backspace = nullptr;
+    int m_emojiSize = kMaxEmojiSize;
 };
 
 class ChatEmojiView : public QWidget {

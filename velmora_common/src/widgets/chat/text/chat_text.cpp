@@ -4,6 +4,7 @@
 #include "widgets/chat/chat_values.h"
 #include "widgets/chat/text/at_special_text.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QTextLine>
@@ -159,7 +160,70 @@ void MatchTextView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     layoutAt(qMin<qreal>(width(), maxWidth()));
-    m_layout->draw(&painter, QPointF(0, 0));
+    QList<QTextLayout::FormatRange> selection;
+    if (m_anchor >= 0 && m_anchor != m_cursor) {
+        QTextLayout::FormatRange range;
+        range.start = qMin(m_anchor, m_cursor);
+        range.length = qAbs(m_cursor - m_anchor);
+        range.format.setBackground(palette().highlight());
+        range.format.setForeground(palette().highlightedText());
+        selection.append(range);
+    }
+    m_layout->draw(&painter, QPointF(0, 0), selection);
+}
+
+int MatchTextView::positionAt(const QPointF& point) const
+{
+    layoutAt(qMin<qreal>(width(), maxWidth()));
+    for (int i = 0; i < m_layout->lineCount(); ++i) {
+        const QTextLine line = m_layout->lineAt(i);
+        if (point.y() < line.y() + line.height() || i == m_layout->lineCount() - 1)
+            return line.xToCursor(point.x());
+    }
+    return 0;
+}
+
+QString MatchTextView::selectedText() const
+{
+    if (m_anchor < 0 || m_anchor == m_cursor)
+        return {};
+    return m_plain.mid(qMin(m_anchor, m_cursor), qAbs(m_cursor - m_anchor));
+}
+
+void MatchTextView::clearSelection()
+{
+    if (m_anchor < 0)
+        return;
+    m_anchor = m_cursor = -1;
+    update();
+}
+
+void MatchTextView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    m_anchor = m_cursor = positionAt(event->position());
+    update();
+}
+
+void MatchTextView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_anchor < 0 || !(event->buttons() & Qt::LeftButton)) {
+        event->ignore();
+        return;
+    }
+    m_cursor = positionAt(event->position());
+    update();
+}
+
+void MatchTextView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (selectedText().isEmpty()) {
+        m_anchor = m_cursor = -1;
+        event->ignore();
+    }
 }
 
 ChatText::ChatText(QString text, std::optional<TextStyle> style, QHash<QString, QString> atNameMap,

@@ -49,6 +49,10 @@ public:
     // The text of each laid-out line at the current width.
     QStringList lines() const;
 
+    // The text selected by dragging over the view; empty when none.
+    QString selectedText() const;
+    void clearSelection();
+
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
@@ -56,16 +60,24 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // A drag selects text; a press without a drag stays a tap for the row (passed on).
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     // Lays the text out at `width`; the height used.
     qreal layoutAt(qreal width) const;
+    // The text position under a point of the view.
+    int positionAt(const QPointF& point) const;
 
     QList<MatchPiece> m_pieces;
     QString m_plain;
     TextStyle m_textStyle;
     TextStyle m_matchedStyle;
     std::unique_ptr<QTextLayout> m_layout;
+    int m_anchor = -1;
+    int m_cursor = -1;
 };
 
 // A message text: ordinary text in `style` (or 17 sp dark), highlights in 17 sp blue.

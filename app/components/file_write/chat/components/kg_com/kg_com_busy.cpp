@@ -2,8 +2,6 @@
 
 #include "framework/overlay.h"
 
-#include <QApplication>
-#include <QFileDialog>
 #include <QLayout>
 #include <QWidget>
 
@@ -20,23 +18,18 @@ void clearLayout(QLayout* layout)
 {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
+            // Kept as a child until deleted (a widget made a window here would make its deletion
+            // look through every widget of the application), but hidden and nameless.
             widget->hide();
-            widget->setParent(nullptr);
+            widget->setObjectName(QString());
+            for (QObject* child : widget->findChildren<QObject*>())
+                child->setObjectName(QString());
             widget->deleteLater();
         } else if (QLayout* nested = item->layout()) {
             clearLayout(nested);
         }
         delete item;
     }
-}
-
-QStringList pickWithDialog(bool several)
-{
-    const QString title = QStringLiteral("选择文件");
-    if (several)
-        return QFileDialog::getOpenFileNames(QApplication::activeWindow(), title);
-    const QString path = QFileDialog::getOpenFileName(QApplication::activeWindow(), title);
-    return path.isEmpty() ? QStringList() : QStringList{path};
 }
 
 } // namespace kg_busy

@@ -1,8 +1,6 @@
 // Small shared steps of the knowledge panels: closing the busy indicator they opened (never a
-// notice that replaced it) and the file dialog of their uploads.
+// notice that replaced it) and emptying a layout before it is drawn again.
 #pragma once
-
-#include <QStringList>
 
 class QLayout;
 
@@ -11,9 +9,8 @@ namespace kg_busy {
 // Closes the overlay when it shows a busy caption or a progress.
 void dismissLoading();
 // Empties a layout before its owner draws it again: every widget in it (nested layouts too) is
-// hidden, detached and deleted later, so nothing of the old drawing stays findable or visible.
+// hidden, loses its name and is deleted later, so nothing of the old drawing shows or is found by
+// name.
 void clearLayout(QLayout* layout);
-// One file, or several; an empty list when the user cancelled.
-QStringList pickWithDialog(bool several);
 
 } // namespace kg_busy

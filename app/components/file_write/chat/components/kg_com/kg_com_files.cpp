@@ -6,6 +6,7 @@
 #include "framework/overlay.h"
 #include "services/project_material_api.h"
 #include "services/upload_api.h"
+#include "utils/dialogs/file_dialogs.h"
 #include "utils/event_bus.h"
 #include "utils/image_utils.h"
 #include "utils/json_qt.h"
@@ -17,6 +18,8 @@
 #include <cmath>
 
 namespace {
+
+const QString kPickTitle = QStringLiteral("选择文件");
 
 void toastIfSocketDown()
 {
@@ -50,8 +53,8 @@ KgComState::Records::iterator findKgRecordById(KgComState::Records& records, con
 QCoro::Task<void> KgComState::onPickFile(int level)
 {
     toastIfSocketDown();
-    const QStringList paths = pickFiles ? pickFiles(false) : QStringList();
-    for (const QString& path : paths) {
+    const QString path = FileDialogs::current().openFile(kPickTitle);
+    if (!path.isEmpty()) {
         const QFileInfo file(path);
         createProjectMaterial(file.fileName(), path, level, file.size());
     }
@@ -67,8 +70,7 @@ void KgComState::showDragFile()
 void KgComState::addClickFile()
 {
     toastIfSocketDown();
-    const QStringList paths = pickFiles ? pickFiles(true) : QStringList();
-    addDragFile(paths);
+    addDragFile(FileDialogs::current().openFiles(kPickTitle));
 }
 
 void KgComState::addDragFile(const QStringList& paths)

@@ -21,6 +21,14 @@
 
 namespace {
 
+// The outlined buttons of the header ("批量添加", "清空勾选", the menu).
+QString kgOutlinedButtonStyle(const KgComPalette& palette, bool filled = false)
+{
+    return QStringLiteral("QPushButton{border:1px solid %1;border-radius:6px;padding:3px 10px;background:%2;color:%3;}")
+        .arg(palette.border.name(), filled ? palette.layerBackground.name() : palette.background.name(),
+            palette.text.name());
+}
+
 QLabel* kgHelpMark(const QString& tip, QWidget* parent)
 {
     auto* help = new QLabel(QStringLiteral("ⓘ"), parent);
@@ -41,23 +49,29 @@ public:
         setMaximumWidth(120);
         setCursor(Qt::PointingHandCursor);
         setToolTip(QStringLiteral("对知识库更多操作"));
+        hoverChange(m_state && m_state->menuHover);
     }
 
 protected:
     void enterEvent(QEnterEvent* event) override
     {
         QPushButton::enterEvent(event);
-        if (m_state)
-            m_state->modelHoverChange(true);
+        hoverChange(true);
     }
     void leaveEvent(QEvent* event) override
     {
         QPushButton::leaveEvent(event);
-        if (m_state)
-            m_state->modelHoverChange(false);
+        hoverChange(false);
     }
 
 private:
+    void hoverChange(bool hovered)
+    {
+        if (m_state)
+            m_state->modelHoverChange(hovered);
+        setStyleSheet(kgOutlinedButtonStyle(KgComPalette::current(), hovered));
+    }
+
     QPointer<KgComState> m_state;
 };
 
@@ -117,6 +131,7 @@ QWidget* KgComHeader::titleRow(const QString& title, bool withMenu)
     line->addWidget(kgHelpMark(QStringLiteral("添加的资料将作为AI在本项目中的背景知识"), row));
     auto* batch = new QPushButton(QStringLiteral("批量添加"), row);
     batch->setObjectName(QStringLiteral("kgBatchAdd"));
+    batch->setStyleSheet(kgOutlinedButtonStyle(palette));
     connect(batch, &QPushButton::clicked, this, [state = m_state] {
         if (state)
             state->showDragFile();
@@ -127,7 +142,6 @@ QWidget* KgComHeader::titleRow(const QString& title, bool withMenu)
     line->addStretch(1);
     if (withMenu) {
         auto* menu = new KgMenuButton(m_state, row);
-        menu->setFlat(!m_state->menuHover);
         connect(menu, &QPushButton::clicked, this, [menu, state = m_state] {
             QList<PopupMenuItem> items;
             for (const auto& entry : kg_dialogs::menuList())
@@ -181,6 +195,7 @@ QWidget* KgComHeader::capacityStrip()
     first->addWidget(bar, 1);
     auto* clear = new QPushButton(QStringLiteral("清空勾选"), strip);
     clear->setObjectName(QStringLiteral("kgClearTicks"));
+    clear->setStyleSheet(kgOutlinedButtonStyle(palette));
     connect(clear, &QPushButton::clicked, this, [state = m_state] {
         if (state)
             state->cancelAllKgSelectEventBus();

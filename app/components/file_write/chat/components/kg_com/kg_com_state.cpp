@@ -27,7 +27,6 @@ KgComState::KgComState(KgComSettings settings_, QString ownerId_, QObject* paren
     : QObject(parent)
     , settings(settings_)
     , ownerId(std::move(ownerId_))
-    , pickFiles(kg_busy::pickWithDialog)
 {
 }
 
@@ -90,7 +89,7 @@ QCoro::Task<void> KgComState::getProjectMaterialMutilList()
     }
     if (!self || !answer.is_object())
         co_return;
-    kg_file::mergeLists(kgData, answer);
+    kg_file::mergeLists(kgData, std::move(answer));
     if (settings.localTicks)
         kg_file::activateOnly(kgData, knowledgeIds);
     recomputeSelectAll();

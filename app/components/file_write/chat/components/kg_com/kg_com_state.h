@@ -47,8 +47,6 @@ public:
     std::function<void()> onChange; // at the start of every usage refresh
     Json knowledgeIds = Json::array(); // picker: ids ticked when the list arrives
     std::function<void(const Json& ids)> onSelectChange; // picker: the ticked ids
-    // Asks for files to upload (one, or several); tests replace it.
-    std::function<QStringList(bool several)> pickFiles;
 
     kg_file::Layers kgData;
     std::array<bool, kg_file::kLayerCount> kgDataOpenStatus{true, true, true, true};

@@ -58,8 +58,8 @@ QString KgComState::promptExample()
 
 void KgComState::modelHoverChange(bool hovered)
 {
+    // The menu button restyles itself: redrawing the header under the pointer would hover again.
     menuHover = hovered;
-    emit headerChanged();
 }
 
 void KgComState::reloadAfterTemplate()

@@ -96,6 +96,7 @@ void KgFileCard::build()
     nameRow->setSpacing(4);
     auto* name = elidedLine(kg_file::text(m_record, "name"), 14, true, ready ? palette.text : palette.secondary);
     name->setObjectName(QStringLiteral("kgFileName"));
+    name->setColor(ready ? palette.text : palette.secondary); // grey while not ready
     nameRow->addWidget(name, 1);
     const QString status = kg_file::status(m_record);
     if (status == QLatin1String("failed"))

@@ -100,7 +100,7 @@ QString sizeText(const Record& size)
     return units + QStringLiteral("万 token");
 }
 
-void mergeLists(Layers& layers, const Record& answer)
+void mergeLists(Layers& layers, Record answer)
 {
     if (!answer.is_object())
         return;
@@ -110,9 +110,9 @@ void mergeLists(Layers& layers, const Record& answer)
             continue;
         auto& records = layers[size_t(layer)];
         records.reserve(records.size() + it.value().size());
-        for (const Record& record : it.value())
+        for (Record& record : it.value())
             if (record.is_object())
-                records.push_back(record);
+                records.push_back(std::move(record));
     }
 }
 

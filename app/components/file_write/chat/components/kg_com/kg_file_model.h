@@ -49,8 +49,9 @@ QString sizeText(const Record& size);
 // The files of a panel by layer, in the layers' order.
 using Layers = std::array<std::vector<Record>, kLayerCount>;
 
-// Appends the list of every key of `answer` that names a layer after what the layer holds.
-void mergeLists(Layers& layers, const Record& answer);
+// Appends the list of every key of `answer` that names a layer after what the layer holds (the
+// records are moved out of `answer`).
+void mergeLists(Layers& layers, Record answer);
 // Where the record of `thread` is: the last layer holding one, at its first position there.
 std::optional<std::pair<int, size_t>> findThread(const Layers& layers, const Record& thread);
 // Every record gets `active` 1 when its id is in `ids` (same value and JSON type), else 0.

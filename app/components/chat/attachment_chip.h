@@ -1,0 +1,60 @@
+// The attachments of a composer or a sent question: 106 x 75 chips showing the picture of an
+// image record (extension matched case-sensitively) or the file picture with the name, veiled
+// while the server processes the file (a spinner) or after it failed ("处理失败"), with a remove
+// button when removable. A tap opens the content dialog. The strip lays chips in a row.
+#pragma once
+
+#include <QWidget>
+#include <nlohmann/json.hpp>
+
+class QHBoxLayout;
+
+class AttachmentChip : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr QSize kTileSize{106, 75};
+
+    AttachmentChip(const nlohmann::ordered_json& record, bool removable, QWidget* parent = nullptr);
+
+    // What the veil shows: "" none, "start" the spinner, "failed" the error icon.
+    const QString& veil() const { return m_veil; }
+    bool showsPicture() const { return m_picture; }
+
+signals:
+    void removeRequested();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    nlohmann::ordered_json m_record;
+    QString m_veil;
+    bool m_picture = false;
+};
+
+class AttachmentStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit AttachmentStrip(QWidget* parent = nullptr);
+
+    // Shows one chip per record; hidden without records.
+    void setRecords(const nlohmann::ordered_json& records, bool removable);
+    int chipCount() const;
+
+signals:
+    void removeRequested(int index);
+
+private:
+    QHBoxLayout* m_row;
+};
+
+namespace content_dialog {
+
+// The dialog of a record or a text: `title` over a bordered box (at most 600 pixels high) with the
+// picture at `imageUrl` when given, else `text` as selectable plain text. 640 pixels wide; a tap
+// outside or its close icon closes it.
+void show(const QString& title, const QString& text, const QString& imageUrl = {});
+// The dialog of an attachment record.
+void showRecord(const nlohmann::ordered_json& record);
+
+} // namespace content_dialog

@@ -1,0 +1,96 @@
+#include "components/chat/expert_box.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QWidgetAction>
+
+namespace {
+
+const QString kSeveralExpertsHelp = QStringLiteral("一次性调动多位AI专家，独立作答、并由AI智能汇总，最终呈现出\n"
+                                                   "融合多领域知识的综合性答复，帮助快速获取全面、专业的参考意见。");
+
+QString expertEntryText(const nlohmann::ordered_json& entry, const char* key)
+{
+    const auto it = entry.is_object() ? entry.find(key) : entry.end();
+    if (!entry.is_object() || it == entry.end() || it->is_null())
+        return {};
+    return QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump());
+}
+
+} // namespace
+
+ExpertBox::ExpertBox(QWidget* parent)
+    : QWidget(parent)
+    , m_label(new QLabel(QStringLiteral("选择专家"), this))
+    , m_field(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("expertBox"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_label);
+    m_field->setObjectName(QStringLiteral("expertField"));
+    m_field->setFixedWidth(180);
+    m_field->setCursor(Qt::PointingHandCursor);
+    row->addWidget(m_field);
+    connect(m_field, &QPushButton::clicked, this, [this] {
+        QMenu* menu = buildMenu();
+        m_field->setText(QStringLiteral("🎓 %1 ▴").arg(m_state.pickerText));
+        menu->exec(m_field->mapToGlobal(QPoint(0, m_field->height())));
+        menu->deleteLater();
+        setState(m_state);
+    });
+    setState(m_state);
+}
+
+void ExpertBox::setState(const State& state)
+{
+    m_state = state;
+    m_label->setStyleSheet(
+        state.expertId.isEmpty() ? QStringLiteral("color: #8A8F99;") : QStringLiteral("color: #257CFF;"));
+    m_field->setText(QStringLiteral("🎓 %1 ▾").arg(state.pickerText));
+}
+
+QMenu* ExpertBox::buildMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("expertMenu"));
+    const auto& list = m_state.expertList;
+    const size_t count = list.is_array() ? list.size() : 0;
+    for (size_t i = 0; i + 1 < count; ++i) {
+        const auto& entry = list[i];
+        const QString value = expertEntryText(entry, "value");
+        QAction* action = menu->addAction(expertEntryText(entry, "label"));
+        action->setCheckable(true);
+        action->setChecked(value == m_state.expertId);
+        action->setEnabled(!m_state.answering);
+        connect(action, &QAction::triggered, this, [this, value] { emit expertChosen(value); });
+    }
+    if (count == 0)
+        return menu;
+    // The last entry ("多专家") is never chosen: the several-experts row stands in its place.
+    auto* row = new QWidget(menu);
+    row->setObjectName(QStringLiteral("severalExpertsRow"));
+    row->setFixedSize(140, 30);
+    const QString colour = m_state.openExpert ? QStringLiteral("#10B981") : QStringLiteral("#8A8F99");
+    row->setStyleSheet(
+        QStringLiteral("#severalExpertsRow { border: 1px solid %1; border-radius: 4px; } QCheckBox, QLabel "
+                       "{ color: %1; }")
+            .arg(colour));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(6, 0, 6, 0);
+    auto* toggle = new QCheckBox(QStringLiteral("多专家"), row);
+    toggle->setObjectName(QStringLiteral("severalExpertsSwitch"));
+    toggle->setChecked(m_state.openExpert);
+    connect(toggle, &QCheckBox::toggled, this, [this](bool on) { emit openExpertChanged(on); });
+    auto* help = new QLabel(QStringLiteral("ⓘ"), row);
+    help->setToolTip(kSeveralExpertsHelp);
+    layout->addWidget(toggle);
+    layout->addWidget(help);
+    auto* action = new QWidgetAction(menu);
+    action->setDefaultWidget(row);
+    menu->addAction(action);
+    return menu;
+}

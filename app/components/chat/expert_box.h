@@ -1,0 +1,39 @@
+// The answer-source picker of a composer (`ExpertBox`): a 180-pixel field with "选择专家" and the
+// chosen expert's name; its menu lists the experts ("无专家" first) with a check on the chosen
+// one, disabled while a reply is in progress, and ends with the several-experts row ("多专家",
+// its switch and help). It only reports choices; the page's controller acts.
+#pragma once
+
+#include <QWidget>
+#include <nlohmann/json.hpp>
+
+class QLabel;
+class QMenu;
+class QPushButton;
+
+class ExpertBox : public QWidget {
+    Q_OBJECT
+public:
+    struct State {
+        nlohmann::ordered_json expertList = nlohmann::ordered_json::array();
+        QString expertId;
+        QString pickerText;
+        bool openExpert = false;
+        bool answering = false;
+    };
+
+    explicit ExpertBox(QWidget* parent = nullptr);
+
+    void setState(const State& state);
+    // Builds and returns the menu (shown by a tap on the field; tests read it).
+    QMenu* buildMenu();
+
+signals:
+    void expertChosen(const QString& value);
+    void openExpertChanged(bool on);
+
+private:
+    State m_state;
+    QLabel* m_label;
+    QPushButton* m_field;
+};

@@ -1,0 +1,62 @@
+// A Markdown document that grows as a streamed answer does. The text is cut into top-level blocks
+// where a blank line is followed by a line that starts at the margin (outside fenced code, never
+// before a list item, which may continue a list); every block but the last is closed and stays laid
+// out, and a longer text re-lays only the open tail. Any other change lays the whole text again,
+// and so does every text holding a link reference definition (it may change earlier blocks).
+// The result is always the document MarkdownDocumentBuilder::build gives for the whole text.
+#pragma once
+
+#include "components/text_preview/markdown_document_builder.h"
+
+#include <QString>
+#include <QStringView>
+#include <QTextBlockFormat>
+#include <QTextCharFormat>
+#include <optional>
+
+class QTextDocument;
+
+namespace markdown_blocks {
+
+// Where the open tail of `text` starts, looking for block starts from `from` (0 or a block start
+// found before; the text before it is not read). Nullopt when the text from `from` holds a link
+// reference definition: then no block may be kept apart.
+std::optional<qsizetype> openTailStart(QStringView text, qsizetype from);
+
+} // namespace markdown_blocks
+
+class IncrementalMarkdownDocument {
+public:
+    // `document` stays the caller's; its undo stack is switched off.
+    IncrementalMarkdownDocument(
+        QTextDocument* document, MarkdownStyle style = {}, MarkdownDocumentBuilder::CodeBlockBuilder codeBlock = {});
+
+    // Shows `markdown`; an unchanged text lays out nothing.
+    void setMarkdown(const QString& markdown);
+    const QString& markdown() const { return m_markdown; }
+    // Code blocks written so far: while a code block builder runs, the number before its block;
+    // afterwards, the document's code blocks.
+    int codeBlockCount() const { return m_codeBlocks; }
+    // Characters of the text in closed blocks (laid out once; the tail after them is relaid).
+    qsizetype closedLength() const { return m_closedLength; }
+
+private:
+    void reset();
+    // Drops the layout of the open tail: the document ends with the closed blocks again.
+    void dropTail();
+    void render(const QString& markdown);
+
+    QTextDocument* m_document;
+    MarkdownStyle m_style;
+    MarkdownDocumentBuilder::CodeBlockBuilder m_codeBlock;
+    QString m_markdown;
+    bool m_shown = false;
+    qsizetype m_closedLength = 0;
+    int m_closedPosition = 0;
+    QTextBlockFormat m_closedBlockFormat; // of the last kept block
+    QTextCharFormat m_closedCharFormat;
+    bool m_closedFresh = true;
+    int m_closedCodeBlocks = 0;
+    bool m_fresh = true;
+    int m_codeBlocks = 0;
+};

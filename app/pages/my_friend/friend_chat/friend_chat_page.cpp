@@ -1,0 +1,223 @@
+#include "pages/my_friend/friend_chat/friend_chat_page.h"
+
+#include "components/circle_avatar/circle_avatar.h"
+#include "components/common/icon_image.h"
+#include "components/common/zuv_custom_app_bar.h"
+#include "framework/registry.h"
+#include "framework/router.h"
+#include "pages/my_friend/friend_chat/friend_chat_logic.h"
+#include "pages/my_friend/friend_chat/markdown_bubble_text.h"
+#include "widgets/chat/emoji/chat_emoji_view.h"
+#include "widgets/chat/row/chat_bubble.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kFriendChatScrollDelayMs = 200;
+constexpr int kFriendChatScrollMs = 500;
+constexpr int kFriendChatEmojiSize = 24;
+
+// A button of the input bar, drawn as a glyph in the bar's grey.
+QToolButton* chatBarButton(const QString& glyph, const char* name)
+{
+    auto* button = new QToolButton;
+    button->setObjectName(QLatin1String(name));
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setText(glyph);
+    button->setFixedSize(24, 24);
+    button->setStyleSheet(QStringLiteral("QToolButton { color: #99A0B4; border: none; font-size: 16px; }"));
+    return button;
+}
+
+// Sends the input's text; a sent text leaves the input empty.
+QCoro::Task<void> sendTyped(QPointer<FriendChatLogic> logic, QPointer<QPlainTextEdit> field, QString text)
+{
+    const bool sent = co_await logic->sendText(std::move(text));
+    if (sent && field)
+        field->clear();
+}
+
+} // namespace
+
+FriendChatPage::FriendChatPage(QWidget* parent)
+    : QWidget(parent)
+    , m_logic(Registry::instance().find<FriendChatLogic>())
+    , m_scroll(new QScrollArea)
+    , m_rows(new QVBoxLayout)
+    , m_emoji(new QToolButton)
+    , m_input(new QPlainTextEdit)
+    , m_send(chatBarButton(QStringLiteral("➤"), "friendChatSend"))
+    , m_picker(new velmora_common::EmojiLayout)
+{
+    setObjectName(QStringLiteral("friendChatPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#friendChatPage { background: #F7F8FC; }"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* back = new QToolButton;
+    back->setObjectName(QStringLiteral("friendChatBack"));
+    back->setAutoRaise(true);
+    back->setIcon(tintedQIcon(QStringLiteral("assets/images/member_list/back.png"), Qt::black, 18));
+    back->setIconSize(QSize(18, 18));
+    connect(back, &QToolButton::clicked, this, [] { Router::instance().back(); });
+    auto* spacer = new QWidget;
+    spacer->setFixedWidth(50);
+    column->addWidget(new ZuvCustomAppBar(
+        {.title = m_logic->name, .barColor = QColor(Qt::white), .radius = 30, .leading = back, .trailing = spacer}));
+    column->addSpacing(16);
+
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("friendChatPanel"));
+    panel->setStyleSheet(QStringLiteral("#friendChatPanel { background: white; border-top-left-radius: 25px; "
+                                        "border-top-right-radius: 25px; }"));
+    auto* list = new QVBoxLayout(panel);
+    list->setContentsMargins(15, 21, 15, 21);
+    m_rows->setSpacing(15);
+    list->addLayout(m_rows);
+    list->addStretch();
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setWidget(panel);
+    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
+    column->addWidget(m_scroll, 1);
+
+    auto* bar = new QWidget;
+    bar->setObjectName(QStringLiteral("friendChatBar"));
+    bar->setStyleSheet(QStringLiteral("#friendChatBar { background: white; }"));
+    auto* barLine = new QHBoxLayout(bar);
+    barLine->setContentsMargins(21, 10, 20, 10);
+    barLine->setSpacing(16);
+    m_emoji->setObjectName(QStringLiteral("friendChatEmoji"));
+    m_emoji->setAutoRaise(true);
+    m_emoji->setText(QStringLiteral("☺"));
+    m_emoji->setStyleSheet(QStringLiteral("QToolButton { color: #99A0B4; font-size: 20px; border: none; }"));
+    barLine->addWidget(m_emoji);
+    barLine->addWidget(chatBarButton(QStringLiteral("＋"), "friendChatAdd"));
+    auto* inputBox = new QWidget;
+    inputBox->setObjectName(QStringLiteral("friendChatInputBox"));
+    inputBox->setStyleSheet(QStringLiteral("#friendChatInputBox { background: #F7F8FC; border-radius: 12px; }"));
+    auto* inputLine = new QHBoxLayout(inputBox);
+    inputLine->setContentsMargins(21, 4, 21, 4);
+    m_input->setObjectName(QStringLiteral("friendChatInput"));
+    m_input->setPlaceholderText(QStringLiteral("请输入"));
+    m_input->setFrameShape(QFrame::NoFrame);
+    m_input->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_input->setFixedHeight(m_input->fontMetrics().lineSpacing() * 2 + 12);
+    m_input->installEventFilter(this);
+    inputLine->addWidget(m_input);
+    barLine->addWidget(inputBox, 1);
+    barLine->addWidget(m_send);
+    barLine->addWidget(chatBarButton(QStringLiteral("AI"), "friendChatAi"));
+    column->addWidget(bar);
+
+    m_picker->setObjectName(QStringLiteral("friendChatEmojiPicker"));
+    m_picker->setFixedHeight(velmora_common::EmojiLayout::kHeight);
+    m_picker->setEmojiSize(kFriendChatEmojiSize);
+    m_picker->setAttribute(Qt::WA_StyledBackground);
+    m_picker->setStyleSheet(QStringLiteral("#friendChatEmojiPicker, QListWidget { background: #F2F2F2; }"));
+    m_picker->setVisible(false);
+    column->addWidget(m_picker);
+
+    QPointer<FriendChatLogic> logic = m_logic;
+    connect(m_input, &QPlainTextEdit::textChanged, m_logic, [this] { m_logic->textChange(m_input->toPlainText()); });
+    connect(m_emoji, &QToolButton::clicked, m_logic, [logic] { logic->toggleEmojiPicker(); });
+    connect(m_picker, &velmora_common::EmojiLayout::emojiSelected, this, &FriendChatPage::onEmojiSelected);
+    connect(m_send, &QToolButton::clicked, this, [this] { sendTyped(m_logic, m_input, m_input->toPlainText()); });
+    m_logic->watch(this, [this] { rebuild(); });
+    m_logic->watch(this, FriendChatLogic::kPickerId, [this] {
+        m_picker->setVisible(m_logic->showEmojiPicker);
+        if (m_logic->showEmojiPicker)
+            m_input->clearFocus();
+    });
+    m_logic->watch(this, FriendChatLogic::kScrollId,
+        [this] { QTimer::singleShot(kFriendChatScrollDelayMs, this, [this] { scrollToBottom(); }); });
+    m_input->clear();
+    rebuild();
+}
+
+QList<QWidget*> FriendChatPage::rows() const
+{
+    QList<QWidget*> rows;
+    for (int index = 0; index < m_rows->count(); ++index)
+        rows.append(m_rows->itemAt(index)->widget());
+    return rows;
+}
+
+QWidget* FriendChatPage::messageRow(int index)
+{
+    const Message& message = m_logic->messages[index];
+    const bool mine = m_logic->isMine(message);
+    auto* row = new QWidget;
+    row->setObjectName(mine ? QStringLiteral("friendChatMine") : QStringLiteral("friendChatTheirs"));
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(13);
+    auto* avatar = new CircleAvatar(40);
+    const QString face = message.senderFaceUrl.value_or(QString());
+    if (face.isEmpty())
+        avatar->setLetter(
+            CircleAvatar::initialOf(message.senderNickname.value_or(QString())), QColor(0x24, 0x87, 0xFF));
+    else
+        avatar->setImage(face);
+    const int maxWidth = std::max(120, m_scroll->viewport()->width() * 3 / 5);
+    QWidget* content = new MarkdownBubbleText(FriendChatLogic::messageContent(message), maxWidth);
+    auto* bubble = new velmora_common::ChatBubble(content,
+        mine ? velmora_common::BubbleType::send : velmora_common::BubbleType::receiver, QColor(0xF7, 0xF8, 0xFC));
+    bubble->setObjectName(QStringLiteral("friendChatBubble"));
+    if (mine) {
+        line->addStretch();
+        line->addWidget(bubble, 0, Qt::AlignTop);
+        line->addWidget(avatar, 0, Qt::AlignTop);
+    } else {
+        line->addWidget(avatar, 0, Qt::AlignTop);
+        line->addWidget(bubble, 0, Qt::AlignTop);
+        line->addStretch();
+    }
+    return row;
+}
+
+void FriendChatPage::rebuild()
+{
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (int index = 0; index < m_logic->messages.size(); ++index)
+        m_rows->addWidget(messageRow(index));
+}
+
+void FriendChatPage::scrollToBottom()
+{
+    QScrollBar* bar = m_scroll->verticalScrollBar();
+    auto* animation = new QPropertyAnimation(bar, "value", bar);
+    animation->setDuration(kFriendChatScrollMs);
+    animation->setEasingCurve(QEasingCurve::InOutQuad);
+    animation->setEndValue(bar->maximum());
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void FriendChatPage::onEmojiSelected(const QString& emoji)
+{
+    QTextCursor cursor = m_input->textCursor();
+    cursor.insertText(emoji); // replaces the selection
+    m_input->setTextCursor(cursor);
+}
+
+bool FriendChatPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_input && event->type() == QEvent::MouseButtonPress && m_logic->showEmojiPicker)
+        m_logic->toggleEmojiPicker();
+    return QWidget::eventFilter(watched, event);
+}

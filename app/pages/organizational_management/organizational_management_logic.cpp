@@ -1,0 +1,309 @@
+#include "pages/organizational_management/organizational_management_logic.h"
+
+#include "framework/debouncer.h"
+#include "framework/overlay.h"
+#include "global.h"
+#include "pages/ucenter/dismiss_loading.h"
+#include "services/login_api.h"
+#include "services/organisation_api.h"
+#include "utils/log/logger.h"
+
+#include <QPointer>
+#include <algorithm>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+// The decimal integer of a text; nothing for anything else.
+std::optional<qint64> integerOf(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+void logOrganisationFailure(const char* step, const std::exception& error)
+{
+    // The client has shown the failure.
+    logger::debug(QLatin1String(step) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
+}
+
+} // namespace
+
+void OrganizationalManagementLogic::onInit()
+{
+    getOpenIds();
+    getDepartMent();
+    getJobs();
+}
+
+QString OrganizationalManagementLogic::inviteCode() const
+{
+    const auto found = orgInfo.find("invate");
+    return found != orgInfo.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
+}
+
+QString OrganizationalManagementLogic::organisationName() const
+{
+    const auto found = orgInfo.find("name");
+    return found != orgInfo.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();
+}
+
+QCoro::Task<void> OrganizationalManagementLogic::getOpenIds()
+{
+    QPointer self(this);
+    OpenIdResponseModel answer;
+    try {
+        auto requestBody = Json{{"key", "val"}};
+        answer = co_await LoginAPI::getOpenId(std::move(requestBody));
+    } catch (const std::exception& error) {
+        logOrganisationFailure("getOpenIds", error);
+        co_return;
+    }
+    if (!self || answer.list.empty() || !answer.list.at(0).is_object())
+        co_return;
+    orgInfo = answer.list.at(0);
+    update({kOrgId});
+    getLocalUser();
+}
+
+void OrganizationalManagementLogic::getLocalUser()
+{
+    const std::optional<UserTokenModel> login = Global::getStorageModel();
+    if (!login)
+        return;
+    const auto contact = orgInfo.find("contact_user_id");
+    isAdmin = contact != orgInfo.end() && !contact->is_null() && login->userId
+        && ListToTreeUtil::textForm(*contact) == *login->userId;
+    update({kOrgId, kTreeId, kPostsId});
+}
+
+QCoro::Task<void> OrganizationalManagementLogic::getDepartMent()
+{
+    QPointer self(this);
+    DeparMents answer;
+    try {
+        auto requestBody = Json{{"key", "value"}};
+        answer = co_await DepartMentAPI::getDeparMents(std::move(requestBody));
+    } catch (const std::exception& error) {
+        logOrganisationFailure("getDepartMent", error);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    departmentTree = ListToTreeUtil::listToTree(answer.list);
+    update({kTreeId});
+}
+
+QCoro::Task<void> OrganizationalManagementLogic::getJobs()
+{
+    QPointer self(this);
+    JobsModel answer;
+    try {
+        auto requestBody = Json{{"key", "value"}};
+        answer = co_await JobsAPI::getList(std::move(requestBody));
+    } catch (const std::exception& error) {
+        logOrganisationFailure("getJobs", error);
+        co_return;
+    }
+    if (!self)
+        co_return;
+    for (const Json& item : answer.list) {
+        if (!item.is_object())
+            continue;
+        executives.append({ListToTreeUtil::textForm(item.value("id", Json())),
+            item.value("name", Json()).is_string() ? QString::fromStdString(item["name"].get<std::string>())
+                                                   : QString(),
+            ListToTreeUtil::textForm(item.value("sort", Json()))});
+    }
+    update({kPostsId});
+}
+
+QCoro::Task<void> OrganizationalManagementLogic::addDepartment()
+{
+    QPointer self(this);
+    const QString name = QStringLiteral("新部门");
+    AddDeparMentModel added;
+    try {
+        auto requestBody = Json{{"pid", 0}, {"name", name.toStdString()}};
+        added = co_await DepartMentAPI::addDeparMents(std::move(requestBody));
+    } catch (const std::exception& error) {
+        logOrganisationFailure("addDepartment", error);
+        co_return;
+    }
+    if (!self || added.id == 0)
+        co_return;
+    auto node = std::make_unique<TreeNode>();
+    node->id = QString::number(added.id);
+    node->pid = QStringLiteral("0");
+    node->name = name;
+    departmentTree.push_back(std::move(node));
+    update({kTreeId});
+}
+
+QCoro::Task<void> OrganizationalManagementLogic::addSubDepartment(QString parentId, QString name)
+{
+    QPointer self(this);
+    Overlay::instance().showLoading(QStringLiteral("添加中..."), Overlay::Mask::Dark);
+    AddDeparMentModel added;
+    try {
+        auto requestBody = Json{{"pid", integerOf(parentId).value_or(0)}, {"name", name.toStdString()}};
+        added = co_await DepartMentAPI::addDeparMents(std::move(requestBody));
+    } catch (const std::exception& error) {
+        logOrganisationFailure("addSubDepartment", error);
+        co_return;
+    }
+    dismissLoading();
+    if (!self || added.id == 0)
+        co_return;
+    // The forest may have been loaded again meanwhile: the parent is looked up by id.
+    TreeNode* parent = ListToTreeUtil::find(departmentTree, parentId);
+    if (!parent)
+        co_return;
+    auto node = std::make_unique<TreeNode>();
+    node->id = QString::number(added.id);
+    node->pid = parentId;
+    node->name = name;
+    parent->children.push_back(std::move(node));
+    update({kTreeId});
+}
+
+QCoro::Task<void> OrganizationalManagementLogic::renameDepartment(QString id, QString name)
+{
+    QPointer self(this);
+    TreeNode* node = ListToTreeUtil::find(departmentTree, id);
+    if (!node)
+        co_return;
+    // A top-level department whose parent is "" is sent with the parent 0.
+    const qint64 pid = integerOf(node->pid.value_or(QString())).value_or(0);
+    Overlay::instance().showLoading(QStringLiteral("修改中..."), Overlay::Mask::Dark);
+    qint64 code = -1;
+    try {
+        auto requestBody = Json{{"id", integerOf(id).value_or(0)}, {"pid", pid}, {"name", name.toStdString()}};
+        code = co_await DepartMentAPI::updateName(std::move(requestBody));
+    } catch (const std::exception& error) {
+        logOrganisationFailure("renameDepartment", error);
+        co_return;
+    }
+    dismissLoading();
+    if (!self || code != 0)
+        co_return;
+    if (TreeNode* renamed = ListToTreeUtil::find(departmentTree, id)) {
+        renamed->name = name;
+        update({kTreeId});
+    }
+}
+
+QCoro::Task<void> OrganizationalManagementLogic::removeDepartment(QString id)
+{
+    QPointer self(this);
+    Overlay::instance().showLoading(QStringLiteral("删除中..."), Overlay::Mask::Dark);
+    qint64 code = -1;
+    try {
+        auto requestBody = Json{{"ids", Json::array({id.toStdString()})}};
+        code = co_await DepartMentAPI::removeDeparMent(std::move(requestBody));
+    } catch (const std::exception& error) {
+        logOrganisationFailure("removeDepartment", error);
+        co_return;
+    }
+    dismissLoading();
+    if (!self || code != 0)
+        co_return;
+    Overlay::instance().showToast(QStringLiteral("删除成功"));
+    getDepartMent();
+}
+
+QCoro::Task<void> OrganizationalManagementLogic::addExecutive()
+{
+    QPointer self(this);
+    const QString name = QStringLiteral("新职位");
+    AddJobModel added;
+    try {
+        auto requestBody = Json{{"name", name.toStdString()}, {"code", name.toStdString()}, {"sort", 1}};
+        added = co_await JobsAPI::add(std::move(requestBody));
+    } catch (const std::exception& error) {
+        logOrganisationFailure("addExecutive", error);
+        co_return;
+    }
+    if (!self || added.id == 0)
+        co_return;
+    executives.append({QString::number(added.id), name, QStringLiteral("1")});
+    update({kPostsId});
+}
+
+void OrganizationalManagementLogic::debounce(const QString& id, const QString& field, std::function<void()> action)
+{
+    const QString key = id + QLatin1Char('\n') + field;
+    Debouncer*& debouncer = m_debouncers[key];
+    if (!debouncer)
+        debouncer = new Debouncer(kDebounceMs, this);
+    debouncer->call(std::move(action));
+}
+
+void OrganizationalManagementLogic::updateExecutiveName(const QString& id, const QString& text)
+{
+    debounce(id, QStringLiteral("name"), [this, id, text] { updateExecutive(QStringLiteral("name"), text, id); });
+}
+
+void OrganizationalManagementLogic::updateExecutiveSort(const QString& id, const QString& text)
+{
+    debounce(id, QStringLiteral("sort"), [this, id, text] { updateExecutive(QStringLiteral("sort"), text, id); });
+}
+
+QCoro::Task<void> OrganizationalManagementLogic::updateExecutive(QString field, QString text, QString id)
+{
+    QPointer self(this);
+    const QString postKey = id; // no lambda reads a coroutine's parameter (g++ 12)
+    const auto post = std::find_if(executives.cbegin(), executives.cend(),
+        [&postKey](const Executive& executive) { return executive.id == postKey; });
+    if (post == executives.cend())
+        co_return;
+    const bool naming = field == QLatin1String("name");
+    const std::optional<qint64> sort = integerOf(naming ? post->sort : text);
+    const std::optional<qint64> postId = integerOf(id);
+    if (!sort || !postId) {
+        // An empty or unreadable level is not sent; the field shows the stored one again.
+        update({kPostsId});
+        co_return;
+    }
+    const std::string name = (naming ? text : post->name).toStdString();
+    qint64 code = -1;
+    try {
+        auto requestBody = Json{{"id", *postId}, {"code", name}, {"name", name}, {"sort", *sort}};
+        code = co_await JobsAPI::update(std::move(requestBody));
+    } catch (const std::exception& error) {
+        logOrganisationFailure("updateExecutive", error);
+    }
+    if (!self)
+        co_return;
+    for (Executive& executive : executives) {
+        if (executive.id == id && code == 0)
+            (naming ? executive.name : executive.sort) = text;
+    }
+    update({kPostsId});
+}
+
+QCoro::Task<void> OrganizationalManagementLogic::removeExecutive(QString id)
+{
+    QPointer self(this);
+    const std::optional<qint64> postId = integerOf(id);
+    if (!postId)
+        co_return;
+    Overlay::instance().showLoading(QStringLiteral("删除中..."), Overlay::Mask::Dark);
+    qint64 code = -1;
+    try {
+        auto requestBody = Json{{"ids", Json::array({*postId})}};
+        code = co_await JobsAPI::remove(std::move(requestBody));
+    } catch (const std::exception& error) {
+        logOrganisationFailure("removeExecutive", error);
+        co_return;
+    }
+    dismissLoading();
+    if (!self || code != 0)
+        co_return;
+    Overlay::instance().showToast(QStringLiteral("删除成功"));
+    const QString removed = id;
+    executives.removeIf([&removed](const Executive& executive) { return executive.id == removed; });
+    update({kPostsId});
+}

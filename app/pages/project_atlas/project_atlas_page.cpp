@@ -1,0 +1,204 @@
+#include "pages/project_atlas/project_atlas_page.h"
+
+#include "common/theme/dark_theme_provider.h"
+#include "components/common/icon_image.h"
+#include "framework/registry.h"
+#include "pages/project_atlas/atlas_panel.h"
+#include "pages/project_atlas/project_atlas_controller.h"
+#include "pages/project_list/back_title_bar.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLegend>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QWidget* atlasCard(QLayout* content)
+{
+    auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("atlasCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(
+        QStringLiteral("#atlasCard { background: %1; border-radius: 10px; }").arg(currentTheme().cardColor.name()));
+    card->setLayout(content);
+    return card;
+}
+
+QColor fullOpacity(QColor color)
+{
+    color.setAlpha(255);
+    return color;
+}
+
+} // namespace
+
+ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
+    : QWidget(parent)
+    , m_controller(Registry::instance().find<ProjectAtlasController>())
+    , m_period(new QToolButton)
+    , m_chart(new QChartView)
+    , m_series(new QPieSeries)
+{
+    if (!m_controller)
+        m_controller = Registry::instance().put(std::make_unique<ProjectAtlasController>());
+
+    auto* body = new QWidget;
+    body->setMinimumWidth(375);
+    body->setMaximumWidth(700);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(16, 12, 16, 16);
+    column->setSpacing(12);
+
+    auto* header = new QHBoxLayout;
+    auto* heading = new QLabel(QStringLiteral("项目图谱"));
+    heading->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
+    header->addWidget(heading, 1);
+    m_period->setObjectName(QStringLiteral("periodChip"));
+    m_period->setPopupMode(QToolButton::InstantPopup);
+    m_period->setStyleSheet(QStringLiteral("QToolButton { background: #F0F1F3; border-radius: 12px; padding: 4px "
+                                           "12px; } QToolButton::menu-indicator { image: none; }"));
+    auto* menu = new QMenu(m_period);
+    for (const AtlasPeriod& period : m_controller->periods) {
+        const QString value = QString::number(period.value);
+        QAction* choice = menu->addAction(period.label);
+        connect(choice, &QAction::triggered, m_controller, [this, value] { m_controller->onSelectedPeriod(value); });
+    }
+    m_period->setMenu(menu);
+    header->addWidget(m_period);
+    column->addLayout(header);
+    column->addWidget(new QLabel(QStringLiteral("项目整体进展与数据分析")));
+
+    auto* grid = new QGridLayout;
+    grid->setSpacing(12);
+    for (int i = 0; i < m_controller->categories.size(); ++i) {
+        const AtlasCategory& category = m_controller->categories[i];
+        auto* tile = new QHBoxLayout;
+        auto* texts = new QVBoxLayout;
+        auto* name = new QLabel;
+        name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        auto* number = new QLabel;
+        number->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 24px;"));
+        texts->addWidget(name);
+        texts->addWidget(number);
+        tile->addLayout(texts, 1);
+        auto* badge = new QLabel;
+        badge->setFixedSize(40, 40);
+        badge->setAlignment(Qt::AlignCenter);
+        badge->setPixmap(
+            QPixmap(assetResource(category.icon)).scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        badge->setStyleSheet(
+            QStringLiteral("background: %1; border-radius: 20px;").arg(category.color.name(QColor::HexArgb)));
+        tile->addWidget(badge);
+        tile->setContentsMargins(14, 12, 14, 12);
+        auto* card = atlasCard(tile);
+        card->setMinimumHeight(76);
+        grid->addWidget(card, i / 2, i % 2);
+        m_tileNames.append(name);
+        m_tileNumbers.append(number);
+    }
+    column->addLayout(grid);
+
+    auto* chartColumn = new QVBoxLayout;
+    chartColumn->setContentsMargins(14, 12, 14, 12);
+    auto* chartTitle = new QLabel(QStringLiteral("项目图谱"));
+    chartTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    chartColumn->addWidget(chartTitle);
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    chart->setBackgroundVisible(false);
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    m_series->setHoleSize(0.5);
+    chart->addSeries(m_series);
+    m_chart->setChart(chart);
+    m_chart->setRenderHint(QPainter::Antialiasing);
+    m_chart->setFixedHeight(220);
+    m_chart->viewport()->installEventFilter(this);
+    connect(m_series, &QPieSeries::clicked, this,
+        [this](QPieSlice* slice) { openSegment(int(m_series->slices().indexOf(slice))); });
+    chartColumn->addWidget(m_chart);
+    auto* legend = new QHBoxLayout;
+    legend->addStretch();
+    for (const AtlasCategory& category : m_controller->categories) {
+        auto* dot = new QLabel(QStringLiteral("●"));
+        dot->setStyleSheet(QStringLiteral("color: %1;").arg(fullOpacity(category.color).name()));
+        auto* name = new QLabel;
+        legend->addWidget(dot);
+        legend->addWidget(name);
+        legend->addSpacing(8);
+        m_legend.append(name);
+    }
+    legend->addStretch();
+    chartColumn->addLayout(legend);
+    column->addWidget(atlasCard(chartColumn));
+    column->addStretch();
+
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    auto* centred = new QWidget;
+    auto* centring = new QHBoxLayout(centred);
+    centring->addStretch();
+    centring->addWidget(body, 1);
+    centring->addStretch();
+    scroll->setWidget(centred);
+
+    auto* page = new QVBoxLayout(this);
+    page->setContentsMargins(0, 0, 0, 0);
+    page->addWidget(new BackTitleBar(QStringLiteral("管理图谱")));
+    page->addWidget(scroll, 1);
+
+    m_controller->watch(this, [this] { rebuild(); });
+    rebuild();
+}
+
+void ProjectAtlasPage::rebuild()
+{
+    m_period->setText(m_controller->selectedLabel + QStringLiteral(" ▾"));
+    const QList<ChartData> points = m_controller->chartData();
+    for (int i = 0; i < m_controller->categories.size(); ++i) {
+        m_tileNames[i]->setText(m_controller->categories[i].name);
+        m_tileNumbers[i]->setText(m_controller->categories[i].num);
+        m_legend[i]->setText(m_controller->categories[i].name);
+    }
+    m_series->clear();
+    for (const ChartData& point : points) {
+        auto* slice = m_series->append(point.name, point.value);
+        QColor faint = point.color;
+        faint.setAlphaF(0.1f);
+        slice->setColor(faint);
+        slice->setBorderColor(fullOpacity(point.color));
+        slice->setLabelVisible(point.value > 0);
+    }
+}
+
+void ProjectAtlasPage::openSegment(int index)
+{
+    if (index < 0 || index >= m_controller->categories.size())
+        return;
+    QPointer<ProjectAtlasController> controller(m_controller);
+    QTimer::singleShot(100, m_controller, [controller, index] {
+        if (controller)
+            atlas_panel::show(controller->categories[index], controller->tappedLeft);
+    });
+}
+
+bool ProjectAtlasPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_chart->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QPoint inWindow
+            = m_chart->viewport()->mapTo(window(), static_cast<QMouseEvent*>(event)->position().toPoint());
+        m_controller->recordTap(inWindow.x(), window()->width());
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,43 @@
+// The project atlas page "/project_atlas": the title bar "管理图谱", the period chooser, the four
+// category tiles, and the doughnut chart with its legend; a tap on a segment opens that category's
+// sliding panel. Rebuilt on every controller update. Owned by its route.
+#pragma once
+
+#include <QList>
+#include <QWidget>
+
+class ProjectAtlasController;
+class QChartView;
+class QLabel;
+class QPieSeries;
+class QToolButton;
+
+class ProjectAtlasPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProjectAtlasPage(QWidget* parent = nullptr);
+
+    QToolButton* periodChip() const { return m_period; }
+    // The tiles' name and counter labels, in category order.
+    const QList<QLabel*>& tileNames() const { return m_tileNames; }
+    const QList<QLabel*>& tileNumbers() const { return m_tileNumbers; }
+    QPieSeries* series() const { return m_series; }
+    QChartView* chartView() const { return m_chart; }
+
+    // A tap on the segment at `index`: its panel opens 100 ms later.
+    void openSegment(int index);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void rebuild();
+
+    ProjectAtlasController* m_controller;
+    QToolButton* m_period;
+    QList<QLabel*> m_tileNames;
+    QList<QLabel*> m_tileNumbers;
+    QList<QLabel*> m_legend;
+    QChartView* m_chart;
+    QPieSeries* m_series;
+};

@@ -1,0 +1,16 @@
+#include "pages/project_excel/sheet_chat_item_model.h"
+
+SheetChatItemModel SheetChatItemModel::fromJson(const nlohmann::ordered_json& json)
+{
+    return record_fields::fromJson<SheetChatItemModel>(json, "spreadsheet message");
+}
+
+nlohmann::ordered_json SheetChatItemModel::toJson() const
+{
+    return record_fields::toJson(*this);
+}
+
+SheetChatItemModel SheetChatItemModel::greeting()
+{
+    return SheetChatItemModel{.content = nlohmann::ordered_json{{"content", "你好，请输入项目建设内容！"}}};
+}

@@ -1,0 +1,17 @@
+// The frame of the start-point dialogs ("个性化模块", "模板列表", "模板编辑"): a fixed size, a bold
+// title with a close icon at its right (closing the top dialog) and the body below.
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+namespace dialog_frame {
+
+inline constexpr QSize kLargeDialog{914, 600};
+
+// Takes `body` into a new frame of `size`.
+QWidget* framed(const QString& title, QWidget* body, QSize size = kLargeDialog);
+
+} // namespace dialog_frame

@@ -1,0 +1,39 @@
+#include "pages/project_info/session_list/commpoents/project_start_point/form_section.h"
+
+#include "common/theme/dark_theme_provider.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace form_section {
+
+QWidget* card(const QString& title, QWidget* titleExtra, const QString& subtitle, QWidget* content)
+{
+    auto* card = new QWidget;
+    card->setObjectName(QStringLiteral("formSection"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(
+        QStringLiteral("#formSection{background:%1;border-radius:10px;}").arg(currentTheme().cardColor.name()));
+    auto* column = new QVBoxLayout(card);
+    auto* head = new QHBoxLayout;
+    auto* badge = new QLabel(QStringLiteral("●"), card);
+    badge->setStyleSheet(QStringLiteral("color:#257CFF;"));
+    head->addWidget(badge);
+    auto* label = new QLabel(title, card);
+    label->setStyleSheet(QStringLiteral("font-size:16px;font-weight:bold;"));
+    head->addWidget(label);
+    if (titleExtra)
+        head->addWidget(titleExtra);
+    head->addStretch(1);
+    column->addLayout(head);
+    if (!subtitle.isEmpty()) {
+        auto* sub = new QLabel(subtitle, card);
+        sub->setStyleSheet(QStringLiteral("color:#99A0B4;font-size:12px;"));
+        column->addWidget(sub);
+    }
+    column->addWidget(content);
+    return card;
+}
+
+} // namespace form_section

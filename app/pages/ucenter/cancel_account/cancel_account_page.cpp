@@ -1,0 +1,136 @@
+#include "pages/ucenter/cancel_account/cancel_account_page.h"
+
+#include "common/theme/dark_theme_provider.h"
+#include "common/theme/theme_follower.h"
+#include "components/common/tap_area.h"
+#include "framework/registry.h"
+#include "pages/project_list/back_title_bar.h"
+#include "pages/ucenter/cancel_account/cancel_account_logic.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+CancelAccountPage::CancelAccountPage(QWidget* parent)
+    : QWidget(parent)
+    , m_logic(Registry::instance().find<CancelAccountLogic>())
+    , m_box(new QCheckBox)
+    , m_apply(new QPushButton(QStringLiteral("申请注销")))
+{
+    setObjectName(QStringLiteral("cancelAccountPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(new BackTitleBar(QStringLiteral("注销账号")));
+
+    auto* upper = new QWidget;
+    upper->setObjectName(QStringLiteral("cancelAccountUpper"));
+    auto* list = new QVBoxLayout(upper);
+    list->setContentsMargins(10, 20, 10, 10);
+    auto* mark = new QLabel(QStringLiteral("✕"));
+    mark->setFixedSize(40, 40);
+    mark->setAlignment(Qt::AlignCenter);
+    mark->setStyleSheet(QStringLiteral("color: #2E7D32; font-size: 20px; border: 2px solid #2E7D32; "
+                                       "border-radius: 20px;"));
+    list->addWidget(mark, 0, Qt::AlignHCenter);
+    list->addSpacing(16);
+    auto* heading = new QLabel(QStringLiteral("申请注销账号"));
+    heading->setObjectName(QStringLiteral("cancelAccountHeading"));
+    list->addWidget(heading, 0, Qt::AlignHCenter);
+    list->addSpacing(16);
+    auto* box = new QWidget;
+    box->setObjectName(QStringLiteral("cancelAccountCard"));
+    box->setAttribute(Qt::WA_StyledBackground);
+    auto* boxColumn = new QVBoxLayout(box);
+    boxColumn->setContentsMargins(10, 10, 10, 10);
+    auto* intro = new QLabel(QStringLiteral("你提交的注销申请生效前，团队将进行以下验证，以保证你的账号、财产安全："));
+    intro->setWordWrap(true);
+    intro->setContentsMargins(16, 16, 16, 16);
+    intro->setStyleSheet(QStringLiteral("color: #757575; font-size: 14px;"));
+    boxColumn->addWidget(intro);
+    for (int index = 0; index < m_logic->steps.size(); ++index)
+        boxColumn->addWidget(_buildStepItem(m_logic->steps[index], index + 1));
+    list->addWidget(box);
+    list->addStretch();
+    auto* scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(upper);
+    column->addWidget(scroll, 1);
+
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("cancelAccountCard"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    auto* panelColumn = new QVBoxLayout(panel);
+    panelColumn->setContentsMargins(16, 16, 16, 16);
+    QPointer<CancelAccountLogic> logic = m_logic;
+    m_row = new TapArea([logic] {
+        if (logic)
+            logic->changeChecked();
+    });
+    auto* rowLine = new QHBoxLayout(m_row);
+    rowLine->setContentsMargins(0, 0, 0, 0);
+    m_box->setObjectName(QStringLiteral("cancelAccountBox"));
+    rowLine->addWidget(m_box);
+    auto* agreement = new QLabel(QStringLiteral("我已阅读并同意《重要提醒》"));
+    agreement->setStyleSheet(QStringLiteral("color: #757575;"));
+    rowLine->addWidget(agreement, 1);
+    panelColumn->addWidget(m_row);
+    panelColumn->addSpacing(16);
+    m_apply->setObjectName(QStringLiteral("cancelAccountApply"));
+    m_apply->setFixedHeight(50);
+    m_apply->setCursor(Qt::PointingHandCursor);
+    panelColumn->addWidget(m_apply);
+    column->addWidget(panel);
+
+    connect(m_box, &QCheckBox::clicked, m_logic, [logic](bool value) { logic->setChecked(value); });
+    connect(m_apply, &QPushButton::clicked, m_logic, [logic] { logic->cancelAccount(); });
+    m_logic->watch(this, [this] { refresh(); });
+    followTheme(this, [this](const ThemeData& theme) {
+        setStyleSheet(
+            QStringLiteral("#cancelAccountPage, #cancelAccountUpper { background: %1; } "
+                           "#cancelAccountCard { background: %2; } #cancelAccountHeading { font-size: "
+                           "20px; font-weight: bold; color: %3; } #cancelAccountStepTitle { font-size: "
+                           "14px; font-weight: bold; color: %3; } #cancelAccountApply { color: white; "
+                           "background: #257CFF; border: none; border-radius: 4px; font-size: 16px; } "
+                           "#cancelAccountApply:disabled { background: #9BBDF5; } QCheckBox::indicator { "
+                           "width: 26px; height: 26px; }")
+                .arg(theme.colorScheme.background.name(), theme.cardColor.name(), theme.colorScheme.onSurface.name()));
+    });
+    refresh();
+}
+
+QWidget* CancelAccountPage::_buildStepItem(const DeletionStep& step, int number)
+{
+    auto* item = new QWidget;
+    auto* line = new QHBoxLayout(item);
+    line->setContentsMargins(16, 8, 16, 8);
+    auto* circle = new QLabel(QString::number(number));
+    circle->setFixedSize(24, 24);
+    circle->setAlignment(Qt::AlignCenter);
+    circle->setStyleSheet(QStringLiteral("color: #2E7D32; border: 1px solid #2E7D32; border-radius: 12px;"));
+    line->addWidget(circle, 0, Qt::AlignTop);
+    line->addSpacing(12);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    auto* title = new QLabel(step.title);
+    title->setObjectName(QStringLiteral("cancelAccountStepTitle"));
+    texts->addWidget(title);
+    auto* description = new QLabel(step.description);
+    description->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
+    texts->addWidget(description);
+    line->addLayout(texts, 1);
+    return item;
+}
+
+void CancelAccountPage::refresh()
+{
+    const QSignalBlocker quiet(m_box);
+    m_box->setChecked(m_logic->checked);
+    m_apply->setEnabled(m_logic->checked);
+}

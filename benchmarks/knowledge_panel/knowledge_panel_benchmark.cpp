@@ -1,0 +1,108 @@
+// The knowledge-layer panel's work per load or event as the number of files grows: at most
+// linear in the files, and the view redraws one row after a live event whatever their number.
+#include "components/file_write/chat/components/kg_com/kg_com_state.h"
+#include "components/file_write/chat/components/kg_com/kg_file_model.h"
+#include "components/file_write/chat/components/kg_com/kg_layer_section.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using BenchJson = nlohmann::ordered_json;
+
+// `count` files spread over the four layers, as the list answer holds them.
+BenchJson listAnswer(int count)
+{
+    BenchJson answer{{"core", BenchJson::array()}, {"special", BenchJson::array()}, {"support", BenchJson::array()},
+        {"important_chat", BenchJson::array()}};
+    const char* keys[] = {"core", "special", "support", "important_chat"};
+    for (int i = 0; i < count; ++i)
+        answer[keys[i % 4]].push_back(BenchJson{{"id", i}, {"name", "资料" + std::to_string(i) + ".pdf"},
+            {"ext", "pdf"}, {"size", 1000 + i}, {"level", i % 4 == 3 ? 0 : i % 4 + 1}, {"active", i % 2},
+            {"status", "success"}, {"thread_id", "t" + std::to_string(i)}, {"type", 1}, {"expert_id", "E"},
+            {"create_time", "2025-03-01 10:00:00"}});
+    return answer;
+}
+
+void LoadMerge(benchmark::State& bench)
+{
+    const BenchJson answer = listAnswer(int(bench.range(0)));
+    for (auto _ : bench) {
+        bench.PauseTiming();
+        BenchJson copy = answer; // the answer as it arrives, once per load
+        kg_file::Layers layers;
+        bench.ResumeTiming();
+        kg_file::mergeLists(layers, std::move(copy));
+        benchmark::DoNotOptimize(layers);
+        bench.PauseTiming();
+        layers = {}; // the panel's records go with the panel, not with the load
+        bench.ResumeTiming();
+    }
+    bench.SetComplexityN(bench.range(0));
+}
+BENCHMARK(LoadMerge)->Arg(100)->Arg(1000)->Arg(5000)->Complexity();
+
+void LiveReplacement(benchmark::State& bench)
+{
+    const int count = int(bench.range(0));
+    kg_file::Layers layers;
+    kg_file::mergeLists(layers, listAnswer(count));
+    // The last file: the search walks every layer.
+    const BenchJson thread = "t" + std::to_string(count - 1);
+    for (auto _ : bench) {
+        const auto found = kg_file::findThread(layers, thread);
+        layers[size_t(found->first)][found->second]["status"] = "success";
+    }
+    bench.SetComplexityN(bench.range(0));
+}
+BENCHMARK(LiveReplacement)->Arg(100)->Arg(1000)->Arg(5000)->Complexity();
+
+void EndAutoFilter(benchmark::State& bench)
+{
+    const int count = int(bench.range(0));
+    kg_file::Layers layers;
+    kg_file::mergeLists(layers, listAnswer(count));
+    BenchJson chosen = BenchJson::array();
+    for (int i = 0; i < count; i += 10)
+        chosen.push_back(i);
+    for (auto _ : bench)
+        kg_file::activateOnly(layers, chosen);
+    bench.SetComplexityN(bench.range(0));
+}
+BENCHMARK(EndAutoFilter)->Arg(100)->Arg(1000)->Arg(5000)->Complexity();
+
+// One processing event through the state to the one row the view redraws.
+void ViewUpdateAfterOneEvent(benchmark::State& bench)
+{
+    const int count = int(bench.range(0));
+    KgComState state(KgComSettings::expert(false), QStringLiteral("E"));
+    kg_file::mergeLists(state.kgData, listAnswer(count));
+    KgLayerSection section(&state, 2);
+    QObject::connect(&state, &KgComState::recordChanged, &section, [&](int, int index) { section.updateRow(index); });
+    BenchJson record = state.kgData[2].back();
+    QCoreApplication::sendPostedEvents(); // the section's own set-up, as the event loop would
+    bool flip = false;
+    for (auto _ : bench) {
+        record["status"] = (flip = !flip) ? "start" : "success";
+        state.onAnyKgCom(
+            QStringLiteral("thread_project_kg"), BenchJson{{"status", record["status"]}, {"data", record}});
+        bench.PauseTiming();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the row's old pieces
+        bench.ResumeTiming();
+    }
+    bench.SetComplexityN(bench.range(0));
+}
+BENCHMARK(ViewUpdateAfterOneEvent)->Arg(100)->Arg(1000)->Arg(5000)->Complexity();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

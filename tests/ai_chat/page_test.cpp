@@ -1,0 +1,143 @@
+#include "ai_chat_fixture.h"
+#include "pages/ai_chat/ai_chat_panel_slot.h"
+#include "pages/ai_chat/drag_panel.h"
+#include "utils/event_bus.h"
+#include "widgets/chat/input/chat_input_box.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+bool shows(QWidget* widget)
+{
+    return widget && widget->isVisible();
+}
+
+TEST_F(AiChatTest, ReadOnlyConversationsShowTheListOnly)
+{
+    ChatCom* admin = openChat(singleChat("admin"), {{"page", "project_notice"}});
+    EXPECT_FALSE(shows(admin->inputBox()));
+    EXPECT_EQ(admin->noReplyButton(), nullptr);
+    EXPECT_EQ(admin->banner(), nullptr);
+
+    ChatCom* look
+        = openChat(singleChat("looker", "p7"), {{"projectId", "p7"}, {"type", "look"}, {"page", "project_notice"}});
+    EXPECT_FALSE(shows(look->inputBox()));
+    ASSERT_TRUE(shows(look->noReplyButton()));
+    EXPECT_EQ(look->noReplyButton()->text(), QStringLiteral("不再回复"));
+    QTest::mouseClick(look->noReplyButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return Router::instance().stack().count(QStringLiteral("/ai_chat")) == 1; }));
+}
+
+TEST_F(AiChatTest, AClosedGroupShowsItsBannerAndAFormerMemberTheDisabledBox)
+{
+    im_fixture::control({{"command", "addGroup"}, {"groupID", "closed"}, {"groupName", "已结束的项目"},
+        {"ownerUserID", "o1"}, {"memberUserIDs", Json::array({user.toStdString(), "o1"})}, {"status", 3}});
+    const auto closedGroup = await(Velmora::iMManager().conversationManager.getOneConversation(3, "closed", {}));
+    ChatCom* closed = openChat(closedGroup, {{"projectId", "p7"}});
+    ASSERT_TRUE(waitUntil([&] { return closed->banner() != nullptr; }));
+    EXPECT_EQ(closed->banner()->text(), QStringLiteral("项目已结束"));
+    EXPECT_FALSE(shows(closed->inputBox()));
+
+    im_fixture::control({{"command", "addGroup"}, {"groupID", "left"}, {"groupName", "别人的群"}, {"ownerUserID", "o1"},
+        {"memberUserIDs", Json::array({"o1", "o2"})}});
+    ConversationInfo left;
+    left.conversationID = QStringLiteral("sg_left");
+    left.groupID = QStringLiteral("left");
+    ChatCom* former = openChat(left, {{"projectId", "p7"}});
+    ASSERT_TRUE(waitUntil([&] { return !former->controller()->inGroup(); }));
+    ASSERT_TRUE(waitUntil([&] { return shows(former->inputBox()->disabledBox()); }));
+}
+
+TEST_F(AiChatTest, DroppedFilesWaitInThePanelUntilSentOrCancelled)
+{
+    QStringList files;
+    for (const char* name : {"a.txt", "b.pdf"}) {
+        files.append(storage.filePath(QString::fromLatin1(name)));
+        QFile file(files.back());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("x");
+    }
+    ChatCom* page = openChat(singleChat("dropper", "p7"), {{"projectId", "p7"}});
+    AiChatController* controller = page->controller();
+    controller->getDragFile(files);
+    ASSERT_TRUE(shows(page->dragPanel()));
+    EXPECT_EQ(page->dragPanel()->sendButton()->text(), QStringLiteral("发送(2)"));
+
+    QTest::mouseClick(page->dragPanel()->deleteButtons().first(), Qt::LeftButton);
+    auto* confirm = window.findChild<ConfirmDialog*>();
+    ASSERT_NE(confirm, nullptr);
+    QTest::mouseClick(confirm->confirmButton(), Qt::LeftButton);
+    EXPECT_EQ(page->dragPanel()->sendButton()->text(), QStringLiteral("发送(1)"));
+    EXPECT_EQ(controller->dragFiles(), QStringList({files[1]}));
+
+    QTest::mouseClick(page->dragPanel()->cancelButton(), Qt::LeftButton);
+    EXPECT_FALSE(shows(page->dragPanel()));
+    EXPECT_TRUE(controller->dragFiles().isEmpty());
+
+    controller->getDragFile(files);
+    QTest::mouseClick(page->dragPanel()->sendButton(), Qt::LeftButton);
+    EXPECT_FALSE(shows(page->dragPanel()));
+    ASSERT_TRUE(waitUntil([&] { return controller->messageList.rowCount() == 2; }));
+    QStringList names;
+    for (const Message& message : controller->messageList.oldestFirst())
+        names.append(message.fileElem->fileName.value_or(QString()));
+    names.sort();
+    EXPECT_EQ(names, QStringList({"a.txt", "b.pdf"}));
+
+    controller->getDragFile({files[0]});
+    QTest::mouseClick(page->dragPanel()->deleteButtons().first(), Qt::LeftButton);
+    QTest::mouseClick(window.findChild<ConfirmDialog*>()->confirmButton(), Qt::LeftButton);
+    EXPECT_FALSE(shows(page->dragPanel()));
+}
+
+TEST_F(AiChatTest, CustomRowsDrawCallRecordsAndRefusalHints)
+{
+    ChatCom* page = openChat(singleChat("custom", "p7"), {{"projectId", "p7"}});
+    const auto custom = [](const Json& data) {
+        Message message;
+        message.contentType = MessageType::custom;
+        message.customElem = CustomElem{};
+        message.customElem->data = QString::fromStdString(data.dump());
+        return message;
+    };
+    const auto call = page->_buildCustomTypeItemView(
+        custom({{"customType", 901}, {"data", {{"type", "video"}, {"state", "hangup"}, {"duration", 5}}}}));
+    ASSERT_TRUE(call.has_value());
+    EXPECT_TRUE(call->withBubble && call->inContainer);
+    for (int hint : {910, 911, 912, 913}) {
+        const auto row = page->_buildCustomTypeItemView(custom({{"customType", hint}, {"data", Json::object()}}));
+        ASSERT_TRUE(row.has_value()) << hint;
+        EXPECT_FALSE(row->withBubble || row->inContainer) << hint;
+        delete row->view;
+    }
+    delete call->view;
+    EXPECT_FALSE(page->_buildCustomTypeItemView(custom({{"customType", 777}})).has_value());
+}
+
+TEST_F(AiChatTest, TheAiButtonOpensThePanelWithTheTypedTextAndItsAnswerComesBack)
+{
+    nlohmann::ordered_json opened;
+    Registry::instance().put(std::make_unique<AiChatPanelSlot>([&](nlohmann::ordered_json args) -> QCoro::Task<void> {
+        opened = std::move(args);
+        co_return;
+    }),
+        {.permanent = true});
+    ChatCom* page = openChat(singleChat("ai", "p7"), {{"projectId", "p7"}});
+    AiChatController* controller = page->controller();
+    controller->inputCtrl.setText(QStringLiteral("   "));
+    page->onTapAi({});
+    EXPECT_TRUE(opened.is_null());
+    controller->inputCtrl.setText(QStringLiteral(" 帮我润色\n这句话 "));
+    page->onTapAi({});
+    EXPECT_EQ(opened.dump(), Json({{"text", " 帮我润色\n这句话 "}, {"pageName", "ai_chat"}}).dump());
+
+    eventBus().fire(BusModel2{QStringLiteral("优化后\n的句子"), QStringLiteral("ai_chat")});
+    eventBus().fire(BusModel2{QStringLiteral("别的页面"), QStringLiteral("ai_assist")});
+    ASSERT_TRUE(waitUntil([&] { return controller->inputCtrl.text() == QStringLiteral("优化后的句子"); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(page->inputBox()->textField()->rawText(), QStringLiteral("优化后的句子"));
+}
+
+} // namespace

@@ -1,0 +1,70 @@
+#include "knowledge_scenes.h"
+
+#include "gallery_scenes.h"
+
+#include "components/file_write/chat/components/file_card_preview/file_card_preview.h"
+#include "components/file_write/chat/components/kg_com/kg_com.h"
+#include "components/file_write/chat/components/share_model_box/share_model_box.h"
+#include "components/file_write/writing_essentials/writing_essentials.h"
+#include "framework/router.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+QString knowledgeSceneProject()
+{
+    const QString id = Router::instance().arguments().value(QStringLiteral("project_id")).toString();
+    return id.isEmpty() ? QStringLiteral("3106") : id;
+}
+
+// The view centred on a grey page, as its dialog or side pane shows it.
+QWidget* knowledgeSceneHost(QWidget* view, int width, int height)
+{
+    auto* page = new QWidget;
+    page->setAutoFillBackground(true);
+    page->setStyleSheet(QStringLiteral("background:#EEF1F5;"));
+    auto* column = new QVBoxLayout(page);
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    view->setParent(page);
+    if (width > 0)
+        view->setFixedSize(width, height);
+    row->addWidget(view);
+    row->addStretch(1);
+    column->addStretch(1);
+    column->addLayout(row);
+    column->addStretch(1);
+    return page;
+}
+
+} // namespace
+
+std::vector<RouteEntry> knowledgeScenes()
+{
+    std::vector<RouteEntry> routes;
+    routes.push_back(galleryRoute(QStringLiteral("/gallery/knowledge_layer"),
+        [] { return knowledgeSceneHost(KgCom::kgCom(knowledgeSceneProject(), [] {}), 480, 760); }));
+    routes.push_back(galleryRoute(QStringLiteral("/gallery/knowledge_layer_expert"), [] {
+        return knowledgeSceneHost(KgCom::kgComOutlineExpert(QStringLiteral("ox1"), QString(), true), 464, 600);
+    }));
+    routes.push_back(galleryRoute(QStringLiteral("/gallery/knowledge_layer_picker"), [] {
+        return knowledgeSceneHost(KgCom::kgComSelect(
+                                      knowledgeSceneProject(), nlohmann::ordered_json::array({9100, 9103}), [] {},
+                                      [](const nlohmann::ordered_json&) {}),
+            520, 640);
+    }));
+    routes.push_back(galleryRoute(QStringLiteral("/gallery/knowledge_layer_templates"),
+        [] { return knowledgeSceneHost(new ShareModelBox(knowledgeSceneProject(), [] {}), 0, 0); }));
+    routes.push_back(galleryRoute(QStringLiteral("/gallery/knowledge_layer_preview"), [] {
+        const nlohmann::ordered_json record{{"id", 9100}, {"name", "项目建设目标.docx"},
+            {"content",
+                "# 建设目标\n\n- 三年内园区单位产值能耗下降 15%\n- 建成分项计量体系\n\n| 指标 | 目标 |\n|---|---|\n| "
+                "能耗下降 | 15% |"}};
+        return knowledgeSceneHost(new FileCardPreview(1, record, QString()), 0, 0);
+    }));
+    routes.push_back(galleryRoute(QStringLiteral("/gallery/knowledge_layer_form"),
+        [] { return knowledgeSceneHost(new WritingEssentials({.pageType = 1}), 0, 0); }));
+    return routes;
+}

@@ -1,0 +1,42 @@
+#include "workspace_scenes.h"
+
+#include "components/chat_engine/preview_controller.h"
+#include "framework/router.h"
+#include "gallery_scenes.h"
+#include "pages/project_info/project_manager/project_manager_controller.h"
+#include "pages/project_info/project_manager/project_manager_page.h"
+#include "pages/project_info/session_list/session_list_controller.h"
+#include "pages/project_info/session_list/session_list_page.h"
+
+#include <QPointer>
+#include <QTimer>
+
+std::vector<RouteEntry> workspaceScenes()
+{
+    std::vector<RouteEntry> routes;
+    // The workspace (arguments as "/project_manager") with the chat controls popup open.
+    routes.push_back(galleryRoute(QStringLiteral("/gallery/workspace_popup"), [] {
+        auto* page = new ProjectManagerPage;
+        QPointer<ProjectManagerPage> alive(page);
+        QTimer::singleShot(800, page, [alive] {
+            if (alive)
+                alive->controller().preview().showRightDrawerChange(true);
+        });
+        return page;
+    }));
+    // The session list (arguments as "/session_list") with the foot tab menu's drawer on an entry
+    // (argument "tab", default "file"); the window should be narrow.
+    routes.push_back(galleryRoute(QStringLiteral("/gallery/session_list_drawer"), [] {
+        auto* page = new SessionListPage;
+        QPointer<SessionListPage> alive(page);
+        QTimer::singleShot(800, page, [alive] {
+            if (!alive)
+                return;
+            const QString tab = Router::instance().arguments().value(QStringLiteral("tab")).toString();
+            alive->controller().changeLeftTab(tab.isEmpty() ? QStringLiteral("file") : tab);
+            alive->openSideDrawer();
+        });
+        return page;
+    }));
+    return routes;
+}

@@ -1,0 +1,163 @@
+// The spreadsheet assistant against the demo server: conversations, the first send, the request
+// body, the streamed answer and its file, renaming, deleting and a stream that outlives its list.
+#include "pages_fixture.h"
+
+#include "components/chat_engine/chat_engine.h"
+#include "devserver/reply.h"
+#include "pages/project_excel/conversation_column.h"
+#include "pages/project_excel/project_excel_controller.h"
+#include "pages/project_excel/project_excel_page.h"
+#include "pages/project_excel/sheet_chat_view.h"
+#include "utils/download/download_save.h"
+
+#include <fake_file_dialogs.h>
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+class SheetChatTest : public PagesTest {
+protected:
+    ProjectExcelPage* openSheet(const char* project)
+    {
+        auto* page = open<ProjectExcelPage>(QStringLiteral("/project_excel"), {{"project_id", project}});
+        sheet = Registry::instance().find<ProjectExcelController>();
+        return page;
+    }
+    QString lastText() const
+    {
+        const MessageStore& list = sheet->engine().messages();
+        return QString::fromStdString(list.at(list.size() - 1).at("content").value("content", ""));
+    }
+    ProjectExcelController* sheet = nullptr;
+    QTemporaryDir target;
+};
+
+TEST_F(SheetChatTest, TheFirstSendCreatesAConversationAndStreamsTheAnswerWithItsFile)
+{
+    auto* page = openSheet("3104");
+    testing_support::spin(50);
+    EXPECT_TRUE(page->column()->items().isEmpty()) << "only 新建会话";
+    EXPECT_EQ(lastText(), "你好，请输入项目建设内容！");
+
+    page->chat()->input()->setPlainText(QStringLiteral("--"));
+    QTest::mouseClick(page->chat()->sendButton(), Qt::LeftButton);
+    const QString chat = QStringLiteral("/im-p/api/v1/project/excel/chat");
+    ASSERT_TRUE(received(chat, 1));
+    ASSERT_EQ(server.requestsTo("/im-p/api/v1/project/excel/create").size(), 1);
+    const QString created = QString::fromStdString(
+        server.requestsTo("/im-p/api/v1/project/excel/create").first().json().value("name", ""));
+    EXPECT_EQ(created, "新会话");
+    const Json body = server.requestsTo(chat).first().json();
+    EXPECT_EQ(body.dump(),
+        Json({{"content", "--"}, {"project_id", "3104"}, {"excel_id", sheet->excelId().toStdString()},
+                 {"model", "anthropic/claude-sonnet-4"}, {"pid", ""}, {"path", "0"}})
+            .dump());
+    EXPECT_FALSE(sheet->excelId().isEmpty());
+    EXPECT_EQ(page->column()->items().size(), 1);
+    EXPECT_EQ(sheet->engine().messages().at(1).at("content").at("content"), "模板分析");
+    EXPECT_TRUE(page->chat()->input()->toPlainText().isEmpty());
+
+    // A second send while the answer streams is refused and keeps its text.
+    page->chat()->input()->setPlainText(QStringLiteral("再来一张"));
+    QTest::mouseClick(page->chat()->sendButton(), Qt::LeftButton);
+    EXPECT_EQ(Overlay::instance().text(), "思考中，请等待...");
+    EXPECT_EQ(page->chat()->input()->toPlainText(), "再来一张");
+
+    // While it streams the spinner shows; at the end the download button.
+    ASSERT_TRUE(waitUntil([&] { return page->chat()->findChild<QWidget*>("fileSpinner") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return !sheet->engine().isAnswering(); }, 10000));
+    EXPECT_TRUE(lastText().startsWith("模板分析："));
+    auto* download = page->chat()->findChild<QToolButton*>("downloadContent");
+    ASSERT_TRUE(download);
+    EXPECT_EQ(download->toolTip(), "下载内容");
+    EXPECT_FALSE(page->chat()->findChild<QWidget*>("fileSpinner"));
+}
+
+TEST_F(SheetChatTest, AnAnswersSpreadsheetIsSavedWhereTheUserChooses)
+{
+    auto* page = openSheet("3106");
+    ASSERT_TRUE(waitUntil([&] { return sheet->engine().messages().size() == 2; }));
+    auto& dialogs = testing_support::FakeFileDialogs::install();
+    dialogs.answers.push_back({target.filePath(QStringLiteral("能耗"))});
+    // The question has no file.
+    await(sheet->downloadMessage(0));
+    EXPECT_EQ(Overlay::instance().text(), "没有可下载的内容");
+    QTest::mouseClick(page->chat()->findChild<QToolButton*>("downloadContent"), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return Overlay::instance().text() == "保存Xlsx文件成功"; }));
+    ASSERT_EQ(dialogs.asked.size(), 1u);
+    EXPECT_EQ(dialogs.asked[0].title, "保存Xlsx文件");
+    EXPECT_TRUE(dialogs.asked[0].proposed.endsWith(".xlsx")) << dialogs.asked[0].proposed.toStdString();
+    EXPECT_EQ(server.requestsTo("/im-p/api/v1/project/excel/export").first().query.queryItemValue("id"), "h2");
+    QFile saved(target.filePath(QStringLiteral("能耗.xlsx")));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(saved.readAll().startsWith("PK"));
+
+    // A cancelled dialog writes nothing.
+    Overlay::instance().dismiss(); // the dialog answers nothing more: cancelled
+    await(sheet->downloadMessage(1));
+    EXPECT_EQ(QDir(target.path()).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(SheetChatTest, RenamingTrimsAndMakesTheFirstConversationCurrent)
+{
+    auto* page = openSheet("3106");
+    await(sheet->createNewConversation());
+    ASSERT_EQ(sheet->conversations.size(), 2);
+    const Json old = sheet->conversations[1];
+    ASSERT_EQ(sheet->excelId(), QString::fromStdString(sheet->conversations[0].at("id").get<std::string>()));
+
+    ConversationColumn::showEditDialog(sheet, old);
+    QLineEdit* field = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (field = window.findChild<QLineEdit*>("conversationNameField")) != nullptr; }));
+    field->setText(QStringLiteral("   "));
+    QTest::mouseClick(confirmButton(true), Qt::LeftButton);
+    EXPECT_TRUE(Router::instance().isDialogOpen()) << "a blank name keeps the dialog";
+    EXPECT_TRUE(server.requestsTo("/im-p/api/v1/project/excel/update").isEmpty());
+
+    field->setText(QStringLiteral("  三月用电  "));
+    QTest::mouseClick(confirmButton(true), Qt::LeftButton);
+    ASSERT_TRUE(received("/im-p/api/v1/project/excel/update", 1));
+    EXPECT_EQ(server.requestsTo("/im-p/api/v1/project/excel/update").first().json().value("name", ""), "三月用电");
+    ASSERT_TRUE(waitUntil(
+        [&] { return sheet->conversations.size() == 2 && sheet->conversations[1].value("name", "") == "三月用电"; }));
+    EXPECT_EQ(sheet->excelId(), QString::fromStdString(sheet->conversations[0].at("id").get<std::string>()));
+    EXPECT_TRUE(page->column()->items()[0]->property("current").toBool());
+}
+
+TEST_F(SheetChatTest, AStreamNeverLandsInAnotherConversation)
+{
+    // An answer that keeps streaming until the client goes.
+    server.route("POST", "/im-p/api/v1/project/excel/chat", [](const devserver::RecordedRequest&) {
+        return devserver::Reply::stream({devserver::streamEvent({{"event", "message"}, {"role", "assistant"},
+                                            {"id", "a1"}, {"data", {{"content", "第一段"}}}})})
+            .withKeepOpen();
+    });
+    openSheet("3106");
+    await(sheet->createNewConversation());
+    const QString fresh = sheet->excelId();
+    sheet->engine().input = QStringLiteral("做表");
+    await(sheet->sendMsg());
+    ASSERT_TRUE(waitUntil([&] { return lastText() == "第一段"; }));
+
+    const QString other = QString::fromStdString(sheet->conversations[1].at("id").get<std::string>());
+    ASSERT_NE(other, fresh);
+    await(sheet->switchConversation(other));
+    EXPECT_FALSE(sheet->engine().isAnswering());
+    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("/im-p/api/v1/project/excel/chat").isEmpty(); }));
+    testing_support::spin(50);
+    EXPECT_EQ(lastText(), "已按楼栋汇总：A 栋 12.4 万度，B 栋 9.8 万度。");
+
+    // Deleting every conversation empties the list; the next send makes a new one.
+    const QList<Json> all = sheet->conversations();
+    for (const Json& conversation : all)
+        await(sheet->deleteConversation(QString::fromStdString(conversation.at("id").get<std::string>())));
+    EXPECT_TRUE(sheet->excelId().isEmpty());
+    EXPECT_EQ(sheet->engine().messages().size(), 0);
+}
+
+} // namespace
