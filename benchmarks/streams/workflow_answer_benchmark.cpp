@@ -45,7 +45,7 @@ void WorkflowAnswerReadAndApplied(benchmark::State& state)
         Utf8StreamDecoder decoder;
         WorkflowReader reader;
         const StreamEventSink apply = [&](StreamEvent&& event) {
-            chat = workflow_events::apply(std::move(chat), event, piece_merge::Placement::PendingFirst).state;
+            chat = workflow_events::apply(std::move(chat), event, answer_merge::Placement::PendingFirst).state;
         };
         std::string decoded;
         for (size_t at = 0; at < text.size(); at += kChunk) {

@@ -1,6 +1,6 @@
 #include "pages/ai_assist/ai_assist_controller.h"
 
-#include "components/workflow_chat/piece_merge.h"
+#include "components/workflow_chat/answer_merge.h"
 #include "framework/router.h"
 #include "global.h"
 #include "services/assistant_api.h"
@@ -255,7 +255,8 @@ void AiAssistController::applyPiece(const Json& event)
     for (int i = 0; i < shown.size() && first < 0; ++i)
         if (i != pending && shown[i].id == id)
             first = i;
-    const piece_merge::Target target = piece_merge::place(piece_merge::Placement::PendingFirst, pending, first, false);
+    const answer_merge::Target target
+        = answer_merge::place(answer_merge::Placement::PendingFirst, pending, first, false);
     const std::optional<QString> data = assistantText(event, "data");
     if (target.renamePending >= 0)
         shown[target.renamePending].id = id;
