@@ -76,6 +76,7 @@ TEST_F(AiAssistTest, OpensHistoryTaskAndStreamThenShowsEventsOfOneChunkInOrder)
 
 TEST_F(AiAssistTest, PiecesFillThePlaceholderAndLoadingFollowsTheEvents)
 {
+    streamLines({}); // the events come from the test alone
     auto* page = openAssistant();
     ASSERT_TRUE(waitUntil([&] { return controller->messages.data.size() == 2 && !controller->taskId.isEmpty(); }));
     controller->input.set(QStringLiteral("进展？"));
