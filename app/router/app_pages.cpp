@@ -13,6 +13,8 @@
 #include "pages/ai_chat/ai_chat_page.h"
 #include "pages/ai_notice/ai_notice_controller.h"
 #include "pages/ai_notice/ai_notice_view.h"
+#include "pages/ai_project_task/ai_project_task_controller.h"
+#include "pages/ai_project_task/ai_project_task_page.h"
 #include "pages/app_main/app_main_binding.h"
 #include "pages/app_main/app_main_page.h"
 #include "pages/archive_project/archive_project.h"
@@ -249,6 +251,10 @@ std::vector<RouteEntry> table()
         {.name = QStringLiteral("/ai_notice"),
             .page = build<AiNoticePage>,
             .bindings = {lazyBinding<AiNoticeController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/ai_project_task"),
+            .page = build<AiProjectTaskPage>,
+            .bindings = {lazyBinding<AiProjectTaskController>()},
             .middlewares = guarded()},
     };
 }
