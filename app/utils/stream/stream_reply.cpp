@@ -12,7 +12,8 @@ StreamReply::StreamReply(QNetworkReply* reply, StreamFormat format, QString path
     , m_path(std::move(path))
     , m_reader(StreamEventReader::create(format))
 {
-    reply->setParent(this);
+    // The reply stays its client's: a client torn down first takes it along (m_reply turns null),
+    // a holder going first aborts and deletes it (release).
     connect(reply, &QNetworkReply::readyRead, this, &StreamReply::onReadyRead);
     connect(reply, &QNetworkReply::finished, this, &StreamReply::onFinished);
 }
