@@ -43,8 +43,9 @@ QByteArray assistantLine(const Json& event)
 void answerOnTaskStream(const std::shared_ptr<StreamFeed>& feed, const std::string& input, int answer)
 {
     const QString text = QString::fromStdString("关于「" + input
-        + "」：项目整体进展正常。\n\n| 任务 | 负责人 | 截止 | 进度 |\n|---|---|---|---|\n"
-          "| 接入园区电表数据 | 张伟 | 04-15 | 60% |\n| 能耗告警规则评审 | 李娜 | 04-20 | 0% |\n\n"
+        + "」：项目整体进展正常。\n\n| 任务 | 负责人 | 开始 | 截止 | 进度 | 风险说明 |\n|---|---|---|---|---|---|\n"
+          "| 接入园区电表数据 | 张伟 | 04-01 | 04-15 | 60% | B 栋电表接口尚待联调 |\n"
+          "| 能耗告警规则评审 | 李娜 | 04-10 | 04-20 | 0% | 评审时间尚未确定 |\n\n"
           "建议本周优先完成电表数据接入。");
     QList<QByteArray> lines{assistantLine({{"event", "loading"}})};
     const std::string id = "s" + std::to_string(answer);
@@ -81,13 +82,14 @@ void installProjectAi(DevServer& server, std::shared_ptr<Assistants> state)
 {
     server.route("GET", "/im-p/api/v1/project_ai/list", signedIn([](const RecordedRequest& request) {
         const std::string project = queryText(request, "project_id");
+        // Newest first, as the server sends them.
         const Json rows = Json::array({
-            {{"create_time", "2025-04-10 09:00:00"}, {"deleted", 0}, {"id", "a1"},
-                {"message", "本周有哪些任务即将到期？"}, {"project_id", project}, {"role", "user"},
-                {"update_time", "2025-04-10 09:00:00"}, {"user_id", std::to_string(kUserId)}},
             {{"create_time", "2025-04-10 09:00:05"}, {"deleted", 0}, {"id", "a2"},
                 {"message", "「接入园区电表数据」将于 04-15 到期，建议优先跟进。"}, {"project_id", project},
                 {"role", "assistant"}, {"update_time", "2025-04-10 09:00:05"}, {"user_id", std::to_string(kUserId)}},
+            {{"create_time", "2025-04-10 09:00:00"}, {"deleted", 0}, {"id", "a1"},
+                {"message", "本周有哪些任务即将到期？"}, {"project_id", project}, {"role", "user"},
+                {"update_time", "2025-04-10 09:00:00"}, {"user_id", std::to_string(kUserId)}},
         });
         return Reply::envelope(Json{{"data", rows}, {"total", rows.size()}});
     }));

@@ -7,6 +7,8 @@
 #include "utils/event_bus.h"
 
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace {
 
@@ -165,6 +167,26 @@ TEST_F(AiAssistTest, AHandedOverTextLosesItsLineBreaks)
     ASSERT_TRUE(waitUntil([&] { return controller->input() == QStringLiteral("第一行第二行"); }));
     testing_support::spin(20);
     EXPECT_EQ(controller->input(), QStringLiteral("第一行第二行"));
+}
+
+TEST_F(AiAssistTest, TheDemoAnswersEachInputOnTheOpenStreamAndAWideTableScrollsSideways)
+{
+    auto* page = openAssistant();
+    ASSERT_TRUE(waitUntil([&] { return controller->messages.data.size() == 2 && !controller->taskId.isEmpty(); }));
+    ASSERT_TRUE(received(QString::fromLatin1(AiAssistController::kStreamPath), 1));
+    controller->input.set(QStringLiteral("项目进展"));
+    await(controller->sendMsg());
+    ASSERT_TRUE(waitUntil([&] {
+        return !controller->isLoading && controller->messages.data.last().message.endsWith(QStringLiteral("接入。"));
+    }));
+    EXPECT_EQ(controller->messages.data.last().id, QStringLiteral("s1"));
+    EXPECT_TRUE(controller->messages.data.last().message.startsWith(QStringLiteral("关于「项目进展」")));
+    AnswerRow* answer = page->list()->answerRow(int(controller->messages.data.size() - 1));
+    ASSERT_NE(answer, nullptr);
+    auto* sideways = answer->findChild<QScrollArea*>(QStringLiteral("answerSideways"));
+    ASSERT_NE(sideways, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return sideways->horizontalScrollBar()->maximum() > 0; }))
+        << answer->body()->width() << " " << answer->body()->contentWidth() << " " << sideways->width();
 }
 
 } // namespace

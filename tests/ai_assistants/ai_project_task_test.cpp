@@ -81,6 +81,9 @@ TEST_F(AiProjectTaskTest, OpensWithTheFirstRoleWholeAndAsksWithItsKey)
         server.requestsTo(QString::fromLatin1(kParametersPath)).last().query.queryItemValue(QStringLiteral("user")),
         QStringLiteral("10001"));
     ASSERT_TRUE(waitUntil([&] { return visibleChips(page).size() == 2; }));
+    for (QPushButton* chip : visibleChips(page)) // laid out where they show, none cut off
+        EXPECT_TRUE(waitUntil([&] { return chip->parentWidget()->rect().contains(chip->geometry()); }))
+            << chip->text().toStdString();
 
     chat->input.set(QStringLiteral("拆一下需求"));
     page->inputRow()->field()->setFocus();

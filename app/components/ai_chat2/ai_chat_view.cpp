@@ -66,7 +66,6 @@ DialogOptions optimisationPanelSheetOptions()
 AiChatComponent2::AiChatComponent2(CompAiChatController2* controller, QWidget* parent)
     : WorkflowChatSheet(controller->chat(), controller, optimisationSheetOptions(controller), parent)
 {
-    setObjectName(QStringLiteral("aiChatComponent2"));
 }
 
 QCoro::Task<void> AiChatComponent2::show(QWidget* context, QVariantMap args)

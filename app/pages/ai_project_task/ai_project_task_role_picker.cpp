@@ -19,6 +19,7 @@ QPushButton* roleCard(const AiProjectTaskController::Role& role)
     card->setStyleSheet(QStringLiteral("#roleCard { background: #F5F7FA; border: none; border-radius: 10px; "
                                        "text-align: left; }"));
     auto* lines = new QVBoxLayout(card);
+    lines->setSizeConstraint(QLayout::SetMinimumSize); // a button's own size knows nothing of its labels
     lines->setContentsMargins(16, 12, 16, 12);
     lines->setSpacing(4);
     auto* title = new QLabel(role.title);
@@ -33,7 +34,6 @@ QPushButton* roleCard(const AiProjectTaskController::Role& role)
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         lines->addWidget(label);
     }
-    card->setMinimumHeight(card->sizeHint().height());
     return card;
 }
 
@@ -74,12 +74,10 @@ AiProjectTaskRolePicker::AiProjectTaskRolePicker(AiProjectTaskController* contro
     column->addWidget(scroll, 1);
 }
 
-// 70 % of the window's height.
-void AiProjectTaskRolePicker::showEvent(QShowEvent* event)
+// As high as the sheet may be: the router's height share of the window (70 %).
+QSize AiProjectTaskRolePicker::sizeHint() const
 {
-    QWidget::showEvent(event);
-    if (const QWidget* top = window(); top && top != this)
-        setFixedHeight(int(top->height() * 0.7));
+    return {QWidget::sizeHint().width(), QWIDGETSIZE_MAX};
 }
 
 QCoro::Task<void> AiProjectTaskRolePicker::show(AiProjectTaskController* controller)

@@ -15,6 +15,5 @@ public:
     // Opens the picker over the current page; completes when it closed.
     static QCoro::Task<void> show(AiProjectTaskController* controller);
 
-protected:
-    void showEvent(QShowEvent* event) override;
+    QSize sizeHint() const override;
 };
