@@ -1,6 +1,7 @@
 #include "gallery_scenes.h"
 
 #include "ai_chat_scenes.h"
+#include "assistant_scenes.h"
 #include "call_scenes.h"
 #include "chat_scenes.h"
 #include "knowledge_scenes.h"
@@ -44,6 +45,8 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : workspaceScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : walletScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : assistantScenes())
         routes.push_back(std::move(route));
     return routes;
 }
