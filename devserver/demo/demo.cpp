@@ -25,6 +25,7 @@ void install(DevServer& server)
     installKnowledge(server);
     installStartPoints(server);
     installWorkflowChat(server);
+    installExpertChat(server);
 }
 
 } // namespace devserver::demo

@@ -3,6 +3,8 @@
 // same way and call them from install().
 #pragma once
 
+class QString;
+
 namespace devserver {
 class DevServer;
 struct RecordedRequest;
@@ -56,6 +58,11 @@ struct ProjectCustody;
 // GET /im-p/api/v1/project/info: a project's full record, with its owner, group chat and
 // postponed end as `custody` holds them (projectCustody(server), devserver/demo/project_custody.h).
 Reply projectInfo(const ProjectCustody& custody, const RecordedRequest& request);
+// The chat panels: the expert conversation, the association switch, the ticked-file count, and
+// the report amendment with its history.
+void installExpertChat(DevServer& server);
+// A project's association-knowledge switch as the expert panel last saved it (1 at first).
+int associationKnowledge(const QString& projectId);
 // The user agreement, the privacy policy and the tutorial page.
 void installSitePages(DevServer& server);
 // Generated street-map tiles at "/appmaptile" (no sign-in needed).

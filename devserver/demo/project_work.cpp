@@ -45,9 +45,9 @@ Reply projectInfo(const ProjectCustody& custody, const RecordedRequest& request)
     const Json group{{"create_time", "2025-01-06 09:30:00"}, {"creator", row["creator"]}, {"deleted", 0},
         {"group_id", custody.group(id.toStdString())}, {"id", "pg-" + id.toStdString()}, {"open_id", row["open_id"]},
         {"ProjectInfo_id", row["id"]}, {"update_time", "2025-01-06 09:30:00"}, {"updater", row["creator"]}};
-    return Reply::envelope(Json{{"association_knowledge", 1}, {"is_creator", row["is_creator"]}, {"expert", expert},
-        {"expert_id", "e-1"}, {"create_time", "2025-01-06 09:30:00"}, {"creator", row["creator"]}, {"deleted", 0},
-        {"description", row["description"]}, {"end_time", row["end_time"]},
+    return Reply::envelope(Json{{"association_knowledge", associationKnowledge(id)}, {"is_creator", row["is_creator"]},
+        {"expert", expert}, {"expert_id", "e-1"}, {"create_time", "2025-01-06 09:30:00"}, {"creator", row["creator"]},
+        {"deleted", 0}, {"description", row["description"]}, {"end_time", row["end_time"]},
         {"delay_end_time",
             custody.delays.count(id.toStdString()) ? Json(custody.delays.at(id.toStdString())) : row["delay_end_time"]},
         {"group", group}, {"id", row["id"]}, {"level", row["level"]}, {"name", row["name"]},

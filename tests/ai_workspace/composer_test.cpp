@@ -93,3 +93,18 @@ TEST(ComposerBox, ChipsNeedTheirModel)
     chip(QStringLiteral("»"))->click();
     EXPECT_FALSE(chip(QStringLiteral("联网"))->isHidden());
 }
+
+TEST(ComposerBox, NewSessionKindKeepsItsSendButtonAndGrowsFromFiveToSixteenLines)
+{
+    ComposerBox box(ComposerBox::Kind::NewSession);
+    ComposerField* field = box.field();
+    EXPECT_EQ(field->placeholderText(), QStringLiteral("请您采用“现状描述+目的”的提问方式，以获得高质量回答！"));
+    for (auto* button : box.findChildren<QPushButton*>())
+        EXPECT_NE(button->text(), QStringLiteral("⇑")); // no size toggle
+    EXPECT_EQ(field->shownLines(), 5);
+    EXPECT_FALSE(box.sendButton()->isHidden());
+    EXPECT_FALSE(box.sendButton()->isEnabled());
+    field->setPlainText(QString(QStringLiteral("行\n")).repeated(30));
+    EXPECT_EQ(field->shownLines(), 16);
+    EXPECT_TRUE(box.sendButton()->isEnabled());
+}

@@ -6,6 +6,7 @@
 #include "chat_scenes.h"
 #include "knowledge_scenes.h"
 #include "material_scenes.h"
+#include "panel_scenes.h"
 #include "project_scenes.h"
 #include "wallet_scenes.h"
 #include "workspace_scenes.h"
@@ -47,6 +48,8 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : walletScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : assistantScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : panelScenes())
         routes.push_back(std::move(route));
     return routes;
 }

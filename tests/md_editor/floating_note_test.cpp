@@ -111,8 +111,8 @@ TEST_F(FloatingNoteTest, StoredGeometryIsFittedToTheWindow)
     store().setDouble("note_height", 1500);
     auto& host = mount();
     host._toggleNote();
-    // Only one key of the position: centred with the large size, then the size shrinks.
-    EXPECT_EQ(host.panel()->position(), QPointF(-600, -600));
+    // Only one key of the position: the size shrinks to the window less 50, then it is centred.
+    EXPECT_EQ(host.panel()->position(), QPointF(25, 25));
     EXPECT_EQ(host.panel()->panelSize(), QSizeF(1350, 850));
 
     // Moving it makes the panel fit first, so the title bar comes back into the window.

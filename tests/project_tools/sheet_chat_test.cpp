@@ -75,7 +75,8 @@ TEST_F(SheetChatTest, TheFirstSendCreatesAConversationAndStreamsTheAnswerWithIts
     auto* download = page->chat()->findChild<QToolButton*>("downloadContent");
     ASSERT_TRUE(download);
     EXPECT_EQ(download->toolTip(), "下载内容");
-    EXPECT_FALSE(page->chat()->findChild<QWidget*>("fileSpinner"));
+    // The streaming card's spinner goes with the next turn of the event loop.
+    EXPECT_TRUE(waitUntil([&] { return !page->chat()->findChild<QWidget*>("fileSpinner"); }));
 }
 
 TEST_F(SheetChatTest, AnAnswersSpreadsheetIsSavedWhereTheUserChooses)

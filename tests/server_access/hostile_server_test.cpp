@@ -172,9 +172,7 @@ TEST_F(HostileServerTest, MarkupInNamesAndServerMessagesIsShownAsItStands)
     EXPECT_EQ(Overlay::instance().text(), markup);
 }
 
-// Disabled: in some full runs the https picture is never fetched (not a matter of time); passes
-// alone. The cause is open.
-TEST_F(HostileServerTest, DISABLED_ContentUrlsArePlainHttpOnlyOnThisMachine)
+TEST_F(HostileServerTest, ContentUrlsArePlainHttpOnlyOnThisMachine)
 {
     // Any fetch that leaves for another host would reach this proxy on 127.0.0.1, and no farther.
     QTcpServer proxy;
@@ -198,10 +196,11 @@ TEST_F(HostileServerTest, DISABLED_ContentUrlsArePlainHttpOnlyOnThisMachine)
     EXPECT_EQ(attempts, 0);
     EXPECT_FALSE(loaded);
 
-    // The same picture over https is fetched (through the proxy, which drops it).
+    // The same picture over https is fetched (through the proxy, which drops it; the network
+    // layer may try a dropped request once more).
     loadRemoteImage(
         QUrl(QStringLiteral("https://pictures.example.cn/a.png")), &owner, [&](const QPixmap&) { loaded = true; });
-    EXPECT_TRUE(waitUntil([&] { return attempts == 1; }, 20000)); // a loaded machine is slow to connect
+    EXPECT_TRUE(waitUntil([&] { return attempts >= 1; }, 20000)); // a loaded machine is slow to connect
     EXPECT_FALSE(loaded);
 }
 

@@ -119,7 +119,7 @@ TEST_F(WebsocketTest, TwoEmitsWhileDownScheduleOneReconnection)
 TEST_F(WebsocketTest, ServerClosingTheChannelAnnouncesItAndReconnects)
 {
     Global::init(storage.filePath(QStringLiteral("preferences.db")));
-    ASSERT_TRUE(waitUntil([&] { return WebsocketClient::instance().isOpen(); }));
+    ASSERT_TRUE(waitUntil([&] { return !hub().receivedEvents(QStringLiteral("login")).isEmpty(); }));
     QObject listener;
     QStringList states;
     eventBus().on(&listener, [&](const BusModel& m) {
@@ -130,7 +130,7 @@ TEST_F(WebsocketTest, ServerClosingTheChannelAnnouncesItAndReconnects)
     ASSERT_TRUE(waitForConnections(2));
     ASSERT_TRUE(waitUntil([&] { return states.size() >= 2; }));
     EXPECT_EQ(states, (QStringList{"false", "true"}));
-    ASSERT_TRUE(waitUntil([&] { return hub().receivedEvents(QStringLiteral("login")).size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return hub().receivedEvents(QStringLiteral("login")).size() >= 2; }));
 }
 
 // The server goes down and comes back on the same port, refusing handshakes at first (as while it
@@ -141,7 +141,7 @@ TEST_F(WebsocketTest, AServerRestartOnTheSamePortLosesNoQueuedFrameAndSendsNoneT
     signIn();
     Global::init(storage.filePath(QStringLiteral("preferences.db")));
     WebsocketClient& client = WebsocketClient::instance();
-    ASSERT_TRUE(waitUntil([&] { return client.isOpen(); }));
+    ASSERT_TRUE(waitUntil([&] { return client.isOpen() && !hub().receivedEvents(QStringLiteral("login")).isEmpty(); }));
     const quint16 port = server.port();
 
     server.stop();

@@ -52,7 +52,7 @@ protected:
 
     static void resetClient()
     {
-        WebsocketClient::resetForTests(fastSocketTiming());
+        WebsocketClient::resetForTests(quietSocketTiming());
         testing_support::resetClientState();
     }
 

@@ -42,13 +42,28 @@ void AnswerBody::writeCodeBlock(
     const int n = m_document.codeBlockCount();
     m_blocks.resize(size_t(n));
     const QString tag = code_card::tagOf(language);
-    if (!code_card::isCard(tag)) {
+    if (!m_allCodeTiles && !code_card::isCard(tag)) {
         m_blocks.emplace_back();
         code_card::insertBox(cursor, code);
         return;
     }
     m_blocks.push_back(code_card::codeMap(language, code));
     code_card::insertCard(cursor, n, tag, style);
+}
+
+void AnswerBody::setAllCodeTiles(bool all)
+{
+    m_allCodeTiles = all;
+    if (!all) {
+        m_document.setInlineCodeBuilder({});
+        return;
+    }
+    m_document.setInlineCodeBuilder([this](QTextCursor& cursor, const QString& code, const QTextCharFormat&) {
+        const int n = m_document.codeBlockCount();
+        m_blocks.resize(size_t(n));
+        m_blocks.push_back(code_card::codeMap({}, code));
+        code_card::insertInlineCard(cursor, n, code_card::tagOf({}));
+    });
 }
 
 void AnswerBody::setAnswer(const QString& markdown)
@@ -63,8 +78,10 @@ void AnswerBody::setAnswer(const QString& markdown)
         return;
     const auto last
         = std::find_if(m_blocks.rbegin(), m_blocks.rend(), [](const auto& block) { return !block.is_null(); });
-    if (last != m_blocks.rend())
-        m_host->codeCardBuilt(*last, m_index);
+    if (last == m_blocks.rend())
+        return;
+    spdlog::debug("代码元素：{}", last->value("content", std::string()));
+    m_host->codeCardBuilt(*last, m_index);
 }
 
 std::vector<nlohmann::ordered_json> AnswerBody::codes() const

@@ -26,6 +26,9 @@ public:
     // `host` may be null: cards are then drawn but do nothing.
     AnswerBody(int index, CodeCardHost* host, QWidget* parent = nullptr);
 
+    // Every code element becomes a card, inline code and code of no program language too (the
+    // chat panels); set before the first answer.
+    void setAllCodeTiles(bool all);
     // Renders `markdown`; an unchanged text is not rendered again.
     void setAnswer(const QString& markdown);
     CodeCardHost* host() const { return m_host; }
@@ -59,5 +62,6 @@ private:
     // One entry per code block of the document: the card's code map, null for a plain box.
     std::vector<nlohmann::ordered_json> m_blocks;
     bool m_rendered = false;
+    bool m_allCodeTiles = false;
     IncrementalMarkdownDocument m_document;
 };

@@ -1,6 +1,7 @@
 #include "components/chat/attachment_chip.h"
 
 #include "components/chat_engine/attachment_pipeline.h"
+#include "components/common/flow_layout.h"
 #include "components/common/remote_image.h"
 #include "framework/router.h"
 
@@ -53,7 +54,8 @@ private:
 
 } // namespace
 
-AttachmentChip::AttachmentChip(const nlohmann::ordered_json& record, bool removable, QWidget* parent)
+AttachmentChip::AttachmentChip(
+    const nlohmann::ordered_json& record, bool removable, Unprocessed withoutStatus, QWidget* parent)
     : QWidget(parent)
     , m_record(record)
 {
@@ -81,9 +83,13 @@ AttachmentChip::AttachmentChip(const nlohmann::ordered_json& record, bool remova
         tile->setToolTip(name);
     }
 
+    const bool hasStatus = record.is_object() && record.contains("status");
     const QString status = chipField(record, "status");
-    if (record.is_object() && record.contains("status") && status != QLatin1String("success")) {
+    if (!hasStatus && withoutStatus == Unprocessed::Veiled)
+        m_veil = QStringLiteral("blank");
+    else if (hasStatus && status != QLatin1String("success"))
         m_veil = status == QLatin1String("failed") ? QStringLiteral("failed") : QStringLiteral("start");
+    if (!m_veil.isEmpty()) {
         auto* veil = new QWidget(this);
         veil->setObjectName(QStringLiteral("attachmentVeil"));
         veil->setGeometry(tile->geometry());
@@ -97,7 +103,7 @@ AttachmentChip::AttachmentChip(const nlohmann::ordered_json& record, bool remova
             icon->setStyleSheet(QStringLiteral("color: #F04141; font-size: 20px;"));
             icon->setToolTip(QStringLiteral("处理失败"));
             centre->addWidget(icon, 0, Qt::AlignCenter);
-        } else {
+        } else if (m_veil == QLatin1String("start")) {
             centre->addWidget(new ChipSpinner(veil), 0, Qt::AlignCenter);
         }
     }
@@ -117,25 +123,30 @@ void AttachmentChip::mouseReleaseEvent(QMouseEvent* event)
         content_dialog::showRecord(m_record);
 }
 
-AttachmentStrip::AttachmentStrip(QWidget* parent)
+AttachmentStrip::AttachmentStrip(AttachmentChip::Unprocessed withoutStatus, QWidget* parent)
     : QWidget(parent)
-    , m_row(new QHBoxLayout(this))
+    , m_row(new FlowLayout(this, 0, 0))
+    , m_withoutStatus(withoutStatus)
 {
     setObjectName(QStringLiteral("attachmentStrip"));
     m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(0);
-    m_row->addStretch();
     hide();
 }
 
 int AttachmentStrip::chipCount() const
 {
-    return m_row->count() - 1;
+    return m_row->count();
+}
+
+AttachmentChip* AttachmentStrip::chip(int index) const
+{
+    QLayoutItem* item = m_row->itemAt(index);
+    return item ? static_cast<AttachmentChip*>(item->widget()) : nullptr;
 }
 
 void AttachmentStrip::setRecords(const nlohmann::ordered_json& records, bool removable)
 {
-    while (m_row->count() > 1) {
+    while (m_row->count() > 0) {
         QLayoutItem* item = m_row->takeAt(0);
         item->widget()->deleteLater();
         delete item;
@@ -143,9 +154,10 @@ void AttachmentStrip::setRecords(const nlohmann::ordered_json& records, bool rem
     int index = 0;
     if (records.is_array())
         for (const auto& record : records) {
-            auto* chip = new AttachmentChip(record, removable, this);
+            auto* chip = new AttachmentChip(record, removable, m_withoutStatus, this);
             connect(chip, &AttachmentChip::removeRequested, this, [this, index] { emit removeRequested(index); });
-            m_row->insertWidget(index++, chip);
+            m_row->addWidget(chip);
+            ++index;
         }
     setVisible(index > 0);
 }

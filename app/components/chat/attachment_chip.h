@@ -1,22 +1,27 @@
 // The attachments of a composer or a sent question: 106 x 75 chips showing the picture of an
 // image record (extension matched case-sensitively) or the file picture with the name, veiled
 // while the server processes the file (a spinner) or after it failed ("处理失败"), with a remove
-// button when removable. A tap opens the content dialog. The strip lays chips in a row.
+// button when removable. A tap opens the content dialog. The strip lays chips in wrapping rows. The
+// new-session composer's chips veil every record that is not processed, one without a status too.
 #pragma once
 
 #include <QWidget>
 #include <nlohmann/json.hpp>
 
-class QHBoxLayout;
+class FlowLayout;
 
 class AttachmentChip : public QWidget {
     Q_OBJECT
 public:
     static constexpr QSize kTileSize{106, 75};
 
-    AttachmentChip(const nlohmann::ordered_json& record, bool removable, QWidget* parent = nullptr);
+    // How a chip veils a record without a status: not at all, or with an empty veil.
+    enum class Unprocessed { Plain, Veiled };
 
-    // What the veil shows: "" none, "start" the spinner, "failed" the error icon.
+    AttachmentChip(const nlohmann::ordered_json& record, bool removable, Unprocessed withoutStatus = Unprocessed::Plain,
+        QWidget* parent = nullptr);
+
+    // What the veil shows: "" no veil, "start" the spinner, "failed" the error icon, "blank" nothing.
     const QString& veil() const { return m_veil; }
     bool showsPicture() const { return m_picture; }
 
@@ -35,17 +40,20 @@ private:
 class AttachmentStrip : public QWidget {
     Q_OBJECT
 public:
-    explicit AttachmentStrip(QWidget* parent = nullptr);
+    explicit AttachmentStrip(
+        AttachmentChip::Unprocessed withoutStatus = AttachmentChip::Unprocessed::Plain, QWidget* parent = nullptr);
 
     // Shows one chip per record; hidden without records.
     void setRecords(const nlohmann::ordered_json& records, bool removable);
     int chipCount() const;
+    AttachmentChip* chip(int index) const;
 
 signals:
     void removeRequested(int index);
 
 private:
-    QHBoxLayout* m_row;
+    FlowLayout* m_row;
+    AttachmentChip::Unprocessed m_withoutStatus;
 };
 
 namespace content_dialog {

@@ -43,7 +43,9 @@ bool isCard(const QString& tag)
 
 nlohmann::ordered_json codeMap(const QString& language, const QString& code)
 {
-    const std::string type = language.isEmpty() ? std::string() : ("language-" + language).toStdString();
+    const nlohmann::ordered_json type = language.isEmpty()
+        ? nlohmann::ordered_json()
+        : nlohmann::ordered_json(("language-" + language).toStdString());
     return {{"content", code.toStdString()}, {"title", type}, {"type", type}, {"mermaidContent", ""}};
 }
 
@@ -95,6 +97,20 @@ void insertCard(QTextCursor& cursor, int n, const QString& tag, const MarkdownSt
     text.insertBlock();
     text.insertText(QStringLiteral("点击查看片段"), codeCardText(href, 12, QFont::Normal, kCodeCardSubtitle));
     cursor.movePosition(QTextCursor::End);
+}
+
+void insertInlineCard(QTextCursor& cursor, int n, const QString& tag)
+{
+    const QString href = anchor(n);
+    QTextCharFormat square = codeCardText(href, 13, QFont::Black, kCodeCardSubtitle);
+    square.setBackground(kCodeCardSquare);
+    cursor.insertText(QStringLiteral(" </> "), square);
+    QTextCharFormat title = codeCardText(href, 13, QFont::Bold, kCodeCardTitle);
+    title.setBackground(kCodeCardBackground);
+    cursor.insertText(QStringLiteral(" %1 代码实现 ").arg(tag), title);
+    QTextCharFormat hint = codeCardText(href, 11, QFont::Normal, kCodeCardSubtitle);
+    hint.setBackground(kCodeCardBackground);
+    cursor.insertText(QStringLiteral("点击查看片段 "), hint);
 }
 
 void insertBox(QTextCursor& cursor, const QString& code)

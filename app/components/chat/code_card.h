@@ -19,7 +19,8 @@ inline constexpr char kAnchorScheme[] = "sandbox";
 QString tagOf(const QString& language);
 // Whether the block becomes a card (the tag names program code) rather than a plain box.
 bool isCard(const QString& tag);
-// The preview pane's code map: content, title, type ("language-<language>"), mermaidContent.
+// The preview pane's code map: content, title, type ("language-<language>", null without a
+// language), mermaidContent.
 nlohmann::ordered_json codeMap(const QString& language, const QString& code);
 // "sandbox:<n>": the anchor of the body's n-th card.
 QString anchor(int n);
@@ -28,6 +29,8 @@ int cardNumber(const QString& href);
 
 // Writes the card for `tag` (a "</>" square and "<tag> 代码实现" / "点击查看片段") linking to card `n`.
 void insertCard(QTextCursor& cursor, int n, const QString& tag, const MarkdownStyle& style);
+// Writes the one-line card of inline code ("</> <tag> 代码实现 · 点击查看片段") linking to card `n`.
+void insertInlineCard(QTextCursor& cursor, int n, const QString& tag);
 // Writes `code` in bold 14-pixel type on a dark background.
 void insertBox(QTextCursor& cursor, const QString& code);
 

@@ -25,19 +25,31 @@ QPushButton* composerBoxButton(const QString& text, const QString& tooltip, QWid
 
 } // namespace
 
-ComposerBox::ComposerBox(QWidget* parent)
+ComposerBox::ComposerBox(Kind kind, QWidget* parent)
     : QWidget(parent)
+    , m_kind(kind)
     , m_field(new ComposerField(this))
+    , m_pickerSlot(new QHBoxLayout)
 {
     setObjectName(QStringLiteral("composerBox"));
     setAcceptDrops(true);
     setMaximumWidth(752);
+    const bool newSession = kind == Kind::NewSession;
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(newSession ? QStringLiteral("#composerBox { border: 1px solid #D0D3D9; border-radius: 12px; }")
+                             : QStringLiteral("#composerBox { border: 1px solid #D0D3D9; border-bottom: none; "
+                                              "border-top-left-radius: 12px; border-top-right-radius: 12px; }"));
     auto* column = new QVBoxLayout(this);
-    m_sizeToggle = composerBoxButton(QStringLiteral("⇑"), {}, this);
-    column->addWidget(m_sizeToggle, 0, Qt::AlignHCenter);
+    if (!newSession) {
+        m_sizeToggle = composerBoxButton(QStringLiteral("⇑"), {}, this);
+        column->addWidget(m_sizeToggle, 0, Qt::AlignHCenter);
+    } else {
+        m_field->setPlaceholderText(QStringLiteral("请您采用“现状描述+目的”的提问方式，以获得高质量回答！"));
+        m_field->setLineRange(5, 16);
+    }
 
-    m_inputRow = new QHBoxLayout;
-    m_inputRow->addWidget(m_field, 1);
+    auto* inputRow = new QHBoxLayout;
+    inputRow->addWidget(m_field, 1);
     auto* attach = composerBoxButton(QStringLiteral("📎"), {}, this);
     attach->setObjectName(QStringLiteral("attachButton"));
     auto* help = new QLabel(QStringLiteral("?"), this);
@@ -45,10 +57,15 @@ ComposerBox::ComposerBox(QWidget* parent)
     m_send = composerBoxButton(QStringLiteral("↑"), {}, this);
     m_send->setObjectName(QStringLiteral("sendButton"));
     m_send->setFixedSize(32, 32);
-    m_inputRow->addWidget(attach);
-    m_inputRow->addWidget(help);
-    m_inputRow->addWidget(m_send);
-    column->addLayout(m_inputRow);
+    m_send->setStyleSheet(QStringLiteral("QPushButton { background: #257CFF; color: white; border-radius: 6px; "
+                                         "font-weight: bold; } QPushButton:disabled { background: #D0D3D9; }"));
+    if (!newSession) {
+        inputRow->addLayout(m_pickerSlot);
+        inputRow->addWidget(attach);
+        inputRow->addWidget(help);
+    }
+    inputRow->addWidget(m_send, 0, newSession ? Qt::AlignBottom : Qt::Alignment());
+    column->addLayout(inputRow);
 
     auto* bottom = new QHBoxLayout;
     m_general = composerBoxButton(
@@ -70,16 +87,22 @@ ComposerBox::ComposerBox(QWidget* parent)
              static_cast<QWidget*>(m_online), static_cast<QWidget*>(m_personal), static_cast<QWidget*>(m_buttonSet)})
         bottom->addWidget(widget);
     bottom->addStretch();
+    if (newSession) {
+        bottom->addLayout(m_pickerSlot);
+        bottom->addWidget(attach);
+        bottom->addWidget(help);
+    }
     column->addLayout(bottom);
 
     connect(m_field, &QPlainTextEdit::textChanged, this, &ComposerBox::refresh);
     connect(m_field, &ComposerField::attachmentsPasted, this, &ComposerBox::attachmentsPasted);
     connect(m_send, &QPushButton::clicked, this, &ComposerBox::sendRequested);
     connect(attach, &QPushButton::clicked, this, &ComposerBox::attachRequested);
-    connect(m_sizeToggle, &QPushButton::clicked, this, [this] {
-        m_field->setBig(!m_field->isBig());
-        refresh();
-    });
+    if (m_sizeToggle)
+        connect(m_sizeToggle, &QPushButton::clicked, this, [this] {
+            m_field->setBig(!m_field->isBig());
+            refresh();
+        });
     connect(m_general, &QPushButton::clicked, this,
         [this] { chooseChip(m_chips.generalModel, QStringLiteral("无通用模型")); });
     connect(m_writing, &QPushButton::clicked, this,
@@ -90,12 +113,16 @@ ComposerBox::ComposerBox(QWidget* parent)
         m_buttonSetShown = !m_buttonSetShown;
         refresh();
     });
+    if (m_kind == Kind::Panel) {
+        m_field->setEnterSends(true);
+        connect(m_field, &ComposerField::sendPressed, this, &ComposerBox::sendRequested);
+    }
     refresh();
 }
 
 void ComposerBox::setPicker(QWidget* picker)
 {
-    m_inputRow->insertWidget(1, picker);
+    m_pickerSlot->addWidget(picker);
 }
 
 void ComposerBox::setChips(const Chips& chips)
@@ -115,8 +142,13 @@ void ComposerBox::chooseChip(const QString& value, const QString& missing)
 
 void ComposerBox::refresh()
 {
-    m_send->setVisible(!m_field->toPlainText().trimmed().isEmpty());
-    m_sizeToggle->setText(m_field->isBig() ? QStringLiteral("⇓") : QStringLiteral("⇑"));
+    const bool blank = m_field->toPlainText().trimmed().isEmpty();
+    if (m_kind == Kind::NewSession)
+        m_send->setEnabled(!blank);
+    else
+        m_send->setVisible(!blank);
+    if (m_sizeToggle)
+        m_sizeToggle->setText(m_field->isBig() ? QStringLiteral("⇓") : QStringLiteral("⇑"));
     const auto chipStyle = [](bool chosen) {
         return chosen ? QStringLiteral("background: #257CFF; color: white; font-weight: bold; border-radius: 4px;")
                       : QString();
@@ -127,6 +159,30 @@ void ComposerBox::refresh()
     m_online->setVisible(m_buttonSetShown);
     m_personal->setVisible(m_buttonSetShown);
     m_buttonSet->setText(m_buttonSetShown ? QStringLiteral("«") : QStringLiteral("»"));
+    if (m_kind == Kind::Panel)
+        for (QWidget* widget :
+            {static_cast<QWidget*>(m_sizeToggle), static_cast<QWidget*>(m_general), static_cast<QWidget*>(m_writing),
+                static_cast<QWidget*>(m_online), static_cast<QWidget*>(m_personal), static_cast<QWidget*>(m_buttonSet)})
+            widget->setVisible(false);
+}
+
+void ComposerBox::addDropArea(QWidget* area)
+{
+    area->setAcceptDrops(true);
+    area->installEventFilter(this);
+}
+
+bool ComposerBox::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::DragEnter) {
+        dragEnterEvent(static_cast<QDragEnterEvent*>(event));
+        return true;
+    }
+    if (event->type() == QEvent::Drop) {
+        dropEvent(static_cast<QDropEvent*>(event));
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ComposerBox::dragEnterEvent(QDragEnterEvent* event)

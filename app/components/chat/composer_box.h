@@ -2,6 +2,9 @@
 // attach and help buttons, the send button (only for non-blank text), and the bottom row with the
 // model chips, the web-search toggle, "个性化模块" and the button-set toggle. The box is a drop
 // target for files. It only reports what the user did; the page acts. Owned by its page.
+// The new-session kind has no size toggle, a 5 to 16 line field with its own hint, only the send
+// button beside the field (always there, grey and inactive while the text is blank) and the
+// picker, attach and help at the right end of the bottom row.
 #pragma once
 
 #include <QMimeData> // complete for the signal argument
@@ -23,7 +26,11 @@ public:
         bool isOnline = false;
     };
 
-    explicit ComposerBox(QWidget* parent = nullptr);
+    // A new session's box; the panels' box has neither the size toggle nor the bottom row, and Enter
+    // sends.
+    enum class Kind { Chat, NewSession, Panel };
+
+    explicit ComposerBox(Kind kind = Kind::Chat, QWidget* parent = nullptr);
 
     ComposerField* field() const { return m_field; }
     QPushButton* sendButton() const { return m_send; }
@@ -31,6 +38,8 @@ public:
     void setPicker(QWidget* picker);
     void setChips(const Chips& chips);
     bool buttonSetShown() const { return m_buttonSetShown; }
+    // Files dropped on `area` (beside the box) are taken as if dropped on the box.
+    void addDropArea(QWidget* area);
 
 signals:
     void sendRequested();
@@ -44,14 +53,16 @@ signals:
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void refresh();
     void chooseChip(const QString& value, const QString& missing);
 
+    Kind m_kind;
     ComposerField* m_field;
-    QHBoxLayout* m_inputRow;
-    QPushButton* m_sizeToggle;
+    QHBoxLayout* m_pickerSlot;
+    QPushButton* m_sizeToggle = nullptr;
     QPushButton* m_send;
     QPushButton* m_general;
     QPushButton* m_writing;

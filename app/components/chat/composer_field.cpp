@@ -3,10 +3,10 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
+#include <spdlog/spdlog.h>
 
 namespace {
 
-constexpr int kComposerFieldMaxSmallLines = 5;
 constexpr int kComposerFieldBigLines = 20;
 
 } // namespace
@@ -27,20 +27,33 @@ void ComposerField::setBig(bool big)
     fitHeight();
 }
 
-int ComposerField::shownLines() const
+void ComposerField::setLineRange(int fewest, int most)
 {
-    if (m_big)
-        return kComposerFieldBigLines;
+    m_fewestLines = fewest;
+    m_mostLines = most;
+    fitHeight();
+}
+
+int ComposerField::textLines() const
+{
     int lines = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         lines += block.layout() && block.layout()->lineCount() > 0 ? block.layout()->lineCount() : 1;
-    return std::clamp(lines, 1, kComposerFieldMaxSmallLines);
+    return lines;
+}
+
+int ComposerField::shownLines() const
+{
+    return m_big ? kComposerFieldBigLines : std::clamp(textLines(), m_fewestLines, m_mostLines);
 }
 
 void ComposerField::fitHeight()
 {
+    const int lines = shownLines();
+    // The bar only when the text is longer than the field.
+    setVerticalScrollBarPolicy(textLines() > lines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     const int margins = int(document()->documentMargin() * 2) + contentsMargins().top() + contentsMargins().bottom();
-    setFixedHeight(fontMetrics().lineSpacing() * shownLines() + margins);
+    setFixedHeight(fontMetrics().lineSpacing() * lines + margins);
 }
 
 void ComposerField::insertNewLineAtCursor()
@@ -57,6 +70,17 @@ QString ComposerField::normaliseLineBreaks(QString text)
 
 void ComposerField::keyPressEvent(QKeyEvent* event)
 {
+    if (m_enterSends && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        spdlog::debug("输入框按键：{}", event->key());
+        if (event->key() == Qt::Key_Return && !event->isAutoRepeat()) {
+            if (event->modifiers() & Qt::ShiftModifier)
+                insertNewLineAtCursor();
+            else
+                emit sendPressed();
+        }
+        event->accept();
+        return;
+    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         insertNewLineAtCursor();
         event->accept();

@@ -1,6 +1,7 @@
 #include "components/chat/message_card.h"
 
 #include "components/chat/answer_body.h"
+#include "components/chat/attachment_chip.h"
 #include "components/chat_engine/branch_nav.h"
 #include "components/chat_engine/chat_engine.h"
 #include "utils/json_fields.h"
@@ -22,6 +23,15 @@ bool actionBarVisible(bool isAnswering, bool isLast, bool hovered, bool isQuesti
     return isLast || (hovered && !(isQuestion && editing));
 }
 
+bool navigatorShown(ArrowRule rule, bool isQuestion, int place, int count)
+{
+    if (count < 2)
+        return false;
+    if (rule == ArrowRule::Workspace)
+        return !(isQuestion && place == 0);
+    return isQuestion || place >= 1;
+}
+
 } // namespace chat_card
 
 namespace {
@@ -32,6 +42,13 @@ QString messageCardText(const nlohmann::ordered_json& object, const char* key)
 {
     const auto it = object.find(key);
     return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+// A flag of a message; anything but a JSON true (also a missing key or another type) is false.
+bool messageCardFlag(const nlohmann::ordered_json& object, const char* key)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_boolean() && it->get<bool>();
 }
 
 QPushButton* messageCardButton(const QString& text, QWidget* parent)
@@ -88,12 +105,9 @@ void MessageCard::buildQuestion(QBoxLayout* column)
     const QString text = messageCardText(content, "content");
     const auto files = tryParseOutsideJson(messageCardText(m_item, "ex").toStdString());
     if (files && files->is_array() && !files->empty()) {
-        auto* row = new QHBoxLayout;
-        for (const auto& file : *files)
-            if (file.is_object())
-                row->addWidget(new QLabel(messageCardText(file, "name"), this));
-        row->addStretch();
-        column->addLayout(row);
+        auto* strip = new AttachmentStrip(AttachmentChip::Unprocessed::Plain, this);
+        strip->setRecords(*files, false);
+        column->addWidget(strip);
     }
 
     auto* bubble = new QWidget(this);
@@ -147,7 +161,8 @@ void MessageCard::buildQuestion(QBoxLayout* column)
 
 QWidget* MessageCard::body(const nlohmann::ordered_json& content, const QString& key)
 {
-    if (!content.is_object() || !content.contains("content") || !content["content"].is_string()) {
+    const bool missing = !content.is_object() || !content.contains("content") || !content["content"].is_string();
+    if (missing || (m_state.emptyAnswerFails && content["content"].get_ref<const std::string&>().empty())) {
         auto* failed = new QLabel(kMessageCardFailed, this);
         failed->setObjectName(QStringLiteral("answerFailed"));
         return failed;
@@ -162,8 +177,10 @@ QWidget* MessageCard::body(const nlohmann::ordered_json& content, const QString&
             view->setParent(this);
         }
     }
-    if (!view)
+    if (!view) {
         view = new AnswerBody(m_index, m_state.codeCards, this);
+        view->setAllCodeTiles(m_state.allCodeTiles);
+    }
     m_bodies[key] = view;
     view->setAnswer(QString::fromStdString(content["content"].get<std::string>()));
     connect(view, &AnswerBody::selectionTextChanged, this, &MessageCard::selectionTextChanged);
@@ -196,6 +213,7 @@ void MessageCard::buildAnswer(QBoxLayout* column)
     }
     column->addLayout(row);
     addRecommendations(column);
+    addGreetingQuestions(column);
     column->addWidget(actionBar(false), 0, Qt::AlignRight);
 }
 
@@ -264,6 +282,24 @@ void MessageCard::addRecommendations(QBoxLayout* column)
     }
 }
 
+// The greeting's questions, numbered by the first equal text; a tap sends the question.
+void MessageCard::addGreetingQuestions(QBoxLayout* column)
+{
+    if (!messageCardFlag(m_item, "noRemake"))
+        return;
+    const QStringList& questions = m_state.greetingQuestions;
+    for (const QString& question : questions) {
+        auto* button
+            = messageCardButton(QStringLiteral("%1、%2").arg(questions.indexOf(question) + 1).arg(question), this);
+        button->setObjectName(QStringLiteral("greetingQuestion"));
+        button->setStyleSheet(QStringLiteral("QPushButton { background: #257CFF; color: white; text-align: left;"
+                                             " padding: 6px 10px; border-radius: 6px; }"
+                                             "QPushButton:hover { background: rgba(37, 124, 255, 0.6); }"));
+        connect(button, &QPushButton::clicked, this, [this, question] { emit recommendationChosen(question); });
+        column->addWidget(button);
+    }
+}
+
 QWidget* MessageCard::actionBar(bool question)
 {
     auto* bar = new QWidget(this);
@@ -284,7 +320,7 @@ QWidget* MessageCard::actionBar(bool question)
         connect(copy, &QPushButton::clicked, this, [this, text] { emit copyRequested(text); });
         row->addWidget(copy);
         const auto& experts = m_item.value("expert_info", nlohmann::ordered_json::array());
-        if (!experts.is_array() || experts.empty()) {
+        if ((!experts.is_array() || experts.empty()) && !messageCardFlag(m_item, "noRemake")) {
             auto* remake = messageCardButton(QStringLiteral("重新生成"), bar);
             remake->setEnabled(m_index > 0); // a regeneration needs the question before it
             connect(remake, &QPushButton::clicked, this, [this] { emit remakeRequested(m_index); });
@@ -300,9 +336,15 @@ QWidget* MessageCard::actionBar(bool question)
 
 void MessageCard::addBranchArrows(QBoxLayout* row, bool question)
 {
-    const auto branch = branch_nav::at(m_engine.messages().all(), m_index);
-    if (!branch || branch->count <= 1 || (question && branch->place == 0))
+    auto branch = branch_nav::at(m_engine.messages().all(), m_index);
+    if (!branch || !chat_card::navigatorShown(m_state.arrowRule, question, branch->place, branch->count))
         return;
+    if (m_state.arrowRule == chat_card::ArrowRule::Panel && branch->place == 0) {
+        // Not among its siblings: the right arrow leads to the first of them.
+        const auto& parent = m_engine.messages().at(m_index - 1);
+        branch->nextPath = messageCardText(parent, "path") + u'_'
+            + branch_nav::siblings(messageCardText(parent, "level_ids")).value(0);
+    }
     auto* back = messageCardButton(QStringLiteral("‹"), this);
     back->setObjectName(QStringLiteral("branchBack"));
     back->setEnabled(!branch->previousPath.isEmpty());

@@ -20,16 +20,28 @@ inline constexpr int kMaxWidth = 712;
 inline constexpr int kExpertPaneHeight = 300;
 inline const QStringList kExpertColors{QStringLiteral("#3B82F6"), QStringLiteral("#10B981"), QStringLiteral("#A682F8")};
 
-// The page's state that the cards read.
+// When a card shows its branch navigator (the count of siblings is at least 2 in both rules).
+enum class ArrowRule {
+    Workspace, // a question needs its own id among the siblings
+    Panel, // an answer needs its own id among the siblings; a question shows "0/N" without it
+};
+
+// The page's state that the cards read, and the settings of its chat.
 struct ViewState {
     int hoverIndex = -1;
     bool itemHover = false;
     QString expertId; // the chosen expert
     CodeCardHost* codeCards = nullptr;
+    ArrowRule arrowRule = ArrowRule::Workspace;
+    bool emptyAnswerFails = false; // an empty answer shows "生成失败，请重新生成" (the panels)
+    bool allCodeTiles = false; // every code element, inline code too, is a tile (the panels)
+    QStringList greetingQuestions; // the chosen expert's questions under the greeting (`noRemake`)
 };
 
 // The action bar shows after a reply on the last card, and on hover (not on a question in edit).
 bool actionBarVisible(bool isAnswering, bool isLast, bool hovered, bool isQuestion, bool editing);
+// Whether a card at `place` (1-based, 0: its id is not among the siblings) of `count` shows arrows.
+bool navigatorShown(ArrowRule rule, bool isQuestion, int place, int count);
 
 } // namespace chat_card
 
@@ -65,6 +77,7 @@ private:
     void buildAnswer(QBoxLayout* column);
     void addExpertPanes(QBoxLayout* column, const nlohmann::ordered_json& entries);
     void addRecommendations(QBoxLayout* column);
+    void addGreetingQuestions(QBoxLayout* column);
     // The body of `content` under `key` ("answer", "expert<i>").
     QWidget* body(const nlohmann::ordered_json& content, const QString& key);
     QWidget* actionBar(bool question);

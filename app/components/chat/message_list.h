@@ -1,4 +1,4 @@
-// The workspace's message list: one MessageCard per message of the engine, in a scroll area whose
+// The message list of a chat: one MessageCard per message of the engine, in a scroll area whose
 // bar is always shown. A change with update ids rebuilds only those cards ("chatCardItem<i>"); a
 // change without ids, or one that changed the number of messages, rebuilds the list. Only the
 // user's own scrolling sets `userScrolled` (the engine's ScrollFollower watches the bar).

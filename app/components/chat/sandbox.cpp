@@ -38,10 +38,17 @@ QPushButton* sandboxButton(const QString& text, QWidget* parent)
 } // namespace
 
 Sandbox::Sandbox(PreviewController& preview, ScrollFollower& scroll, QString projectId, QWidget* parent)
+    : Sandbox(preview, scroll, std::move(projectId), Settings{}, parent)
+{
+}
+
+Sandbox::Sandbox(
+    PreviewController& preview, ScrollFollower& scroll, QString projectId, Settings settings, QWidget* parent)
     : QWidget(parent)
     , m_preview(preview)
     , m_scroll(scroll)
     , m_projectId(std::move(projectId))
+    , m_settings(settings)
 {
     setObjectName(QStringLiteral("sandbox"));
     setAutoFillBackground(true);
@@ -52,6 +59,8 @@ Sandbox::Sandbox(PreviewController& preview, ScrollFollower& scroll, QString pro
     auto* column = new QVBoxLayout(this);
     auto* header = new QHBoxLayout;
     auto* back = sandboxButton(QStringLiteral("‹"), this);
+    back->setObjectName(QStringLiteral("sandboxBack"));
+    back->setVisible(m_settings.backArrow);
     const QString titleText
         = data.contains("title") && data["title"].is_string() ? sandboxText(data, "title") : QStringLiteral("无标题");
     auto* title = new QLabel(titleText, this);
@@ -137,7 +146,8 @@ void Sandbox::addToKnowledge()
         const int level = co_await layer_dialog::chooseLayer();
         if (!self || level == 0)
             co_return;
-        co_await knowledge_actions::addContentToKg(projectId, self->m_preview.sandboxData, level);
+        co_await knowledge_actions::addContentToKg(
+            projectId, self->m_preview.sandboxData, level, self->m_settings.activeFlag);
     }(this, m_projectId);
 }
 

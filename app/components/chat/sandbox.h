@@ -4,6 +4,8 @@
 // scroll of the code view stops following the end. Built by its page for each rebuild.
 #pragma once
 
+#include "components/chat_engine/knowledge_actions.h"
+
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -15,8 +17,16 @@ class ScrollFollower;
 class Sandbox : public QWidget {
     Q_OBJECT
 public:
+    // What differs between the chats' panes.
+    struct Settings {
+        bool backArrow = true; // "‹" before the title opens the right drawer
+        knowledge_actions::ActiveFlag activeFlag = knowledge_actions::ActiveFlag::Boolean; // of the add action
+    };
+
     // `projectId` receives the code added to the knowledge base.
     Sandbox(PreviewController& preview, ScrollFollower& scroll, QString projectId, QWidget* parent = nullptr);
+    Sandbox(PreviewController& preview, ScrollFollower& scroll, QString projectId, Settings settings,
+        QWidget* parent = nullptr);
     ~Sandbox() override;
 
     // The extension of a code kind: svg, mmd for mermaid, txt for text; empty for anything else.
@@ -32,6 +42,7 @@ private:
     PreviewController& m_preview;
     ScrollFollower& m_scroll;
     QString m_projectId;
+    Settings m_settings;
     QPlainTextEdit* m_code = nullptr;
     QWidget* m_webView = nullptr;
 };

@@ -54,12 +54,18 @@ void dismissLoading()
 
 } // namespace
 
-AttachmentPipeline::AttachmentPipeline(ChatEngine* engine, QObject* parent)
+AttachmentPipeline::AttachmentPipeline(AttachmentTarget target, QObject* parent)
     : QObject(parent)
     , uploadConfig(emptyUploadForm())
     , pickFile([] { return FileDialogs::current().openFile(QString()); })
     , pastedImagePath(privatePastePath)
-    , m_engine(engine)
+    , m_target(target)
+    , m_holder(target.holder)
+{
+}
+
+AttachmentPipeline::AttachmentPipeline(ChatEngine* engine, QObject* parent)
+    : AttachmentPipeline(AttachmentTarget{engine, &engine->inputFiles, &engine->projectId}, parent)
 {
 }
 
@@ -160,7 +166,7 @@ QCoro::Task<void> AttachmentPipeline::createProjectMaterial(QString name, QStrin
         co_return;
     }
     Overlay::instance().showLoading(QStringLiteral("添加中..."), Overlay::Mask::Dark);
-    nlohmann::ordered_json body{{"project_id", m_engine ? m_engine->projectId : QString()}, {"name", name},
+    nlohmann::ordered_json body{{"project_id", m_holder ? *m_target.projectId : QString()}, {"name", name},
         {"file", *uploaded.url}, {"ext", UploadAPI::fileSuffix(path)}, {"size", size}, {"type", 2}, {"level", 0},
         {"active", 0}};
     nlohmann::ordered_json answer = nlohmann::ordered_json::object();
@@ -169,7 +175,7 @@ QCoro::Task<void> AttachmentPipeline::createProjectMaterial(QString name, QStrin
     } catch (const std::exception&) {
     }
     dismissLoading();
-    if (!self || !m_engine)
+    if (!self || !inputFiles())
         co_return;
     const auto data = answer.value("data", nlohmann::ordered_json());
     if (answer.value("code", nlohmann::ordered_json()) == 0 && data.is_object()
@@ -177,30 +183,32 @@ QCoro::Task<void> AttachmentPipeline::createProjectMaterial(QString name, QStrin
         Overlay::instance().showToast(QStringLiteral("添加成功"));
         nlohmann::ordered_json record = data["data"];
         record["status"] = data.value("status", nlohmann::ordered_json());
-        m_engine->inputFiles.push_back(std::move(record));
+        inputFiles()->push_back(std::move(record));
     }
     emit changed();
 }
 
 void AttachmentPipeline::delInputFile(int index)
 {
-    if (!m_engine || index < 0 || index >= int(m_engine->inputFiles.size()))
+    nlohmann::ordered_json* files = inputFiles();
+    if (!files || index < 0 || index >= int(files->size()))
         return;
-    m_engine->inputFiles.erase(m_engine->inputFiles.begin() + index);
+    files->erase(files->begin() + index);
     emit changed();
 }
 
 void AttachmentPipeline::applyProcessingUpdate(const QString& busData)
 {
     auto event = tryParseOutsideJson(busData.toStdString());
-    if (!m_engine || !event || !event->is_object())
+    nlohmann::ordered_json* files = inputFiles();
+    if (!files || !event || !event->is_object())
         return;
     auto data = event->value("data", nlohmann::ordered_json());
     if (!data.is_object())
         return;
     data["status"] = event->value("status", nlohmann::ordered_json());
     const auto threadId = data.value("thread_id", nlohmann::ordered_json());
-    for (auto& record : m_engine->inputFiles)
+    for (auto& record : *files)
         if (record.is_object() && record.value("thread_id", nlohmann::ordered_json()) == threadId) {
             record = std::move(data);
             emit changed();

@@ -1,7 +1,8 @@
 // The composer's attachments of a chat: files picked, dropped or pasted are uploaded through a
 // pre-signed form (with progress captions), registered as project materials of type 2 and kept
-// in the engine's `inputFiles` until sent or removed; processing updates ("onAnyInput") replace
-// their records. Owned by the page controller beside its ChatEngine.
+// in the composer's `inputFiles` until sent or removed; processing updates ("onAnyInput") replace
+// their records. Owned by the page controller beside its composer state (a ChatEngine's, or the
+// controller's own for a composer without an engine).
 #pragma once
 
 #include "components/chat_engine/chat_engine.h"
@@ -16,9 +17,19 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 
+// The composer a pipeline serves: its records and its project, both owned by `holder`. The
+// pipeline leaves them alone once the holder is gone.
+struct AttachmentTarget {
+    QObject* holder = nullptr;
+    nlohmann::ordered_json* inputFiles = nullptr;
+    const QString* projectId = nullptr;
+};
+
 class AttachmentPipeline : public QObject {
     Q_OBJECT
 public:
+    explicit AttachmentPipeline(AttachmentTarget target, QObject* parent = nullptr);
+    // The composer of a chat engine (its `inputFiles` and `projectId`).
     explicit AttachmentPipeline(ChatEngine* engine, QObject* parent = nullptr);
 
     // The last pre-signed form: "url" and "form_data" (the S3 policy fields, empty at first).
@@ -48,6 +59,10 @@ signals:
     void changed();
 
 private:
-    QPointer<ChatEngine> m_engine;
+    // The composer's records, or nullptr once its holder is gone.
+    nlohmann::ordered_json* inputFiles() const { return m_holder ? m_target.inputFiles : nullptr; }
+
+    AttachmentTarget m_target;
+    QPointer<QObject> m_holder;
     MinioUploadService m_uploadService;
 };

@@ -159,6 +159,7 @@ void ChatEngine::onChunk(const QByteArray& chunk)
         chat_stream::applyChunk(std::move(m_state), std::string_view(chunk.constData(), size_t(chunk.size()))), false);
     if (m_state.broken && m_stream) { // not UTF-8: the answer shows the stream error
         m_stream->abort();
+        emit replyFailed(answerText());
         if (m_config.bodyErrorSwitchesTab)
             endReply();
         else {
@@ -179,15 +180,21 @@ void ChatEngine::onBodyEnd()
 void ChatEngine::onStreamFailed(const ErrorEntity& error)
 {
     const std::string reason = error.message().value_or(error.toString()).toStdString();
+    const std::string text
+        = m_streamOpened ? chat_stream::streamErrorText(reason) : chat_stream::requestFailedText(reason);
+    QPointer<ChatEngine> self(this);
+    emit replyFailed(QString::fromStdString(text));
+    if (!self)
+        return;
     if (!m_streamOpened) {
-        failAnswer(chat_stream::requestFailedText(reason));
+        failAnswer(text);
         m_isAnswering = false;
         m_isWaiting = false;
         m_replyKind = ReplyKind::None;
         refresh();
         return;
     }
-    failAnswer(chat_stream::streamErrorText(reason));
+    failAnswer(text);
     m_isAnswering = false;
     m_isWaiting = false;
     refresh();
@@ -195,6 +202,18 @@ void ChatEngine::onStreamFailed(const ErrorEntity& error)
         endReply();
     else
         m_replyKind = ReplyKind::None;
+}
+
+QString ChatEngine::answerText() const
+{
+    if (!m_messages.contains(m_state.answerIndex))
+        return {};
+    const Json& answer = m_messages.at(m_state.answerIndex);
+    const auto content = answer.find("content");
+    if (content == answer.end() || !content->is_object())
+        return {};
+    const auto text = content->find("content");
+    return text != content->end() && text->is_string() ? QString::fromStdString(text->get<std::string>()) : QString();
 }
 
 void ChatEngine::failAnswer(const std::string& text)

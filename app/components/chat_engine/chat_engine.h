@@ -116,6 +116,8 @@ signals:
     // panels that follow a reply's progress read them.
     void answerPiece(const nlohmann::ordered_json& data);
     void errorEvent(const QString& text);
+    // The request failed or its body broke; `text` is what the answer now shows.
+    void replyFailed(const QString& text);
 
 private:
     enum class ReplyKind { None, Stream, Socket };
@@ -131,6 +133,7 @@ private:
     void onStreamFailed(const ErrorEntity& error);
     void applyResult(chat_stream::ChunkResult result, bool socket);
     void failAnswer(const std::string& text);
+    QString answerText() const; // the running reply's answer text
     void endReply();
     void refresh(const QStringList& ids = {}) { emit changed(ids); }
 

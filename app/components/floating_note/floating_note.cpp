@@ -1,6 +1,7 @@
 #include "components/floating_note/floating_note.h"
 
 #include "components/drag_dialog/drag_dialog.h"
+#include "components/drag_dialog/panel_geometry.h"
 #include "components/floating_note/window_title_strip.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/frame.h"
@@ -208,17 +209,9 @@ void FloatingNote::_toggleNote()
     notes->setCurrentNote(index);
 
     m_panelOpen = true;
-    QSizeF size = m_panelSize;
-    QPointF position = m_panelPosition.value_or(QPointF((sw - size.width()) / 2, (sh - size.height()) / 2));
-    position = QPointF(std::max<qreal>(0, position.x()), std::max<qreal>(0, position.y()));
-    if (position.x() + size.width() > sw)
-        position.setX(sw - size.width());
-    if (position.y() + size.height() > sh)
-        position.setY(sh - size.height());
-    if (size.width() > sw - 50)
-        size.setWidth(sw - 50);
-    if (size.height() > sh - 50)
-        size.setHeight(sh - 50);
+    const panel_geometry::Placement placed = panel_geometry::fitToWindow(m_panelPosition, m_panelSize, QSizeF(sw, sh));
+    const QPointF position = placed.position;
+    const QSizeF size = placed.size;
     m_panelPosition = position;
     m_panelSize = size;
     layoutOverlay();

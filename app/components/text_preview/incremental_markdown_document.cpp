@@ -160,11 +160,19 @@ void IncrementalMarkdownDocument::render(const QString& markdown)
 {
     QTextCursor cursor(m_document);
     cursor.movePosition(QTextCursor::End);
-    m_fresh = MarkdownDocumentBuilder::append(cursor, m_fresh, markdown, m_style,
+    MarkdownDocumentBuilder::InlineCodeBuilder inlineCode;
+    if (m_inlineCode)
+        inlineCode = [this](QTextCursor& at, const QString& code, const QTextCharFormat& format) {
+            m_inlineCode(at, code, format);
+            ++m_codeBlocks;
+        };
+    m_fresh = MarkdownDocumentBuilder::append(
+        cursor, m_fresh, markdown, m_style,
         [this](QTextCursor& at, const QString& language, const QString& code, const MarkdownStyle& style) {
             m_codeBlock(at, language, code, style);
             ++m_codeBlocks;
-        });
+        },
+        inlineCode);
 }
 
 void IncrementalMarkdownDocument::setMarkdown(const QString& markdown)

@@ -13,6 +13,7 @@
 #include <QTextBlockFormat>
 #include <QTextCharFormat>
 #include <optional>
+#include <utility>
 
 class QTextDocument;
 
@@ -31,11 +32,17 @@ public:
     IncrementalMarkdownDocument(
         QTextDocument* document, MarkdownStyle style = {}, MarkdownDocumentBuilder::CodeBlockBuilder codeBlock = {});
 
+    // Inline code spans go to `inlineCode` and are counted with the code blocks (set before the
+    // first text).
+    void setInlineCodeBuilder(MarkdownDocumentBuilder::InlineCodeBuilder inlineCode)
+    {
+        m_inlineCode = std::move(inlineCode);
+    }
     // Shows `markdown`; an unchanged text lays out nothing.
     void setMarkdown(const QString& markdown);
     const QString& markdown() const { return m_markdown; }
-    // Code blocks written so far: while a code block builder runs, the number before its block;
-    // afterwards, the document's code blocks.
+    // Code blocks (and inline code spans given to a builder) written so far: while a builder runs,
+    // the number before its element; afterwards, the document's.
     int codeBlockCount() const { return m_codeBlocks; }
     // Characters of the text in closed blocks (laid out once; the tail after them is relaid).
     qsizetype closedLength() const { return m_closedLength; }
@@ -49,6 +56,7 @@ private:
     QTextDocument* m_document;
     MarkdownStyle m_style;
     MarkdownDocumentBuilder::CodeBlockBuilder m_codeBlock;
+    MarkdownDocumentBuilder::InlineCodeBuilder m_inlineCode;
     QString m_markdown;
     bool m_shown = false;
     qsizetype m_closedLength = 0;

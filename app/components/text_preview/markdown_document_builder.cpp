@@ -21,10 +21,12 @@ QString attributeText(const MD_ATTRIBUTE& attribute)
 class Renderer {
 public:
     Renderer(QTextCursor& cursor, bool fresh, const MarkdownStyle& style,
-        const MarkdownDocumentBuilder::CodeBlockBuilder& code)
+        const MarkdownDocumentBuilder::CodeBlockBuilder& code,
+        const MarkdownDocumentBuilder::InlineCodeBuilder& inlineCode)
         : m_cursor(cursor)
         , m_style(style)
         , m_codeBlock(code ? code : MarkdownDocumentBuilder::defaultCodeBlock)
+        , m_inlineCodeBuilder(inlineCode)
     {
         QTextCharFormat base;
         base.setFontFamilies({style.fontFamily});
@@ -51,8 +53,8 @@ public:
         parser.enter_span = [](MD_SPANTYPE type, void* detail, void* self) {
             return static_cast<Renderer*>(self)->enterSpan(type, detail);
         };
-        parser.leave_span = [](MD_SPANTYPE, void*, void* self) {
-            static_cast<Renderer*>(self)->popFormat();
+        parser.leave_span = [](MD_SPANTYPE type, void*, void* self) {
+            static_cast<Renderer*>(self)->leaveSpan(type);
             return 0;
         };
         parser.text = [](MD_TEXTTYPE type, const MD_CHAR* text, MD_SIZE size, void* self) {
@@ -73,6 +75,17 @@ private:
     {
         if (m_formats.size() > 1)
             m_formats.pop_back();
+    }
+
+    void leaveSpan(MD_SPANTYPE type)
+    {
+        if (type == MD_SPAN_CODE && m_inInlineCode) {
+            m_inInlineCode = false;
+            if (m_fresh)
+                openBlock();
+            m_inlineCodeBuilder(m_cursor, m_inlineCodeText, m_formats[m_formats.size() > 1 ? m_formats.size() - 2 : 0]);
+        }
+        popFormat();
     }
 
     // A fresh block for a new paragraph, heading or item: the empty one at hand, or a new one.
@@ -250,6 +263,10 @@ private:
             format.setFontUnderline(true);
             break;
         case MD_SPAN_CODE:
+            if (m_inlineCodeBuilder) {
+                m_inInlineCode = true;
+                m_inlineCodeText.clear();
+            }
             format.setFontFamilies({QStringLiteral("monospace")});
             format.setBackground(m_style.codeBackground);
             break;
@@ -270,6 +287,10 @@ private:
     {
         if (m_inCode) {
             m_codeText += text;
+            return 0;
+        }
+        if (m_inInlineCode) {
+            m_inlineCodeText += text;
             return 0;
         }
         if (m_fresh)
@@ -313,6 +334,9 @@ private:
     QTextCursor& m_cursor;
     const MarkdownStyle& m_style;
     MarkdownDocumentBuilder::CodeBlockBuilder m_codeBlock;
+    MarkdownDocumentBuilder::InlineCodeBuilder m_inlineCodeBuilder;
+    bool m_inInlineCode = false;
+    QString m_inlineCodeText;
     std::vector<QTextCharFormat> m_formats;
     std::vector<ListState> m_lists;
     int m_quoteDepth = 0;
@@ -329,18 +353,18 @@ private:
 
 } // namespace
 
-void MarkdownDocumentBuilder::build(
-    QTextDocument* document, const QString& markdown, const MarkdownStyle& style, const CodeBlockBuilder& codeBlock)
+void MarkdownDocumentBuilder::build(QTextDocument* document, const QString& markdown, const MarkdownStyle& style,
+    const CodeBlockBuilder& codeBlock, const InlineCodeBuilder& inlineCode)
 {
     document->clear();
     QTextCursor cursor(document);
-    append(cursor, true, markdown, style, codeBlock);
+    append(cursor, true, markdown, style, codeBlock, inlineCode);
 }
 
 bool MarkdownDocumentBuilder::append(QTextCursor& cursor, bool fresh, const QString& markdown,
-    const MarkdownStyle& style, const CodeBlockBuilder& codeBlock)
+    const MarkdownStyle& style, const CodeBlockBuilder& codeBlock, const InlineCodeBuilder& inlineCode)
 {
-    Renderer renderer(cursor, fresh, style, codeBlock);
+    Renderer renderer(cursor, fresh, style, codeBlock, inlineCode);
     renderer.run(markdown);
     return renderer.fresh();
 }

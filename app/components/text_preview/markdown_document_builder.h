@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class QTextCharFormat;
 class QTextCursor;
 class QTextDocument;
 
@@ -25,14 +26,18 @@ public:
     using CodeBlockBuilder = std::function<void(
         QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style)>;
 
+    // Writes one inline code span at the cursor, in the paragraph's `format`; none: monospace text.
+    using InlineCodeBuilder
+        = std::function<void(QTextCursor& cursor, const QString& code, const QTextCharFormat& format)>;
+
     // Replaces `document`'s content by the rendering of `markdown`.
     static void build(QTextDocument* document, const QString& markdown, const MarkdownStyle& style,
-        const CodeBlockBuilder& codeBlock = {});
+        const CodeBlockBuilder& codeBlock = {}, const InlineCodeBuilder& inlineCode = {});
     // Renders `markdown` at `cursor`, the end of a document, and leaves the cursor at the new end.
     // `fresh`: the cursor's block is empty and takes the first block (a new document, or the block
     // after a table). Returns the same for the block the rendering ends in.
     static bool append(QTextCursor& cursor, bool fresh, const QString& markdown, const MarkdownStyle& style,
-        const CodeBlockBuilder& codeBlock = {});
+        const CodeBlockBuilder& codeBlock = {}, const InlineCodeBuilder& inlineCode = {});
     static void defaultCodeBlock(
         QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style);
 };

@@ -9,6 +9,7 @@
 #include "services/organisation_api.h"
 #include "services/upload_api.h"
 #include "utils/dialogs/confirm_dialog.h"
+#include "utils/http/answer_or_nothing.h"
 #include "utils/log/logger.h"
 #include "utils/upload/minio_upload_service.h"
 
@@ -39,11 +40,6 @@ template <typename Item> QList<Item> idNameItems(const Json& list)
             name.is_string() ? QString::fromStdString(name.get<std::string>()) : QString()});
     }
     return items;
-}
-
-void logAccountFailure(const char* step, const std::exception& error)
-{
-    logger::debug(QLatin1String(step) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
 }
 
 void logUploadProgress(qint64 sent, qint64 total)
@@ -80,16 +76,10 @@ void AccountSetLogic::dropUnknownDepartment()
 QCoro::Task<void> AccountSetLogic::getDepartMent()
 {
     QPointer self(this);
-    DeparMents answer;
-    try {
-        auto requestBody = Json{{"key", "value"}};
-        answer = co_await DepartMentAPI::getDeparMents(std::move(requestBody));
-    } catch (const std::exception& error) {
-        logAccountFailure("getDepartMent", error);
-        co_return;
-    }
-    if (self)
-        applyDepartments(answer.list);
+    auto request = DepartMentAPI::getDeparMents(Json{{"key", "value"}});
+    const std::optional<DeparMents> answer = co_await answerOrNothing("getDepartMent", std::move(request));
+    if (self && answer)
+        applyDepartments(answer->list);
 }
 
 void AccountSetLogic::applyDepartments(const nlohmann::ordered_json& list)
@@ -104,16 +94,11 @@ void AccountSetLogic::applyDepartments(const nlohmann::ordered_json& list)
 QCoro::Task<void> AccountSetLogic::getUserDetail()
 {
     QPointer self(this);
-    MyUserInfoResponseModel profile;
-    try {
-        auto requestBody = Json{{"key", "val"}};
-        profile = co_await LoginAPI::getUserInfo(std::move(requestBody));
-    } catch (const std::exception& error) {
-        logAccountFailure("getUserDetail", error);
-        co_return;
-    }
-    if (self)
-        applyProfile(profile);
+    auto request = LoginAPI::getUserInfo(Json{{"key", "val"}});
+    const std::optional<MyUserInfoResponseModel> profile
+        = co_await answerOrNothing("getUserDetail", std::move(request));
+    if (self && profile)
+        applyProfile(*profile);
 }
 
 void AccountSetLogic::applyProfile(const MyUserInfoResponseModel& profile)
@@ -132,16 +117,10 @@ void AccountSetLogic::applyProfile(const MyUserInfoResponseModel& profile)
 QCoro::Task<void> AccountSetLogic::getJobs()
 {
     QPointer self(this);
-    JobsModel answer;
-    try {
-        auto requestBody = Json{{"key", "value"}};
-        answer = co_await JobsAPI::getList(std::move(requestBody));
-    } catch (const std::exception& error) {
-        logAccountFailure("getJobs", error);
-        co_return;
-    }
-    if (self)
-        applyPosts(answer.list);
+    auto request = JobsAPI::getList(Json{{"key", "value"}});
+    const std::optional<JobsModel> answer = co_await answerOrNothing("getJobs", std::move(request));
+    if (self && answer)
+        applyPosts(answer->list);
 }
 
 void AccountSetLogic::applyPosts(const nlohmann::ordered_json& list)
@@ -189,17 +168,14 @@ QCoro::Task<void> AccountSetLogic::updateUserInfo()
     Overlay::instance().showLoading(QStringLiteral("修改中..."));
     const QString savedName = name;
     const QString savedAvatar = avatar;
-    qint64 code = -1;
-    try {
-        auto requestBody = Json{{"name", savedName.toStdString()}, {"avatar", savedAvatar.toStdString()},
-            {"dept_id", deptId}, {"post_id", postIds.toStdString()}, {"remark", remark.toStdString()}};
-        code = co_await LoginAPI::updateUserInfo(std::move(requestBody));
-    } catch (const std::exception& error) {
-        logAccountFailure("updateUserInfo", error);
+    auto request
+        = LoginAPI::updateUserInfo(Json{{"name", savedName.toStdString()}, {"avatar", savedAvatar.toStdString()},
+            {"dept_id", deptId}, {"post_id", postIds.toStdString()}, {"remark", remark.toStdString()}});
+    const std::optional<qint64> code = co_await answerOrNothing("updateUserInfo", std::move(request));
+    if (!code)
         co_return;
-    }
     // The IM profile follows only what the server saved.
-    if (code != 0) {
+    if (*code != 0) {
         dismissLoading();
         co_return;
     }
@@ -242,13 +218,8 @@ QCoro::Task<void> AccountSetLogic::uploadAvatar(QString path)
     QPointer self(this);
     uploading = true;
     update({kSaveId});
-    MinioPreModel form;
-    try {
-        auto requestBody = Json{{"suffix", suffix.toStdString()}, {"method", "post"}};
-        form = co_await UploadAPI::getMinioPreUrl(std::move(requestBody));
-    } catch (const std::exception& error) {
-        logAccountFailure("uploadAvatar", error);
-    }
+    auto request = UploadAPI::getMinioPreUrl(Json{{"suffix", suffix.toStdString()}, {"method", "post"}});
+    const MinioPreModel form = (co_await answerOrNothing("uploadAvatar", std::move(request))).value_or(MinioPreModel());
     if (!self)
         co_return;
     if (form.url.isEmpty()) {

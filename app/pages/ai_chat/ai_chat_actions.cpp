@@ -13,6 +13,7 @@
 #include "widgets/im_views.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -101,8 +102,11 @@ void AiChatController::multiSelMsg(const Message& message, bool checked)
         list.removeAll(message);
         if (checked)
             list.append(message);
-        std::stable_sort(list.begin(), list.end(),
-            [](const Message& a, const Message& b) { return a.createTime.value_or(0) < b.createTime.value_or(0); });
+        // Oldest first; messages of one millisecond in the order the server numbered them.
+        std::stable_sort(list.begin(), list.end(), [](const Message& a, const Message& b) {
+            return std::pair(a.createTime.value_or(0), a.seq.value_or(0))
+                < std::pair(b.createTime.value_or(0), b.seq.value_or(0));
+        });
     });
 }
 

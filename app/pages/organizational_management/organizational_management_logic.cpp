@@ -6,7 +6,7 @@
 #include "pages/ucenter/dismiss_loading.h"
 #include "services/login_api.h"
 #include "services/organisation_api.h"
-#include "utils/log/logger.h"
+#include "utils/http/answer_or_nothing.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -21,12 +21,6 @@ std::optional<qint64> integerOf(const QString& text)
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     return ok ? std::optional<qint64>(value) : std::nullopt;
-}
-
-void logOrganisationFailure(const char* step, const std::exception& error)
-{
-    // The client has shown the failure.
-    logger::debug(QLatin1String(step) + QStringLiteral(": ") + QString::fromUtf8(error.what()));
 }
 
 } // namespace
@@ -53,17 +47,11 @@ QString OrganizationalManagementLogic::organisationName() const
 QCoro::Task<void> OrganizationalManagementLogic::getOpenIds()
 {
     QPointer self(this);
-    OpenIdResponseModel answer;
-    try {
-        auto requestBody = Json{{"key", "val"}};
-        answer = co_await LoginAPI::getOpenId(std::move(requestBody));
-    } catch (const std::exception& error) {
-        logOrganisationFailure("getOpenIds", error);
+    auto request = LoginAPI::getOpenId(Json{{"key", "val"}});
+    const std::optional<OpenIdResponseModel> answer = co_await answerOrNothing("getOpenIds", std::move(request));
+    if (!self || !answer || answer->list.empty() || !answer->list.at(0).is_object())
         co_return;
-    }
-    if (!self || answer.list.empty() || !answer.list.at(0).is_object())
-        co_return;
-    orgInfo = answer.list.at(0);
+    orgInfo = answer->list.at(0);
     update({kOrgId});
     getLocalUser();
 }
@@ -82,34 +70,22 @@ void OrganizationalManagementLogic::getLocalUser()
 QCoro::Task<void> OrganizationalManagementLogic::getDepartMent()
 {
     QPointer self(this);
-    DeparMents answer;
-    try {
-        auto requestBody = Json{{"key", "value"}};
-        answer = co_await DepartMentAPI::getDeparMents(std::move(requestBody));
-    } catch (const std::exception& error) {
-        logOrganisationFailure("getDepartMent", error);
+    auto request = DepartMentAPI::getDeparMents(Json{{"key", "value"}});
+    const std::optional<DeparMents> answer = co_await answerOrNothing("getDepartMent", std::move(request));
+    if (!self || !answer)
         co_return;
-    }
-    if (!self)
-        co_return;
-    departmentTree = ListToTreeUtil::listToTree(answer.list);
+    departmentTree = ListToTreeUtil::listToTree(answer->list);
     update({kTreeId});
 }
 
 QCoro::Task<void> OrganizationalManagementLogic::getJobs()
 {
     QPointer self(this);
-    JobsModel answer;
-    try {
-        auto requestBody = Json{{"key", "value"}};
-        answer = co_await JobsAPI::getList(std::move(requestBody));
-    } catch (const std::exception& error) {
-        logOrganisationFailure("getJobs", error);
+    auto request = JobsAPI::getList(Json{{"key", "value"}});
+    const std::optional<JobsModel> answer = co_await answerOrNothing("getJobs", std::move(request));
+    if (!self || !answer)
         co_return;
-    }
-    if (!self)
-        co_return;
-    for (const Json& item : answer.list) {
+    for (const Json& item : answer->list) {
         if (!item.is_object())
             continue;
         executives.append({ListToTreeUtil::textForm(item.value("id", Json())),
@@ -124,18 +100,12 @@ QCoro::Task<void> OrganizationalManagementLogic::addDepartment()
 {
     QPointer self(this);
     const QString name = QStringLiteral("新部门");
-    AddDeparMentModel added;
-    try {
-        auto requestBody = Json{{"pid", 0}, {"name", name.toStdString()}};
-        added = co_await DepartMentAPI::addDeparMents(std::move(requestBody));
-    } catch (const std::exception& error) {
-        logOrganisationFailure("addDepartment", error);
-        co_return;
-    }
-    if (!self || added.id == 0)
+    auto request = DepartMentAPI::addDeparMents(Json{{"pid", 0}, {"name", name.toStdString()}});
+    const std::optional<AddDeparMentModel> added = co_await answerOrNothing("addDepartment", std::move(request));
+    if (!self || !added || added->id == 0)
         co_return;
     auto node = std::make_unique<TreeNode>();
-    node->id = QString::number(added.id);
+    node->id = QString::number(added->id);
     node->pid = QStringLiteral("0");
     node->name = name;
     departmentTree.push_back(std::move(node));
@@ -146,23 +116,20 @@ QCoro::Task<void> OrganizationalManagementLogic::addSubDepartment(QString parent
 {
     QPointer self(this);
     Overlay::instance().showLoading(QStringLiteral("添加中..."), Overlay::Mask::Dark);
-    AddDeparMentModel added;
-    try {
-        auto requestBody = Json{{"pid", integerOf(parentId).value_or(0)}, {"name", name.toStdString()}};
-        added = co_await DepartMentAPI::addDeparMents(std::move(requestBody));
-    } catch (const std::exception& error) {
-        logOrganisationFailure("addSubDepartment", error);
+    auto request
+        = DepartMentAPI::addDeparMents(Json{{"pid", integerOf(parentId).value_or(0)}, {"name", name.toStdString()}});
+    const std::optional<AddDeparMentModel> added = co_await answerOrNothing("addSubDepartment", std::move(request));
+    if (!added)
         co_return;
-    }
     dismissLoading();
-    if (!self || added.id == 0)
+    if (!self || added->id == 0)
         co_return;
     // The forest may have been loaded again meanwhile: the parent is looked up by id.
     TreeNode* parent = ListToTreeUtil::find(departmentTree, parentId);
     if (!parent)
         co_return;
     auto node = std::make_unique<TreeNode>();
-    node->id = QString::number(added.id);
+    node->id = QString::number(added->id);
     node->pid = parentId;
     node->name = name;
     parent->children.push_back(std::move(node));
@@ -178,16 +145,13 @@ QCoro::Task<void> OrganizationalManagementLogic::renameDepartment(QString id, QS
     // A top-level department whose parent is "" is sent with the parent 0.
     const qint64 pid = integerOf(node->pid.value_or(QString())).value_or(0);
     Overlay::instance().showLoading(QStringLiteral("修改中..."), Overlay::Mask::Dark);
-    qint64 code = -1;
-    try {
-        auto requestBody = Json{{"id", integerOf(id).value_or(0)}, {"pid", pid}, {"name", name.toStdString()}};
-        code = co_await DepartMentAPI::updateName(std::move(requestBody));
-    } catch (const std::exception& error) {
-        logOrganisationFailure("renameDepartment", error);
+    auto request = DepartMentAPI::updateName(
+        Json{{"id", integerOf(id).value_or(0)}, {"pid", pid}, {"name", name.toStdString()}});
+    const std::optional<qint64> code = co_await answerOrNothing("renameDepartment", std::move(request));
+    if (!code)
         co_return;
-    }
     dismissLoading();
-    if (!self || code != 0)
+    if (!self || *code != 0)
         co_return;
     if (TreeNode* renamed = ListToTreeUtil::find(departmentTree, id)) {
         renamed->name = name;
@@ -199,16 +163,12 @@ QCoro::Task<void> OrganizationalManagementLogic::removeDepartment(QString id)
 {
     QPointer self(this);
     Overlay::instance().showLoading(QStringLiteral("删除中..."), Overlay::Mask::Dark);
-    qint64 code = -1;
-    try {
-        auto requestBody = Json{{"ids", Json::array({id.toStdString()})}};
-        code = co_await DepartMentAPI::removeDeparMent(std::move(requestBody));
-    } catch (const std::exception& error) {
-        logOrganisationFailure("removeDepartment", error);
+    auto request = DepartMentAPI::removeDeparMent(Json{{"ids", Json::array({id.toStdString()})}});
+    const std::optional<qint64> code = co_await answerOrNothing("removeDepartment", std::move(request));
+    if (!code)
         co_return;
-    }
     dismissLoading();
-    if (!self || code != 0)
+    if (!self || *code != 0)
         co_return;
     Overlay::instance().showToast(QStringLiteral("删除成功"));
     getDepartMent();
@@ -218,17 +178,11 @@ QCoro::Task<void> OrganizationalManagementLogic::addExecutive()
 {
     QPointer self(this);
     const QString name = QStringLiteral("新职位");
-    AddJobModel added;
-    try {
-        auto requestBody = Json{{"name", name.toStdString()}, {"code", name.toStdString()}, {"sort", 1}};
-        added = co_await JobsAPI::add(std::move(requestBody));
-    } catch (const std::exception& error) {
-        logOrganisationFailure("addExecutive", error);
+    auto request = JobsAPI::add(Json{{"name", name.toStdString()}, {"code", name.toStdString()}, {"sort", 1}});
+    const std::optional<AddJobModel> added = co_await answerOrNothing("addExecutive", std::move(request));
+    if (!self || !added || added->id == 0)
         co_return;
-    }
-    if (!self || added.id == 0)
-        co_return;
-    executives.append({QString::number(added.id), name, QStringLiteral("1")});
+    executives.append({QString::number(added->id), name, QStringLiteral("1")});
     update({kPostsId});
 }
 
@@ -268,13 +222,8 @@ QCoro::Task<void> OrganizationalManagementLogic::updateExecutive(QString field, 
         co_return;
     }
     const std::string name = (naming ? text : post->name).toStdString();
-    qint64 code = -1;
-    try {
-        auto requestBody = Json{{"id", *postId}, {"code", name}, {"name", name}, {"sort", *sort}};
-        code = co_await JobsAPI::update(std::move(requestBody));
-    } catch (const std::exception& error) {
-        logOrganisationFailure("updateExecutive", error);
-    }
+    auto request = JobsAPI::update(Json{{"id", *postId}, {"code", name}, {"name", name}, {"sort", *sort}});
+    const qint64 code = (co_await answerOrNothing("updateExecutive", std::move(request))).value_or(-1);
     if (!self)
         co_return;
     for (Executive& executive : executives) {
@@ -291,16 +240,12 @@ QCoro::Task<void> OrganizationalManagementLogic::removeExecutive(QString id)
     if (!postId)
         co_return;
     Overlay::instance().showLoading(QStringLiteral("删除中..."), Overlay::Mask::Dark);
-    qint64 code = -1;
-    try {
-        auto requestBody = Json{{"ids", Json::array({*postId})}};
-        code = co_await JobsAPI::remove(std::move(requestBody));
-    } catch (const std::exception& error) {
-        logOrganisationFailure("removeExecutive", error);
+    auto request = JobsAPI::remove(Json{{"ids", Json::array({*postId})}});
+    const std::optional<qint64> code = co_await answerOrNothing("removeExecutive", std::move(request));
+    if (!code)
         co_return;
-    }
     dismissLoading();
-    if (!self || code != 0)
+    if (!self || *code != 0)
         co_return;
     Overlay::instance().showToast(QStringLiteral("删除成功"));
     const QString removed = id;

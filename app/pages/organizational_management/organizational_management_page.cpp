@@ -3,11 +3,11 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/plain_label.h"
+#include "components/common/titled_scroll_page.h"
 #include "framework/overlay.h"
 #include "framework/registry.h"
 #include "pages/organizational_management/department_dialogs.h"
 #include "pages/organizational_management/organizational_management_logic.h"
-#include "pages/project_list/back_title_bar.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -83,15 +82,9 @@ OrganizationalManagementPage::OrganizationalManagementPage(QWidget* parent)
     , m_postRows(new QVBoxLayout(m_posts))
     , m_addExecutive(organisationButton(QStringLiteral("添加岗位"), "addExecutive"))
 {
-    setObjectName(QStringLiteral("orgPage"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new BackTitleBar(QStringLiteral("组织架构")));
-
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("orgContent"));
-    auto* list = new QVBoxLayout(content);
+    QVBoxLayout* list = layOutTitledScrollPage(
+        this, QStringLiteral("orgPage"), QStringLiteral("组织架构"), QStringLiteral("orgContent"))
+                            .content;
     list->setContentsMargins(16, 12, 16, 16);
     list->setSpacing(16);
 
@@ -132,12 +125,6 @@ OrganizationalManagementPage::OrganizationalManagementPage(QWidget* parent)
     posts->addWidget(m_posts);
     posts->addWidget(m_addExecutive);
     list->addStretch();
-
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
 
     QPointer<OrganizationalManagementLogic> logic = m_logic;
     connect(m_addDepartment, &QPushButton::clicked, m_logic, [logic] { logic->addDepartment(); });

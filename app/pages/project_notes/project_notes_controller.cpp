@@ -6,11 +6,7 @@
 #include "framework/registry.h"
 #include "pages/project_notes/notes_api_backend.h"
 #include "services/notes_api.h"
-#include "utils/download/download_save.h"
-#include "utils/log/logger.h"
-
-#include <QDateTime>
-#include <QTemporaryFile>
+#include "utils/download/docx_export.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -230,29 +226,7 @@ QCoro::Task<void> ProjectNotesController::export_(QString id)
         overlay.showToast(QStringLiteral("获取下载地址失败"));
         co_return;
     }
-    const QString name = note->title + QLatin1Char('_') + QString::number(QDateTime::currentMSecsSinceEpoch())
-        + QStringLiteral(".docx");
-    try {
-        overlay.showLoading(QStringLiteral("正在下载文件..."));
-        auto downloading = download_save::downloadToTemporary(url, [](qint64 received, qint64 total) {
-            if (total > 0)
-                Overlay::instance().showProgress(double(received) / double(total),
-                    QStringLiteral("下载进度: ") + QString::number(received * 100 / total) + QLatin1Char('%'));
-        });
-        const std::shared_ptr<QTemporaryFile> file = co_await downloading;
-        overlay.dismiss();
-        const auto path = download_save::askSavePath({QStringLiteral("保存Docx文件"), name, QStringLiteral("docx")});
-        if (!path) {
-            logger::info(QStringLiteral("用户取消了保存操作"));
-            co_return; // the temporary file goes with `file`
-        }
-        download_save::writeReplacing(*path, *file);
-        overlay.showToast(QStringLiteral("保存Docx文件成功"));
-    } catch (const std::exception& error) {
-        overlay.dismiss();
-        logger::error(QStringLiteral("导出失败: ") + QString::fromUtf8(error.what()));
-        overlay.showToast(QStringLiteral("导出失败: ") + QString::fromUtf8(error.what()));
-    }
+    co_await download_save::saveDocx(url, download_save::docxExportName(note->title));
 }
 
 QCoro::Task<void> ProjectNotesController::createProjectMaterialByContent(QString content, int level)

@@ -3,9 +3,9 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/tap_area.h"
+#include "components/common/titled_scroll_page.h"
 #include "framework/registry.h"
 #include "framework/router.h"
-#include "pages/project_list/back_title_bar.h"
 #include "pages/vip/vip_controller.h"
 
 #include <QGridLayout>
@@ -15,7 +15,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -62,15 +61,9 @@ VipPage::VipPage(QWidget* parent)
     , m_recharge(walletLogButton(QStringLiteral("充值记录"), QStringLiteral("wallet-open"), "rechargeLog"))
     , m_buy(new QPushButton(QStringLiteral("立即购买")))
 {
-    setObjectName(QStringLiteral("vipPage"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new BackTitleBar(QStringLiteral("我的钱包")));
-
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("vipContent"));
-    auto* list = new QVBoxLayout(content);
+    QVBoxLayout* list = layOutTitledScrollPage(
+        this, QStringLiteral("vipPage"), QStringLiteral("我的钱包"), QStringLiteral("vipContent"))
+                            .content;
     list->setContentsMargins(15, 12, 15, 16);
     list->setSpacing(16);
 
@@ -142,12 +135,6 @@ VipPage::VipPage(QWidget* parent)
     connect(m_buy, &QPushButton::clicked, m_controller, [controller] { controller->pay(); });
     list->addWidget(m_buy);
     list->addStretch();
-
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
 
     m_controller->watch(this, [this] { refresh(); });
     followTheme(this, [this](const ThemeData& theme) {

@@ -4,17 +4,16 @@
 #include "common/theme/theme_follower.h"
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/plain_label.h"
+#include "components/common/titled_scroll_page.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/my_friend/new_friend/new_friend_logic.h"
-#include "pages/project_list/back_title_bar.h"
 #include "utils/dialogs/confirm_dialog.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -97,23 +96,13 @@ NewFriendPage::NewFriendPage(QWidget* parent)
               : Registry::instance().put(std::make_unique<NewFriendLogic>()))
     , m_rows(new QVBoxLayout)
 {
-    setObjectName(QStringLiteral("newFriendPage"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new BackTitleBar(QStringLiteral("新的好友")));
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("newFriendList"));
-    auto* list = new QVBoxLayout(content);
+    QVBoxLayout* list = layOutTitledScrollPage(
+        this, QStringLiteral("newFriendPage"), QStringLiteral("新的好友"), QStringLiteral("newFriendList"))
+                            .content;
     list->setContentsMargins(0, 8, 0, 8);
     m_rows->setSpacing(1);
     list->addLayout(m_rows);
     list->addStretch();
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
-    column->addWidget(scroll, 1);
     m_logic->watch(this, [this] { rebuild(); });
     followTheme(this, [this](const ThemeData& theme) {
         setStyleSheet(

@@ -52,11 +52,11 @@ ProjectManagerPage::ProjectManagerPage(QWidget* parent)
     for (int i = 0; i < m_list->cardCount(); ++i)
         connectCard(m_list->card(i));
 
-    m_strip = new AttachmentStrip(m_column);
+    m_strip = new AttachmentStrip(AttachmentChip::Unprocessed::Plain, m_column);
     column->addWidget(m_strip);
     connect(m_strip, &AttachmentStrip::removeRequested, this,
         [this](int index) { m_controller->attachments().delInputFile(index); });
-    m_composer = new ComposerBox(m_column);
+    m_composer = new ComposerBox(ComposerBox::Kind::Chat, m_column);
     column->addWidget(m_composer, 0, Qt::AlignHCenter);
     m_expertBox = new ExpertBox;
     m_composer->setPicker(m_expertBox);

@@ -131,7 +131,7 @@ SessionListPage::SessionListPage(QWidget* parent)
     m_projectSlot = new QVBoxLayout;
     column->addLayout(m_projectSlot);
 
-    m_composer = new ComposerBox(m_column);
+    m_composer = new ComposerBox(ComposerBox::Kind::NewSession, m_column);
     column->addWidget(m_composer);
     connect(m_composer, &ComposerBox::sendRequested, this, [this] {
         m_controller->input = m_composer->field()->toPlainText();

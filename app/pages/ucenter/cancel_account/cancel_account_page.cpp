@@ -3,8 +3,8 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/tap_area.h"
+#include "components/common/titled_scroll_page.h"
 #include "framework/registry.h"
-#include "pages/project_list/back_title_bar.h"
 #include "pages/ucenter/cancel_account/cancel_account_logic.h"
 
 #include <QCheckBox>
@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -22,15 +21,10 @@ CancelAccountPage::CancelAccountPage(QWidget* parent)
     , m_box(new QCheckBox)
     , m_apply(new QPushButton(QStringLiteral("申请注销")))
 {
-    setObjectName(QStringLiteral("cancelAccountPage"));
-    setAttribute(Qt::WA_StyledBackground);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(new BackTitleBar(QStringLiteral("注销账号")));
-
-    auto* upper = new QWidget;
-    upper->setObjectName(QStringLiteral("cancelAccountUpper"));
-    auto* list = new QVBoxLayout(upper);
+    const TitledScrollPage frame = layOutTitledScrollPage(
+        this, QStringLiteral("cancelAccountPage"), QStringLiteral("注销账号"), QStringLiteral("cancelAccountUpper"));
+    QVBoxLayout* column = frame.page;
+    QVBoxLayout* list = frame.content;
     list->setContentsMargins(10, 20, 10, 10);
     auto* mark = new QLabel(QStringLiteral("✕"));
     mark->setFixedSize(40, 40);
@@ -57,11 +51,6 @@ CancelAccountPage::CancelAccountPage(QWidget* parent)
         boxColumn->addWidget(_buildStepItem(m_logic->steps[index], index + 1));
     list->addWidget(box);
     list->addStretch();
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(upper);
-    column->addWidget(scroll, 1);
 
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("cancelAccountCard"));

@@ -1,5 +1,6 @@
 #include "pages/project_info/session_list/menu/panel_slots.h"
 
+#include "components/expert/chat/expert_chat_view.h"
 #include "components/file_write/chat/components/kg_com/kg_com.h"
 #include "pages/project_info/session_list/commpoents/project_kg/project_notice_md_page.h"
 
@@ -21,6 +22,10 @@ std::map<Panel, Factory>& panelFactories()
         {Panel::Materials,
             [](const QString& projectId, std::function<void()>, QWidget* parent) -> QWidget* {
                 return new ProjectNoticeMdPage(projectId, parent);
+            }},
+        {Panel::ExpertChat,
+            [](const QString& projectId, std::function<void()>, QWidget* parent) -> QWidget* {
+                return new ExpertChatView(projectId, parent);
             }},
     };
     return factories;

@@ -1,7 +1,7 @@
 // Panels of other features that the side menus and the chat controls popup show: the project
 // knowledge-base panel (KgCom), the materials and information page (ProjectNoticeMdPage) and the
-// expert chat. A feature may set its factory; a slot without one shows a labelled placeholder
-// (the expert chat, until it lands).
+// expert chat (ExpertChatView). A feature may set its factory; a slot without one shows a labelled
+// placeholder.
 #pragma once
 
 #include <QString>

@@ -1,0 +1,22 @@
+// The chat panels' selection toolbar: a rounded card with "复制", "添加知识库" and "添加资料库",
+// each hiding the bar before it acts on the selected text: copy (toast "已复制到剪贴板"), the
+// layer dialog and a text material at the chosen layer, or the text as an IM text material.
+// Floats over its panel; the panel places it and keeps the selected text.
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class SelectionToolBar : public QWidget {
+    Q_OBJECT
+public:
+    // `projectId` and `selectedText` are read at each tap.
+    SelectionToolBar(std::function<QString()> projectId, std::function<QString()> selectedText, QWidget* parent);
+
+    // Puts `text` on the clipboard and shows "已复制到剪贴板".
+    static void copyText(const QString& text);
+
+private:
+    std::function<QString()> m_projectId;
+    std::function<QString()> m_selectedText;
+};

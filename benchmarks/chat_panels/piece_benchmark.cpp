@@ -1,0 +1,54 @@
+// The view's share of one streamed piece in the expert panel: the last answer's text grows and
+// the list rebuilds the card named by the piece's update id, after 10, 100 and 1,000 messages.
+// Flat when only the last card is rebuilt, whatever the conversation's length. Offscreen.
+#include "components/chat/message_list.h"
+#include "components/chat_engine/chat_engine.h"
+#include "components/expert/chat/expert_chat_config.h"
+
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+std::vector<nlohmann::ordered_json> panelConversation(int count)
+{
+    std::vector<nlohmann::ordered_json> messages;
+    for (int i = 0; i < count; ++i) {
+        const bool question = i % 2 == 0;
+        messages.push_back(
+            {{"role", question ? "user" : "assistant"}, {"id", std::to_string(100000 + i)}, {"edit", false},
+                {"content", {{"content", question ? "这个项目的进度如何？" : "项目进展顺利，**三项**任务已完成。"}}},
+                {"level_ids", ""}, {"path", "100000"}, {"pid", "0"}, {"ex", ""}});
+    }
+    return messages;
+}
+
+void PiecePerConversationLength(benchmark::State& bench)
+{
+    ChatEngine engine(expert_chat::config(nullptr));
+    engine.setMessages(panelConversation(int(bench.range(0))));
+    MessageList list(engine);
+    list.resize(800, 600);
+    const int last = engine.messages().size() - 1;
+    const QStringList ids{engine.config().rebuildId(last)};
+    // Two answers of one length, so each piece renders the same amount of text.
+    const QString answers[] = {QStringLiteral("项目进展顺利，新的一段。"), QStringLiteral("项目进展顺利，又一段。。")};
+    int piece = 0;
+    for (auto _ : bench) {
+        engine.setContentText(last, answers[++piece % 2]);
+        list.rebuild(ids);
+    }
+}
+BENCHMARK(PiecePerConversationLength)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

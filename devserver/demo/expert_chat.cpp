@@ -1,0 +1,268 @@
+// The demo's chat panels: per project an expert conversation growing from one root message (ids of
+// six characters and more) with streamed answers holding a Mermaid and an SVG block, regenerated
+// answers as siblings, branch switches and deletion; the association switch kept per project and
+// the ticked-file count (0 or 2 by project); and the report amendment streamed in five steps over
+// four tasks half a second apart ("出错" in a text fails it), its runs kept for the history.
+#include "devserver/demo/demo.h"
+#include "devserver/demo/requests.h"
+#include "devserver/demo/session.h"
+
+#include <QDateTime>
+#include <QMap>
+#include <memory>
+
+namespace devserver::demo {
+
+namespace {
+
+constexpr auto kExpertDemoAnswer = "以下是梳理后的**项目推进流程**：\n\n"
+                                   "```mermaid\ngraph LR\n  立项 --> 调研 --> 撰写 --> 评审\n```\n\n"
+                                   "关键节点的示意图：\n\n"
+                                   "```svg\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"120\" height=\"40\">"
+                                   "<rect width=\"120\" height=\"40\" rx=\"6\" fill=\"#6366F1\"/></svg>\n```\n\n"
+                                   "建议先确认 `调研范围`，再分配撰写任务。";
+
+struct ExpertNode {
+    std::string role;
+    std::string content;
+    std::string parent; // empty for the root
+    std::vector<std::string> children;
+    std::string ex;
+};
+
+// One project's conversation tree and the branch shown.
+struct ExpertTree {
+    QMap<QString, ExpertNode> nodes;
+    std::string root;
+    std::string leaf;
+};
+
+struct ExpertChatDemo {
+    QMap<QString, ExpertTree> trees; // project id -> tree
+    QMap<QString, int> association; // project id -> the switch
+    QMap<QString, Json> amendmentRuns; // report id -> runs, newest first
+    int nextId = 300001;
+};
+
+std::string expertPath(const ExpertTree& tree, std::string id)
+{
+    std::string path = id;
+    while (!tree.nodes[QString::fromStdString(id)].parent.empty()) {
+        id = tree.nodes[QString::fromStdString(id)].parent;
+        path = id + "_" + path;
+    }
+    return path;
+}
+
+std::string joinedChildren(const ExpertNode& node)
+{
+    std::string ids;
+    for (const std::string& child : node.children)
+        ids += (ids.empty() ? "" : "_") + child;
+    return ids;
+}
+
+Json expertMessage(const ExpertTree& tree, const std::string& id)
+{
+    const ExpertNode& node = tree.nodes[QString::fromStdString(id)];
+    return Json{{"role", node.role}, {"id", id}, {"content", {{"content", node.content}, {"think", ""}}},
+        {"level_ids", joinedChildren(node)}, {"path", expertPath(tree, id)},
+        {"pid", node.parent.empty() ? "0" : node.parent}, {"ex", node.ex}};
+}
+
+ExpertTree& expertTree(ExpertChatDemo& demo, const QString& project)
+{
+    ExpertTree& tree = demo.trees[project];
+    if (tree.root.empty()) {
+        tree.root = std::to_string(demo.nextId++);
+        tree.nodes[QString::fromStdString(tree.root)] = ExpertNode{"assistant", "项目对话开始", {}, {}, ""};
+        tree.leaf = tree.root;
+    }
+    return tree;
+}
+
+Json expertLog(const ExpertTree& tree)
+{
+    std::vector<std::string> ids;
+    for (std::string id = tree.leaf; !id.empty(); id = tree.nodes[QString::fromStdString(id)].parent)
+        ids.insert(ids.begin(), id);
+    Json list = Json::array();
+    for (const std::string& id : ids)
+        list.push_back(expertMessage(tree, id));
+    return list;
+}
+
+std::string addNode(ExpertChatDemo& demo, ExpertTree& tree, const std::string& parent, ExpertNode node)
+{
+    const std::string id = std::to_string(demo.nextId++);
+    node.parent = parent;
+    tree.nodes[QString::fromStdString(id)] = std::move(node);
+    tree.nodes[QString::fromStdString(parent)].children.push_back(id);
+    return id;
+}
+
+Reply expertStream(ExpertChatDemo& demo, const RecordedRequest& request)
+{
+    const Json body = bodyOf(request);
+    ExpertTree& tree = expertTree(demo, QString::fromStdString(textOf(body, "project_id")));
+    const std::string retry = textOf(body, "retry_id");
+    std::string parent = textOf(body, "pid");
+    if (!tree.nodes.contains(QString::fromStdString(parent)))
+        parent = tree.leaf;
+    std::string question;
+    if (!retry.empty()) {
+        question = parent; // a regeneration answers the same question again
+    } else {
+        question
+            = addNode(demo, tree, parent, ExpertNode{"user", textOf(body, "inp"), {}, {}, textOf(body, "ex", "[]")});
+    }
+    const std::string answer = addNode(demo, tree, question, ExpertNode{"assistant", kExpertDemoAnswer, {}, {}, ""});
+    tree.leaf = answer;
+
+    QByteArray stream = streamEvent({{"event", "think"}, {"data", "先回顾项目资料，再给出建议。"}});
+    if (retry.empty()) {
+        Json asked = expertMessage(tree, question);
+        stream += streamEvent({{"event", "message"}, {"role", "user"}, {"id", question}, {"ex", asked["ex"]},
+            {"path", asked["path"]}, {"level_ids", asked["level_ids"]}, {"data", asked["content"]}});
+    }
+    const QString text = QString::fromUtf8(kExpertDemoAnswer);
+    const std::string answerPath = expertPath(tree, answer);
+    for (qsizetype at = 0; at < text.size(); at += 16)
+        stream += streamEvent({{"event", "message"}, {"role", "assistant"}, {"id", answer}, {"path", answerPath},
+            {"level_ids", ""}, {"data", {{"content", text.mid(at, 16).toStdString()}}}});
+    stream += streamEvent(
+        {{"event", "father"}, {"level_ids", joinedChildren(tree.nodes[QString::fromStdString(question)])}});
+    stream += streamEvent(
+        {{"event", "end"}, {"data", {{"content", kExpertDemoAnswer}, {"think", "先回顾项目资料，再给出建议。"}}}});
+    QList<int> cuts;
+    for (int at = 64; at < stream.size(); at += 64)
+        cuts << at;
+    return Reply::stream(cutAt(stream, cuts), std::chrono::milliseconds(30));
+}
+
+// Four tasks; each step finishes one more, step 5 all of them.
+Json amendmentProgress(int step, const Json& inputs)
+{
+    const char* titles[] = {"理解修改意见", "定位相关章节", "生成修改内容", "写回报告"};
+    Json tasks = Json::array();
+    for (int n = 1; n <= 4; ++n) {
+        Json task{{"title", titles[n - 1]}, {"status_desc", n < step ? "已完成" : (n == step ? "进行中" : "等待中")}};
+        if (n == 1 && step > 1) {
+            Json points = Json::array();
+            int k = 0;
+            for (const Json& input : inputs)
+                points.push_back(Json{{"info", {{"requirements", input}}},
+                    {"details",
+                        Json::array({Json{{"name", "修改点" + std::to_string(++k)},
+                            {"suggestion", "按意见调整相关段落的表述，并补充数据出处。"}}})}});
+            task["list"] = points.dump();
+        }
+        if (n == 2 && step > 2)
+            task["checked"]
+                = Json::array({Json{{"name", "第一章 项目背景"}, {"suggestion", "补充政策背景与市场规模。"}}});
+        if (n == 3 && step > 3)
+            task["checked"] = Json::array({Json{{"name", "第一章 项目背景"},
+                {"answer",
+                    "近年来，新能源电池回收市场持续扩大，相关政策陆续出台。\n行业规模预计三年内翻番。\n"
+                    "主要企业加快布局回收网络。\n地方政府推出试点项目。"}}});
+        tasks.push_back(std::move(task));
+    }
+    const char* headlines[]
+        = {"正在理解修改意见...", "正在定位相关章节...", "正在生成修改内容...", "正在写回报告...", "修改完成"};
+    return Json{{"title", headlines[std::clamp(step, 1, 5) - 1]}, {"step", step}, {"task_list", tasks}};
+}
+
+Reply amendmentStream(ExpertChatDemo& demo, const RecordedRequest& request)
+{
+    const Json body = bodyOf(request);
+    const Json inputs = body.value("inputs", Json::array());
+    Json& runs = demo.amendmentRuns[QString::fromStdString(textOf(body, "report_id"))];
+    if (!runs.is_array())
+        runs = Json::array();
+    runs.insert(runs.begin(),
+        Json{{"inputs", inputs},
+            {"create_time",
+                QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString()}});
+    const bool fails = inputs.dump().find("出错") != std::string::npos;
+    QList<QByteArray> chunks;
+    for (int step = 1; step <= 5; ++step) {
+        if (fails && step == 3) {
+            chunks << streamEvent({{"event", "error"}, {"data", "修改内容生成失败"}});
+            break;
+        }
+        chunks << streamEvent({{"event", "message"}, {"role", "assistant"}, {"id", "0"}, {"path", "0"},
+            {"level_ids", ""}, {"data", amendmentProgress(step, inputs)}});
+    }
+    chunks << streamEvent({{"event", "end"}, {"data", {{"content", "修改完成"}}}});
+    return Reply::stream(chunks, std::chrono::milliseconds(500));
+}
+
+// The demo's panels (one for the process: the project record reads the switch from it).
+std::shared_ptr<ExpertChatDemo>& expertChatDemo()
+{
+    static auto demo = std::make_shared<ExpertChatDemo>();
+    return demo;
+}
+
+Json seededAmendmentRuns()
+{
+    return Json::array(
+        {Json{{"inputs", Json::array({"把第一章的标题改为“项目背景与意义”", "第二段补充政策背景，\n并注明出处"})},
+            {"create_time", "2025-02-21 15:30:00"}}});
+}
+
+} // namespace
+
+int associationKnowledge(const QString& projectId)
+{
+    return expertChatDemo()->association.value(projectId, 1);
+}
+
+void installExpertChat(DevServer& server)
+{
+    std::shared_ptr<ExpertChatDemo> demo = expertChatDemo() = std::make_shared<ExpertChatDemo>();
+    demo->amendmentRuns[QStringLiteral("501")] = seededAmendmentRuns();
+    server.route("GET", "/im-p/api/v1/expert/chat/log", signedIn([demo](const RecordedRequest& request) {
+        return Reply::envelope(expertLog(expertTree(*demo, QString::fromStdString(queryText(request, "project_id")))));
+    }));
+    server.route("POST", "/im-p/api/v1/expert/chat/stream",
+        signedIn([demo](const RecordedRequest& request) { return expertStream(*demo, request); }));
+    server.route("POST", "/im-p/api/v1/expert/chat/switch", signedIn([demo](const RecordedRequest& request) {
+        const std::string path = textOf(bodyOf(request), "path");
+        const std::string last = path.substr(path.rfind('_') == std::string::npos ? 0 : path.rfind('_') + 1);
+        for (ExpertTree& tree : demo->trees) {
+            if (!tree.nodes.contains(QString::fromStdString(last)))
+                continue;
+            std::string leaf = last;
+            while (!tree.nodes[QString::fromStdString(leaf)].children.empty())
+                leaf = tree.nodes[QString::fromStdString(leaf)].children.back();
+            tree.leaf = leaf;
+            return Reply::envelope(expertLog(tree));
+        }
+        return Reply::failure(1, "分支不存在");
+    }));
+    server.route("POST", "/im-p/api/v1/expert/chat/delete", signedIn([demo](const RecordedRequest& request) {
+        demo->trees.remove(QString::fromStdString(textOf(bodyOf(request), "project_id")));
+        return Reply::envelope(std::nullopt);
+    }));
+    server.route("GET", "/im-p/api/v1/expert/statistics_pkg_count", signedIn([](const RecordedRequest& request) {
+        // Even project ids have two ticked files, odd ones none.
+        const long long id = queryNumber(request, "project_id");
+        return Reply::envelope(Json(id % 2 == 0 ? 2 : 0));
+    }));
+    server.route("POST", "/im-p/api/v1/project/p/updata_prompt", signedIn([demo](const RecordedRequest& request) {
+        const Json body = bodyOf(request);
+        if (body.contains("association_knowledge"))
+            demo->association[QString::fromStdString(textOf(body, "project_id"))]
+                = int(numberOf(body, "association_knowledge"));
+        return Reply::envelope(std::nullopt);
+    }));
+    server.route("POST", "/im-p/api/v1/project/report/stream_modify",
+        signedIn([demo](const RecordedRequest& request) { return amendmentStream(*demo, request); }));
+    server.route("GET", "/im-p/api/v1/project/report/modify_log", signedIn([demo](const RecordedRequest& request) {
+        const Json runs = demo->amendmentRuns.value(QString::fromStdString(queryText(request, "report_id")));
+        return Reply::envelope(runs.is_array() ? runs : Json::array());
+    }));
+}
+
+} // namespace devserver::demo
