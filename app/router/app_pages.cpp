@@ -19,6 +19,8 @@
 #include "pages/app_main/app_main_page.h"
 #include "pages/archive_project/archive_project.h"
 #include "pages/archive_project/archive_project_controller.h"
+#include "pages/create_task/create_task_logic.h"
+#include "pages/create_task/create_task_page.h"
 #include "pages/home_project/home_project.h"
 #include "pages/home_project/home_project_binding.h"
 #include "pages/login/login_logic.h"
@@ -60,6 +62,10 @@
 #include "pages/project_info/session_list/session_list_page.h"
 #include "pages/splash/spalsh_controller.h"
 #include "pages/splash/splash_page.h"
+#include "pages/task_control/task_control_controller.h"
+#include "pages/task_control/task_control_page.h"
+#include "pages/task_member/task_member_logic.h"
+#include "pages/task_member/task_member_page.h"
 #include "pages/ucenter/cancel_account/cancel_account_logic.h"
 #include "pages/ucenter/cancel_account/cancel_account_page.h"
 #include "pages/ucenter/experts_set/experts_set_page.h"
@@ -247,6 +253,18 @@ std::vector<RouteEntry> table()
         {.name = QStringLiteral("/ai_assist"),
             .page = build<AiAssistPage>,
             .bindings = {lazyBinding<AiAssistController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/task_control"),
+            .page = build<TaskControlPage>,
+            .bindings = {lazyBinding<TaskControlController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/task_member"),
+            .page = build<Task_memberPage>,
+            .bindings = {lazyBinding<Task_memberLogic>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/create_task"),
+            .page = build<CreateTaskPage>,
+            .bindings = {lazyBinding<Create_taskLogic>()},
             .middlewares = guarded()},
         {.name = QStringLiteral("/ai_notice"),
             .page = build<AiNoticePage>,

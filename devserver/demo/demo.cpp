@@ -26,6 +26,7 @@ void install(DevServer& server)
     installStartPoints(server);
     installWorkflowChat(server);
     installExpertChat(server);
+    installChatMedia(server);
 }
 
 } // namespace devserver::demo

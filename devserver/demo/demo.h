@@ -3,6 +3,8 @@
 // same way and call them from install().
 #pragma once
 
+#include <string>
+
 class QString;
 
 namespace devserver {
@@ -18,6 +20,9 @@ void install(DevServer& server);
 
 void installAccount(DevServer& server);
 void installProjects(DevServer& server);
+// Puts a new project in progress at the top of the demo board (the workflow's project creation);
+// gives its id.
+std::string createBoardProject(DevServer& server, const std::string& name, const std::string& endTime);
 // The upgrade check and the IM side's call-token route.
 void installImSide(DevServer& server);
 // A project's record, its workspace sessions and the answers of the project area's other routes.
@@ -67,5 +72,7 @@ int associationKnowledge(const QString& projectId);
 void installSitePages(DevServer& server);
 // Generated street-map tiles at "/appmaptile" (no sign-in needed).
 void installMapTiles(DevServer& server);
+// The files of the demo conversation's media messages under "/demo_media/" (no sign-in needed).
+void installChatMedia(DevServer& server);
 
 } // namespace devserver::demo

@@ -3,11 +3,13 @@
 #include "ai_chat_scenes.h"
 #include "assistant_scenes.h"
 #include "call_scenes.h"
+#include "chat_media_scenes.h"
 #include "chat_scenes.h"
 #include "knowledge_scenes.h"
 #include "material_scenes.h"
 #include "panel_scenes.h"
 #include "project_scenes.h"
+#include "task_scenes.h"
 #include "wallet_scenes.h"
 #include "workspace_scenes.h"
 
@@ -50,6 +52,10 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : assistantScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : panelScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : taskScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : chatMediaScenes())
         routes.push_back(std::move(route));
     return routes;
 }

@@ -46,7 +46,9 @@ TEST_F(ImSessionTest, ManyIncomingMessagesArriveInOrderAndNoneIsLost)
         for (int i = 0; i < kMessages; ++i)
             im_fixture::control({{"command", "recvMessage"}, {"sendID", "order-peer"}, {"text", std::to_string(i)}});
     });
-    const bool arrived = waitUntil([&] { return texts.size() >= kMessages && counts.size() >= kMessages; }, 300'000);
+    // The last total comes after the last message (and the total fetched at sign-in may be among
+    // the first ones).
+    const bool arrived = waitUntil([&] { return texts.size() >= kMessages && counts.contains(kMessages); }, 300'000);
     server.join();
     ASSERT_TRUE(arrived) << texts.size() << " messages and " << counts.size() << " counts arrived";
 

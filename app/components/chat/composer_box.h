@@ -26,8 +26,8 @@ public:
         bool isOnline = false;
     };
 
-    // A new session's box; the panels' box has neither the size toggle nor the bottom row, and Enter
-    // sends.
+    // Chat: the workspace's box; NewSession: the new-session page's; Panel: the chat panels' box,
+    // without the size toggle and the bottom row, where Enter sends.
     enum class Kind { Chat, NewSession, Panel };
 
     explicit ComposerBox(Kind kind = Kind::Chat, QWidget* parent = nullptr);

@@ -222,6 +222,9 @@ QList<QByteArray> extraKeysForPath(const QString& path)
     // The spreadsheet assistant's questions and answers: the user's own texts.
     if (path.contains(QLatin1String("/project/excel/")))
         return {"content"};
+    // The questions to the AI workflow service: the user's own texts.
+    if (path.contains(QLatin1String("/workflow/v1/chat-messages")))
+        return {"query"};
     return {};
 }
 

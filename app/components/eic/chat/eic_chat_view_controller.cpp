@@ -1,7 +1,7 @@
 #include "components/eic/chat/eic_chat_view_controller.h"
 
 #include "components/chat_engine/answer_source_model.h"
-#include "components/expert/chat/expert_chat_config.h"
+#include "components/eic/chat/eic_chat_config.h"
 #include "framework/overlay.h"
 #include "services/file_write_api.h"
 #include "services/project_api.h"
@@ -15,41 +15,11 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-QCoro::Task<std::vector<Json>> eicChatLog(QString projectId)
-{
-    Overlay::instance().showLoading(QStringLiteral("加载中..."), Overlay::Mask::Dark);
-    Json list = Json::array();
-    Json query{{"project_id", projectId}};
-    try {
-        list = co_await FileWriteAPI::getKgChatList(std::move(query));
-    } catch (const std::exception&) { // shown by the client
-    }
-    if (Overlay::instance().kind() == Overlay::Kind::Loading)
-        Overlay::instance().dismiss();
-    co_return expert_chat::notEditing(list);
-}
-
-ChatEngineConfig eicConfig()
-{
-    ChatEngineConfig c;
-    c.storage = MessageStore::Storage::Plain;
-    c.transport = ChatEngineConfig::Transport::AlwaysStream;
-    c.streamPath = QStringLiteral("/im-p/api/v1/project/kg/chat/stream");
-    c.body = [](const ChatEngine&, const ChatRequest&) { return Json::object(); };
-    c.errorEventSetsType = false;
-    c.streamFatherUsesIndex = true;
-    c.bodyErrorSwitchesTab = false;
-    c.regenerationNeedsSource = false;
-    c.scrollAfterSwitch = false;
-    c.loadHistory = [](const ChatEngine& engine) { return eicChatLog(engine.projectId); };
-    return c;
-}
-
 } // namespace
 
 EICChatViewController::EICChatViewController(QObject* parent)
     : Controller(parent)
-    , m_engine(new ChatEngine(eicConfig(), this))
+    , m_engine(new ChatEngine(eic_chat::config(), this))
     , m_preview(new PreviewController(this))
     , m_attachments(new AttachmentPipeline(m_engine, this))
 {
@@ -137,4 +107,23 @@ QCoro::Task<bool> EICChatViewController::getProjectInfo()
 QCoro::Task<void> EICChatViewController::getReportChatList()
 {
     return m_engine->getHistoryList();
+}
+
+QCoro::Task<bool> EICChatViewController::resetChat()
+{
+    QPointer<EICChatViewController> self(this);
+    bool deleted = false;
+    Json body{{"project_id", projectId}};
+    try {
+        deleted = co_await FileWriteAPI::resetKgChat(std::move(body));
+    } catch (const std::exception&) {
+    }
+    if (!deleted) {
+        Overlay::instance().showToast(QStringLiteral("删除失败"));
+        co_return false;
+    }
+    Overlay::instance().showToast(QStringLiteral("删除成功"));
+    if (self)
+        getReportChatList();
+    co_return true;
 }

@@ -1,7 +1,8 @@
 // The knowledge-base ("外部信息收集") panel's controller on the chat engine: its start-up (the
 // bus, the web view's warm-up, then the project record alone: no expert list), the stored model
 // choice, the association flag that only clears (nothing is saved), the conversation log under
-// "加载中...", the bus events and the close. Registered by the panel in the Registry.
+// "加载中...", its deletion, the bus events and the close. The engine runs with
+// eic_chat::config(). Registered by the panel in the Registry.
 #pragma once
 
 #include "components/chat_engine/attachment_pipeline.h"
@@ -33,6 +34,8 @@ public:
     void isConnectPKGChange();
     QCoro::Task<bool> getProjectInfo();
     QCoro::Task<void> getReportChatList();
+    // Deletes the conversation: "删除成功" and the log again, or "删除失败".
+    QCoro::Task<bool> resetChat();
 
 protected:
     void onInit() override;

@@ -78,7 +78,7 @@ ExpertChatView::ExpertChatView(const QString& projectId, QWidget* parent)
     for (int i = 0; i < m_list->cardCount(); ++i)
         connectCard(m_list->card(i));
     column->addSpacing(10);
-    m_files = new AttachmentStrip(m_column);
+    m_files = new AttachmentStrip(AttachmentChip::Unprocessed::Veiled, m_column); // any status but "success"
     m_files->setMaximumWidth(752);
     column->addWidget(m_files, 0, Qt::AlignHCenter);
     connect(m_files, &AttachmentStrip::removeRequested, this, [this](int index) {
