@@ -11,10 +11,8 @@
 WorkflowChatSheet::WorkflowChatSheet(
     WorkflowChat* chat, Controller* owner, const WorkflowChatSheetOptions& options, QWidget* parent)
     : QWidget(parent)
-    , m_list(new WorkflowMessageList(MessageSource::of(chat), owner, options.rows, options.tail))
+    , m_list(new WorkflowMessageList(chat, owner, options.rows, options.tail))
 {
-    chat->follow(m_list->verticalScrollBar());
-    connect(chat, &WorkflowChat::recordChanged, m_list, &WorkflowMessageList::updateRow);
     setObjectName(QStringLiteral("workflowChatSheet")); // the frame's style names it: kept by the panels
     QVBoxLayout* column = sheetFrame(this, options.background);
     column->setContentsMargins(0, 8, 0, 8);

@@ -49,6 +49,14 @@ WorkflowMessageList::WorkflowMessageList(
     sync();
 }
 
+WorkflowMessageList::WorkflowMessageList(
+    WorkflowChat* chat, Controller* owner, ChatRowStyle style, TailBuilder tail, QWidget* parent)
+    : WorkflowMessageList(MessageSource::of(chat), owner, std::move(style), std::move(tail), parent)
+{
+    chat->follow(verticalScrollBar());
+    connect(chat, &WorkflowChat::recordChanged, this, &WorkflowMessageList::updateRow);
+}
+
 QList<QWidget*> WorkflowMessageList::rows() const
 {
     QList<QWidget*> out;

@@ -33,6 +33,9 @@ public:
 
     WorkflowMessageList(
         MessageSource source, Controller* owner, ChatRowStyle style, TailBuilder tail = {}, QWidget* parent = nullptr);
+    // The list of a workflow chat: its records, its scroll following and its grown answers.
+    WorkflowMessageList(
+        WorkflowChat* chat, Controller* owner, ChatRowStyle style, TailBuilder tail = {}, QWidget* parent = nullptr);
 
     // Row widgets in order (AnswerRow, UserRow or an empty placeholder).
     QList<QWidget*> rows() const;

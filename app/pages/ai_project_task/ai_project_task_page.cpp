@@ -49,16 +49,14 @@ WorkflowMessageList::TailBuilder groupTaskTail(AiProjectTaskController* controll
 AiProjectTaskPage::AiProjectTaskPage(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::instance().find<AiProjectTaskController>())
-    , m_list(new WorkflowMessageList(
-          MessageSource::of(m_controller->chat()), m_controller, groupTaskRowStyle(), groupTaskTail(m_controller)))
+    , m_list(
+          new WorkflowMessageList(m_controller->chat(), m_controller, groupTaskRowStyle(), groupTaskTail(m_controller)))
 {
     const ThemeData& theme = currentTheme();
     setObjectName(QStringLiteral("aiProjectTaskPage"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#aiProjectTaskPage { background: %1; }").arg(theme.colorScheme.background.name()));
     WorkflowChat* chat = m_controller->chat();
-    chat->follow(m_list->verticalScrollBar());
-    connect(chat, &WorkflowChat::recordChanged, m_list, &WorkflowMessageList::updateRow);
 
     auto* back = new QPushButton;
     back->setObjectName(QStringLiteral("aiProjectTaskBack"));
