@@ -1,15 +1,20 @@
 #include "router/app_pages.h"
 
+#include "components/ai_chat2/ai_chat_view.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "middleware/auth_middleware.h"
 #include "middleware/init_middleware.h"
 #include "pages/account_set/account_set_logic.h"
 #include "pages/account_set/account_set_page.h"
+#include "pages/ai_assist/ai_assist_controller.h"
+#include "pages/ai_assist/ai_assist_page.h"
 #include "pages/ai_chat/ai_chat_binding.h"
 #include "pages/ai_chat/ai_chat_page.h"
 #include "pages/ai_notice/ai_notice_controller.h"
 #include "pages/ai_notice/ai_notice_view.h"
+#include "pages/ai_project_task/ai_project_task_controller.h"
+#include "pages/ai_project_task/ai_project_task_page.h"
 #include "pages/app_main/app_main_binding.h"
 #include "pages/app_main/app_main_page.h"
 #include "pages/archive_project/archive_project.h"
@@ -246,6 +251,10 @@ std::vector<RouteEntry> table()
             .page = build<SplashPage>,
             .bindings = {std::make_shared<SpalshBinding>()},
             .middlewares = guarded()},
+        {.name = QStringLiteral("/ai_assist"),
+            .page = build<AiAssistPage>,
+            .bindings = {lazyBinding<AiAssistController>()},
+            .middlewares = guarded()},
         {.name = QStringLiteral("/task_control"),
             .page = build<TaskControlPage>,
             .bindings = {lazyBinding<TaskControlController>()},
@@ -263,6 +272,10 @@ std::vector<RouteEntry> table()
         {.name = QStringLiteral("/ai_notice"),
             .page = build<AiNoticePage>,
             .bindings = {lazyBinding<AiNoticeController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/ai_project_task"),
+            .page = build<AiProjectTaskPage>,
+            .bindings = {lazyBinding<AiProjectTaskController>()},
             .middlewares = guarded()},
     };
 }
@@ -286,4 +299,5 @@ void AppPages::install()
     Router& router = Router::instance();
     router.addRoutes(routes());
     router.setUnknownRoute(unknownRoute());
+    registerTextOptimisationPanel();
 }

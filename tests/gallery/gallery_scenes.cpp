@@ -1,6 +1,7 @@
 #include "gallery_scenes.h"
 
 #include "ai_chat_scenes.h"
+#include "assistant_scenes.h"
 #include "call_scenes.h"
 #include "chat_media_scenes.h"
 #include "chat_scenes.h"
@@ -51,6 +52,8 @@ std::vector<RouteEntry> galleryRoutes()
     for (RouteEntry& route : walletScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : kagScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : assistantScenes())
         routes.push_back(std::move(route));
     for (RouteEntry& route : panelScenes())
         routes.push_back(std::move(route));
