@@ -17,12 +17,12 @@ inline constexpr auto kStreamPath = "/im-p/api/v1/expert/chat/stream";
 
 ChatEngineConfig config(ExpertChatViewController* controller);
 
-// Every message of a loaded list leaves edit mode.
-std::vector<nlohmann::ordered_json> notEditing(const nlohmann::ordered_json& list);
 // The greeting made from a conversation's first message with an expert's description.
 nlohmann::ordered_json greeting(const nlohmann::ordered_json& first, const QString& description);
 // The project's expert log under "加载中...", with the greeting appended to a one-message log when
-// `description()` (read when the log arrives) is not empty.
-QCoro::Task<std::vector<nlohmann::ordered_json>> expertLog(QString projectId, std::function<QString()> description);
+// `description()` (read when the log arrives) is not empty; without `expertId()` nothing loads.
+// The expert and amendment panels load it.
+ChatEngineConfig::HistoryLoader expertLogLoader(
+    std::function<QString()> expertId, std::function<QString()> description);
 
 } // namespace expert_chat
