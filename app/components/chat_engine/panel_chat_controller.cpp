@@ -31,14 +31,8 @@ void PanelChatController::createEngine(ChatEngineConfig config, ViewSettings set
     });
     if (m_settings.filesUpdateView)
         connect(m_attachments, &AttachmentPipeline::changed, this, [this] { update({QStringLiteral("chatView")}); });
-    if (!m_settings.replyDrivesPreview)
-        return;
-    connect(m_engine, &ChatEngine::codeOpened, this, [this](const nlohmann::ordered_json& code) {
-        m_preview->sandboxData = code;
-        m_preview->showSandboxChange(true, PreviewController::kCodeTab);
-    });
-    connect(m_engine, &ChatEngine::replyEnded, this,
-        [this] { m_preview->codeOrPreviewChange(PreviewController::kPreviewTab); });
+    if (m_settings.replyDrivesPreview)
+        m_preview->followReplies(m_engine);
 }
 
 void PanelChatController::onInit()
