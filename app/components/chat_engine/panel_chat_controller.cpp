@@ -16,7 +16,7 @@ PanelChatController::PanelChatController(QObject* parent)
     connect(m_preview, &PreviewController::changed, this, [this] { update({QStringLiteral("chatView")}); });
 }
 
-void PanelChatController::createEngine(ChatEngineConfig config, ViewSettings settings)
+void PanelChatController::createEngine(ChatEngineConfig config, PanelSettings settings)
 {
     m_settings = std::move(settings);
     m_engine = new ChatEngine(std::move(config), this);

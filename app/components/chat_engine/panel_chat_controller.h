@@ -33,8 +33,8 @@ public:
     QCoro::Task<void> getReportChatList();
 
 protected:
-    // How a panel's views follow the engine.
-    struct ViewSettings {
+    // How a panel follows its engine and what its start-up loads.
+    struct PanelSettings {
         QString chatUpdateId; // the update id of a change of the whole chat (empty: an update without ids)
         bool filesUpdateView = true; // an attachment change updates "chatView"
         bool replyDrivesPreview = true; // a code piece opens the code tab, a reply's end the preview tab
@@ -46,7 +46,7 @@ protected:
     explicit PanelChatController(QObject* parent = nullptr);
     // Called first in the panel's constructor: the engine takes `config` (built with the panel
     // itself, so it cannot come before the panel's QObject).
-    void createEngine(ChatEngineConfig config, ViewSettings settings);
+    void createEngine(ChatEngineConfig config, PanelSettings settings);
 
     // The project's conversation: the model choice, the log, the pane closed.
     void openConversation(const QString& project);
@@ -68,7 +68,7 @@ protected:
 private:
     QCoro::Task<void> startUp();
 
-    ViewSettings m_settings;
+    PanelSettings m_settings;
     ChatEngine* m_engine = nullptr;
     PreviewController* m_preview;
     AttachmentPipeline* m_attachments = nullptr;
