@@ -1,8 +1,7 @@
-// The chat engine's settings of the expert panel: the expert endpoints, open message maps, always
-// streamed, the body's eight keys (and `retry_id`), "请选择专家" before every send, the association
-// check, the files taken after it, `userScrolled` cleared after the busy check, "error" keeping the
-// answer's type, "father" by the send's index, a broken body ending without a tab switch, the
-// history under "加载中..." with the greeting and branches under "切换中..." without a scroll.
+// The chat engine's settings of the expert panel: the panels' shared values
+// (`ChatEngineConfig::panel`) on the expert endpoints, the panel body with `expert_id` and
+// `association_knowledge`, "请选择专家" before every send, the association check, the history
+// under "加载中..." with the greeting and branches under "切换中...".
 #pragma once
 
 #include "components/chat_engine/chat_engine_config.h"
