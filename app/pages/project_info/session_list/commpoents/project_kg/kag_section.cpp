@@ -54,10 +54,12 @@ void KagSection::rebuildCards()
         connect(card, &KagBaseCard::buildRequested, this,
             [record] { KAGTaskModelBox::open(kag_grants::textOf(record.value("id", nlohmann::ordered_json()))); });
         m_flow->addWidget(card);
+        card->show(); // at once, so the fill check below measures it
     }
     auto* add = new KagBaseCard(m_cards);
     connect(add, &KagBaseCard::opened, this, &KagSection::addKAGkg);
     m_flow->addWidget(add);
+    add->show();
     m_cards->updateGeometry();
     QTimer::singleShot(0, this, &KagSection::fillWhileShort);
 }
