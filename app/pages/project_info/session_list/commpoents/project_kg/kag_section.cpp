@@ -1,6 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_kg/kag_section.h"
 
 #include "components/common/flow_layout.h"
+#include "components/common/layout_utils.h"
 #include "components/load_more/load_more_list.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_chat_model_box.h"
@@ -40,13 +41,7 @@ KagSection::KagSection(QString projectId, QWidget* parent)
 
 void KagSection::rebuildCards()
 {
-    while (QLayoutItem* item = m_flow->takeAt(0)) {
-        if (QWidget* card = item->widget()) {
-            card->hide();
-            card->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_flow);
     for (const nlohmann::ordered_json& record : m_controller->kgList) {
         auto* card = new KagBaseCard(record, m_cards);
         connect(card, &KagBaseCard::opened, this, [this, record] { openBase(record); });
