@@ -2,6 +2,7 @@
 
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/dialog_frame.h"
+#include "components/common/layout_utils.h"
 #include "components/common/tap_area.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
@@ -179,13 +180,7 @@ QCoro::Task<void> AddCompanyMembersDialog::addSelected()
 
 void AddCompanyMembersDialog::rebuild()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_rows);
     m_rowViews.clear();
     const QList<int> shown = m_shown.value_or([this] {
         QList<int> all;
