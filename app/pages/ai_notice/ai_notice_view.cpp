@@ -1,5 +1,6 @@
 #include "pages/ai_notice/ai_notice_view.h"
 
+#include "components/common/layout_utils.h"
 #include "components/common/member_page.h"
 #include "components/load_more/paged_rows.h"
 #include "components/slide_row/slide_row.h"
@@ -58,13 +59,7 @@ void AiNoticePage::rebuild()
     const auto& reminders = m_controller->taskClocks.data;
     m_rows->showState(reminders.isEmpty(), m_controller->loadState, reminders.size() >= AiNoticeController::kPageSize);
     QVBoxLayout* rows = m_rows->rows();
-    while (QLayoutItem* item = rows->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(rows);
     m_rowViews.clear();
     for (int i = 0; i < reminders.size(); ++i)
         rows->addWidget(makeRow(i));

@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/elided_label.h"
+#include "components/common/layout_utils.h"
 #include "components/common/tap_area.h"
 #include "components/load_more/paged_rows.h"
 #include "components/slide_row/slide_row.h"
@@ -73,10 +74,7 @@ void ArchiveProject::rebuild()
     const auto& rows = m_controller->projectModal.data;
     m_rows->showState(rows.isEmpty(), m_controller->loadState, m_controller->fullPage());
     QVBoxLayout* column = m_rows->rows();
-    while (QLayoutItem* item = column->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutNow(column);
     for (const ProjectDatum& project : rows)
         column->addWidget(makeRow(project));
 }

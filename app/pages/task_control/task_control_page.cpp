@@ -1,5 +1,6 @@
 #include "pages/task_control/task_control_page.h"
 
+#include "components/common/layout_utils.h"
 #include "components/common/member_page.h"
 #include "components/load_more/paged_rows.h"
 #include "components/slide_row/slide_row.h"
@@ -50,13 +51,7 @@ void TaskControlPage::rebuild()
     const auto& tasks = m_controller->taskModal.data;
     m_rows->showState(tasks.isEmpty(), m_controller->loadState, m_controller->fullPage());
     QVBoxLayout* rows = m_rows->rows();
-    while (QLayoutItem* item = rows->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(rows);
     m_rowViews.clear();
     for (const TaskDatum& task : tasks) {
         SlideRow* row = makeTaskRow(m_controller, task);
