@@ -162,7 +162,7 @@ void ShareModelBox::rebuildRows()
     for (int i = 0; i < m_tabs.size(); ++i)
         m_tabs[i]->setStyleSheet(i + 1 == pageType ? QStringLiteral("border:none;border-bottom:2px solid #257CFF;")
                                                    : QStringLiteral("border:none;"));
-    kg_busy::clearLayout(m_rows);
+    clearLayout(m_rows);
     for (const Json& template_ : shareModelList)
         m_rows->addWidget(row(template_));
     if (isLoading) {
