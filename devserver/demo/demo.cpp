@@ -26,6 +26,7 @@ void install(DevServer& server)
     installStartPoints(server);
     installWorkflowChat(server);
     installExpertChat(server);
+    installEicChat(server);
 }
 
 } // namespace devserver::demo
