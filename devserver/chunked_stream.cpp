@@ -29,10 +29,7 @@ void ChunkedStream::writeNext()
     if (!socket_ || ended_)
         return;
     if (next_ < chunks_.size()) {
-        const QByteArray& chunk = chunks_.at(next_++);
-        // An empty chunk would end the body; it carries nothing, so it is left out.
-        if (!chunk.isEmpty())
-            socket_->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+        writeChunk(chunks_.at(next_++));
         if (next_ < chunks_.size() || keepOpen_)
             return;
     }
@@ -43,6 +40,25 @@ void ChunkedStream::writeNext()
     socket_->write("0\r\n\r\n");
     ended_ = true;
     timer_.stop();
+}
+
+void ChunkedStream::writeChunk(const QByteArray& chunk)
+{
+    // An empty chunk would end the body; it carries nothing, so it is left out.
+    if (socket_ && !ended_ && !chunk.isEmpty())
+        socket_->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
+}
+
+void ChunkedStream::follow(const std::shared_ptr<StreamFeed>& feed)
+{
+    feed_ = feed;
+    // Fed chunks wait for the listed ones.
+    connect(feed.get(), &StreamFeed::written, this, [this](const QByteArray& chunk) {
+        if (next_ < chunks_.size())
+            chunks_.append(chunk);
+        else
+            writeChunk(chunk);
+    });
 }
 
 } // namespace devserver

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "devserver/reply.h"
+#include "devserver/stream_feed.h"
 
 #include <QObject>
 #include <QPointer>
@@ -18,12 +19,16 @@ public:
     // Headers (status line included) must already be written to `socket`.
     ChunkedStream(QTcpSocket* socket, QList<QByteArray> chunks, std::chrono::milliseconds delay, bool keepOpen);
 
+    // Sends what `feed` is given after the chunks, while the stream is open.
+    void follow(const std::shared_ptr<StreamFeed>& feed);
+
 signals:
     // The client closed the connection before the last chunk went out.
     void dropped();
 
 private:
     void writeNext();
+    void writeChunk(const QByteArray& chunk);
 
     QPointer<QTcpSocket> socket_;
     QList<QByteArray> chunks_;
@@ -31,6 +36,7 @@ private:
     qsizetype next_ = 0;
     bool ended_ = false;
     QTimer timer_;
+    std::shared_ptr<StreamFeed> feed_;
 };
 
 } // namespace devserver

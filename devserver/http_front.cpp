@@ -64,6 +64,8 @@ void HttpFront::write(QHttpServerResponder responder, const Reply& reply, const 
     responder.writeBody(QByteArray());
     auto* stream = new ChunkedStream(responder.socket(), reply.chunks, reply.chunkDelay, reply.keepOpen);
     connect(stream, &ChunkedStream::dropped, this, [this, path] { emit streamDropped(path); });
+    if (reply.feed)
+        stream->follow(reply.feed);
 }
 
 void HttpFront::missingHandler(const QHttpServerRequest&, QTcpSocket*)

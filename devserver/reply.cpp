@@ -70,6 +70,13 @@ Reply& Reply::withKeepOpen()
     return *this;
 }
 
+Reply& Reply::withFeed(std::shared_ptr<StreamFeed> source)
+{
+    keepOpen = true;
+    feed = std::move(source);
+    return *this;
+}
+
 QByteArray streamEvent(const nlohmann::ordered_json& event)
 {
     return "data: " + dump(event) + "\n\n";

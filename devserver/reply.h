@@ -7,11 +7,14 @@
 #include <QByteArray>
 #include <QList>
 #include <chrono>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
 namespace devserver {
+
+class StreamFeed;
 
 struct Reply {
     int statusCode = 200;
@@ -24,6 +27,8 @@ struct Reply {
     QList<QByteArray> chunks;
     std::chrono::milliseconds chunkDelay{0};
     bool keepOpen = false;
+    // Kept-open streams: what the handler writes here later goes out as further chunks.
+    std::shared_ptr<StreamFeed> feed;
 
     // 200 with the server envelope {"code", "msg", "data"}; no "data" key when `data` is empty.
     static Reply envelope(std::optional<nlohmann::ordered_json> data, int code = 0, const std::string& msg = "success");
@@ -44,6 +49,8 @@ struct Reply {
 
     Reply& withHeader(const QByteArray& name, const QByteArray& value);
     Reply& withKeepOpen();
+    // Keeps the stream open and sends what `feed` is given from now on.
+    Reply& withFeed(std::shared_ptr<StreamFeed> feed);
 };
 
 // One stream event as the server writes it: "data: " + the JSON object + a blank line.

@@ -1,19 +1,26 @@
 #include "router/app_pages.h"
 
+#include "components/ai_chat2/ai_chat_view.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "middleware/auth_middleware.h"
 #include "middleware/init_middleware.h"
 #include "pages/account_set/account_set_logic.h"
 #include "pages/account_set/account_set_page.h"
+#include "pages/ai_assist/ai_assist_controller.h"
+#include "pages/ai_assist/ai_assist_page.h"
 #include "pages/ai_chat/ai_chat_binding.h"
 #include "pages/ai_chat/ai_chat_page.h"
 #include "pages/ai_notice/ai_notice_controller.h"
 #include "pages/ai_notice/ai_notice_view.h"
+#include "pages/ai_project_task/ai_project_task_controller.h"
+#include "pages/ai_project_task/ai_project_task_page.h"
 #include "pages/app_main/app_main_binding.h"
 #include "pages/app_main/app_main_page.h"
 #include "pages/archive_project/archive_project.h"
 #include "pages/archive_project/archive_project_controller.h"
+#include "pages/create_task/create_task_logic.h"
+#include "pages/create_task/create_task_page.h"
 #include "pages/home_project/home_project.h"
 #include "pages/home_project/home_project_binding.h"
 #include "pages/login/login_logic.h"
@@ -53,8 +60,13 @@
 #include "pages/project_info/project_manager/project_manager_page.h"
 #include "pages/project_info/project_set/project_set_page.h"
 #include "pages/project_info/session_list/session_list_page.h"
+#include "pages/project_report/project_report_page.h"
 #include "pages/splash/spalsh_controller.h"
 #include "pages/splash/splash_page.h"
+#include "pages/task_control/task_control_controller.h"
+#include "pages/task_control/task_control_page.h"
+#include "pages/task_member/task_member_logic.h"
+#include "pages/task_member/task_member_page.h"
 #include "pages/ucenter/cancel_account/cancel_account_logic.h"
 #include "pages/ucenter/cancel_account/cancel_account_page.h"
 #include "pages/ucenter/experts_set/experts_set_page.h"
@@ -239,9 +251,31 @@ std::vector<RouteEntry> table()
             .page = build<SplashPage>,
             .bindings = {std::make_shared<SpalshBinding>()},
             .middlewares = guarded()},
+        {.name = QStringLiteral("/ai_assist"),
+            .page = build<AiAssistPage>,
+            .bindings = {lazyBinding<AiAssistController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/task_control"),
+            .page = build<TaskControlPage>,
+            .bindings = {lazyBinding<TaskControlController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/task_member"),
+            .page = build<Task_memberPage>,
+            .bindings = {lazyBinding<Task_memberLogic>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/create_task"),
+            .page = build<CreateTaskPage>,
+            .bindings = {lazyBinding<Create_taskLogic>()},
+            .middlewares = guarded()},
+        // The report page registers its controller.
+        {.name = QStringLiteral("/file_write"), .page = build<ProjectReportPage>, .middlewares = guarded()},
         {.name = QStringLiteral("/ai_notice"),
             .page = build<AiNoticePage>,
             .bindings = {lazyBinding<AiNoticeController>()},
+            .middlewares = guarded()},
+        {.name = QStringLiteral("/ai_project_task"),
+            .page = build<AiProjectTaskPage>,
+            .bindings = {lazyBinding<AiProjectTaskController>()},
             .middlewares = guarded()},
     };
 }
@@ -265,4 +299,5 @@ void AppPages::install()
     Router& router = Router::instance();
     router.addRoutes(routes());
     router.setUnknownRoute(unknownRoute());
+    registerTextOptimisationPanel();
 }

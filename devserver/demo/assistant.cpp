@@ -3,6 +3,11 @@
 #include "devserver/demo/demo.h"
 #include "devserver/demo/requests.h"
 #include "devserver/demo/session.h"
+#include "devserver/stream_feed.h"
+
+#include <QHash>
+#include <QString>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -23,7 +28,37 @@ struct Assistants {
         {"id": "f2", "project_id": "3106", "desc": "完成数据接入方案评审", "progress": "45.5", "create_time": "2025-04-08 17:00:00"},
         {"id": "f1", "project_id": "3106", "desc": "项目启动", "progress": "10", "create_time": "2025-03-20 10:00:00"}])");
     int nextId = 10;
+    // The open event stream of each assistant task.
+    QHash<QString, std::weak_ptr<StreamFeed>> taskStreams;
+    int nextAnswer = 0;
 };
+
+QByteArray assistantLine(const Json& event)
+{
+    return "data: " + QByteArray::fromStdString(event.dump()) + "\n";
+}
+
+// Answers an input on the task's open stream: loading, the answer in pieces 60 ms apart, then
+// the end and the wait for the next input.
+void answerOnTaskStream(const std::shared_ptr<StreamFeed>& feed, const std::string& input, int answer)
+{
+    const QString text = QString::fromStdString("关于「" + input
+        + "」：项目整体进展正常。\n\n| 任务 | 负责人 | 开始 | 截止 | 进度 | 风险说明 |\n|---|---|---|---|---|---|\n"
+          "| 接入园区电表数据 | 张伟 | 04-01 | 04-15 | 60% | B 栋电表接口尚待联调 |\n"
+          "| 能耗告警规则评审 | 李娜 | 04-10 | 04-20 | 0% | 评审时间尚未确定 |\n\n"
+          "建议本周优先完成电表数据接入。");
+    QList<QByteArray> lines{assistantLine({{"event", "loading"}})};
+    const std::string id = "s" + std::to_string(answer);
+    for (qsizetype at = 0; at < text.size(); at += 8)
+        lines << assistantLine({{"event", "message"}, {"id", id}, {"data", text.mid(at, 8).toStdString()}});
+    lines << assistantLine({{"event", "end"}}) << assistantLine({{"event", "userinput"}});
+    std::weak_ptr<StreamFeed> target = feed;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        QTimer::singleShot(int(i) * 60, [target, line = lines[i]] {
+            if (auto open = target.lock())
+                open->write(line);
+        });
+}
 
 Json byProject(const Json& rows, const std::string& project)
 {
@@ -43,25 +78,35 @@ Reply removeById(Json& rows, const RecordedRequest& request, const char* missing
     return rows.size() < before ? Reply::envelope(std::nullopt) : Reply::failure(1, missing);
 }
 
-void installProjectAi(DevServer& server)
+void installProjectAi(DevServer& server, std::shared_ptr<Assistants> state)
 {
     server.route("GET", "/im-p/api/v1/project_ai/list", signedIn([](const RecordedRequest& request) {
         const std::string project = queryText(request, "project_id");
+        // Newest first, as the server sends them.
         const Json rows = Json::array({
-            {{"create_time", "2025-04-10 09:00:00"}, {"deleted", 0}, {"id", "a1"},
-                {"message", "本周有哪些任务即将到期？"}, {"project_id", project}, {"role", "user"},
-                {"update_time", "2025-04-10 09:00:00"}, {"user_id", std::to_string(kUserId)}},
             {{"create_time", "2025-04-10 09:00:05"}, {"deleted", 0}, {"id", "a2"},
                 {"message", "「接入园区电表数据」将于 04-15 到期，建议优先跟进。"}, {"project_id", project},
                 {"role", "assistant"}, {"update_time", "2025-04-10 09:00:05"}, {"user_id", std::to_string(kUserId)}},
+            {{"create_time", "2025-04-10 09:00:00"}, {"deleted", 0}, {"id", "a1"},
+                {"message", "本周有哪些任务即将到期？"}, {"project_id", project}, {"role", "user"},
+                {"update_time", "2025-04-10 09:00:00"}, {"user_id", std::to_string(kUserId)}},
         });
         return Reply::envelope(Json{{"data", rows}, {"total", rows.size()}});
     }));
     server.route("POST", "/im-p/api/v1/project_ai/monitoring", signedIn([](const RecordedRequest& request) {
         return Reply::envelope(Json{{"task_id", "task-" + textOf(bodyOf(request), "project_id")}});
     }));
-    server.route("POST", "/im-p/api/v1/project_ai/input",
-        signedIn([](const RecordedRequest&) { return Reply::envelope(std::nullopt); }));
+    server.route("POST", "/im-p/api/v1/project_ai/stream", signedIn([state](const RecordedRequest& request) {
+        auto feed = std::make_shared<StreamFeed>();
+        state->taskStreams.insert(QString::fromStdString(textOf(bodyOf(request), "task_id")), feed);
+        return Reply::stream({}).withFeed(feed);
+    }));
+    server.route("POST", "/im-p/api/v1/project_ai/input", signedIn([state](const RecordedRequest& request) {
+        const Json body = bodyOf(request);
+        if (auto feed = state->taskStreams.value(QString::fromStdString(textOf(body, "task_id"))).lock())
+            answerOnTaskStream(feed, textOf(body, "input_data"), ++state->nextAnswer);
+        return Reply::envelope(std::nullopt);
+    }));
 }
 
 void installNotices(DevServer& server, std::shared_ptr<Assistants> state)
@@ -145,7 +190,7 @@ void installFollowUp(DevServer& server, std::shared_ptr<Assistants> state)
 void installAssistants(DevServer& server)
 {
     auto state = std::make_shared<Assistants>();
-    installProjectAi(server);
+    installProjectAi(server, state);
     installNotices(server, state);
     installWorkflows(server);
     installFollowUp(server, state);

@@ -24,9 +24,12 @@ void install(DevServer& server)
     installKnowledgeLayers(server);
     installKnowledge(server);
     installStartPoints(server);
+    installReportPage(server);
     installWorkflowChat(server);
+    installKag(server);
     installExpertChat(server);
     installEicChat(server);
+    installChatMedia(server);
 }
 
 } // namespace devserver::demo

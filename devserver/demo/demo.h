@@ -3,6 +3,8 @@
 // same way and call them from install().
 #pragma once
 
+#include <string>
+
 class QString;
 
 namespace devserver {
@@ -18,6 +20,9 @@ void install(DevServer& server);
 
 void installAccount(DevServer& server);
 void installProjects(DevServer& server);
+// Puts a new project in progress at the top of the demo board (the workflow's project creation);
+// gives its id.
+std::string createBoardProject(DevServer& server, const std::string& name, const std::string& endTime);
 // The upgrade check and the IM side's call-token route.
 void installImSide(DevServer& server);
 // A project's record, its workspace sessions and the answers of the project area's other routes.
@@ -46,7 +51,10 @@ void installExperts(DevServer& server);
 void installReports(DevServer& server);
 // A project's material library and knowledge layers (replaces the plain answers of those routes).
 void installKnowledge(DevServer& server);
-// Start-point templates, a report's start point, document conversion, transcription and the
+// The report page: outlines, chapter texts, streams, automatic writing, Word import and export
+// (replaces the plain outline answers; installed after the start points).
+void installReportPage(DevServer& server);
+// Start-point templates, document conversion, transcription and the
 // streamed analysis frame.
 void installStartPoints(DevServer& server);
 // The workspace chat: streamed and socket answers, the material filter, stored code and its
@@ -58,6 +66,8 @@ struct ProjectCustody;
 // GET /im-p/api/v1/project/info: a project's full record, with its owner, group chat and
 // postponed end as `custody` holds them (projectCustody(server), devserver/demo/project_custody.h).
 Reply projectInfo(const ProjectCustody& custody, const RecordedRequest& request);
+// The KAG service: knowledge bases, passwords, question answering, extraction jobs and logs.
+void installKag(DevServer& server);
 // The chat panels: the expert conversation, the association switch, the ticked-file count, and
 // the report amendment with its history.
 void installExpertChat(DevServer& server);
@@ -68,5 +78,7 @@ int associationKnowledge(const QString& projectId);
 void installSitePages(DevServer& server);
 // Generated street-map tiles at "/appmaptile" (no sign-in needed).
 void installMapTiles(DevServer& server);
+// The files of the demo conversation's media messages under "/demo_media/" (no sign-in needed).
+void installChatMedia(DevServer& server);
 
 } // namespace devserver::demo

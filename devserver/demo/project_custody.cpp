@@ -41,10 +41,11 @@ std::string ProjectCustody::group(const std::string& project) const
 
 std::shared_ptr<ProjectCustody> projectCustody(DevServer& server)
 {
-    auto* holder = server.findChild<CustodyHolder*>(QString(), Qt::FindDirectChildrenOnly);
-    if (!holder)
-        holder = new CustodyHolder(&server);
-    return holder->book;
+    // By its C++ type: the holder has no meta-object of its own, so findChild would take any child.
+    for (QObject* child : server.children())
+        if (auto* holder = dynamic_cast<CustodyHolder*>(child))
+            return holder->book;
+    return (new CustodyHolder(&server))->book;
 }
 
 void installProjectCustody(DevServer& server)

@@ -30,6 +30,15 @@ Json message(const std::string& id, const std::string& pid, const std::string& p
         {"expert_ids", Json::array()}, {"expert_info", Json::array()}, {"expert_msgs", Json::array()}};
 }
 
+// The greeting every session starts with: its history's root, whose id and path a first question
+// names as its parent.
+Json sessionRoot(int sessionId)
+{
+    const std::string id = std::to_string(sessionId) + "01";
+    return message(id, std::to_string(sessionId), std::to_string(sessionId) + "_" + id, "assistant",
+        "你好，我是澜川知策。可以向我提问项目资料、让我分析数据或撰写内容。");
+}
+
 } // namespace
 
 // GET /im-p/api/v1/project/info: the board row with the record's other fields; owner, group chat
@@ -86,6 +95,7 @@ struct Workspace {
             "| 方式 | 适用表计 | 频率 |\n|---|---|---|\n| 电表直采 | 分项电表 | 15 分钟 |\n"
             "| 人工补录 | 水、气表 | 每月 |");
         messages["9001"] = Json::array({question, second});
+        messages["9002"] = Json::array({sessionRoot(9002)});
         branches["9001_100101_100102"] = Json::array({question, first});
         branches["9001_100101_100103"] = Json::array({question, second});
     }
@@ -132,6 +142,7 @@ void installSessions(DevServer& server)
             Json{{"id", std::to_string(id)}, {"prompt", ""}, {"name", textOf(body, "name")},
                 {"create_time", "2025-03-05 09:00:00"}, {"project_p_model_id", ""}, {"collect", 0},
                 {"project_p_model", model}});
+        work->messages[QString::number(id)] = Json::array({sessionRoot(id)});
         return Reply::envelope(Json{{"project_p_id", id}});
     };
     const auto change = [work](const char* idKey, std::function<void(Json&, const Json&)> apply) {

@@ -5,7 +5,9 @@
 #include "devserver/demo/project_rows.h"
 #include "devserver/demo/requests.h"
 #include "devserver/demo/session.h"
+#include "devserver/dev_server.h"
 
+#include <QObject>
 #include <algorithm>
 #include <memory>
 
@@ -110,26 +112,60 @@ Handler change(std::shared_ptr<Rows> rows, const char* key, std::function<void(J
     });
 }
 
-// POST /im-p/api/v1/project/create: a new project in progress, created by the demo user.
+// A new project in progress at the top of the board, created by the demo user; gives its id.
+std::string insertProject(Rows& rows, const std::string& name, const std::string& endTime)
+{
+    long long next = 0;
+    for (const Json& row : rows)
+        next = std::max(next, numberOf(row, "id"));
+    const Person& me = people().front();
+    const std::string id = std::to_string(next + 1);
+    rows.insert(rows.begin(),
+        Json{{"creator", me.nickname}, {"description", ""}, {"end_time", endTime + " 18:00:00"}, {"delay_end_time", ""},
+            {"id", id}, {"level", 1}, {"name", name}, {"open_id", kOpenId}, {"pid", ""}, {"status", 1},
+            {"user_id", std::to_string(kUserId)}, {"is_creator", 1}, {"is_top", 0}, {"user_name", me.nickname},
+            {"progress", "刚刚创建"}});
+    return id;
+}
+
+// POST /im-p/api/v1/project/create.
 Reply create(Rows& rows, const RecordedRequest& request)
 {
     const Json body = bodyOf(request);
     const std::string name = textOf(body, "name");
     if (name.empty() || textOf(body, "end_time").empty())
         return Reply::envelope(std::nullopt, 1, "请填写项目名称和截止日期");
-    long long next = 0;
-    for (const Json& row : rows)
-        next = std::max(next, numberOf(row, "id"));
-    const Person& me = people().front();
-    rows.insert(rows.begin(),
-        Json{{"creator", me.nickname}, {"description", ""}, {"end_time", textOf(body, "end_time") + " 18:00:00"},
-            {"delay_end_time", ""}, {"id", std::to_string(next + 1)}, {"level", 1}, {"name", name},
-            {"open_id", kOpenId}, {"pid", ""}, {"status", 1}, {"user_id", std::to_string(kUserId)}, {"is_creator", 1},
-            {"is_top", 0}, {"user_name", me.nickname}, {"progress", "刚刚创建"}});
+    insertProject(rows, name, textOf(body, "end_time"));
     return Reply::envelope(std::nullopt);
 }
 
+// Holds a server's board as its child, so that it lives and dies with the server.
+class BoardHolder : public QObject {
+public:
+    explicit BoardHolder(QObject* parent)
+        : QObject(parent)
+    {
+        for (const auto& row : kProjects)
+            rows->push_back(toJson(row));
+    }
+
+    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+};
+
+std::shared_ptr<Rows> boardOf(DevServer& server)
+{
+    for (QObject* child : server.children())
+        if (auto* holder = dynamic_cast<BoardHolder*>(child))
+            return holder->rows;
+    return (new BoardHolder(&server))->rows;
+}
+
 } // namespace
+
+std::string createBoardProject(DevServer& server, const std::string& name, const std::string& endTime)
+{
+    return insertProject(*boardOf(server), name, endTime);
+}
 
 Json projectRow(const QString& id)
 {
@@ -141,9 +177,7 @@ Json projectRow(const QString& id)
 
 void installProjects(DevServer& server)
 {
-    auto rows = std::make_shared<Rows>();
-    for (const auto& row : kProjects)
-        rows->push_back(toJson(row));
+    auto rows = boardOf(server);
     server.route("GET", "/im-p/api/v1/project/list",
         signedIn([rows](const RecordedRequest& request) { return list(*rows, request); }));
     server.route("POST", "/im-p/api/v1/project/create",

@@ -1,6 +1,6 @@
 // The demo's start points: saved templates (kept while the server runs, 23 of them over three
-// pages), a report's start point kept by "report/update_model" and returned with its outline,
-// document conversion that reads the uploaded object back and reports over the socket a second
+// pages; a report's start point lives with its outline in report_page.cpp), document conversion
+// that reads the uploaded object back and reports over the socket a second
 // later, audio transcription that needs a few queries, and the streamed analysis frame.
 #include "devserver/demo/demo.h"
 #include "devserver/demo/requests.h"
@@ -22,7 +22,6 @@ constexpr int kAudioQueriesBeforeReady = 2;
 
 struct StartPoints {
     Json templates = Json::array();
-    QMap<QString, Json> reportModels; // report id -> its start point
     QMap<QString, int> audioQueries; // task id -> queries answered
     int nextTemplateId = 1;
     int nextThread = 1;
@@ -122,17 +121,6 @@ void installTemplates(DevServer& server, const std::shared_ptr<StartPoints>& poi
                 return Reply::envelope(std::nullopt);
             }
         return Reply::failure(1, "模版不存在");
-    }));
-    server.route("POST", "/im-p/api/v1/project/report/update_model", signedIn([points](const RecordedRequest& request) {
-        const Json body = bodyOf(request);
-        points->reportModels.insert(
-            QString::fromStdString(textOf(body, "id")), body.value("report_model", Json::object()));
-        return Reply::envelope(std::nullopt);
-    }));
-    server.route("GET", "/im-p/api/v1/project/report_outline/tree", signedIn([points](const RecordedRequest& request) {
-        const QString report = QString::fromStdString(queryText(request, "report_id"));
-        return Reply::envelope(Json{{"list", Json::array()}, {"title", "新能源电池回收调研报告"},
-            {"report_model", points->reportModels.value(report, Json::object())}});
     }));
 }
 

@@ -57,6 +57,31 @@ void addReviewRecords(Work& work)
     work.members.push_back(join);
 }
 
+// 周航's tasks in the energy project show every status of the task page: under way, not yet
+// started (its start lies ahead), finished, under review, refused, faulty and unknown.
+void addStatusTour(Work& work)
+{
+    const Person& member = people()[1];
+    struct Tour {
+        const char* name;
+        const char* description;
+        const char* start;
+        const char* end;
+        int status;
+    };
+    const Tour tours[] = {
+        {"二期扩容方案", "", "2099-01-05 09:00:00", "2099-02-28 18:00:00", 1},
+        {"电表选型对比", "对比三家厂商的精度、接口与价格", "2025-03-10 09:00:00", "2025-03-20 18:00:00", 2},
+        {"数据接口联调", "与物业系统联调实时读数接口", "2025-04-05 09:00:00", "2025-04-18 18:00:00", 3},
+        {"告警短信模板", "短信模板未通过审核，需重新提交", "2025-04-06 09:00:00", "2025-04-09 18:00:00", 4},
+        {"历史数据迁移", "迁移 2023 年以来的抄表记录", "2025-04-02 09:00:00", "2025-04-30 18:00:00", 0},
+        {"现场巡检记录", "整理三月份的巡检记录", "2025-03-25 09:00:00", "2025-04-03 18:00:00", 5},
+    };
+    for (const Tour& tour : tours)
+        work.tasks.push_back(
+            task(work, "3106", member, tour.name, tour.description, tour.start, tour.end, tour.status));
+}
+
 std::shared_ptr<Work> seed()
 {
     auto work = std::make_shared<Work>();
@@ -80,6 +105,7 @@ std::shared_ptr<Work> seed()
     for (const size_t i : {0, 1})
         work->members.push_back(member(*work, "3110", all[i], 1));
     addReviewRecords(*work);
+    addStatusTour(*work);
     return work;
 }
 
@@ -92,6 +118,18 @@ Json* rowById(Json& rows, const std::string& id)
 Reply page(const Json& rows)
 {
     return Reply::envelope(Json{{"data", rows}, {"total", rows.size()}});
+}
+
+// The rows of the asked page ("page" from 1, "size" rows; all rows when no size is asked).
+Reply pageOf(const Json& rows, long long pageNumber, long long size)
+{
+    if (size <= 0)
+        return page(rows);
+    Json shown = Json::array();
+    for (long long at = (std::max(pageNumber, 1LL) - 1) * size;
+         at < (long long)rows.size() && (long long)shown.size() < size; ++at)
+        shown.push_back(rows[size_t(at)]);
+    return Reply::envelope(Json{{"data", shown}, {"total", rows.size()}});
 }
 
 // Applies `change` to the task named by the body's "id".
@@ -116,7 +154,7 @@ void installTasks(DevServer& server, std::shared_ptr<Work> work)
         for (const Json& row : work->tasks)
             if ((project.empty() || row["project_id"] == project) && (user.empty() || row["user_id"] == user))
                 rows.push_back(row);
-        return page(rows);
+        return pageOf(rows, queryNumber(request, "page"), queryNumber(request, "size"));
     }));
     server.route("POST", "/im-p/api/v1/task/add", signedIn([work](const RecordedRequest& request) {
         const Json body = bodyOf(request);
@@ -140,8 +178,12 @@ void installTasks(DevServer& server, std::shared_ptr<Work> work)
     server.route("POST", "/im-p/api/v1/task/delay", changeTask(work, [](Json& row, const Json& body) {
         row["end_time"] = textOf(body, "new_due_date", row["end_time"].get<std::string>());
     }));
-    server.route("POST", "/im-p/api/v1/task/del", signedIn([work](const RecordedRequest& request) {
+    // Only the project's owner deletes its tasks.
+    server.route("POST", "/im-p/api/v1/task/del", signedIn([work, &server](const RecordedRequest& request) {
         const std::string id = textOf(bodyOf(request), "id");
+        if (const Json* row = rowById(work->tasks, id);
+            row && projectCustody(server)->owner(textOf(*row, "project_id")) != kUserId)
+            return Reply::failure(1, "只有项目主管可以删除任务");
         auto& rows = work->tasks;
         const auto before = rows.size();
         rows.erase(

@@ -5,7 +5,10 @@
 #include "devserver/demo/requests.h"
 #include "devserver/demo/session.h"
 
+#include <QDate>
 #include <QString>
+#include <QStringList>
+#include <map>
 #include <memory>
 
 namespace devserver::demo {
@@ -17,6 +20,7 @@ constexpr auto kWorkflowKeyPrefix = "Bearer demo-workflow-";
 struct DemoWorkflows {
     int nextConversation = 0;
     int nextMessage = 0;
+    std::map<std::string, std::string> proposals; // conversation: the project proposed last
 };
 
 // "task_history", "optimization", "task", "task-plan", ... from the "Token" header; empty when absent.
@@ -47,7 +51,35 @@ std::string workflowAnswer(const std::string& workflow, const Json& body)
     return "关于「" + query + "」：目前进展正常，请继续关注到期任务。";
 }
 
-Reply workflowChat(DemoWorkflows& state, const RecordedRequest& request)
+// The project-creation workflow: a question without "创建" gets a proposal for a project named
+// after it (at most 20 characters, due in 30 days); one with "创建" creates the project it names,
+// or else the conversation's last proposal, and the answer's last piece names the new project's id.
+std::string createProjectAnswer(DevServer& server, DemoWorkflows& state, const std::string& conversation,
+    const std::string& query, std::string& created)
+{
+    QString name = QString::fromStdString(query).simplified();
+    const bool create = name.contains(QStringLiteral("创建"));
+    for (const char* word : {"确认创建", "创建项目", "创建"})
+        name.remove(QString::fromUtf8(word));
+    while (!name.isEmpty() && QStringLiteral("：:，,。 ").contains(name.front()))
+        name.remove(0, 1);
+    name = name.left(20);
+    if (name.isEmpty())
+        name = QString::fromStdString(state.proposals[conversation]);
+    if (name.isEmpty())
+        return "请告诉我项目名称，我来帮你创建。";
+    const std::string end = QDate::currentDate().addDays(30).toString(Qt::ISODate).toStdString();
+    if (create) {
+        created = Json{{"project_id", createBoardProject(server, name.toStdString(), end)}}.dump();
+        return "好的，正在创建项目「" + name.toStdString() + "」……";
+    }
+    state.proposals[conversation] = name.toStdString();
+    return "好的，我整理了项目信息：\n\n| 项目名称 | 截止日期 | 负责人 |\n|---|---|---|\n| " + name.toStdString()
+        + " | " + end + " | 林晓 |\n\n建议的第一批任务：\n\n1. 明确目标与预算\n2. 确定成员分工\n3. 排出里程碑\n\n"
+        + "确认无误请回复「**确认创建**」。";
+}
+
+Reply workflowChat(DevServer& server, DemoWorkflows& state, const RecordedRequest& request)
 {
     const std::string workflow = workflowOf(request);
     if (workflow.empty())
@@ -57,13 +89,22 @@ Reply workflowChat(DemoWorkflows& state, const RecordedRequest& request)
     if (conversation.empty())
         conversation = "conv-" + std::to_string(++state.nextConversation);
     const std::string message = "msg-" + std::to_string(++state.nextMessage);
-    const QString answer = QString::fromStdString(workflowAnswer(workflow, body));
-    QByteArray stream = "event: ping\n\n";
+    std::string created;
+    const QString answer = QString::fromStdString(workflow == "create_project"
+            ? createProjectAnswer(server, state, conversation, textOf(body, "query"), created)
+            : workflowAnswer(workflow, body));
+    QStringList pieces;
     for (qsizetype at = 0; at < answer.size(); at += 6)
+        pieces << answer.mid(at, 6);
+    if (!created.empty())
+        pieces << QString::fromStdString(created);
+    QByteArray stream = "event: ping\n\n";
+    for (const QString& piece : std::as_const(pieces))
         stream += "data: "
             + QByteArray::fromStdString(Json{{"event", "message"}, {"conversation_id", conversation},
-                {"message_id", message}, {"answer", answer.mid(at, 6).toStdString()}}
-                                            .dump())
+                {"message_id", message},
+                {"answer",
+                    piece.toStdString()}}.dump())
             + "\n\n";
     stream += "data: "
         + QByteArray::fromStdString(
@@ -81,6 +122,8 @@ Json suggestedQuestions(const std::string& workflow)
         return Json::array({"这个任务的风险在哪里？", "下一步该做什么？", "帮我写一段催办提醒"});
     if (workflow.rfind("task", 0) == 0)
         return Json::array({"本周有哪些群任务到期？", "帮我把需求拆成任务"});
+    if (workflow == "create_project")
+        return Json::array({"园区能耗监测平台二期", "创建项目：新品发布会筹备"});
     return Json::array();
 }
 
@@ -90,13 +133,16 @@ void installWorkflowChat(DevServer& server)
 {
     auto state = std::make_shared<DemoWorkflows>();
     server.route("POST", "/workflow/v1/chat-messages",
-        signedIn([state](const RecordedRequest& request) { return workflowChat(*state, request); }));
+        signedIn([state, &server](const RecordedRequest& request) { return workflowChat(server, *state, request); }));
     server.route("GET", "/workflow/v1/parameters", [](const RecordedRequest& request) {
         const std::string workflow = workflowOf(request);
         if (workflow.empty())
             return Reply::json({{"code", "unauthorized"}, {"message", "Access token is invalid"}}, 401);
         return Reply::json(
-            {{"opening_statement", "你好，我是项目助手。"}, {"suggested_questions", suggestedQuestions(workflow)}});
+            {{"opening_statement",
+                 workflow == "create_project" ? "你好，我是项目创建助手。说说项目的名称和目标，我来帮你创建。"
+                                              : "你好，我是项目助手。"},
+                {"suggested_questions", suggestedQuestions(workflow)}});
     });
 }
 

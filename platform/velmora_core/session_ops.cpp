@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace velmora_core {
@@ -13,14 +14,22 @@ namespace {
 
 // The demo's conversations: the test-control commands listed in the JSON file that
 // VELMORA_CORE_DEMO_SEED names, sent once to a user who has no conversation yet. They run on
-// their own thread after the sign-in, as messages arriving from the server would.
+// their own thread after the sign-in, as messages arriving from the server would. "{demo_server}"
+// in the file stands for the demo server's address (VELMORA_CORE_DEMO_SERVER), where the media
+// messages' files are.
 void seedDemo(Core& core, const std::string& userID)
 {
     const char* path = std::getenv("VELMORA_CORE_DEMO_SEED");
     if (!path || core.store().queryOne("SELECT 1 FROM conversations WHERE owner_user_id = ?", {userID}))
         return;
     std::ifstream file(path);
-    const json commands = json::parse(file, nullptr, false);
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const char* server = std::getenv("VELMORA_CORE_DEMO_SERVER");
+    const std::string address = server && *server ? server : "http://127.0.0.1:18080";
+    const std::string mark = "{demo_server}";
+    for (auto at = text.find(mark); at != std::string::npos; at = text.find(mark, at + address.size()))
+        text.replace(at, mark.size(), address);
+    const json commands = json::parse(text, nullptr, false);
     if (!commands.is_array())
         return;
     std::thread([commands] {

@@ -58,6 +58,10 @@ json incomingMessage(Core& core, const json& command, json fields)
         message["sendTime"] = nowMs(); // typing is shown, never stored
         return message;
     }
+    if (sendID == owner && message.value("status", 0) == 3) {
+        message["sendTime"] = nowMs(); // an own send that failed stays in the sender's store alone
+        return storeMessage(core, owner, message, false);
+    }
     return deliverMessage(core, message, owner);
 }
 

@@ -22,15 +22,6 @@ public:
 
 class AssistantsTest : public PagesTest {
 protected:
-    // Controllers (and the replies they still read) go before the HTTP client that made them.
-    void TearDown() override
-    {
-        Router::resetInstance();
-        Registry::resetInstance();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        PagesTest::TearDown();
-    }
-
     static constexpr const char* kChatPath = "/workflow/v1/chat-messages";
 
     QList<devserver::RecordedRequest> chatRequests() const { return server.requestsTo(QString::fromLatin1(kChatPath)); }

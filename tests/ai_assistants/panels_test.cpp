@@ -166,14 +166,14 @@ TEST_F(PanelsTest, TheOptimisedTextGoesBackToTheOpeningPage)
     EXPECT_EQ(lastChatBody()["conversation_id"], conversation.toStdString());
 }
 
-// Disabled: in a run of the whole program the dropped stream is not always seen (it passes alone);
-// the cause is open.
-TEST_F(PanelsTest, DISABLED_AClosedOptimisationDropsItsStream)
+TEST_F(PanelsTest, AClosedOptimisationDropsItsStream)
 {
     holdChat({answerEvent("m1", "改写中")}, 5000ms);
     QSignalSpy dropped(&server, &devserver::DevServer::streamDropped);
     await(AiChatComponent2::show(Router::instance().currentPage(), {{"text", QStringLiteral("原文")}}));
     ASSERT_NE(sheet<AiChatComponent2>(), nullptr);
+    // Closed only once the server streams: a request aborted before it left leaves no stream.
+    ASSERT_TRUE(received(QString::fromLatin1(kChatPath), 1));
     Router::instance().backAction();
     ASSERT_TRUE(waitUntil([&] { return dropped.size() == 1; }));
     EXPECT_TRUE(handOvers.isEmpty());

@@ -110,4 +110,42 @@ TEST(WorkflowEvents, KeepTheFirstRecordOfEachId)
     EXPECT_EQ(state.firstWithId(QStringLiteral("m1")), 1000);
 }
 
+// A marked piece is a signal: the reply's first one takes the last record (after the pending
+// answer took its id), later ones take nothing; a piece that grows the same id afterwards starts a
+// new record.
+TEST(WorkflowEvents, TheFirstMarkedPieceOfAReplyTakesTheLastRecord)
+{
+    const QString mark = QStringLiteral("project_id");
+    struct MarkCase {
+        const char* name;
+        std::vector<Json> events;
+        QList<WorkflowRecord> after;
+        int marks;
+    };
+    const MarkCase cases[] = {
+        {"MarkOnThePendingAnswer", {piece("m1", R"({"project_id":"9"})")}, {user("问")}, 1},
+        {"MarkAfterAGrownAnswer", {piece("m1", "建"), piece("m1", "project_id")}, {user("问")}, 1},
+        {"LaterMarksTakeNothing", {piece("m1", "project_id"), piece("m2", "project_id"), piece("m1", "project_id")},
+            {user("问")}, 1},
+        {"AMarkInAnotherCaseIsText", {piece("m1", "PROJECT_ID")}, {user("问"), answer("m1", "PROJECT_ID")}, 0},
+        {"TextAfterTheMarkStartsANewRecord", {piece("m1", "project_id"), piece("m1", "完")},
+            {user("问"), answer("m1", "完")}, 1},
+    };
+    for (const MarkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WorkflowState state;
+        state.append(user("问"));
+        state.append(answer("0", ""));
+        int marks = 0;
+        for (const Json& event : c.events) {
+            auto applied = workflow_events::apply(std::move(state), event, Placement::PendingFirst, mark);
+            marks += applied.effect.marked ? 1 : 0;
+            state = std::move(applied.state);
+        }
+        EXPECT_EQ(state.messages, c.after);
+        EXPECT_EQ(marks, c.marks);
+        EXPECT_EQ(state.conversationId, QStringLiteral("c1"));
+    }
+}
+
 } // namespace

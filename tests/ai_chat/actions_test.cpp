@@ -1,4 +1,5 @@
 #include "ai_chat_fixture.h"
+#include "framework/page_transition.h"
 #include "pages/ai_chat/drag_panel.h"
 #include "pages/ai_chat/selection_toolbar.h"
 #include "utils/socket/websocket_client.h"
@@ -131,19 +132,24 @@ TEST_F(AiChatTest, OwnMessagesAreRevoked)
     EXPECT_EQ(controller->messageList.rowCount(), 0);
 }
 
-// Disabled: in a loaded full run the toolbar sometimes lands far right of the pointer (a second
-// release seen through another widget's filter is suspected); passes alone. The cause is open.
-TEST_F(AiChatTest, DISABLED_DraggingOverARowsTextOpensTheToolbarBesideThePointer)
+// The drag happens while the page still slides in (as on a loaded machine right after it opens):
+// once the page has settled, the toolbar stands 120 left of and 20 above the pointer, the pointer
+// measured from the content area's corner and the toolbar placed in the page body.
+TEST_F(AiChatTest, DraggingOverARowsTextOpensTheToolbarBesideThePointer)
 {
     receive("selector", text("选中的话", "p7"));
     ChatCom* page = openChat(singleChat("selector", "p7"), {{"projectId", "p7"}});
     AiChatController* controller = page->controller();
     EXPECT_FALSE(controller->rtcIsBusy());
-    velmora_common::MatchTextView* row = nullptr;
+    QPointer<velmora_common::MatchTextView> row;
     ASSERT_TRUE(waitUntil([&] {
         row = page->list()->viewport()->findChild<velmora_common::MatchTextView*>();
         return row && row->isVisible() && row->width() > 20;
     }));
+    QWidget* route = Router::instance().currentPage();
+    QWidget* host = Router::instance().pageHost();
+    framework::playTransition(route, Transition::RightToLeft);
+    ASSERT_GT(route->x(), 0);
     const QPoint from(1, row->height() / 2);
     const QPoint to(row->width() - 1, row->height() / 2);
     QTest::mousePress(row, Qt::LeftButton, {}, from);
@@ -152,10 +158,16 @@ TEST_F(AiChatTest, DISABLED_DraggingOverARowsTextOpensTheToolbarBesideThePointer
     ASSERT_TRUE(controller->toolbarVisible());
     EXPECT_FALSE(controller->selectedText.isEmpty());
     EXPECT_TRUE(QStringLiteral("选中的话").contains(controller->selectedText));
-    const QPoint inHost = Router::instance().pageHost()->mapFromGlobal(row->mapToGlobal(to));
-    EXPECT_EQ(controller->toolbarLeft(), inHost.x() - 120);
-    EXPECT_EQ(controller->toolbarTop(), inHost.y() - 20);
-    EXPECT_TRUE(page->toolbar()->isVisible());
+    const QPoint inPage = row->mapTo(route, to);
+
+    ASSERT_TRUE(waitUntil([&] { return route->pos() == QPoint(0, 0); }));
+    const QPoint pointer = route->mapTo(host, inPage);
+    EXPECT_EQ(controller->toolbarLeft(), pointer.x() - 120);
+    EXPECT_EQ(controller->toolbarTop(), pointer.y() - 20);
+    SelectionToolbar* toolbar = page->toolbar();
+    EXPECT_TRUE(toolbar->isVisible());
+    EXPECT_EQ(toolbar->mapTo(host, QPoint(0, 0)).x(), pointer.x() - 120);
+    EXPECT_EQ(toolbar->y(), pointer.y() - 20); // in the page body, below the title bar
     const QString selected = controller->selectedText;
     QTest::mouseClick(page->toolbar()->copyButton(), Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), selected);
@@ -163,6 +175,8 @@ TEST_F(AiChatTest, DISABLED_DraggingOverARowsTextOpensTheToolbarBesideThePointer
     EXPECT_FALSE(controller->toolbarVisible());
 
     // A tap with nothing selected closes it.
+    row = page->list()->viewport()->findChild<velmora_common::MatchTextView*>();
+    ASSERT_NE(row, nullptr);
     QTest::mouseClick(row, Qt::LeftButton, {}, from);
     EXPECT_TRUE(controller->selectedText.isEmpty());
     EXPECT_FALSE(controller->toolbarVisible());

@@ -1,4 +1,6 @@
 #include "ai_chat_fixture.h"
+#include "components/ai_chat2/ai_chat_controller.h"
+#include "components/ai_chat2/ai_chat_view.h"
 #include "pages/ai_chat/ai_chat_panel_slot.h"
 #include "pages/ai_chat/drag_panel.h"
 #include "utils/event_bus.h"
@@ -119,6 +121,7 @@ TEST_F(AiChatTest, CustomRowsDrawCallRecordsAndRefusalHints)
 TEST_F(AiChatTest, TheAiButtonOpensThePanelWithTheTypedTextAndItsAnswerComesBack)
 {
     nlohmann::ordered_json opened;
+    Registry::instance().remove<AiChatPanelSlot>({}, true); // in place of the application's panel
     Registry::instance().put(std::make_unique<AiChatPanelSlot>([&](nlohmann::ordered_json args) -> QCoro::Task<void> {
         opened = std::move(args);
         co_return;
@@ -138,6 +141,28 @@ TEST_F(AiChatTest, TheAiButtonOpensThePanelWithTheTypedTextAndItsAnswerComesBack
     ASSERT_TRUE(waitUntil([&] { return controller->inputCtrl.text() == QStringLiteral("优化后的句子"); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(page->inputBox()->textField()->rawText(), QStringLiteral("优化后的句子"));
+}
+
+TEST_F(AiChatTest, TheAiButtonsPanelHandsTheChosenAnswerBackWithoutLineBreaks)
+{
+    ChatCom* page = openChat(singleChat("ai", "p7"), {{"projectId", "p7"}});
+    AiChatController* controller = page->controller();
+    controller->inputCtrl.setText(QStringLiteral("明天\n开会"));
+    page->onTapAi({});
+    AiChatComponent2* panel = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (panel = window.findChild<AiChatComponent2*>()) && panel->isVisible(); }));
+    QPushButton* use = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QPushButton* chip : panel->findChildren<QPushButton*>(QStringLiteral("questionChip")))
+            if (chip->isVisibleTo(panel) && chip->text() == QStringLiteral("使用内容"))
+                use = chip;
+        return use != nullptr;
+    }));
+    const QString answer = Registry::instance().find<CompAiChatController2>()->chat()->messages().last().content;
+    EXPECT_TRUE(answer.contains(QChar(u'\n')));
+    use->click();
+    ASSERT_TRUE(waitUntil([&] { return controller->inputCtrl.text() == QString(answer).remove(QChar(u'\n')); }));
+    EXPECT_FALSE(Router::instance().isDialogOpen());
 }
 
 } // namespace

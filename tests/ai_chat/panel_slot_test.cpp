@@ -18,6 +18,8 @@ protected:
         testing_support::hostAppRoutes(window, host);
         Router::instance().addRoutes({{.name = "/panel_host", .page = [] { return new QLabel("host"); }}});
         Router::instance().toNamed("/panel_host");
+        // The application's own panel, which the route table installs, is left out here.
+        Registry::instance().remove<AiChatPanelSlot>({}, true);
     }
     void TearDown() override { testing_support::resetClientState(); }
 

@@ -1,6 +1,7 @@
 // The workspace page on the demo server: its cards, the composer, the collect star, the code
 // cards' host with and without an open workspace, and the preview pane's saving.
 #include "../project_pages/pages_fixture.h"
+#include "../server_access/fast_socket_timing.h"
 
 #include "components/chat/composer_box.h"
 #include "components/chat/message_list.h"
@@ -11,13 +12,17 @@
 #include "pages/project_info/project_manager/project_manager_page.h"
 #include "pages/project_info/project_manager/view/workspace_code_cards.h"
 #include "pages/project_info/project_manager/view/workspace_layout.h"
+#include "pages/project_info/project_manager/view/workspace_session_actions.h"
 #include "services/project_material_api.h"
+#include "utils/event_bus.h"
+#include "utils/socket/websocket_client.h"
 #include "utils/web_view/embedded_web_view.h"
 
 #include <fake_file_dialogs.h>
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 
 namespace {
@@ -27,6 +32,7 @@ protected:
     void SetUp() override
     {
         PagesTest::SetUp();
+        WebsocketClient::resetForTests(fastSocketTiming()); // on this test's server
         setEmbeddedWebViewFactory([](QWidget*) { return nullptr; });
         const SessionListModel sessions = await(ProjectMaterialAPI::getSessionList({{"project_id", "3106"}}));
         ASSERT_EQ(sessions.data.size(), 2);
@@ -37,6 +43,7 @@ protected:
     {
         setEmbeddedWebViewFactory({});
         PagesTest::TearDown();
+        WebsocketClient::resetForTests(fastSocketTiming());
     }
 
     ProjectManagerPage* openWorkspace(const QString& type = {})
@@ -97,6 +104,48 @@ TEST_F(WorkspacePageTest, CollectStarTogglesWithItsToasts)
     ASSERT_TRUE(received(collectPath, 2));
     ASSERT_TRUE(waitUntil([&] { return (page->controller().session.collect != 0) == wasCollected; }));
     EXPECT_EQ(Overlay::instance().text(), wasCollected ? QStringLiteral("收藏成功") : QStringLiteral("取消收藏"));
+}
+
+TEST_F(WorkspacePageTest, AnAnswerWithCodeEndsOnThePreviewTab)
+{
+    // The session list's router relays the socket's answer.
+    Router::instance().toNamed(QStringLiteral("/session_list"), {{"project_id", "3106"}, {"type", QString()}});
+    ASSERT_TRUE(waitUntil([] { return WebsocketClient::instance().isOpen(); }));
+    auto* page = open<ProjectManagerPage>(QStringLiteral("/project_manager"),
+        {{"project_id", "3106"}, {"session_id", "9002"}, {"type", QString()}, {"sendMsg", "能耗分析"}});
+    ProjectManagerController& controller = page->controller();
+    ASSERT_TRUE(waitUntil([&] { return controller.isStarted() && controller.engine().messages().size() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return controller.preview().showSandbox; }, 8000)); // a card opened the pane
+    ASSERT_TRUE(waitUntil([&] { return !controller.engine().isAnswering(); }, 8000));
+    EXPECT_EQ(controller.preview().codeOrPreview, PreviewController::kPreviewTab);
+    // A card's announcement that arrives after the end leaves the preview tab.
+    eventBus().fire(BusModel{QStringLiteral("open_sandbox"), std::nullopt});
+    testing_support::spin(100);
+    EXPECT_EQ(controller.preview().codeOrPreview, PreviewController::kPreviewTab);
+}
+
+TEST_F(WorkspacePageTest, RenameSendsTheWholeNameAndDeleteGoesBackToTheList)
+{
+    Router::instance().toNamed(QStringLiteral("/session_list"), {{"project_id", "3106"}, {"type", QString()}});
+    ProjectManagerPage* page = openWorkspace();
+    workspace_session::renameDialog(page->controller());
+    RenameSessionDialog* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = window.findChild<RenameSessionDialog*>()) != nullptr; }));
+    const QString name = QStringLiteral("园区能耗数据接入方案第二版（含分项计量与人工补录）");
+    dialog->findChild<QLineEdit*>()->setText(name);
+    for (auto* button : dialog->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("保存"))
+            button->click();
+    const QString updatePath = QStringLiteral("/im-p/api/v1/project/p/update");
+    ASSERT_TRUE(received(updatePath, 1));
+    EXPECT_EQ(server.requestsTo(updatePath)[0].json()["name"], name.toStdString());
+    ASSERT_TRUE(waitUntil([&] { return window.findChild<RenameSessionDialog*>() == nullptr; }));
+
+    workspace_session::deleteDialog(page->controller());
+    confirmButton(true)->click();
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == QLatin1String("/session_list"); }));
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("删除成功"));
+    ASSERT_EQ(server.requestsTo(QStringLiteral("/im-p/api/v1/project/p/delete")).size(), 1);
 }
 
 TEST_F(WorkspacePageTest, CodeCardsNeverStartAWorkspaceAndOpenTheCodeTabOfAnOpenOne)

@@ -66,7 +66,7 @@ TEST_F(SessionList, CreatesOneSessionForTwoQuickCallsAndOpensItInTheWorkspace)
     EXPECT_TRUE(controller.inputFiles.empty());
 }
 
-TEST_F(SessionList, AFailedCreationStillClearsTheComposer)
+TEST_F(SessionList, AFailedCreationKeepsTheComposerForAnotherTry)
 {
     server.answer("POST", kAddPath, Reply::failure(2, "会话已满"));
     controller.input = QStringLiteral("问题");
@@ -74,8 +74,8 @@ TEST_F(SessionList, AFailedCreationStillClearsTheComposer)
     await(controller.addSession());
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("会话已满"));
     EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/home"));
-    EXPECT_TRUE(controller.input.isEmpty());
-    EXPECT_TRUE(controller.inputFiles.empty());
+    EXPECT_EQ(controller.input, QStringLiteral("问题"));
+    EXPECT_EQ(controller.inputFiles.size(), 1u);
     EXPECT_FALSE(controller.isAdding);
 }
 

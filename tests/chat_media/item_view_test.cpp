@@ -1,6 +1,7 @@
 // The message row: content by kind, menu entries by kind and owner, today's time, the send
 // state of own rows, and an open menu closing when the input's focus changes.
 #include "widgets/chat/chat_item_view.h"
+#include "widgets/chat/chat_message_model.h"
 #include "widgets/chat/chat_picture_view.h"
 #include "widgets/chat/hint/chat_hint_text_view.h"
 #include "widgets/chat/keyboard_visibility.h"
@@ -11,7 +12,10 @@
 #include "widgets/chat/text/chat_text.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QLabel>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -19,6 +23,7 @@ using velmora_common::ChatHintTextView;
 using velmora_common::ChatItemContainer;
 using velmora_common::ChatItemView;
 using velmora_common::ChatItemViewInputs;
+using velmora_common::ChatMessageModel;
 using velmora_common::ChatPictureView;
 using velmora_common::ChatText;
 using velmora_common::CustomTypeInfo;
@@ -156,6 +161,36 @@ TEST(ChatItemViewTest, OwnRowsShowTheirSendState)
     failedPeer.status = 3;
     ChatItemView peer(rowInputs(failedPeer));
     EXPECT_EQ(peer.sendState(), ChatItemView::SendState::none);
+}
+
+// The local-file check of an own picture reaches the list's message, so a row built again (scrolled
+// away and back) does not ask the file system: the deleted file still counts as there.
+TEST(ChatItemViewTest, TheLocalFileCheckIsKeptByTheListForLaterRows)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("own.png"));
+    QImage(40, 30, QImage::Format_RGB32).save(path);
+    Message own = rowMessage(102, QStringLiteral("me"));
+    own.pictureElem = PictureElem{};
+    own.pictureElem->sourcePath = path;
+    ChatMessageModel model;
+    model.reset({own});
+    QSignalSpy changes(&model, &ChatMessageModel::dataChanged);
+
+    const auto build = [&model] {
+        ChatItemViewInputs inputs = rowInputs(model.message(0));
+        inputs.onLocalNotes = [&model](const Message& noted) { model.keepLocalNotes(noted); };
+        return std::make_unique<ChatItemView>(std::move(inputs));
+    };
+    auto first = build();
+    EXPECT_TRUE(static_cast<ChatPictureView*>(first->content())->showsLocalFile());
+    EXPECT_EQ(model.message(0).exMap.value("validPath_" + path.toStdString(), false), true);
+    EXPECT_EQ(changes.count(), 0); // a note, not a change to draw
+
+    QFile::remove(path);
+    auto again = build();
+    EXPECT_TRUE(static_cast<ChatPictureView*>(again->content())->showsLocalFile());
+    EXPECT_EQ(again->message().exMap, model.message(0).exMap);
 }
 
 TEST(ChatItemViewTest, FocusingTheInputClosesAnOpenMenu)

@@ -5,7 +5,12 @@
 #include "widgets/chat/voice/chat_voice_record_bar.h"
 #include "widgets/chat/voice/chat_voice_view.h"
 #include "widgets/chat/voice/voice_stream.h"
+#include "widgets/video_player/video_controller_service.h"
 
+#include "devserver/dev_server.h"
+#include "devserver/reply.h"
+
+#include <QDir>
 #include <QLabel>
 #include <QLayout>
 #include <QSignalSpy>
@@ -15,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using velmora_common::AnimatedIcon;
+using velmora_common::CachedVideoControllerService;
 using velmora_common::ChatVoiceRecordBar;
 using velmora_common::ChatVoiceView;
 using velmora_common::IAudioPlayer;
@@ -132,6 +138,29 @@ TEST_F(VoiceViewTest, LocalRecordingOnlyForOwnVoicesBeingSent)
         EXPECT_EQ(sources.isEmpty() ? QString() : sources.first().mid(7), item.source)
             << item.isISend << item.isSent << item.url.value_or(QString()).toStdString();
     }
+}
+
+// The application's own player: an address is fetched into the cache and played from there, never
+// opened by the media backend on the UI thread (against this in-process server that would hang).
+TEST(AudioPlayerTest, AnAddressPlaysFromItsCachedCopy)
+{
+    devserver::DevServer server;
+    ASSERT_TRUE(server.listen());
+    const QByteArray clip(2048, '\0');
+    server.answer("GET", QStringLiteral("/files/voice.wav"), devserver::Reply::raw(clip, "audio/wav"));
+    const QUrl url(server.baseUrl().toString() + QStringLiteral("/files/voice.wav"));
+    QDir(CachedVideoControllerService::cacheDir()).removeRecursively();
+
+    auto player = IAudioPlayer::create();
+    player->setSource(url);
+    player->play(); // asked before the copy is there: waits for it
+    ASSERT_TRUE(QTest::qWaitFor([&] { return CachedVideoControllerService::getCacheFile(url).has_value(); }, 10000));
+    QFile copy(*CachedVideoControllerService::getCacheFile(url));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), clip);
+    player->stop();
+    player.reset();
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/files/voice.wav")).size(), 1);
 }
 
 TEST_F(VoiceViewTest, MarginsLabelsAndIconSets)

@@ -1,12 +1,17 @@
 #include "gallery_scenes.h"
 
 #include "ai_chat_scenes.h"
+#include "assistant_scenes.h"
 #include "call_scenes.h"
+#include "chat_media_scenes.h"
 #include "chat_scenes.h"
+#include "kag_scenes.h"
 #include "knowledge_scenes.h"
 #include "material_scenes.h"
 #include "panel_scenes.h"
 #include "project_scenes.h"
+#include "report_scenes.h"
+#include "task_scenes.h"
 #include "wallet_scenes.h"
 #include "workspace_scenes.h"
 
@@ -46,7 +51,17 @@ std::vector<RouteEntry> galleryRoutes()
         routes.push_back(std::move(route));
     for (RouteEntry& route : walletScenes())
         routes.push_back(std::move(route));
+    for (RouteEntry& route : kagScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : assistantScenes())
+        routes.push_back(std::move(route));
     for (RouteEntry& route : panelScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : taskScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : chatMediaScenes())
+        routes.push_back(std::move(route));
+    for (RouteEntry& route : reportScenes())
         routes.push_back(std::move(route));
     return routes;
 }

@@ -110,6 +110,8 @@ int main(int argc, char** argv)
         return galleryFail(QStringLiteral("the demo server cannot listen"));
     devserver::demo::install(server);
     const QString base = server.baseUrl().toString();
+    // The demo seed's media messages fetch their files from this server.
+    qputenv("VELMORA_CORE_DEMO_SERVER", base.toUtf8());
     const QStringList addressArguments{QStringLiteral("--server"), base, QStringLiteral("--web-site"), base};
     ServerAddress::set(*ServerAddress::fromArguments(addressArguments, &error));
     WebSite::set(*WebSite::fromArguments(addressArguments, &error));

@@ -66,7 +66,7 @@ TEST_F(DemoWorkspace, AnswersTheOtherRoutesWithSuccess)
     EXPECT_TRUE(await(ProjectAPI::setTop({{"project_id", "3106"}, {"is_top", 0}})));
     EXPECT_EQ(await(ProjectAPI::getOrgMemberList()).size(), devserver::demo::people().size());
     EXPECT_EQ(await(ProjectAPI::getKg({{"project_id", "3106"}, {"page", 1}, {"size", 200}})).size(), 4); // seeded
-    EXPECT_EQ(await(FileWriteAPI::getReportTree({{"report_id", "501"}})).at("list"), Json::array());
+    EXPECT_EQ(await(FileWriteAPI::getReportTree({{"report_id", "501"}})).at("list").size(), 9u); // the demo outline
 }
 
 } // namespace

@@ -72,14 +72,25 @@ TEST_F(ProjectFormTest, NamesakesAreChosenByIdAndSentInOrder)
     ASSERT_EQ(list->count(), 3);
     EXPECT_EQ(list->item(1)->text(), QStringLiteral("王磊（供应链管理部 · 采购主管）"));
     EXPECT_EQ(list->item(2)->text(), QStringLiteral("王磊（市场部 · 市场专员）"));
+    // The choice follows the order of ticking.
     list->item(2)->setCheckState(Qt::Checked);
+    list->item(0)->setCheckState(Qt::Checked);
     list->item(1)->setCheckState(Qt::Checked);
-    EXPECT_EQ(controller->chosenIds, (QList<qint64>{10004, 10006}));
+    list->item(0)->setCheckState(Qt::Unchecked);
+    EXPECT_EQ(controller->chosenIds, (QList<qint64>{10006, 10004}));
 
     typeText(page->nameField(), QStringLiteral("  "));
     controller->setEndTime(QStringLiteral("2026-01-31"));
     Router::instance().back(); // "确认" keeps the ticks
     EXPECT_EQ(page->memberRow()->text(), QStringLiteral("王磊;王磊  ›"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    page->showMemberPicker();
+    sheet = window.findChild<MemberPickerSheet*>();
+    ASSERT_TRUE(sheet);
+    EXPECT_EQ(sheet->list()->item(1)->checkState(), Qt::Checked);
+    EXPECT_EQ(sheet->list()->item(2)->checkState(), Qt::Checked);
+    EXPECT_EQ(sheet->list()->item(0)->checkState(), Qt::Unchecked);
+    Router::instance().back();
 
     // A second press while the request runs sends nothing more.
     page->submitButton()->click();
@@ -91,8 +102,8 @@ TEST_F(ProjectFormTest, NamesakesAreChosenByIdAndSentInOrder)
     EXPECT_EQ(server.requestsTo(kCreate).first().json(),
         (Json{{"name", "  "}, {"end_time", "2026-01-31"}, {"description", ""},
             {"users",
-                Json::array({Json{{"user_id", "10004"}, {"user_name", "王磊"}},
-                    Json{{"user_id", "10006"}, {"user_name", "王磊"}}})}}));
+                Json::array({Json{{"user_id", "10006"}, {"user_name", "王磊"}},
+                    Json{{"user_id", "10004"}, {"user_name", "王磊"}}})}}));
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("项目创建成功"));
 
     // The board (registered now) lists the new project from page 1.

@@ -51,7 +51,6 @@ DialogOptions assistantPanelSheetOptions()
 AiChatComponent::AiChatComponent(CompAiChatController* controller, QWidget* parent)
     : WorkflowChatSheet(controller->chat(), controller, assistantSheetOptions(controller), parent)
 {
-    setObjectName(QStringLiteral("aiChatComponent"));
 }
 
 QCoro::Task<void> AiChatComponent::show(QWidget* context, QVariantMap args)

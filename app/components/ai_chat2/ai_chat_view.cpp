@@ -4,6 +4,7 @@
 #include "components/workflow_chat/typing_indicator.h"
 #include "framework/registry.h"
 #include "framework/router.h"
+#include "pages/ai_chat/ai_chat_panel_slot.h"
 
 #include <QPointer>
 
@@ -41,6 +42,20 @@ QCoro::Task<void> watchOptimisationSheet(QCoro::Task<QVariant> sheet, QPointer<C
         controller->chat()->abortReply();
 }
 
+QVariantMap optimisationArgs(const nlohmann::ordered_json& args)
+{
+    const auto text = [&](const char* key) {
+        const auto it = args.find(key);
+        return it != args.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    };
+    return {{QStringLiteral("text"), text("text")}, {QStringLiteral("pageName"), text("pageName")}};
+}
+
+QCoro::Task<void> openOptimisationPanel(nlohmann::ordered_json args)
+{
+    co_await AiChatComponent2::show(Router::instance().currentPage(), optimisationArgs(args));
+}
+
 DialogOptions optimisationPanelSheetOptions()
 {
     return {.name = QStringLiteral("ai_chat_component2"), .maxHeightRatio = 0.8};
@@ -51,7 +66,6 @@ DialogOptions optimisationPanelSheetOptions()
 AiChatComponent2::AiChatComponent2(CompAiChatController2* controller, QWidget* parent)
     : WorkflowChatSheet(controller->chat(), controller, optimisationSheetOptions(controller), parent)
 {
-    setObjectName(QStringLiteral("aiChatComponent2"));
 }
 
 QCoro::Task<void> AiChatComponent2::show(QWidget* context, QVariantMap args)
@@ -70,4 +84,9 @@ QCoro::Task<void> AiChatComponent2::show(QWidget* context, QVariantMap args)
     auto sheet = Router::instance().bottomSheet(
         [guard]() -> QWidget* { return new AiChatComponent2(guard); }, optimisationPanelSheetOptions());
     watchOptimisationSheet(std::move(sheet), guard);
+}
+
+void registerTextOptimisationPanel()
+{
+    Registry::instance().put(std::make_unique<AiChatPanelSlot>(openOptimisationPanel), {.permanent = true});
 }

@@ -19,3 +19,6 @@ public:
     // the sheet over `context`; completes once the sheet is open.
     static QCoro::Task<void> show(QWidget* context, QVariantMap args);
 };
+
+// Makes the project conversation page's AI button open this panel (AiChatPanelSlot).
+void registerTextOptimisationPanel();

@@ -152,8 +152,9 @@ void AnswerRow::setBelow(QWidget* below)
         m_below->deleteLater();
     }
     m_below = below;
+    // Wrapping chips take the column's width, so their height follows it; the rest keeps its own.
     if (below)
-        m_column->insertWidget(2, below, 0, Qt::AlignLeft);
+        m_column->insertWidget(2, below, 0, below->hasHeightForWidth() ? Qt::Alignment() : Qt::AlignLeft);
 }
 
 UserRow::UserRow(const QString& text, const ChatRowStyle& style, QWidget* parent)

@@ -1,6 +1,7 @@
 #include "components/workflow_chat/chip_flow_layout.h"
 
 #include <QWidget>
+#include <algorithm>
 
 ChipFlowLayout::ChipFlowLayout(QWidget* parent, int spacing)
     : QLayout(parent)
@@ -30,6 +31,17 @@ QSize ChipFlowLayout::minimumSize() const
     QSize size;
     for (const QLayoutItem* item : m_items)
         size = size.expandedTo(item->minimumSize());
+    return size;
+}
+
+QSize ChipFlowLayout::sizeHint() const
+{
+    QSize size;
+    for (const QLayoutItem* item : m_items) {
+        const QSize hint = item->sizeHint();
+        size.rwidth() += hint.width() + (size.width() > 0 ? m_gap : 0);
+        size.setHeight(std::max(size.height(), hint.height()));
+    }
     return size;
 }
 

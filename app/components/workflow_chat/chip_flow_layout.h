@@ -18,7 +18,8 @@ public:
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
     QSize minimumSize() const override;
-    QSize sizeHint() const override { return minimumSize(); }
+    // All items on one line; a narrower place wraps them (heightForWidth).
+    QSize sizeHint() const override;
     void setGeometry(const QRect& rect) override;
 
 private:

@@ -5,7 +5,6 @@
 #include "services/assistant_api.h"
 #include "utils/http/request.h"
 #include "utils/json_qt.h"
-#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/stream/stream_reply.h"
 
@@ -110,7 +109,10 @@ void WorkflowChat::sendMsg()
     scrollToBottom();
     refresh();
     Json body = requestBody(text);
-    logger::debug(log_mask::jsonText(body));
+    // The question stays out of the log: only its length and whether a conversation goes on.
+    logger::debug(QStringLiteral("发送问题: %1 个字符%2")
+                      .arg(text.size())
+                      .arg(m_state.conversationId.isEmpty() ? QString() : QStringLiteral("，续接会话")));
     m_state.isLoading = true;
     streamChat(std::move(body));
     input.set(QString());
@@ -122,6 +124,7 @@ void WorkflowChat::streamChat(Json body)
     abortReply();
     logger::debug(QStringLiteral("开始流式请求"));
     m_state.isLoading = true;
+    m_state.markTaken = false;
     refresh();
     RequestOptions options;
     options.headers = headers();
@@ -141,7 +144,7 @@ void WorkflowChat::onEvent(const Json& event, quint64 reply)
 {
     if (reply != m_replySerial)
         return;
-    auto applied = workflow_events::apply(std::move(m_state), event, m_settings.placement);
+    auto applied = workflow_events::apply(std::move(m_state), event, m_settings.placement, m_settings.pieceMark);
     m_state = std::move(applied.state);
     const workflow_events::Effect& effect = applied.effect;
     if (!effect.failure.isEmpty())
@@ -158,6 +161,8 @@ void WorkflowChat::onEvent(const Json& event, quint64 reply)
     } else if (effect.changed) {
         refresh();
     }
+    if (effect.marked)
+        emit markedPiece();
 }
 
 void WorkflowChat::endReply(const QString& logLine)
@@ -181,10 +186,11 @@ void WorkflowChat::abortReply()
     m_state.isLoading = false;
 }
 
-QCoro::Task<void> WorkflowChat::loadSuggestedQuestions()
+QCoro::Task<QString> WorkflowChat::loadSuggestedQuestions()
 {
     QPointer<WorkflowChat> self(this);
     QString failure;
+    QString opening;
     try {
         const Json reply = co_await WorkflowKeyAPI::workflowParameters(
             headers(), workflowQuery("user", tokenField(&UserTokenModel::userId)));
@@ -194,8 +200,11 @@ QCoro::Task<void> WorkflowChat::loadSuggestedQuestions()
         QStringList questions;
         for (const Json& question : *list)
             questions << QString::fromStdString(question.get<std::string>());
+        const auto statement = reply.find("opening_statement");
+        if (statement != reply.end() && statement->is_string())
+            opening = QString::fromStdString(statement->get<std::string>());
         if (!self)
-            co_return;
+            co_return opening;
         suggestedQuestions = questions;
         if (m_owner)
             m_owner->update({QStringLiteral("counter")});
@@ -203,7 +212,7 @@ QCoro::Task<void> WorkflowChat::loadSuggestedQuestions()
         failure = QString::fromUtf8(e.what());
     }
     if (failure.isEmpty())
-        co_return;
+        co_return opening;
     logger::debug(QStringLiteral("HTTP请求错误: ") + failure);
     throw ErrorEntity(-1, QStringLiteral("网络请求异常: ") + failure);
 }

@@ -28,6 +28,9 @@ struct WorkflowChatSettings {
     // every change refreshes "counter" and "footer".
     bool wholePageRefresh = false;
     answer_merge::Placement placement = answer_merge::Placement::PendingFirst;
+    // An answer piece holding this text is a signal, not text: the first one of a reply removes
+    // the last record and emits markedPiece(); later ones of the same reply are dropped.
+    QString pieceMark;
 };
 
 class WorkflowChat : public QObject {
@@ -69,9 +72,9 @@ public:
     // Stops the running reply: nothing of it arrives any more and loading ends.
     void abortReply();
 
-    // The suggested questions of GET "/workflow/v1/parameters"; throws "网络请求异常: ..." when
-    // they cannot be had.
-    QCoro::Task<void> loadSuggestedQuestions();
+    // The suggested questions of GET "/workflow/v1/parameters"; gives the service's opening
+    // statement (empty when it has none); throws "网络请求异常: ..." when they cannot be had.
+    QCoro::Task<QString> loadSuggestedQuestions();
 
     // The message list the chat keeps at its end.
     void follow(QScrollBar* list);
@@ -82,6 +85,8 @@ signals:
     // The record at `index` changed (an answer piece); the list redraws that row alone.
     void recordChanged(int index);
     void focusReleased();
+    // The reply's first piece holding the settings' mark arrived.
+    void markedPiece();
 
 private:
     void onEvent(const Json& event, quint64 reply);

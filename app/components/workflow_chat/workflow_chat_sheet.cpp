@@ -5,6 +5,7 @@
 #include "framework/router.h"
 
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 WorkflowChatSheet::WorkflowChatSheet(
@@ -12,7 +13,7 @@ WorkflowChatSheet::WorkflowChatSheet(
     : QWidget(parent)
     , m_list(new WorkflowMessageList(chat, owner, options.rows, options.tail))
 {
-    setObjectName(QStringLiteral("workflowChatSheet"));
+    setObjectName(QStringLiteral("workflowChatSheet")); // the frame's style names it: kept by the panels
     QVBoxLayout* column = sheetFrame(this, options.background);
     column->setContentsMargins(0, 8, 0, 8);
     column->addWidget(m_list, 1);
@@ -23,12 +24,10 @@ WorkflowChatSheet::WorkflowChatSheet(
     }
 }
 
-// 80 % of the window's height.
-void WorkflowChatSheet::showEvent(QShowEvent* event)
+// As high as the sheet may be: the router's height share of the window (80 %).
+QSize WorkflowChatSheet::sizeHint() const
 {
-    QWidget::showEvent(event);
-    if (const QWidget* top = window(); top && top != this)
-        setFixedHeight(int(top->height() * 0.8));
+    return {QWidget::sizeHint().width(), QWIDGETSIZE_MAX};
 }
 
 void WorkflowChatSheet::mousePressEvent(QMouseEvent* event)

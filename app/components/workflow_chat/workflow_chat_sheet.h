@@ -31,11 +31,12 @@ public:
     WorkflowMessageList* list() const { return m_list; }
     WorkflowInputRow* inputRow() const { return m_input; }
 
+    QSize sizeHint() const override;
+
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     WorkflowMessageList* m_list;

@@ -10,6 +10,23 @@ void WorkflowState::append(WorkflowRecord record)
     messages.append(std::move(record));
 }
 
+void WorkflowState::removeLast()
+{
+    if (messages.isEmpty())
+        return;
+    const int last = int(messages.size() - 1);
+    const QString id = messages.last().id;
+    messages.removeLast();
+    if (m_firstIndex.value(id, -1) != last)
+        return;
+    m_firstIndex.remove(id);
+    for (int i = 0; i < last; ++i)
+        if (messages[i].id == id) {
+            m_firstIndex.insert(id, i);
+            break;
+        }
+}
+
 void WorkflowState::clear()
 {
     messages.clear();
@@ -72,7 +89,7 @@ int pendingIndex(const WorkflowState& state)
 
 namespace workflow_events {
 
-Applied apply(WorkflowState state, const Json& event, answer_merge::Placement placement)
+Applied apply(WorkflowState state, const Json& event, answer_merge::Placement placement, const QString& pieceMark)
 {
     Effect effect;
     try {
@@ -94,6 +111,16 @@ Applied apply(WorkflowState state, const Json& event, answer_merge::Placement pl
             state.conversationId = *conversation;
 
         const int pending = pendingIndex(state);
+        if (!pieceMark.isEmpty() && piece.contains(pieceMark)) {
+            if (state.markTaken)
+                return {std::move(state), effect};
+            if (pending >= 0)
+                state.rename(pending, messageId);
+            state.removeLast();
+            state.markTaken = true;
+            effect.changed = effect.marked = true;
+            return {std::move(state), effect};
+        }
         int first = state.firstWithId(messageId);
         if (first == pending)
             first = -1;

@@ -23,8 +23,11 @@ struct WorkflowState {
     QList<WorkflowRecord> messages;
     QString conversationId;
     bool isLoading = false;
+    // A marked piece was taken during the current reply (see workflow_events::apply).
+    bool markTaken = false;
 
     void append(WorkflowRecord record);
+    void removeLast();
     void clear();
     // The first record with `id`, or -1; constant time however many records there are.
     int firstWithId(const QString& id) const;
@@ -41,6 +44,7 @@ struct Effect {
     bool grewAnswer = false; // a non-empty piece was placed: refresh the list alone and scroll
     int index = -1; // the record the piece went to
     bool endedLoading = false; // an "error" event cleared the loading flag
+    bool marked = false; // the reply's first piece holding the mark was taken
     QString failure; // "响应处理错误: ..." when the event could not be applied (nothing changed)
 };
 
@@ -49,7 +53,10 @@ struct Applied {
     Effect effect;
 };
 
-// Applies one decoded event ("message", "agent_message", "error"; others are ignored).
-Applied apply(WorkflowState state, const nlohmann::ordered_json& event, answer_merge::Placement placement);
+// Applies one decoded event ("message", "agent_message", "error"; others are ignored). A piece
+// holding `pieceMark` (when not empty) is never shown: the first one of a reply removes the last
+// record and reports `marked`; later ones change nothing but the conversation.
+Applied apply(WorkflowState state, const nlohmann::ordered_json& event, answer_merge::Placement placement,
+    const QString& pieceMark = {});
 
 } // namespace workflow_events

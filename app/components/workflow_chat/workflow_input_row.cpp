@@ -1,11 +1,12 @@
 #include "components/workflow_chat/workflow_input_row.h"
 
+#include "components/common/icon_image.h"
 #include "framework/controller.h"
-#include "widgets/image_view.h"
 #include "widgets/progress_ring.h"
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 
 WorkflowInputRow::WorkflowInputRow(Rx<QString>& input, std::function<bool()> loading, std::function<void()> send,
     Controller* owner, const InputRowStyle& style, QWidget* parent)
@@ -22,8 +23,16 @@ WorkflowInputRow::WorkflowInputRow(Rx<QString>& input, std::function<bool()> loa
     m_field->setMinimumHeight(36);
     m_field->setStyleSheet(style.fieldSheet);
     line->addWidget(m_field, 1);
-    m_send = new velmora_common::ImageView(QStringLiteral("assets/images/ai_chat/send_btn.png"), style.sendSize,
-        style.sendSize, style.tintSend ? std::optional<QColor>(QColor(0x25, 0x78, 0xFF)) : std::nullopt, 1, send);
+    const QString picture = QStringLiteral("assets/images/ai_chat/send_btn.png");
+    auto* sendButton = new QPushButton;
+    sendButton->setFlat(true);
+    sendButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
+    sendButton->setIcon(style.tintSend ? tintedQIcon(picture, QColor(0x25, 0x78, 0xFF), style.sendSize)
+                                       : QIcon(assetResource(picture)));
+    sendButton->setIconSize(QSize(style.sendSize, style.sendSize));
+    sendButton->setFixedSize(style.sendSize + 4, style.sendSize + 4);
+    connect(sendButton, &QPushButton::clicked, this, [send] { send(); });
+    m_send = sendButton;
     m_send->setObjectName(QStringLiteral("workflowSend"));
     m_send->setCursor(Qt::PointingHandCursor);
     line->addWidget(m_send);

@@ -3,6 +3,7 @@
 #include "components/workflow_chat/workflow_chat.h"
 #include "framework/controller.h"
 
+#include <QPointer>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -16,10 +17,18 @@ bool sameText(const QString& a, const QString& b)
 
 } // namespace
 
+MessageSource MessageSource::of(WorkflowChat* chat)
+{
+    QPointer<WorkflowChat> source(chat);
+    return {[source] { return source ? source->messages().size() : 0; },
+        [source](qsizetype i) { return source->messages().at(i); }, [source] { return source && source->isLoading(); },
+        [source] { return source ? source->suggestedQuestions.join(QChar(u'\n')) : QString(); }};
+}
+
 WorkflowMessageList::WorkflowMessageList(
-    WorkflowChat* chat, Controller* owner, ChatRowStyle style, TailBuilder tail, QWidget* parent)
+    MessageSource source, Controller* owner, ChatRowStyle style, TailBuilder tail, QWidget* parent)
     : QScrollArea(parent)
-    , m_chat(chat)
+    , m_source(std::move(source))
     , m_style(std::move(style))
     , m_tail(std::move(tail))
 {
@@ -35,14 +44,17 @@ WorkflowMessageList::WorkflowMessageList(
     m_column->addStretch();
     setWidget(content);
     setStyleSheet(QStringLiteral("QScrollArea, #workflowMessages { background: transparent; }"));
-    chat->follow(verticalScrollBar());
     owner->watch(this, QStringLiteral("counter"), [this] { sync(); });
     owner->watch(this, [this] { sync(); });
-    connect(chat, &WorkflowChat::recordChanged, this, [this](int index) {
-        if (index >= 0 && size_t(index) < m_rows.size())
-            updateRow(index);
-    });
     sync();
+}
+
+WorkflowMessageList::WorkflowMessageList(
+    WorkflowChat* chat, Controller* owner, ChatRowStyle style, TailBuilder tail, QWidget* parent)
+    : WorkflowMessageList(MessageSource::of(chat), owner, std::move(style), std::move(tail), parent)
+{
+    chat->follow(verticalScrollBar());
+    connect(chat, &WorkflowChat::recordChanged, this, &WorkflowMessageList::updateRow);
 }
 
 QList<QWidget*> WorkflowMessageList::rows() const
@@ -74,8 +86,10 @@ QWidget* WorkflowMessageList::makeRow(const WorkflowRecord& record) const
 
 void WorkflowMessageList::updateRow(int index)
 {
+    if (index < 0 || size_t(index) >= m_rows.size() || index >= m_source.count())
+        return;
     Row& row = m_rows[size_t(index)];
-    const WorkflowRecord& record = m_chat->messages().at(index);
+    const WorkflowRecord record = m_source.at(index);
     if (sameText(row.shown, record.content))
         return;
     row.shown = record.content;
@@ -87,11 +101,9 @@ void WorkflowMessageList::updateRow(int index)
 
 void WorkflowMessageList::sync()
 {
-    if (!m_chat)
-        return;
-    const QList<WorkflowRecord>& records = m_chat->messages();
+    const qsizetype count = m_source.count();
     size_t keep = 0;
-    while (keep < m_rows.size() && keep < size_t(records.size()) && m_rows[keep].role == records[qsizetype(keep)].role)
+    while (keep < m_rows.size() && qsizetype(keep) < count && m_rows[keep].role == m_source.at(qsizetype(keep)).role)
         ++keep;
     if (keep < m_rows.size()) {
         m_tailKey.clear();
@@ -104,31 +116,33 @@ void WorkflowMessageList::sync()
     }
     for (size_t i = 0; i < keep; ++i)
         updateRow(int(i));
-    for (qsizetype i = qsizetype(keep); i < records.size(); ++i) {
-        QWidget* view = makeRow(records[i]);
+    for (qsizetype i = qsizetype(keep); i < count; ++i) {
+        const WorkflowRecord record = m_source.at(i);
+        QWidget* view = makeRow(record);
         m_column->insertWidget(m_column->count() - 1, view);
-        m_rows.push_back({records[i].role, records[i].content, view});
+        m_rows.push_back({record.role, record.content, view});
     }
     placeTail();
 }
 
 void WorkflowMessageList::placeTail()
 {
-    const QList<WorkflowRecord>& records = m_chat->messages();
-    const bool loading = m_chat->isLoading();
-    const QString key = records.isEmpty() ? QString()
-                                          : QStringLiteral("%1|%2|%3|%4")
-                                                .arg(records.size())
-                                                .arg(loading)
-                                                .arg(records.last().content.isEmpty())
-                                                .arg(m_chat->suggestedQuestions.join(QChar(u'\n')));
+    const qsizetype count = m_source.count();
+    const bool loading = m_source.loading();
+    const WorkflowRecord last = count > 0 ? m_source.at(count - 1) : WorkflowRecord{};
+    const QString key = count == 0 ? QString()
+                                   : QStringLiteral("%1|%2|%3|%4")
+                                         .arg(count)
+                                         .arg(loading)
+                                         .arg(last.content.isEmpty())
+                                         .arg(m_source.tailKey ? m_source.tailKey() : QString());
     if (key == m_tailKey)
         return;
     m_tailKey = key;
     for (Row& row : m_rows)
         if (auto* answer = qobject_cast<AnswerRow*>(row.view))
             answer->setBelow(nullptr);
-    AnswerRow* last = m_rows.empty() ? nullptr : qobject_cast<AnswerRow*>(m_rows.back().view);
-    if (last && m_tail)
-        last->setBelow(m_tail(records.last(), loading));
+    AnswerRow* lastRow = m_rows.empty() ? nullptr : qobject_cast<AnswerRow*>(m_rows.back().view);
+    if (lastRow && m_tail)
+        lastRow->setBelow(m_tail(last, loading));
 }

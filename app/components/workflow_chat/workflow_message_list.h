@@ -1,5 +1,5 @@
-// The message list of a workflow chat: one row per record (answers and questions, other roles
-// draw nothing), kept in step with the chat on every "counter" refresh and per answer piece;
+// The message list of an assistant chat: one row per record (answers and questions, other roles
+// draw nothing), kept in step with its source on every "counter" (and whole) refresh and per piece;
 // under the last record, when it is an answer, what the chat's tail builder gives (typing dots,
 // chips, "使用内容"). A growing answer redraws its own row only. Owned by its panel or page.
 #pragma once
@@ -7,13 +7,23 @@
 #include "components/workflow_chat/chat_rows.h"
 #include "components/workflow_chat/workflow_events.h"
 
-#include <QPointer>
 #include <QScrollArea>
 #include <vector>
 
 class Controller;
 class WorkflowChat;
 class QVBoxLayout;
+
+// Where the rows come from: records with the roles "system" (answers) and "user".
+struct MessageSource {
+    std::function<qsizetype()> count;
+    std::function<WorkflowRecord(qsizetype)> at;
+    std::function<bool()> loading;
+    // What else the tail shows (the suggested questions), so it is built again when that changes.
+    std::function<QString()> tailKey;
+
+    static MessageSource of(WorkflowChat* chat);
+};
 
 class WorkflowMessageList : public QScrollArea {
     Q_OBJECT
@@ -22,13 +32,18 @@ public:
     using TailBuilder = std::function<QWidget*(const WorkflowRecord& last, bool loading)>;
 
     WorkflowMessageList(
-        WorkflowChat* chat, Controller* owner, ChatRowStyle style, TailBuilder tail, QWidget* parent = nullptr);
+        MessageSource source, Controller* owner, ChatRowStyle style, TailBuilder tail = {}, QWidget* parent = nullptr);
+    // The list of a workflow chat: its records, its scroll following and its grown answers.
+    WorkflowMessageList(
+        WorkflowChat* chat, Controller* owner, ChatRowStyle style, TailBuilder tail = {}, QWidget* parent = nullptr);
 
     // Row widgets in order (AnswerRow, UserRow or an empty placeholder).
     QList<QWidget*> rows() const;
     AnswerRow* answerRow(int index) const;
-    // Brings the rows in step with the chat's records.
+    // Brings the rows in step with the source.
     void sync();
+    // Redraws the row at `index` when its text changed.
+    void updateRow(int index);
 
 private:
     struct Row {
@@ -37,10 +52,9 @@ private:
         QWidget* view;
     };
     QWidget* makeRow(const WorkflowRecord& record) const;
-    void updateRow(int index);
     void placeTail();
 
-    QPointer<WorkflowChat> m_chat;
+    MessageSource m_source;
     ChatRowStyle m_style;
     TailBuilder m_tail;
     QVBoxLayout* m_column;

@@ -9,11 +9,11 @@
 #include "framework/controller.h"
 #include "framework/rx.h"
 #include "framework/subject.h"
+#include "model/task_form_models.h"
 #include "models/conversation_info.h"
 #include "models/group_info.h"
 #include "models/message.h"
 #include "models/revoked_info.h"
-#include "pages/ai_chat/form_data_model.h"
 #include "widgets/chat/chat_message_model.h"
 #include "widgets/chat/chat_values.h"
 

@@ -3,7 +3,6 @@
 #include "common/theme/dark_theme_provider.h"
 #include "config/get_tags.h"
 #include "framework/registry.h"
-#include "framework/router.h"
 #include "pages/ai_chat/ai_chat_controller.h"
 #include "pages/ai_chat/ai_chat_panel_slot.h"
 #include "pages/ai_chat/chat_message_item.h"
@@ -434,7 +433,7 @@ bool ChatCom::eventFilter(QObject* watched, QEvent* event)
             if (event->type() == QEvent::MouseButtonPress)
                 onListPress(widget);
             else
-                onListRelease(widget->mapTo(window(), mouse->position()));
+                onListRelease(widget->mapTo(this, mouse->position()));
         }
     }
     return QWidget::eventFilter(watched, event);
@@ -448,7 +447,7 @@ void ChatCom::onListPress(QWidget* pressed)
             text->clearSelection();
 }
 
-void ChatCom::onListRelease(const QPointF& inWindow)
+void ChatCom::onListRelease(const QPointF& inPage)
 {
     QString selected;
     for (auto* text : m_list->viewport()->findChildren<velmora_common::MatchTextView*>())
@@ -461,12 +460,12 @@ void ChatCom::onListRelease(const QPointF& inWindow)
         m_controller->closeToolBar();
         return;
     }
-    // The pointer in the content area below the window's title strip; the toolbar is placed in
-    // the page body.
-    QWidget* host = Router::instance().pageHost();
-    const QPointF point = host ? host->mapFrom(window(), inWindow) : mapFrom(window(), inWindow);
+    // The pointer from the top-left corner of the content area below the window's title strip,
+    // which the page fills once it has slid in; the toolbar is placed in the page body. Measured
+    // from the page, not from the window: a release while the page still slides in would count
+    // the page's passing offset and leave the toolbar that far right of the pointer.
     m_controller->openToolBar();
-    m_controller->changePosition(point.x(), point.y());
+    m_controller->changePosition(inPage.x(), inPage.y());
 }
 
 void ChatCom::refreshDragPanel()

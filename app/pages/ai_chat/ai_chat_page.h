@@ -57,7 +57,8 @@ private:
     void refreshToolbar();
     void placeOverlays();
     void onListPress(QWidget* pressed);
-    void onListRelease(const QPointF& inWindow);
+    // `inPage`: the pointer in the page's coordinates.
+    void onListRelease(const QPointF& inPage);
 
     QPointer<AiChatController> m_controller;
     velmora_common::ChatListView* m_list = nullptr;

@@ -111,6 +111,10 @@ velmora_common::ChatItemViewInputs ChatMessageItem::inputs() const
         if (guard)
             guard->multiSelMsg(message, checked);
     };
+    in.onLocalNotes = [guard](const Message& noted) {
+        if (guard)
+            guard->messageList.keepLocalNotes(noted);
+    };
     return in;
 }
 
@@ -126,6 +130,7 @@ void ChatMessageItem::rebuild(const Message& message)
     if (!m_controller)
         return;
     m_itemView = new velmora_common::ChatItemView(inputs(), this);
+    m_message.exMap = m_itemView->message().exMap;
     layout()->addWidget(m_itemView);
     // A rebuild of a row in view: the new row shows at once (the layout skips hidden widgets).
     m_itemView->show();

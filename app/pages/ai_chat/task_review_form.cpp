@@ -6,6 +6,7 @@
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/ai_chat/ai_chat_controller.h"
+#include "utils/json_fields.h"
 #include "utils/log/logger.h"
 
 #include <QFrame>
@@ -201,7 +202,12 @@ void TaskReviewForm::show(const Json& record)
         logger::debug(QStringLiteral("Error showing popup: 未找到会话控制器"));
         return;
     }
-    controller->reviewForm = FormDataModel::fromJson(record);
+    try {
+        controller->reviewForm = FormDataModel::fromJson(record);
+    } catch (const JsonReadError& error) { // a field of another type: the form starts empty
+        logger::debug(QStringLiteral("Error showing popup: ") + QString::fromUtf8(error.what()));
+        controller->reviewForm = {};
+    }
     QPointer<AiChatController> guard(controller);
     Router::instance().bottomSheet([guard, record] { return new TaskReviewForm(guard, record); },
         {.name = QStringLiteral("task_review_form"), .barrierColor = QColor(0, 0, 0, 80), .maxHeightRatio = 0.7});

@@ -19,13 +19,15 @@ MemberPickerSheet::MemberPickerSheet(ProjectFormController* controller, QWidget*
     QVBoxLayout* column = sheetFrame(this, Qt::white, QStringLiteral("选择成员"));
     column->addWidget(m_list, 1);
 
-    connect(m_list, &QListWidget::itemChanged, this, [this] {
+    // The choice keeps the order of ticking: a ticked member joins its end, an unticked one leaves.
+    connect(m_list, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (m_rebuilding)
             return;
-        QList<qint64> ids;
-        for (int row = 0; row < m_list->count(); ++row)
-            if (m_list->item(row)->checkState() == Qt::Checked)
-                ids.append(m_list->item(row)->data(Qt::UserRole).toLongLong());
+        QList<qint64> ids = m_controller->chosenIds;
+        const qint64 id = item->data(Qt::UserRole).toLongLong();
+        ids.removeAll(id);
+        if (item->checkState() == Qt::Checked)
+            ids.append(id);
         m_controller->onUserChanged(ids);
     });
 

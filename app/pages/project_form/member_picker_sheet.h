@@ -1,6 +1,7 @@
 // The create form's member picker sheet: every organisation member (with department and post, so
-// that namesakes differ) as a ticked list; each change goes to the controller at once; "取消"
-// clears the choice and closes, "确认" closes and keeps it. Built inside the sheet's route.
+// that namesakes differ) as a ticked list; each change goes to the controller at once, in the
+// order of ticking; "取消" clears the choice and closes, "确认" closes and keeps it; opened again it
+// shows the choice ticked. Built inside the sheet's route.
 #pragma once
 
 #include <QWidget>

@@ -1,12 +1,9 @@
 #include "pages/project_form/project_form_controller.h"
 
-#include "core/controller/im_controller.h"
 #include "framework/overlay.h"
-#include "framework/registry.h"
 #include "framework/router.h"
-#include "pages/home_project/home_project_controller.h"
+#include "pages/home_project/board_reload.h"
 #include "services/project_api.h"
-#include "utils/get_im.h"
 #include "utils/http/error_entity.h"
 #include "utils/log/logger.h"
 
@@ -127,25 +124,5 @@ QCoro::Task<void> ProjectFormController::submitForm()
         co_return;
     Overlay::instance().showToast(QStringLiteral("项目创建成功"));
     Router::instance().back();
-    co_await refreshAfterCreation();
-}
-
-// The board shows the new project from page 1; IM signs in again so that its conversations load.
-// Static: it runs after the form and its controller have closed.
-QCoro::Task<void> ProjectFormController::refreshAfterCreation()
-{
-    if (auto* board = Registry::instance().find<HomeProjectController>())
-        board->init();
-    else
-        HomeProjectController::findOrPut(); // starts with a load of page 1
-    QPointer<IMController> im = getIm();
-    if (!im)
-        co_return;
-    try {
-        co_await im->logout();
-    } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("logout: ") + QString::fromUtf8(error.what()));
-    }
-    if (im)
-        co_await im->checkLogin();
+    co_await board_reload::reloadBoardAndSignInAgain();
 }

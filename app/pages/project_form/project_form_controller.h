@@ -39,7 +39,5 @@ protected:
     void onInit() override;
 
 private:
-    static QCoro::Task<void> refreshAfterCreation();
-
     bool m_submitting = false;
 };

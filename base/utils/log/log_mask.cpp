@@ -16,7 +16,8 @@ constexpr qsizetype kMaxParsedBytes = 1024 * 1024;
 const QList<QByteArray>& secretNames()
 {
     static const QList<QByteArray> names{"authorization", "proxy-authorization", "cookie", "set-cookie", "policy",
-        "x-amz-credential", "api_key", "apikey", "api-key", "x-api-key", "open-id", "power_uuid"};
+        "x-amz-credential", "api_key", "apikey", "api-key", "x-api-key", "open-id", "power_uuid", "kg_uuid",
+        "kg_project_uuid"};
     return names;
 }
 
@@ -222,6 +223,9 @@ QList<QByteArray> extraKeysForPath(const QString& path)
     // The spreadsheet assistant's questions and answers: the user's own texts.
     if (path.contains(QLatin1String("/project/excel/")))
         return {"content"};
+    // The questions to the AI workflow service: the user's own texts.
+    if (path.contains(QLatin1String("/workflow/v1/chat-messages")))
+        return {"query"};
     return {};
 }
 

@@ -7,4 +7,9 @@ namespace velmora_common {
 
 void ensureMediaBackend();
 
+// Whether the machine has a sound output. Qt 6.4's FFmpeg player crashes in its audio thread when
+// an audio output is attached and there is no device, so players attach one only when this holds
+// (and play silently otherwise).
+bool hasAudioOutput();
+
 } // namespace velmora_common

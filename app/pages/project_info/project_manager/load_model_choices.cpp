@@ -1,5 +1,6 @@
 #include "pages/project_info/project_manager/load_model_choices.h"
 
+#include "components/chat_engine/answer_source_model.h"
 #include "services/project_material_api.h"
 
 #include <exception>
@@ -13,4 +14,31 @@ QCoro::Task<ModelChoices> loadModelChoices(QString projectId)
     } catch (const std::exception&) {
         co_return ModelChoices{};
     }
+}
+
+QCoro::Task<std::optional<nlohmann::ordered_json>> loadExpertList()
+{
+    nlohmann::ordered_json query{{"name", ""}, {"page", 1}, {"page_size", 999999999}};
+    nlohmann::ordered_json answer;
+    try {
+        answer = co_await ProjectMaterialAPI::getExpertsInfo(std::move(query));
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+    if (answer.value("code", nlohmann::ordered_json()) != 0)
+        co_return std::nullopt;
+    const auto data = answer.value("data", nlohmann::ordered_json::object());
+    co_return answer_source::expertList(data.is_object() ? data.value("list", nlohmann::ordered_json()) : data);
+}
+
+void ComposerModels::takeModelChoices(const ModelChoices& choices)
+{
+    modelList = choices.offered;
+    generalModel = choices.general.value_or(generalModel);
+    writingModel = choices.writing.value_or(writingModel);
+}
+
+QString ComposerModels::defaultModel2() const
+{
+    return modelList.isEmpty() ? QString() : writingModel.value;
 }

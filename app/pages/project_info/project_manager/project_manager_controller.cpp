@@ -1,7 +1,5 @@
 #include "pages/project_info/project_manager/project_manager_controller.h"
 
-#include "pages/project_info/project_manager/load_model_choices.h"
-
 #include "components/chat_engine/answer_source_model.h"
 #include "components/chat_engine/knowledge_actions.h"
 #include "framework/overlay.h"
@@ -127,7 +125,10 @@ void ProjectManagerController::readArguments(const RouteArguments& arguments)
 void ProjectManagerController::onBusMessage(const QString& name, const QString& data)
 {
     if (name == QLatin1String("open_sandbox")) {
-        m_preview->showSandboxChange(true, PreviewController::kCodeTab);
+        // The bus delivers later: a card built in the reply's last piece must not take the pane
+        // back from the preview tab that the reply's end chose.
+        if (m_engine->isAnswering())
+            m_preview->showSandboxChange(true, PreviewController::kCodeTab);
     } else if (name == QLatin1String("onAnyInput")) {
         m_attachments->applyProcessingUpdate(data);
     } else if (name == QLatin1String("autoFilterChange")) {
@@ -250,34 +251,24 @@ QCoro::Task<void> ProjectManagerController::getSessionInfo()
 QCoro::Task<void> ProjectManagerController::getModels()
 {
     QPointer<ProjectManagerController> self(this);
-    modelList.clear();
     const ModelChoices choices = co_await loadModelChoices(projectId);
     if (!self)
         co_return;
-    modelList.append(choices.offered);
-    generalModel = choices.general.value_or(generalModel);
-    writingModel = choices.writing.value_or(writingModel);
+    takeModelChoices(choices);
     const AnswerSource& source = m_engine->source;
-    if (!modelList.isEmpty() && !writingModel.value.isEmpty() && source.model2.isEmpty() && source.model.isEmpty()
-        && source.expertId.isEmpty() && !source.openExpert)
-        model2Change(writingModel.value);
+    if (!defaultModel2().isEmpty() && source.model2.isEmpty() && source.model.isEmpty() && source.expertId.isEmpty()
+        && !source.openExpert)
+        model2Change(defaultModel2());
     update();
 }
 
 QCoro::Task<void> ProjectManagerController::getExperts()
 {
     QPointer<ProjectManagerController> self(this);
-    nlohmann::ordered_json answer;
-    nlohmann::ordered_json query{{"name", ""}, {"page", 1}, {"page_size", 999999999}};
-    try {
-        answer = co_await ProjectMaterialAPI::getExpertsInfo(std::move(query));
-    } catch (const std::exception&) {
+    std::optional<nlohmann::ordered_json> experts = co_await loadExpertList();
+    if (!self || !experts)
         co_return;
-    }
-    if (!self || answer.value("code", nlohmann::ordered_json()) != 0)
-        co_return;
-    const auto data = answer.value("data", nlohmann::ordered_json::object());
-    expertList = answer_source::expertList(data.is_object() ? data.value("list", nlohmann::ordered_json()) : data);
+    expertList = std::move(*experts);
     update({QStringLiteral("expertView")});
 }
 

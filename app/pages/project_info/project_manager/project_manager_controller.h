@@ -11,13 +11,14 @@
 #include "framework/route_entry.h"
 #include "framework/subject.h"
 #include "model/project/project_info_modal.h"
+#include "pages/project_info/project_manager/load_model_choices.h"
 #include "pages/project_info/project_manager/models/models.h"
 #include "pages/project_info/project_manager/models/session_item_model.h"
 
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
 
-class ProjectManagerController : public Controller {
+class ProjectManagerController : public Controller, public ComposerModels {
     Q_OBJECT
 public:
     explicit ProjectManagerController(QObject* parent = nullptr);
@@ -30,9 +31,6 @@ public:
     QString type; // "look": the workspace without its composer
     SessionItemModel session;
     ProjectInfoModal projectInfo;
-    QList<Model> modelList;
-    Model generalModel;
-    Model writingModel;
     nlohmann::ordered_json expertList = nlohmann::ordered_json::array();
     bool pin = false;
     bool isStarted() const { return m_started; }

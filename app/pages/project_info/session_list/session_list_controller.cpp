@@ -1,12 +1,10 @@
 #include "pages/project_info/session_list/session_list_controller.h"
 
-#include "pages/project_info/project_manager/load_model_choices.h"
-
 #include "components/chat_engine/answer_source_model.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
-#include "manager/im_manager.h"
 #include "pages/project_info/session_list/menu/report_actions.h"
+#include "pages/project_info/session_list/menu/unread_count.h"
 #include "services/project_api.h"
 #include "services/project_material_api.h"
 #include "utils/event_bus.h"
@@ -21,6 +19,14 @@
 #include <algorithm>
 #include <exception>
 
+SessionListController::SessionListController(QObject* parent)
+    : Controller(parent)
+    , m_attachments(new AttachmentPipeline(AttachmentTarget{this, &inputFiles, &projectId}, this))
+{
+    connect(
+        m_attachments, &AttachmentPipeline::changed, this, [this] { update({QStringLiteral("session_list_box")}); });
+}
+
 void SessionListController::onInit()
 {
     start(Router::instance().arguments());
@@ -33,7 +39,7 @@ void SessionListController::start(const RouteArguments& arguments)
     sktOnAny();
     m_bus = eventBus().on(this, [this](const BusModel& message) {
         if (message.name == QLatin1String("onAnyInput"))
-            onAnyInput(message.data.value_or(QString()));
+            m_attachments->applyProcessingUpdate(message.data.value_or(QString()));
     });
     projectId = arguments.value(QStringLiteral("project_id")).toString();
     getFileWriteList();
@@ -89,25 +95,6 @@ void SessionListController::routeSocketFrame(const QString& event, const nlohman
         fire("onThreadReportChatOrExpert", data);
 }
 
-void SessionListController::onAnyInput(const QString& data)
-{
-    auto event = tryParseOutsideJson(data.toStdString());
-    if (!event || !event->is_object())
-        return;
-    auto record = event->value("data", nlohmann::ordered_json());
-    if (!record.is_object())
-        return;
-    record["status"] = event->value("status", nlohmann::ordered_json());
-    for (auto& file : inputFiles)
-        if (file.is_object()
-            && file.value("thread_id", nlohmann::ordered_json())
-                == record.value("thread_id", nlohmann::ordered_json())) {
-            file = std::move(record);
-            update({QStringLiteral("session_list_box")});
-            return;
-        }
-}
-
 void SessionListController::pageInit()
 {
     getProjectInfo();
@@ -150,32 +137,22 @@ QCoro::Task<void> SessionListController::getSessionList()
 QCoro::Task<void> SessionListController::getModels()
 {
     QPointer<SessionListController> self(this);
-    modelList.clear();
     const ModelChoices choices = co_await loadModelChoices(projectId);
     if (!self)
         co_return;
-    modelList.append(choices.offered);
-    generalModel = choices.general.value_or(generalModel);
-    writingModel = choices.writing.value_or(writingModel);
-    if (!modelList.isEmpty() && !writingModel.value.isEmpty())
-        model2Change(writingModel.value);
+    takeModelChoices(choices);
+    if (!defaultModel2().isEmpty())
+        model2Change(defaultModel2());
     update({QStringLiteral("session_list_box")});
 }
 
 QCoro::Task<void> SessionListController::getExperts()
 {
     QPointer<SessionListController> self(this);
-    nlohmann::ordered_json query{{"name", ""}, {"page", 1}, {"page_size", 999999999}};
-    nlohmann::ordered_json answer;
-    try {
-        answer = co_await ProjectMaterialAPI::getExpertsInfo(std::move(query));
-    } catch (const std::exception&) {
+    std::optional<nlohmann::ordered_json> experts = co_await loadExpertList();
+    if (!self || !experts)
         co_return;
-    }
-    if (!self || answer.value("code", nlohmann::ordered_json()) != 0)
-        co_return;
-    const auto data = answer.value("data", nlohmann::ordered_json::object());
-    expertList = answer_source::expertList(data.is_object() ? data.value("list", nlohmann::ordered_json()) : data);
+    expertList = std::move(*experts);
     update({QStringLiteral("expertView")});
 }
 
@@ -249,9 +226,10 @@ QCoro::Task<void> SessionListController::addSession(std::optional<QString> analy
         if (analysis)
             arguments.insert(QStringLiteral("analysis"), *analysis);
         Router::instance().toNamed(QStringLiteral("/project_manager"), arguments);
+        // A refused session keeps what the user wrote and attached for another try.
+        inputFiles = nlohmann::ordered_json::array();
+        input.clear();
     }
-    inputFiles = nlohmann::ordered_json::array();
-    input.clear();
     update({QStringLiteral("session_list_box")});
 }
 
@@ -336,15 +314,10 @@ QCoro::Task<void> SessionListController::getProjectMaterialUsed()
 QCoro::Task<void> SessionListController::getUnReadCount()
 {
     QPointer<SessionListController> self(this);
-    qint64 count = 0;
-    try {
-        count = co_await Velmora::iMManager().conversationManager.getTotalUnreadMsgCount();
-    } catch (const std::exception&) {
+    const std::optional<QString> count = co_await unread_count::load();
+    if (!self || !count)
         co_return;
-    }
-    if (!self)
-        co_return;
-    unreadCount = QString::number(count);
+    unreadCount = *count;
     update({QStringLiteral("session_list_box")});
 }
 

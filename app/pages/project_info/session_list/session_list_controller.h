@@ -5,11 +5,13 @@
 // while its route lives.
 #pragma once
 
+#include "components/chat_engine/attachment_pipeline.h"
 #include "components/chat_engine/chat_engine.h"
 #include "framework/controller.h"
 #include "framework/route_entry.h"
 #include "framework/subject.h"
 #include "model/project/project_info_modal.h"
+#include "pages/project_info/project_manager/load_model_choices.h"
 #include "pages/project_info/project_manager/models/models.h"
 #include "pages/project_info/project_manager/models/p_material_modal.h"
 #include "pages/project_info/project_manager/models/session_item_model.h"
@@ -17,11 +19,13 @@
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
 
-class SessionListController : public Controller {
+class SessionListController : public Controller, public ComposerModels {
     Q_OBJECT
 public:
     static constexpr int kCollapsedLength = 2;
     static constexpr qsizetype kSessionNameUnits = 20;
+
+    explicit SessionListController(QObject* parent = nullptr);
 
     // The open project (route argument "project_id").
     QString projectId;
@@ -29,9 +33,6 @@ public:
     ProjectInfoModal projectInfo;
     QList<SessionItemModel> sessionList;
     int maxLength = kCollapsedLength;
-    QList<Model> modelList;
-    Model generalModel;
-    Model writingModel;
     nlohmann::ordered_json expertList = nlohmann::ordered_json::array();
     nlohmann::ordered_json projectPModel = nlohmann::ordered_json::object();
     QString pNameText; // the project-name edit field
@@ -47,6 +48,7 @@ public:
     QString input;
     nlohmann::ordered_json inputFiles = nlohmann::ordered_json::array();
     AnswerSource source;
+    AttachmentPipeline& attachments() { return *m_attachments; }
 
     // Start-up with the route's arguments (onInit runs it): experts, unread count, router,
     // attachment updates, reports, the project, its sessions and models.
@@ -73,8 +75,9 @@ public:
     PMaterialModal materialUsed;
 
     // Creates a session named after the input (or the chosen expert), white space removed and at
-    // most 20 characters, stores its answer source and opens it in the workspace. A second call
-    // while one is pending does nothing.
+    // most 20 characters, stores its answer source and opens it in the workspace with the
+    // processed attachments; the composer is emptied then (a refused session keeps it). A second
+    // call while one is pending does nothing.
     QCoro::Task<void> addSession(std::optional<QString> analysis = std::nullopt);
     // Makes `value` the general model (the only answer source) and redraws.
     void modelChange(const QString& value);
@@ -98,7 +101,7 @@ protected:
 private:
     // Turns the open project's socket events into bus events.
     void routeSocketFrame(const QString& event, const nlohmann::ordered_json& data) const;
-    void onAnyInput(const QString& data);
 
+    AttachmentPipeline* m_attachments;
     Subscription m_bus;
 };

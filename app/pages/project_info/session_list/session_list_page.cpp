@@ -1,5 +1,6 @@
 #include "pages/project_info/session_list/session_list_page.h"
 
+#include "components/chat/attachment_chip.h"
 #include "components/chat/composer_box.h"
 #include "components/chat/composer_field.h"
 #include "components/chat/expert_box.h"
@@ -133,20 +134,34 @@ SessionListPage::SessionListPage(QWidget* parent)
 
     m_composer = new ComposerBox(ComposerBox::Kind::NewSession, m_column);
     column->addWidget(m_composer);
-    connect(m_composer, &ComposerBox::sendRequested, this, [this] {
-        m_controller->input = m_composer->field()->toPlainText();
-        m_controller->addSession();
-    });
+    m_strip = new AttachmentStrip(AttachmentChip::Unprocessed::Veiled, m_column);
+    m_strip->setObjectName(QStringLiteral("newSessionStrip"));
+    m_strip->setMinimumHeight(50);
+    m_strip->setAttribute(Qt::WA_StyledBackground);
+    m_strip->setStyleSheet(QStringLiteral("#newSessionStrip { border: 1px solid #D0D3D9; border-top: none; "
+                                          "border-bottom-left-radius: 8px; border-bottom-right-radius: 8px; }"));
+    column->addWidget(m_strip);
+    m_composer->addDropArea(m_strip);
+    AttachmentPipeline& attachments = m_controller->attachments();
+    connect(m_strip, &AttachmentStrip::removeRequested, &attachments, &AttachmentPipeline::delInputFile);
+    connect(m_composer, &ComposerBox::attachRequested, &attachments, [&attachments] { attachments.onPickFile(); });
+    connect(m_composer, &ComposerBox::filesDropped, &attachments, &AttachmentPipeline::getDragFile);
+    connect(m_composer, &ComposerBox::attachmentsPasted, &attachments, &AttachmentPipeline::pasteImg);
+    connect(m_composer->field(), &QPlainTextEdit::textChanged, this,
+        [this] { m_controller->input = m_composer->field()->toPlainText(); });
+    connect(m_composer, &ComposerBox::sendRequested, this, [this] { m_controller->addSession(); });
     m_expertBox = new ExpertBox;
     m_composer->setPicker(m_expertBox);
-    connect(m_expertBox, &ExpertBox::expertChosen, this, [this](const QString& value) {
-        m_controller->input = m_composer->field()->toPlainText();
-        m_controller->expertChange(value);
-    });
+    connect(m_expertBox, &ExpertBox::expertChosen, this,
+        [this](const QString& value) { m_controller->expertChange(value); });
     connect(m_expertBox, &ExpertBox::openExpertChanged, this, [this](bool on) { m_controller->openExpertChange(on); });
     m_controller->watch(this, QStringLiteral("expertView"), [this] { refresh(); });
     connect(m_composer, &ComposerBox::model2Chosen, this, [this](const QString& value) {
         m_controller->model2Change(value);
+        refresh();
+    });
+    connect(m_composer, &ComposerBox::onlineChanged, this, [this](bool on) {
+        m_controller->source.isOnline = on;
         refresh();
     });
     connect(m_composer, &ComposerBox::personalModuleRequested, this,
@@ -244,7 +259,9 @@ void SessionListPage::placeOverlays()
         m_sideDrawer->raise();
     }
     m_notice->adjustSize();
-    m_notice->move(width() - m_notice->width() - 20, height() - m_notice->height() - 20);
+    // Above the foot tab menu on a narrow page, so that it never covers the menu's entries.
+    const int bottom = m_footBar ? m_footBar->sizeHint().height() : 0;
+    m_notice->move(width() - m_notice->width() - 20, height() - bottom - m_notice->height() - 20);
     m_notice->raise();
 }
 
@@ -253,6 +270,9 @@ void SessionListPage::refresh()
     placeMenus();
     rebuildProjectRow();
     rebuildSessions();
+    if (m_composer->field()->toPlainText() != m_controller->input)
+        m_composer->field()->setPlainText(m_controller->input);
+    m_strip->setRecords(m_controller->inputFiles, true);
     m_composer->setChips({.model2 = m_controller->source.model2,
         .generalModel = m_controller->generalModel.value,
         .writingModel = m_controller->writingModel.value,
@@ -297,6 +317,7 @@ void SessionListPage::rebuildProjectRow()
             auto* pencil = new QPushButton(QStringLiteral("✎"), m_projectRow);
             pencil->setObjectName(QStringLiteral("projectNameEdit"));
             pencil->setToolTip(QStringLiteral("编辑项目名称"));
+            pencil->setFlat(true);
             pencil->setStyleSheet(QStringLiteral("color: #257CFF;"));
             connect(pencil, &QPushButton::clicked, this, [this] { m_controller->showEditNameChange(true); });
             row->addWidget(pencil);

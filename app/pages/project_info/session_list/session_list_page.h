@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class AttachmentStrip;
 class ComposerBox;
 class ExpertBox;
 class FootTabCom;
@@ -23,6 +24,7 @@ public:
 
     SessionListController& controller() const { return *m_controller; }
     ComposerBox* composer() const { return m_composer; }
+    AttachmentStrip* attachmentStrip() const { return m_strip; }
     ExpertBox* expertBox() const { return m_expertBox; }
     // Opens `session` in the workspace with its stored answer source (else the current models).
     void openSession(const SessionItemModel& session);
@@ -52,6 +54,7 @@ private:
     QVBoxLayout* m_projectSlot = nullptr;
     QVBoxLayout* m_sessions = nullptr;
     ComposerBox* m_composer = nullptr;
+    AttachmentStrip* m_strip = nullptr;
     ExpertBox* m_expertBox = nullptr;
     QLabel* m_notice = nullptr;
     QWidget* m_main = nullptr;

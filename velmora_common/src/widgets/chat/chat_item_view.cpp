@@ -89,6 +89,7 @@ ChatItemView::ChatItemView(ChatItemViewInputs inputs, QWidget* parent)
     column->setContentsMargins(qRound(ScreenAdapt::w(10)), 0, qRound(ScreenAdapt::w(10)), qRound(ScreenAdapt::h(20)));
     column->setSpacing(0);
     column->addWidget(_buildChildView());
+    _keepLocalNotes();
 
     // An open menu closes when the keyboard (the input's focus) comes or goes.
     connect(&KeyboardVisibility::instance(), &KeyboardVisibility::changed, this, [this](bool visible) {
@@ -173,6 +174,20 @@ QWidget* ChatItemView::_buildContent(bool& withBubble, bool& inContainer)
     }
     withBubble = true;
     return new ChatText(StrRes::unsupportedMessage(), std::nullopt, {});
+}
+
+void ChatItemView::_keepLocalNotes()
+{
+    const Message* checked = nullptr;
+    if (const auto* picture = qobject_cast<ChatPictureView*>(m_content))
+        checked = &picture->message();
+    else if (const auto* video = qobject_cast<ChatVideoView*>(m_content))
+        checked = &video->message();
+    if (!checked || checked->exMap == m_inputs.message.exMap)
+        return;
+    m_inputs.message.exMap = checked->exMap;
+    if (m_inputs.onLocalNotes)
+        m_inputs.onLocalNotes(m_inputs.message);
 }
 
 QWidget* ChatItemView::_buildChildView()

@@ -66,6 +66,9 @@ struct ChatItemViewInputs {
     std::function<void()> onKb;
     std::function<void()> onCp;
     std::function<void(bool)> onSelectChanged;
+    // The message with the notes its content view added to the exMap (a picture's or video's
+    // local-file check), for the page's list to keep so that the check is made once.
+    std::function<void(const Message&)> onLocalNotes;
 };
 
 class ChatItemView : public QWidget {
@@ -100,6 +103,7 @@ private:
     QWidget* _buildChildView();
     QWidget* _buildContent(bool& withBubble, bool& inContainer);
     QWidget* _menuBuilder();
+    void _keepLocalNotes();
     void setSendState(SendState state);
     void placeSendState();
 

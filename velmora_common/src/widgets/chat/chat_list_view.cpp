@@ -57,6 +57,24 @@ int ChatListView::rowHeight(int row) const
     return found != m_heights.cend() && found->width == viewport()->width() ? found->height : kEstimatedRowHeight;
 }
 
+void ChatListView::sumHeights()
+{
+    // Every row counts the estimate but those measured at this width, which are found through
+    // the model's index: the sum does not look each of 10,000 rows up.
+    const int count = m_model->rowCount();
+    const int width = viewport()->width();
+    QVector<int> heights(count, kEstimatedRowHeight);
+    for (auto it = m_heights.cbegin(); it != m_heights.cend(); ++it) {
+        const int row = it->width == width ? m_model->rowOf(it.key()) : -1;
+        if (row >= 0 && row < count)
+            heights[row] = it->height;
+    }
+    m_bottoms.resize(count + 1);
+    m_bottoms[0] = 0;
+    for (int row = 0; row < count; ++row)
+        m_bottoms[row + 1] = m_bottoms[row] + heights[row];
+}
+
 int ChatListView::measure(QWidget* widget) const
 {
     const int width = viewport()->width();
@@ -117,13 +135,6 @@ void ChatListView::relayout()
     const int width = viewport()->width();
     const int height = viewport()->height();
 
-    // Distance from the bottom to each row's bottom edge, and the total (last entry).
-    auto sumHeights = [&] {
-        m_bottoms.resize(count + 1);
-        m_bottoms[0] = 0;
-        for (int row = 0; row < count; ++row)
-            m_bottoms[row + 1] = m_bottoms[row] + rowHeight(row);
-    };
     sumHeights();
     updateScrollRange();
 

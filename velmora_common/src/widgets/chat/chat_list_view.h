@@ -69,6 +69,8 @@ private:
     void relayout();
     void updateScrollRange();
     int rowHeight(int row) const;
+    // Fills m_bottoms: the distance from the bottom to each row's bottom edge, the total last.
+    void sumHeights();
     int measure(QWidget* widget) const;
     QString idOf(int row) const;
     void dropRow(int row);

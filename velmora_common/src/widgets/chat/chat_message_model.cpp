@@ -34,8 +34,10 @@ void ChatMessageModel::reindex()
 {
     m_indexById.clear();
     m_indexById.reserve(m_messages.size());
+    // Read through at(): a non-const [] would detach a list shared with the page and copy every
+    // message.
     for (int i = 0; i < m_messages.size(); ++i)
-        m_indexById.insert(m_messages[i].clientMsgID.value_or(QString()), i);
+        m_indexById.insert(m_messages.at(i).clientMsgID.value_or(QString()), i);
 }
 
 void ChatMessageModel::reset(QList<Message> oldestFirst)
@@ -60,7 +62,10 @@ void ChatMessageModel::addOlder(const QList<Message>& oldestFirst)
         return;
     const int first = rowCount();
     beginInsertRows({}, first, first + int(oldestFirst.size()) - 1);
-    m_messages = oldestFirst + m_messages;
+    // Prepended one by one (Qt's list keeps room at its front): the messages already held are not
+    // copied.
+    for (auto it = oldestFirst.crbegin(); it != oldestFirst.crend(); ++it)
+        m_messages.prepend(*it);
     reindex();
     endInsertRows();
 }
@@ -82,6 +87,19 @@ bool ChatMessageModel::replace(const Message& message)
         return false;
     m_messages[rowOfIndex(row)] = message;
     emit dataChanged(index(row), index(row));
+    return true;
+}
+
+bool ChatMessageModel::keepLocalNotes(const Message& message)
+{
+    const int row = rowOf(message.clientMsgID.value_or(QString()));
+    if (row < 0 || !message.exMap.is_object())
+        return false;
+    Json& kept = m_messages[rowOfIndex(row)].exMap;
+    if (!kept.is_object())
+        kept = Json::object();
+    for (auto it = message.exMap.begin(); it != message.exMap.end(); ++it)
+        kept[it.key()] = it.value();
     return true;
 }
 

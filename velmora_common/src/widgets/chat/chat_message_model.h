@@ -37,6 +37,10 @@ public:
     // Replaces the stored message of the same clientMsgID whole (exMap included).
     bool replace(const Message& message);
     bool remove(const QString& clientMsgID);
+    // The stored message of the same clientMsgID takes the entries of `message`'s exMap (the
+    // views' local notes, such as the local-file check); nothing is signalled, nothing shown
+    // changes. False when none.
+    bool keepLocalNotes(const Message& message);
 
 private:
     int rowOfIndex(int index) const { return int(m_messages.size()) - 1 - index; }

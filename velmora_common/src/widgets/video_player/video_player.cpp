@@ -17,7 +17,8 @@ public:
     explicit MediaVideoPlayer(const QUrl& source)
         : IVideoPlayer(source)
     {
-        m_player.setAudioOutput(&m_audio);
+        if (hasAudioOutput())
+            m_player.setAudioOutput(&m_audio);
         m_player.setVideoSink(&m_sink);
         connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
             m_frame = frame.toImage();

@@ -87,7 +87,8 @@ QCoro::Task<void> renameDialog(ProjectManagerController& controller)
 {
     QPointer<ProjectManagerController> alive(&controller);
     const QString name = controller.session.name;
-    co_await Router::instance().dialog([alive, name] {
+    // Named before the co_await (see deleteDialog).
+    const auto build = [alive, name] {
         auto* dialog = new RenameSessionDialog(name);
         QObject::connect(dialog, &RenameSessionDialog::cancelRequested, dialog, [] { Router::instance().back(); });
         QObject::connect(dialog, &RenameSessionDialog::saveRequested, dialog,
@@ -102,7 +103,8 @@ QCoro::Task<void> renameDialog(ProjectManagerController& controller)
                 }(alive, dialog, newName);
             });
         return dialog;
-    });
+    };
+    co_await Router::instance().dialog(build);
 }
 
 QCoro::Task<void> deleteDialog(ProjectManagerController& controller)

@@ -4,7 +4,6 @@
 #include "framework/overlay.h"
 #include "framework/registry.h"
 #include "framework/router.h"
-#include "manager/im_manager.h"
 #include "pages/app_main/unread_badge.h"
 #include "pages/project_info/session_list/menu/left_drawer_content.h"
 #include "pages/project_info/session_list/menu/management_password.h"
@@ -12,6 +11,7 @@
 #include "pages/project_info/session_list/menu/panel_slots.h"
 #include "pages/project_info/session_list/menu/report_actions.h"
 #include "pages/project_info/session_list/menu/report_list_panel.h"
+#include "pages/project_info/session_list/menu/unread_count.h"
 #include "pages/project_info/session_list/session_list_controller.h"
 #include "utils/event_bus.h"
 #include "utils/socket/websocket_client.h"
@@ -25,7 +25,6 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <exception>
 
 namespace {
 
@@ -242,15 +241,10 @@ QCoro::Task<void> LeftTabCom::getFileWriteList()
 QCoro::Task<void> LeftTabCom::getUnReadCount()
 {
     QPointer<LeftTabCom> self(this);
-    qint64 count = 0;
-    try {
-        count = co_await Velmora::iMManager().conversationManager.getTotalUnreadMsgCount();
-    } catch (const std::exception&) {
+    const std::optional<QString> count = co_await unread_count::load();
+    if (!self || !count)
         co_return;
-    }
-    if (!self)
-        co_return;
-    m_unreadCount = QString::number(count);
+    m_unreadCount = *count;
     rebuild();
 }
 

@@ -1,20 +1,25 @@
 #include "widgets/chat/voice/audio_player.h"
 
 #include "utils/media_backend.h"
+#include "widgets/video_player/video_controller_service.h"
 
 #include <QAudioOutput>
 #include <QMediaPlayer>
+#include <QPointer>
 
 namespace velmora_common {
 
 namespace {
 
-// Qt Multimedia's player with its own audio output.
+// Qt Multimedia's player with its own audio output. An address plays from its copy in the media
+// cache, fetched first: Qt's FFmpeg player would open the address on the UI thread and freeze the
+// window while it connects (every voice row of a list sets its source when it is built).
 class MediaAudioPlayer final : public IAudioPlayer {
 public:
     MediaAudioPlayer()
     {
-        m_player.setAudioOutput(&m_output);
+        if (hasAudioOutput())
+            m_player.setAudioOutput(&m_output);
         connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
             if (status == QMediaPlayer::EndOfMedia)
                 emit completed();
@@ -22,15 +27,54 @@ public:
     }
     ~MediaAudioPlayer() override { m_player.stop(); }
 
-    void setSource(const QUrl& source) override { m_player.setSource(source); }
+    void setSource(const QUrl& source) override
+    {
+        ++m_sourceCount;
+        m_playWhenFetched = false;
+        m_fetching = !source.isEmpty() && !source.isLocalFile();
+        if (!m_fetching) {
+            m_player.setSource(source);
+            return;
+        }
+        m_player.setSource({});
+        fetchSource(this, source, m_sourceCount);
+    }
     void setVolume(qreal volume) override { m_output.setVolume(float(volume)); }
-    void play() override { m_player.play(); }
-    void stop() override { m_player.stop(); }
+    void play() override
+    {
+        if (m_fetching)
+            m_playWhenFetched = true;
+        else
+            m_player.play();
+    }
+    void stop() override
+    {
+        m_playWhenFetched = false;
+        m_player.stop();
+    }
     void seekToStart() override { m_player.setPosition(0); }
 
 private:
+    static QCoro::Task<void> fetchSource(QPointer<MediaAudioPlayer> self, QUrl url, int sourceCount)
+    {
+        if (!CachedVideoControllerService::getCacheFile(url))
+            co_await CachedVideoControllerService::saveToCache(url);
+        if (!self || self->m_sourceCount != sourceCount)
+            co_return; // gone, or given another source meanwhile
+        self->m_fetching = false;
+        const auto cached = CachedVideoControllerService::getCacheFile(url);
+        if (!cached)
+            co_return; // nothing to play; the download logged why
+        self->m_player.setSource(QUrl::fromLocalFile(*cached));
+        if (self->m_playWhenFetched)
+            self->m_player.play();
+    }
+
     QAudioOutput m_output;
     QMediaPlayer m_player;
+    int m_sourceCount = 0;
+    bool m_fetching = false;
+    bool m_playWhenFetched = false;
 };
 
 IAudioPlayer::Factory& audioPlayerFactory()

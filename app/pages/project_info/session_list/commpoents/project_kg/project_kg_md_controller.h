@@ -1,7 +1,8 @@
 // The material panel's controller: the project's material library (loaded whole), the section
-// shown (page type 1 library, 2 knowledge-graph bases, 3 external information), uploads into the
-// library, adding a record to a knowledge layer and deleting records. Registered permanently by
-// the first panel and handed to every later one.
+// shown (page type 1 library, 2 KAG knowledge bases, 3 external information), uploads into the
+// library, adding a record to a knowledge layer and deleting records; the KAG bases' list, paging
+// and create entries (project_kg_md_controller_kag.cpp). Registered permanently by the first panel
+// and handed to every later one.
 #pragma once
 
 #include "framework/controller.h"
@@ -10,6 +11,7 @@
 
 #include <QCoroTask>
 #include <QList>
+#include <nlohmann/json.hpp>
 
 class ProjectKgMdController : public Controller {
     Q_OBJECT
@@ -36,6 +38,32 @@ public:
     // Asks, then deletes every row with that id (sending the management grant).
     QCoro::Task<void> delProjectKgList(QString id);
 
+    // KAG bases: the records as the server sent them, in arrival order, a page of kKgPageSize at
+    // a time. One page request at a time; a short page ends the list.
+    static constexpr int kKgPageSize = 6;
+    QList<nlohmann::ordered_json> kgList;
+    int kgPage = 1;
+    bool kgLoading = false;
+    bool kgListEnded = false;
+    // The create dialog's entries (kept between openings, except the password).
+    QString kgChineseName;
+    QString kgEnglishName;
+    QString kgDescription;
+    QString kgPassword;
+
+    // Page 1 of an empty list (the panel's start).
+    void resetKgList();
+    // The page `kgPage`, appended; nothing while a page is on its way.
+    QCoro::Task<void> getKgList();
+    // The page after the last one, unless the list ended or a page is on its way.
+    void loadNextKgPage();
+    // Checks the entries and creates the base (asking for the management password when no grant
+    // is held); true when the server took it. The password entry is emptied once sent.
+    QCoro::Task<bool> createKAGkg();
+    // Deletes the base; true when the server took it.
+    QCoro::Task<bool> delKAGkg(nlohmann::ordered_json record);
+
 private:
     quint64 m_loadSerial = 0;
+    quint64 m_kgSerial = 0;
 };

@@ -5,6 +5,7 @@
 #include "components/eic/chat/eic_chat_view.h"
 #include "components/line_icons/line_icons.h"
 #include "global.h"
+#include "pages/project_info/session_list/commpoents/project_kg/kag_section.h"
 #include "pages/project_info/session_list/commpoents/project_kg/material_list.h"
 #include "pages/project_info/session_list/commpoents/project_kg/material_row.h"
 #include "pages/project_info/session_list/commpoents/project_kg/project_kg_md_controller.h"
@@ -20,7 +21,10 @@ namespace {
 
 QHash<int, MaterialSectionFactory>& materialSectionFactories()
 {
-    static QHash<int, MaterialSectionFactory> factories;
+    static QHash<int, MaterialSectionFactory> factories{
+        {ProjectKgMdController::kKagPage,
+            [](const QString& projectId, QWidget* parent) -> QWidget* { return new KagSection(projectId, parent); }},
+    };
     return factories;
 }
 
@@ -62,6 +66,7 @@ ProjectNoticeMdPage::ProjectNoticeMdPage(QString projectId, QWidget* parent)
     m_controller->materialList.clear();
     m_controller->projectId = m_projectId;
     m_controller->getProjectKgList();
+    m_controller->resetKgList();
     rebuild();
 }
 
@@ -102,6 +107,8 @@ void ProjectNoticeMdPage::rebuild()
         ProjectKgMdController::kLibraryPage));
     bar->addWidget(sectionButton(QStringLiteral("外部信息收集"), QStringLiteral("可联网收集相关资料信息"),
         ProjectKgMdController::kExternalPage));
+    bar->addWidget(sectionButton(
+        QStringLiteral("KAG知识库"), QStringLiteral("KAG知识库的问答与知识抽取任务"), ProjectKgMdController::kKagPage));
     bar->addStretch(1);
     m_column->insertWidget(0, m_bar);
 

@@ -1,5 +1,5 @@
 // The material panel of a project (the workspace's "项目资料与信息"): the section bar ("资料库",
-// "外部信息收集"), the library with its upload button and rows, and the slots of the other
+// "外部信息收集", "KAG知识库"), the library with its upload button and rows, and the slots of the other
 // sections. Works with the shared ProjectKgMdController; closing the panel forgets the
 // knowledge-base grants.
 #pragma once
@@ -13,8 +13,8 @@ class QPushButton;
 class QVBoxLayout;
 struct ProjectKgModel;
 
-// What fills the panel below its section bar for page types 2 and 3 (other features set them;
-// a labelled placeholder stands in until then).
+// What fills the panel below its section bar for page types 2 and 3 (2 is the KAG section; a
+// labelled placeholder stands in for a type without one).
 using MaterialSectionFactory = std::function<QWidget*(const QString& projectId, QWidget* parent)>;
 void setMaterialSectionFactory(int pageType, MaterialSectionFactory factory);
 

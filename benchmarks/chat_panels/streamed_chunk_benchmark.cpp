@@ -1,5 +1,5 @@
-// The view's share of one streamed piece in the expert panel: the last answer's text grows and
-// the list rebuilds the card named by the piece's update id, after 10, 100 and 1,000 messages.
+// The view's share of one streamed chunk in the expert panel: the last answer's text grows and
+// the list rebuilds the card named by the chunk's update id, after 10, 100 and 1,000 messages.
 // Flat when only the last card is rebuilt, whatever the conversation's length. Offscreen.
 #include "components/chat/message_list.h"
 #include "components/chat_engine/chat_engine.h"
@@ -23,7 +23,7 @@ std::vector<nlohmann::ordered_json> panelConversation(int count)
     return messages;
 }
 
-void PiecePerConversationLength(benchmark::State& bench)
+void ChunkPerConversationLength(benchmark::State& bench)
 {
     ChatEngine engine(expert_chat::config(nullptr));
     engine.setMessages(panelConversation(int(bench.range(0))));
@@ -31,15 +31,15 @@ void PiecePerConversationLength(benchmark::State& bench)
     list.resize(800, 600);
     const int last = engine.messages().size() - 1;
     const QStringList ids{engine.config().rebuildId(last)};
-    // Two answers of one length, so each piece renders the same amount of text.
+    // Two answers of one length, so each chunk renders the same amount of text.
     const QString answers[] = {QStringLiteral("项目进展顺利，新的一段。"), QStringLiteral("项目进展顺利，又一段。。")};
-    int piece = 0;
+    int chunk = 0;
     for (auto _ : bench) {
-        engine.setContentText(last, answers[++piece % 2]);
+        engine.setContentText(last, answers[++chunk % 2]);
         list.rebuild(ids);
     }
 }
-BENCHMARK(PiecePerConversationLength)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(ChunkPerConversationLength)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

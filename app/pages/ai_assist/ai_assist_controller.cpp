@@ -1,0 +1,346 @@
+#include "pages/ai_assist/ai_assist_controller.h"
+
+#include "components/workflow_chat/answer_merge.h"
+#include "framework/router.h"
+#include "global.h"
+#include "services/assistant_api.h"
+#include "utils/dialogs/confirm_dialog.h"
+#include "utils/event_bus.h"
+#include "utils/http/request.h"
+#include "utils/log/log_mask.h"
+#include "utils/log/logger.h"
+#include "utils/rate_limit.h"
+#include "utils/stream/stream_reply.h"
+
+#include <QEasingCurve>
+#include <QPropertyAnimation>
+#include <QScrollBar>
+#include <QTimer>
+#include <algorithm>
+#include <qcorotimer.h>
+#include <stdexcept>
+
+namespace {
+
+QList<AiAssistController::BottomItem> assistantBottomItems()
+{
+    const auto item = [](const char* icon, const char* title, const char* content) {
+        return AiAssistController::BottomItem{QStringLiteral("assets/images/ai_chat/") + QLatin1String(icon),
+            QString::fromUtf8(title), QString::fromUtf8(content)};
+    };
+    return {item("ic1.png", "新增要求或任务", "新增要求或任务"), item("ic2.png", "项目进展", "项目进展"),
+        item("ic3.png", "推进建议", "推进建议"), item("ic4.png", "安排项目经理", "安排项目经理"),
+        item("ic5.png", "自动化处理", "自动化处理"), item("ic6.png", "AI公文", "公文"),
+        item("ic6.png", "AI提醒", "提醒")};
+}
+
+QByteArray assistantTokenField(std::optional<QString> UserTokenModel::*field)
+{
+    return Global::token ? ((*Global::token).*field).value_or(QString()).toUtf8() : QByteArray();
+}
+
+// Built outside the coroutines (GCC 12 cannot keep brace-initialised JSON in a coroutine frame).
+nlohmann::ordered_json assistantQuery(const char* key, const QString& value)
+{
+    nlohmann::ordered_json query = nlohmann::ordered_json::object();
+    query[key] = value.toStdString();
+    return query;
+}
+
+std::optional<QString> assistantText(const nlohmann::ordered_json& event, const char* key)
+{
+    const auto it = event.find(key);
+    if (it == event.end() || it->is_null())
+        return std::nullopt;
+    if (!it->is_string())
+        throw std::invalid_argument(std::string("\"") + key + "\" is not a text");
+    return QString::fromStdString(it->get<std::string>());
+}
+
+ConfirmDialog* assistantTimeoutDialog()
+{
+    return showConfirm({.title = QStringLiteral("提示"),
+        .content = QStringLiteral("当前会话超时，点击确认刷新会话。"),
+        .onCancel = [] { Router::instance().back(false); },
+        .onConfirm = [] { Router::instance().back(true); }});
+}
+
+ConfirmDialog* assistantNoCreditDialog()
+{
+    return showConfirm({.title = QStringLiteral("提示"),
+        .content = QStringLiteral("算力费用不足。请联系组织创建者进行充值。"),
+        .confirm = QStringLiteral("知道了"),
+        .noCancel = true,
+        .onConfirm = [] { Router::instance().back(true); }});
+}
+
+DialogOptions assistantDialogOptions()
+{
+    return {.barrierDismissible = false};
+}
+
+} // namespace
+
+AiAssistController::AiAssistController()
+    : bottomItems(assistantBottomItems())
+    , m_throttledScroll(slThrottle(
+          [this] {
+              if (!m_list)
+                  return;
+              auto* animation = new QPropertyAnimation(m_list, "value", m_list);
+              animation->setDuration(500);
+              animation->setEndValue(m_list->maximum());
+              animation->setEasingCurve(QEasingCurve::InOutQuad);
+              animation->start(QAbstractAnimation::DeleteWhenStopped);
+          },
+          this))
+{
+}
+
+void AiAssistController::onInit()
+{
+    logger::debug(QStringLiteral("页面初始化"));
+    const RouteArguments arguments = Router::instance().arguments();
+    projectId = arguments.value(QStringLiteral("id")).toString();
+    title = arguments.value(QStringLiteral("title")).toString();
+    type = arguments.value(QStringLiteral("type")).toString();
+    m_bus = eventBus().onHandOver(this, [this](const BusModel2& message) {
+        if (message.pageName == QLatin1String("ai_assist"))
+            input.set(QString(message.text).remove(QChar(u'\n')));
+    });
+    init();
+}
+
+void AiAssistController::onClose()
+{
+    logger::debug(QStringLiteral("页面销毁"));
+    dropStream();
+    m_bus.cancel();
+}
+
+QCoro::Task<void> AiAssistController::init()
+{
+    QPointer<AiAssistController> self(this);
+    initGetList();
+    QString task;
+    try {
+        task = co_await ProjectAiAPI::monitoring(assistantQuery("project_id", projectId));
+    } catch (const ErrorEntity&) { // shown by the client
+    }
+    if (!self)
+        co_return;
+    taskId = task;
+    const HeaderList headers{{"Content-Type", "application/json"}, {"Accept", "text/event-stream"},
+        {"Authorization", assistantTokenField(&UserTokenModel::token)},
+        {"open-id", assistantTokenField(&UserTokenModel::openid)}};
+    streamChat(headers, assistantQuery("task_id", taskId));
+}
+
+QCoro::Task<void> AiAssistController::initGetList()
+{
+    QPointer<AiAssistController> self(this);
+    page = 1;
+    messages = {};
+    co_await getList();
+    if (self)
+        scrollToBottom();
+}
+
+QCoro::Task<void> AiAssistController::getList()
+{
+    QPointer<AiAssistController> self(this);
+    nlohmann::ordered_json query = assistantQuery("project_id", projectId);
+    query["page"] = page;
+    query["size"] = size;
+    const int loadedPage = page;
+    ProjectAiModal loaded;
+    try {
+        loaded = co_await ProjectAiAPI::list(std::move(query));
+    } catch (const ErrorEntity&) { // shown by the client
+    }
+    if (!self)
+        co_return;
+    std::reverse(loaded.data.begin(), loaded.data.end());
+    if (loadedPage == 1)
+        messages.data = loaded.data;
+    else
+        messages.data = loaded.data + messages.data;
+    messages.total = loaded.total;
+    hasMore.set(messages.data.size() < messages.total);
+    update();
+}
+
+QCoro::Task<void> AiAssistController::onRefresh()
+{
+    QPointer<AiAssistController> self(this);
+    if (messages.data.size() < messages.total) {
+        const int extent = m_list ? m_list->maximum() : 0;
+        const int offset = m_list ? m_list->value() : 0;
+        ++page;
+        co_await getList();
+        if (!self)
+            co_return;
+        QTimer wait;
+        wait.setSingleShot(true);
+        wait.start(layoutWaitMs);
+        co_await wait;
+        if (!self)
+            co_return;
+        if (m_list && m_list->maximum() > extent)
+            m_list->setValue(offset + m_list->maximum() - extent);
+        if (messages.data.size() >= messages.total)
+            hasMore.set(false);
+    } else {
+        hasMore.set(false);
+    }
+    update();
+}
+
+void AiAssistController::streamChat(const HeaderList& headers, const Json& data)
+{
+    dropStream();
+    logger::debug(QStringLiteral("开始流式请求 ") + QString::fromLatin1(kStreamPath));
+    RequestOptions options;
+    options.headers = headers;
+    m_streamOpened = false;
+    m_stream = Request::instance().postStream(
+        QString::fromLatin1(kStreamPath), std::move(options), data, StreamFormat::Lines, this);
+    connect(m_stream, &StreamReply::opened, this, [this] { m_streamOpened = true; });
+    connect(m_stream, &StreamReply::eventReceived, this, &AiAssistController::handleEvent);
+    connect(m_stream, &StreamReply::finished, this, [] { logger::debug(QStringLiteral("流结束")); });
+    connect(m_stream, &StreamReply::failed, this, [this](const ErrorEntity& error) {
+        logger::debug(
+            (m_streamOpened ? QStringLiteral("流结束，错误: ") : QStringLiteral("流请求失败: ")) + error.toString());
+    });
+}
+
+void AiAssistController::dropStream()
+{
+    if (!m_stream)
+        return;
+    m_stream->abort();
+    m_stream->deleteLater();
+    m_stream = nullptr;
+}
+
+void AiAssistController::handleEvent(const Json& event)
+{
+    try {
+        const QString kind = assistantText(event, "event").value_or(QString());
+        if (kind == QLatin1String("loading") || kind == QLatin1String("userinput")) {
+            isLoading = kind == QLatin1String("loading");
+            update();
+        } else if (kind == QLatin1String("end")) {
+            update();
+        } else if (kind == QLatin1String("message")) {
+            applyPiece(event);
+        } else if (kind == QLatin1String("timeout")) {
+            onTimeout();
+        } else if (kind == QLatin1String("noenough")) {
+            onNoCredit();
+        }
+    } catch (const std::exception& e) {
+        logger::debug(QStringLiteral("响应处理错误: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+void AiAssistController::applyPiece(const Json& event)
+{
+    QList<ProjectAiDatum>& shown = messages.data;
+    const bool pendingWaits
+        = !shown.isEmpty() && shown.last().id == QLatin1String("0") && shown.last().role == QLatin1String("assistant");
+    const int pending = pendingWaits ? int(shown.size() - 1) : -1;
+    const QString id = assistantText(event, "id").value_or(QString());
+    int first = -1;
+    for (int i = 0; i < shown.size() && first < 0; ++i)
+        if (i != pending && shown[i].id == id)
+            first = i;
+    const answer_merge::Target target
+        = answer_merge::place(answer_merge::Placement::PendingFirst, pending, first, false);
+    const std::optional<QString> data = assistantText(event, "data");
+    if (target.renamePending >= 0)
+        shown[target.renamePending].id = id;
+    if (target.grow >= 0) {
+        shown[target.grow].message += data.value_or(QString());
+    } else {
+        ProjectAiDatum answer;
+        answer.id = id;
+        answer.message = data.value_or(QString());
+        answer.role = QStringLiteral("assistant");
+        shown.append(answer);
+    }
+    logger::debug(log_mask::text(data.value_or(QString()).toUtf8()));
+    scrollToBottom();
+    update({QStringLiteral("counter")});
+}
+
+QCoro::Task<void> AiAssistController::onTimeout()
+{
+    dropStream();
+    logger::debug(QStringLiteral("超时"));
+    QPointer<AiAssistController> self(this);
+    const QVariant again = co_await Router::instance().dialog(assistantTimeoutDialog, assistantDialogOptions());
+    if (!self)
+        co_return;
+    if (again.toBool()) {
+        input.set(QString());
+        init();
+        update();
+    } else {
+        Router::instance().back();
+    }
+}
+
+QCoro::Task<void> AiAssistController::onNoCredit()
+{
+    logger::debug(QStringLiteral("用户余额不足"));
+    // Only the placeholder of the unanswered input goes; a finished answer stays.
+    if (!messages.data.isEmpty() && messages.data.last().id == QLatin1String("0")
+        && messages.data.last().role == QLatin1String("assistant"))
+        messages.data.removeLast();
+    update();
+    QPointer<AiAssistController> self(this);
+    co_await Router::instance().dialog(assistantNoCreditDialog, assistantDialogOptions());
+    if (self)
+        Router::instance().back();
+}
+
+QCoro::Task<void> AiAssistController::sendMsg()
+{
+    const QString text = input();
+    if (text.trimmed().isEmpty())
+        co_return;
+    emit focusReleased();
+    ProjectAiDatum question;
+    question.id = QStringLiteral("1");
+    question.message = text;
+    question.role = QStringLiteral("user");
+    ProjectAiDatum placeholder;
+    placeholder.id = QStringLiteral("0");
+    placeholder.role = QStringLiteral("assistant");
+    messages.data << question << placeholder;
+    scrollToBottom();
+    update();
+    nlohmann::ordered_json body = assistantQuery("task_id", taskId);
+    body["input_data"] = text.toStdString();
+    QPointer<AiAssistController> self(this);
+    try {
+        co_await ProjectAiAPI::sendMessage(std::move(body));
+    } catch (const ErrorEntity&) { // shown by the client
+    }
+    if (!self)
+        co_return;
+    input.set(QString());
+    update();
+}
+
+void AiAssistController::onItemTap(const QString& content)
+{
+    input.set(content);
+    sendMsg();
+}
+
+void AiAssistController::scrollToBottom()
+{
+    m_throttledScroll();
+}

@@ -1,0 +1,83 @@
+// The project AI assistant: the project's stored assistant conversation (20 a page, older pages by
+// pull-down), the user's input and the assistant task's event stream ("data: " lines) whose pieces
+// grow the answers. Lives while the route "/ai_assist" is open; its stream and bus subscription
+// end with it.
+#pragma once
+
+#include "framework/controller.h"
+#include "framework/rx.h"
+#include "framework/subject.h"
+#include "model/assistant_models.h"
+#include "utils/http/request_options.h"
+
+#include <QCoroTask>
+#include <QPointer>
+#include <QScrollBar>
+
+class StreamReply;
+
+class AiAssistController : public Controller {
+    Q_OBJECT
+public:
+    // A quick item: its icon, the title on its chip and the content it sends.
+    struct BottomItem {
+        QString icon;
+        QString title;
+        QString content;
+    };
+
+    using Json = nlohmann::ordered_json;
+    static constexpr const char* kStreamPath = "/im-p/api/v1/project_ai/stream";
+
+    AiAssistController();
+
+    QString projectId;
+    QString title;
+    QString type;
+    QString taskId;
+    bool isLoading = false;
+    Rx<bool> hasMore{true};
+    ProjectAiModal messages;
+    int page = 1;
+    int size = 20;
+    const QList<BottomItem> bottomItems;
+    Rx<QString> input;
+    // How long a pull-down waits for the list to lay out the older page.
+    int layoutWaitMs = 100;
+
+    bool isLook() const { return type == QLatin1String("look"); }
+    // The list the controller scrolls (set by the page).
+    void attachList(QScrollBar* list) { m_list = list; }
+
+    QCoro::Task<void> init();
+    QCoro::Task<void> initGetList();
+    QCoro::Task<void> getList();
+    // Pull-down: the next older page, keeping the message under the user's eye in place.
+    QCoro::Task<void> onRefresh();
+    void streamChat(const HeaderList& headers, const Json& data);
+    QCoro::Task<void> sendMsg();
+    void onItemTap(const QString& content);
+    void scrollToBottom();
+
+    // One decoded event of the stream.
+    void handleEvent(const Json& event);
+
+signals:
+    void focusReleased();
+
+protected:
+    void onInit() override;
+    void onClose() override;
+
+private:
+    void applyPiece(const Json& event);
+    QCoro::Task<void> onTimeout();
+    QCoro::Task<void> onNoCredit();
+    void dropStream();
+
+    StreamReply* m_stream = nullptr;
+    bool m_streamOpened = false;
+    Subscription m_bus;
+    QPointer<QScrollBar> m_list;
+    std::function<void()> m_throttledScroll;
+};

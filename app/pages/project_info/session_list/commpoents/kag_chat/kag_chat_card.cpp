@@ -1,0 +1,247 @@
+#include "pages/project_info/session_list/commpoents/kag_chat/kag_chat_card.h"
+
+#include "common/theme/dark_theme_provider.h"
+#include "components/chat/answer_body.h"
+#include "components/chat/read_only_browser.h"
+#include "components/file_write/chat/components/kg_com/kg_com_palette.h"
+#include "pages/project_info/session_list/commpoents/kag_chat/kag_marks.h"
+#include "pages/project_info/session_list/commpoents/kag_chat/kag_steps_flow.h"
+#include "pages/project_info/session_list/commpoents/project_kg/kag_grants.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+
+namespace {
+
+QString kagRecordText(const nlohmann::ordered_json& object, const char* key)
+{
+    const auto value = object.is_object() ? object.value(key, nlohmann::ordered_json()) : nlohmann::ordered_json();
+    return value.is_string() ? kag_grants::textOf(value) : QString();
+}
+
+// The question's text: a read-only browser as high as its text, so that it can be selected.
+class KagQuestionText : public QTextBrowser {
+public:
+    explicit KagQuestionText(QWidget* parent)
+        : QTextBrowser(parent)
+    {
+        setUpReadOnlyBrowser(*this);
+        setObjectName(QStringLiteral("kagQuestionText"));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; font-size: 15px; }"));
+    }
+
+    void fit()
+    {
+        document()->setTextWidth(viewport()->width() > 0 ? viewport()->width() : 600);
+        setFixedHeight(int(document()->size().height()) + 4);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QTextBrowser::resizeEvent(event);
+        fit();
+    }
+};
+
+QPushButton* kagActionButton(const QString& text, const char* name, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setStyleSheet(QStringLiteral("QPushButton{border:none;color:#8E9AB0;font-size:12px;padding:2px 6px;}"
+                                         "QPushButton:hover{color:#257CFF;}"));
+    return button;
+}
+
+} // namespace
+
+namespace kag_chat_card {
+
+bool actionBarVisible(bool busy, bool isLast, bool hovered)
+{
+    return !busy && (isLast || hovered);
+}
+
+} // namespace kag_chat_card
+
+KagChatCard::KagChatCard(int index, bool question, QWidget* parent)
+    : QWidget(parent)
+    , m_index(index)
+    , m_question(question)
+{
+    setObjectName(question ? QStringLiteral("kagQuestionCard") : QStringLiteral("kagAnswerCard"));
+    setMaximumWidth(kag_chat_card::kMaxWidth);
+    if (question) {
+        buildQuestion();
+    } else {
+        setMinimumWidth(kag_chat_card::kMaxWidth);
+        buildAnswer();
+    }
+}
+
+void KagChatCard::buildQuestion()
+{
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(12, 10, 12, 10);
+    row->setSpacing(10);
+    auto* badge = new QLabel(QStringLiteral("p"), this);
+    badge->setFixedSize(28, 28);
+    badge->setAlignment(Qt::AlignCenter);
+    badge->setStyleSheet(QStringLiteral("background:#257CFF;color:white;border-radius:14px;font-weight:bold;"));
+    row->addWidget(badge, 0, Qt::AlignTop);
+    auto* text = new KagQuestionText(this);
+    m_text = text;
+    connect(m_text, &QTextEdit::selectionChanged, this, [this] {
+        emit selectionTextChanged(m_text->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'));
+    });
+    row->addWidget(m_text, 1);
+}
+
+void KagChatCard::buildAnswer()
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(14, 12, 14, 10);
+    column->setSpacing(8);
+    m_steps = new KagStepsFlow(this);
+    column->addWidget(m_steps);
+
+    auto* answerRow = new QHBoxLayout;
+    m_body = new AnswerBody(m_index, nullptr, this);
+    connect(m_body, &AnswerBody::selectionTextChanged, this, &KagChatCard::selectionTextChanged);
+    answerRow->addWidget(m_body, 1);
+    m_waiting = new QWidget(this);
+    m_waiting->setObjectName(QStringLiteral("kagWaitingRow"));
+    m_waiting->setFixedHeight(30);
+    auto* waitingLine = new QHBoxLayout(m_waiting);
+    waitingLine->setContentsMargins(0, 0, 0, 0);
+    auto* hint = new QLabel(QStringLiteral("(项目资料较多时思考时间较长)..."), m_waiting);
+    hint->setStyleSheet(QStringLiteral("font-size: 14px; color: #8E9AB0;"));
+    waitingLine->addWidget(hint);
+    waitingLine->addWidget(new KgSpinner(14, m_waiting));
+    answerRow->addWidget(m_waiting, 0, Qt::AlignTop);
+    column->addLayout(answerRow);
+
+    m_chip = new KagFileChip(this);
+    connect(m_chip, &KagFileChip::downloadRequested, this,
+        [this] { emit downloadRequested(kagRecordText(m_file, "content"), kagRecordText(m_file, "name")); });
+    column->addWidget(m_chip, 0, Qt::AlignLeft);
+
+    m_actions = new QWidget(this);
+    m_actions->setObjectName(QStringLiteral("kagActionBar"));
+    auto* actions = new QHBoxLayout(m_actions);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->addStretch(1);
+    m_copy = kagActionButton(QStringLiteral("复制"), "kagCopy", m_actions);
+    m_add = kagActionButton(QStringLiteral("添加知识库"), "kagAddKnowledge", m_actions);
+    actions->addWidget(m_copy);
+    actions->addWidget(m_add);
+    connect(m_copy, &QPushButton::clicked, this, [this] { emit copyRequested(m_answer); });
+    connect(m_add, &QPushButton::clicked, this, [this] { emit addKnowledgeRequested(m_answer); });
+    column->addWidget(m_actions);
+}
+
+void KagChatCard::refresh(const nlohmann::ordered_json& record, bool waiting, bool actions)
+{
+    const auto content
+        = record.is_object() ? record.value("content", nlohmann::ordered_json()) : nlohmann::ordered_json();
+    m_answer = kagRecordText(content, "content");
+    if (m_question) {
+        if (m_text->toPlainText() != m_answer) {
+            m_text->setPlainText(m_answer);
+            static_cast<KagQuestionText*>(m_text)->fit();
+        }
+        return;
+    }
+    m_steps->setNodes(content.is_object() ? content.value("nodes", nlohmann::ordered_json::array())
+                                          : nlohmann::ordered_json::array());
+    m_steps->setVisible(m_steps->stepCount() > 0);
+    m_body->setAnswer(m_answer);
+    m_waiting->setVisible(waiting);
+    m_file = record.is_object() ? record.value("file", nlohmann::ordered_json()) : nlohmann::ordered_json();
+    m_chip->setFile(m_file);
+    m_actions->setVisible(actions);
+    m_copy->setVisible(kagRecordText(content, "type") != QLatin1String("error"));
+}
+
+QString KagChatCard::questionText() const
+{
+    return m_text ? m_text->toPlainText() : QString();
+}
+
+void KagChatCard::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    emit hoverChanged(m_index, true);
+}
+
+void KagChatCard::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    emit hoverChanged(m_index, false);
+}
+
+void KagChatCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ThemeData& theme = currentTheme();
+    painter.setPen(Qt::NoPen);
+    const QColor bubble = theme.dark ? QColor(0x3A, 0x3D, 0x44) : QColor(0xEE, 0xF3, 0xFF);
+    painter.setBrush(m_question ? bubble : theme.cardColor);
+    painter.drawRoundedRect(QRectF(rect()), 10, 10);
+}
+
+KagFileChip::KagFileChip(QWidget* parent)
+    : QWidget(parent)
+    , m_download(new QPushButton(QStringLiteral("下载"), this))
+    , m_clock(new KagTurnClock(this))
+{
+    setObjectName(QStringLiteral("kagFileChip"));
+    setFixedSize(260, 52);
+    m_download->setObjectName(QStringLiteral("kagDownload"));
+    m_download->setFlat(true);
+    m_download->setCursor(Qt::PointingHandCursor);
+    m_download->setGeometry(200, 12, 52, 28);
+    connect(m_download, &QPushButton::clicked, this, &KagFileChip::downloadRequested);
+    hide();
+}
+
+void KagFileChip::setFile(const nlohmann::ordered_json& file)
+{
+    m_name = kagRecordText(file, "name");
+    m_type = kagRecordText(file, "type");
+    m_state = kagRecordText(file, "state");
+    setVisible(!m_state.isEmpty());
+    m_download->setVisible(m_state != QLatin1String("running"));
+    m_clock->setRunning(m_state == QLatin1String("running"));
+    update();
+}
+
+void KagFileChip::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ThemeData& theme = currentTheme();
+    painter.setPen(QPen(theme.hintColor.lighter(140), 1));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+    QFont font = painter.font();
+    font.setPixelSize(12);
+    painter.setFont(font);
+    painter.setPen(theme.colorScheme.onSurface);
+    const QString name = painter.fontMetrics().elidedText(m_name, Qt::ElideRight, 150);
+    painter.drawText(QPointF(12, 22), name);
+    const int markLeft = 12 + painter.fontMetrics().horizontalAdvance(name) + 6;
+    kag_marks::paint(painter, QRectF(markLeft, 10, 14, 14), kag_marks::ofFileState(m_state), m_clock->turn());
+    font.setPixelSize(10);
+    painter.setFont(font);
+    painter.setPen(theme.hintColor);
+    painter.drawText(QPointF(12, 40), QStringLiteral("文件类型：") + m_type);
+}

@@ -1,0 +1,97 @@
+// The card of one message of the question answering: a question bubble (a blue "p" badge and the
+// text as typed), or an answer with its steps flow, Markdown body, waiting row, file chip and
+// action bar ("复制" unless the answer failed, "添加知识库"). It stores nothing: refresh() draws
+// the record and the dialog's flags again, re-laying only what changed. Owned by the dialog.
+#pragma once
+
+#include <QWidget>
+#include <nlohmann/json.hpp>
+
+class AnswerBody;
+class KagStepsFlow;
+class QLabel;
+class QPushButton;
+class QTextBrowser;
+class KagFileChip;
+
+namespace kag_chat_card {
+
+inline constexpr int kMaxWidth = 712;
+
+// The action bar shows on an answer while no exchange runs, on the last card or the hovered one.
+bool actionBarVisible(bool busy, bool isLast, bool hovered);
+
+} // namespace kag_chat_card
+
+class KagChatCard : public QWidget {
+    Q_OBJECT
+public:
+    KagChatCard(int index, bool question, QWidget* parent = nullptr);
+
+    // Draws `record`; `waiting` shows the waiting row, `actions` the action bar.
+    void refresh(const nlohmann::ordered_json& record, bool waiting, bool actions);
+
+    int index() const { return m_index; }
+    AnswerBody* answerBody() const { return m_body; }
+    KagStepsFlow* steps() const { return m_steps; }
+    QWidget* waitingRow() const { return m_waiting; }
+    KagFileChip* fileChip() const { return m_chip; }
+    QWidget* actionBar() const { return m_actions; }
+    QPushButton* copyButton() const { return m_copy; }
+    QPushButton* addButton() const { return m_add; }
+    QString questionText() const;
+
+signals:
+    void copyRequested(const QString& text);
+    void addKnowledgeRequested(const QString& text);
+    void downloadRequested(const QString& content, const QString& name);
+    void hoverChanged(int index, bool hovered);
+    void selectionTextChanged(const QString& text);
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildQuestion();
+    void buildAnswer();
+
+    int m_index;
+    bool m_question;
+    QString m_answer;
+    nlohmann::ordered_json m_file;
+    QTextBrowser* m_text = nullptr;
+    KagStepsFlow* m_steps = nullptr;
+    AnswerBody* m_body = nullptr;
+    QWidget* m_waiting = nullptr;
+    KagFileChip* m_chip = nullptr;
+    QWidget* m_actions = nullptr;
+    QPushButton* m_copy = nullptr;
+    QPushButton* m_add = nullptr;
+};
+
+// The generated file: its name with the state mark, "文件类型：" and the type, and a download
+// button unless the file is still being made.
+class KagFileChip : public QWidget {
+    Q_OBJECT
+public:
+    explicit KagFileChip(QWidget* parent = nullptr);
+
+    void setFile(const nlohmann::ordered_json& file);
+    QString state() const { return m_state; }
+    QPushButton* downloadButton() const { return m_download; }
+
+signals:
+    void downloadRequested();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_name;
+    QString m_type;
+    QString m_state;
+    QPushButton* m_download;
+    class KagTurnClock* m_clock;
+};

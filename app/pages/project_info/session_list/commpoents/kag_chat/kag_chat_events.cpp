@@ -1,0 +1,126 @@
+#include "pages/project_info/session_list/commpoents/kag_chat/kag_chat_events.h"
+
+#include "pages/project_info/session_list/commpoents/project_kg/kag_grants.h"
+
+namespace kag_chat {
+
+namespace {
+
+const QString kAnswerStepTitle = QStringLiteral("问题答案");
+
+Json fileOf(const QString& input)
+{
+    return Json{{"name", input}, {"type", "text"}, {"content", ""}, {"state", ""}};
+}
+
+Json member(const Json& object, const char* key)
+{
+    return object.is_object() ? object.value(key, Json()) : Json();
+}
+
+// The answer of the step titled "问题答案", when it has one.
+std::optional<QString> answerStepOf(const Json& nodes)
+{
+    for (const Json& step : nodes) {
+        const Json title = member(step, "title");
+        const Json answer = member(step, "answer");
+        if (title.is_string() && title.get<QString>() == kAnswerStepTitle && !answer.is_null())
+            return kag_grants::textOf(answer);
+    }
+    return std::nullopt;
+}
+
+void clearFlags(Flags& flags)
+{
+    flags.busy = false;
+    flags.thinking = false;
+}
+
+// The file stage: FILE_INIT, FILE_FINISH and FILE_ERROR.
+void applyFileEvent(const QString& name, const Json& data, Json& record, Flags& flags, EventEffect& effect)
+{
+    Json& file = record["file"];
+    if (name == QLatin1String("FILE_INIT")) {
+        file["state"] = "running";
+    } else if (name == QLatin1String("FILE_FINISH")) {
+        const Json content = member(data, "content");
+        const QString text = content.is_string() ? content.get<QString>() : QString();
+        file["content"] = text;
+        file["state"] = text.isEmpty() ? "error" : "success";
+        flags.busy = false;
+    } else if (name == QLatin1String("FILE_ERROR")) {
+        const QString text = QStringLiteral("文件生成失败:") + kag_grants::textOf(data);
+        file["content"] = text;
+        file["state"] = "error";
+        flags.busy = false;
+        effect.toast = text;
+    }
+}
+
+} // namespace
+
+Json userRecord(const QString& input)
+{
+    const QString shown = input == QLatin1String("--") ? QStringLiteral("模板分析") : input;
+    return Json{{"role", "user"}, {"content", {{"content", shown}, {"nodes", Json::array()}}}, {"file", fileOf(input)}};
+}
+
+Json assistantRecord(const QString& input)
+{
+    return Json{
+        {"role", "assistant"}, {"content", {{"content", "思考中"}, {"nodes", Json::array()}}}, {"file", fileOf(input)}};
+}
+
+Json requestBody(const QString& baseId, const QString& input, const QString& baseUuid)
+{
+    return Json{{"projectId", baseId}, {"instruction", input.trimmed()}, {"kg_project_uuid", baseUuid}};
+}
+
+std::optional<Json> nodesOf(const Json& resultMessage)
+{
+    if (!resultMessage.is_string())
+        return std::nullopt;
+    const Json parsed = Json::parse(resultMessage.get<std::string>(), nullptr, false);
+    const Json nodes = member(parsed, "nodes");
+    if (!nodes.is_array())
+        return std::nullopt;
+    return nodes;
+}
+
+EventEffect applyEvent(Json& record, Flags& flags, const Json& event)
+{
+    EventEffect effect;
+    const Json nameValue = member(event, "event");
+    const QString name = nameValue.is_string() ? nameValue.get<QString>() : QString();
+    const Json data = member(event, "data");
+    applyFileEvent(name, data, record, flags, effect);
+
+    Json& content = record["content"];
+    static const std::pair<const char*, const char*> kEndings[]
+        = {{"ERROR", "错误："}, {"CANCEL", "取消："}, {"TIMEOUT", "超时："}};
+    for (const auto& [ending, prefix] : kEndings)
+        if (name == QLatin1String(ending)) {
+            content["content"] = QString::fromUtf8(prefix) + kag_grants::textOf(data);
+            clearFlags(flags);
+            return effect;
+        }
+    const std::optional<Json> nodes = nodesOf(member(data, "resultMessage"));
+    if (nodes)
+        content["nodes"] = *nodes;
+    if (name == QLatin1String("FINISH") && nodes)
+        if (const std::optional<QString> answer = answerStepOf(*nodes)) {
+            content["content"] = *answer;
+            flags.thinking = false;
+        }
+    effect.scroll = true;
+    return effect;
+}
+
+void failExchange(Json& record, Flags& flags, const QString& text)
+{
+    record["content"]["type"] = "error";
+    record["content"]["content"] = text;
+    clearFlags(flags);
+}
+
+} // namespace kag_chat

@@ -1,0 +1,84 @@
+#include "pages/project_info/session_list/commpoents/kag_task/kag_task_row.h"
+
+#include "common/theme/dark_theme_provider.h"
+#include "components/line_icons/line_icons.h"
+#include "pages/project_info/session_list/commpoents/project_kg/kag_grants.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QString kagJobText(const nlohmann::ordered_json& job, const char* key)
+{
+    return kag_grants::textOf(job.is_object() ? job.value(key, nlohmann::ordered_json()) : nlohmann::ordered_json());
+}
+
+bool kagJobRunning(const nlohmann::ordered_json& job)
+{
+    return kagJobText(job, "status") == QLatin1String("RUNNING");
+}
+
+} // namespace
+
+QString KagTaskRow::statusLabel(const nlohmann::ordered_json& job)
+{
+    return kagJobRunning(job) ? QStringLiteral("执行中") : QStringLiteral("已完成");
+}
+
+KagTaskRow::KagTaskRow(const nlohmann::ordered_json& job, QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("kagTaskRow"));
+    const ThemeData& theme = currentTheme();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(12, 10, 12, 10);
+    column->setSpacing(6);
+    auto* first = new QHBoxLayout;
+    auto* name = new QLabel(kagJobText(job, "jobName"), this);
+    name->setObjectName(QStringLiteral("kagJobName"));
+    name->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold;"));
+    first->addWidget(name);
+    auto* log = new QPushButton(QStringLiteral("日志"), this);
+    log->setObjectName(QStringLiteral("kagJobLog"));
+    log->setCursor(Qt::PointingHandCursor);
+    log->setStyleSheet(QStringLiteral("QPushButton{background:#10DC60;color:white;border:none;border-radius:4px;"
+                                      "padding:2px 10px;font-size:12px;}"));
+    first->addWidget(log);
+    first->addStretch(1);
+    auto* remove
+        = new QPushButton(LineIcons::icon(LineIcons::Kind::Delete, QColor(0xF0, 0x41, 0x41), 16), QString(), this);
+    remove->setObjectName(QStringLiteral("kagJobDelete"));
+    remove->setFlat(true);
+    remove->setFixedSize(22, 22);
+    first->addWidget(remove);
+    column->addLayout(first);
+
+    auto* second = new QHBoxLayout;
+    second->setSpacing(16);
+    const QString hint = QStringLiteral("color: %1; font-size: 12px;").arg(theme.hintColor.name());
+    for (const QString& text :
+        {kagJobText(job, "gmtCreate"), QStringLiteral("创建者:") + kagJobText(job, "createUser")}) {
+        auto* label = new QLabel(text, this);
+        label->setStyleSheet(hint);
+        second->addWidget(label);
+    }
+    auto* statusCaption = new QLabel(QStringLiteral("任务状态:"), this);
+    statusCaption->setStyleSheet(hint);
+    second->addWidget(statusCaption);
+    auto* dot = new QLabel(this);
+    dot->setFixedSize(6, 6);
+    dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;")
+                           .arg(kagJobRunning(job) ? QStringLiteral("#257CFF") : QStringLiteral("#10DC60")));
+    second->addWidget(dot);
+    auto* status = new QLabel(statusLabel(job), this);
+    status->setObjectName(QStringLiteral("kagJobStatus"));
+    status->setStyleSheet(hint);
+    second->addWidget(status);
+    second->addStretch(1);
+    column->addLayout(second);
+    connect(log, &QPushButton::clicked, this, &KagTaskRow::logRequested);
+    connect(remove, &QPushButton::clicked, this, &KagTaskRow::deleteRequested);
+}

@@ -1,0 +1,142 @@
+// ProjectKgMdController: the KAG bases of the material panel's KAG section.
+#include "framework/overlay.h"
+#include "pages/login/login_logic.h"
+#include "pages/project_info/session_list/commpoents/project_kg/kag_grants.h"
+#include "pages/project_info/session_list/commpoents/project_kg/kag_password_dialog.h"
+#include "pages/project_info/session_list/commpoents/project_kg/project_kg_md_controller.h"
+#include "services/project_api.h"
+
+#include <QPointer>
+
+namespace {
+
+void dismissKagBusy()
+{
+    if (Overlay::instance().kind() == Overlay::Kind::Loading)
+        Overlay::instance().dismiss();
+}
+
+bool kagAccepted(const nlohmann::ordered_json& answer)
+{
+    return answer.is_object() && answer.value("code", nlohmann::ordered_json()) == 0;
+}
+
+} // namespace
+
+void ProjectKgMdController::resetKgList()
+{
+    ++m_kgSerial;
+    kgPage = 1;
+    kgList.clear();
+    kgLoading = false;
+    kgListEnded = false;
+    update({QStringLiteral("kagList")});
+    getKgList();
+}
+
+QCoro::Task<void> ProjectKgMdController::getKgList()
+{
+    if (kgLoading)
+        co_return;
+    kgLoading = true;
+    const quint64 serial = m_kgSerial;
+    const int page = kgPage;
+    QPointer<ProjectKgMdController> self(this);
+    nlohmann::ordered_json answer;
+    try {
+        nlohmann::ordered_json query{{"page", page}, {"size", kKgPageSize}, {"sort", ""}, {"sortBy", ""}};
+        answer = co_await ProjectAPI::getKAGKgList(std::move(query));
+    } catch (const std::exception&) { // shown by the client
+    }
+    if (!self || serial != m_kgSerial)
+        co_return;
+    kgLoading = false;
+    const auto data = kagAccepted(answer) ? answer.value("data", nlohmann::ordered_json()) : nlohmann::ordered_json();
+    const auto results = data.is_object() ? data.value("results", nlohmann::ordered_json()) : nlohmann::ordered_json();
+    if (!results.is_array()) {
+        // A refusal: the same page is asked again at the next end of the list.
+        if (page > 1)
+            kgPage = page - 1;
+        update({QStringLiteral("kagList")});
+        co_return;
+    }
+    for (const auto& record : results)
+        if (record.is_object())
+            kgList.append(record);
+    kgListEnded = int(results.size()) < kKgPageSize;
+    update({QStringLiteral("kagList")});
+}
+
+void ProjectKgMdController::loadNextKgPage()
+{
+    if (kgLoading || kgListEnded)
+        return;
+    ++kgPage;
+    getKgList();
+}
+
+QCoro::Task<bool> ProjectKgMdController::createKAGkg()
+{
+    const QString name = kgChineseName.trimmed();
+    const QString nameSpace = kgEnglishName.trimmed();
+    if (name.isEmpty()) {
+        Overlay::instance().showToast(QStringLiteral("中文名称不能为空"));
+        co_return false;
+    }
+    if (nameSpace.isEmpty()) {
+        Overlay::instance().showToast(QStringLiteral("英文名称不能为空"));
+        co_return false;
+    }
+    QPointer<ProjectKgMdController> self(this);
+    if (!co_await kag_password::managementGate() || !self)
+        co_return false;
+    const QString password = kgPassword;
+    kgPassword.clear();
+    Overlay::instance().showLoading(QStringLiteral("添加中..."));
+    nlohmann::ordered_json answer;
+    try {
+        nlohmann::ordered_json body{{"kg_uuid", kag_grants::managementGrant()}, {"name", name},
+            {"description", kgDescription.trimmed()}, {"namespace", nameSpace}, {"password", password},
+            {"encrypt_password", LoginLogic::generateMd5(password)}};
+        answer = co_await ProjectAPI::addKAGkg(std::move(body));
+    } catch (const std::exception&) { // shown by the client
+    }
+    dismissKagBusy();
+    if (!kagAccepted(answer)) {
+        kag_grants::forgetManagementGrant();
+        co_return false;
+    }
+    Overlay::instance().showToast(QStringLiteral("添加成功"));
+    if (!self)
+        co_return true;
+    const auto created = answer.value("data", nlohmann::ordered_json());
+    kgList.append(created.is_object() ? created : nlohmann::ordered_json::object());
+    update({QStringLiteral("kagList")});
+    co_return true;
+}
+
+QCoro::Task<bool> ProjectKgMdController::delKAGkg(nlohmann::ordered_json record)
+{
+    QPointer<ProjectKgMdController> self(this);
+    const nlohmann::ordered_json id = record.is_object() ? record.value("id", nlohmann::ordered_json()) : nullptr;
+    Overlay::instance().showLoading(QStringLiteral("删除中..."));
+    nlohmann::ordered_json answer;
+    try {
+        nlohmann::ordered_json body{{"projectId", id}, {"kg_uuid", kag_grants::managementGrant()}};
+        answer = co_await ProjectAPI::delKAGkg(std::move(body));
+    } catch (const std::exception&) { // shown by the client
+    }
+    dismissKagBusy();
+    if (!kagAccepted(answer)) {
+        kag_grants::forgetManagementGrant();
+        co_return false;
+    }
+    Overlay::instance().showToast(QStringLiteral("删除成功"));
+    if (!self)
+        co_return true;
+    kgList.removeIf([&id](const nlohmann::ordered_json& kept) {
+        return kept.is_object() && kept.value("id", nlohmann::ordered_json()) == id;
+    });
+    update({QStringLiteral("kagList")});
+    co_return true;
+}

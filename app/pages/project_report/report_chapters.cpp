@@ -1,0 +1,143 @@
+// ProjectReportLogic: selecting a chapter, replaying its last amendment, inserting chat answers
+// and saving the chapter's text a moment after the last change.
+#include "pages/project_report/project_report_logic.h"
+
+#include "components/markdown_editor/markdown_controller.h"
+#include "framework/debouncer.h"
+#include "framework/overlay.h"
+#include "pages/project_report/report_chat_link.h"
+#include "services/file_write_api.h"
+
+#include <QPointer>
+#include <QTimer>
+#include <qcorotimer.h>
+
+namespace {
+
+constexpr int kReplayDelayMs = 100;
+
+} // namespace
+
+void ProjectReportLogic::setSelected(ReportNodePtr node)
+{
+    selectedNode = node ? std::move(node) : std::make_shared<ReportNode>();
+    update({QStringLiteral("leftView"), QStringLiteral("rightView"), QStringLiteral("centerView")});
+}
+
+void ProjectReportLogic::nodeClick(ReportNode* node)
+{
+    ReportNodePtr shared = node ? sharedNode(node) : nullptr;
+    nodeClick(shared ? shared : std::make_shared<ReportNode>());
+}
+
+void ProjectReportLogic::nodeClick(ReportNodePtr node)
+{
+    if (!node)
+        node = std::make_shared<ReportNode>();
+    if (ReportChatLink* link = chat()) {
+        link->showSandboxChange(false);
+        if (link->isAnswering()) {
+            Overlay::instance().showError(QStringLiteral("请等待当前对话完成"));
+            return;
+        }
+        if (isAutoWriting)
+            link->clearLogList();
+    }
+    if (!node->isLeaf()) {
+        Overlay::instance().showError(QStringLiteral("该章节不支持编辑"));
+        return;
+    }
+    flushSaves();
+    ++m_replayToken; // a replay still pending for the previous chapter is dropped
+    m_replayShown.reset();
+    setSelected(node);
+    if (!editorController)
+        return;
+    const Json& position = node->task.position;
+    if (position.is_array() && !position.empty())
+        setBgColor(position);
+    else
+        editorController->loadMarkdown(node->task.answer);
+}
+
+void ProjectReportLogic::setBgColor(const Json& pieces)
+{
+    // Pieces are inserted at the start of the document, last first, so it ends in stored order.
+    QList<QPair<int, QString>> reversed;
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) {
+        const Json& piece = *it;
+        if (!piece.is_array() || piece.size() < 2 || !piece[0].is_number_integer() || !piece[1].is_string())
+            continue;
+        reversed.push_back({piece[0].get<int>(), piece[1].get<QString>()});
+    }
+    const int token = ++m_replayToken;
+    const ReportNodePtr chapter = selectedNode;
+    QTimer::singleShot(kReplayDelayMs, this, [this, token, reversed, chapter] {
+        if (token != m_replayToken || !editorController)
+            return;
+        for (int i = 0; i < reversed.size(); ++i)
+            editorController->insertTypeText(reversed[i].first, reversed[i].second, i);
+        m_replayShown = editorController->getMarkdown();
+    });
+    selectedNode->task.position = Json::array(); // replayed once; the next selection shows `answer`
+    for (const ReportNodePtr& listed : nodeList)
+        if (listed->task.id == selectedNode->task.id)
+            listed->task.position = Json::array();
+}
+
+void ProjectReportLogic::doUpdateReportTask()
+{
+    if (!editorController)
+        return;
+    const QString answer = editorController->getMarkdown();
+    if (m_replayShown && *m_replayShown == answer)
+        return; // the replayed amendment as shown is a view, not the chapter's text
+    selectedNode->task.answer = answer;
+    for (const ReportNodePtr& listed : nodeList)
+        if (listed != selectedNode && listed->task.id == selectedNode->task.id)
+            listed->task.answer = answer;
+    const QString id = selectedNode->task.id;
+    if (id.isEmpty())
+        return;
+    const QString source = selectedNode->task.source;
+    saveTimer(id).call([this, id, answer, source] { updateReportTask(id, answer, source); });
+}
+
+Debouncer& ProjectReportLogic::saveTimer(const QString& id)
+{
+    Debouncer*& timer = m_saveTimers[id];
+    if (!timer)
+        timer = new Debouncer(kSaveDelayMs, this);
+    return *timer;
+}
+
+void ProjectReportLogic::flushSaves()
+{
+    for (Debouncer* timer : std::as_const(m_saveTimers))
+        timer->flush();
+}
+
+QCoro::Task<bool> ProjectReportLogic::updateReportTask(QString id, QString answer, QString source)
+{
+    if (id.isEmpty())
+        co_return false;
+    try {
+        co_return co_await FileWriteAPI::editReportTask(answer, id, source);
+    } catch (const std::exception&) { // shown by the client; the next change sends the text again
+        co_return false;
+    }
+}
+
+QCoro::Task<void> ProjectReportLogic::insertEditor(QString text)
+{
+    if (!editorController)
+        co_return;
+    QPointer self(this);
+    editorController->insertMarkdown(text);
+    doUpdateReportTask();
+    update({QStringLiteral("centerView")});
+    Overlay::instance().showToast(QStringLiteral("添加成功"));
+    co_await QCoro::sleepFor(std::chrono::milliseconds(kReplayDelayMs));
+    if (self)
+        self->update({QStringLiteral("centerView")});
+}

@@ -1,0 +1,64 @@
+// The report outline as the page holds it: the flat node list in server order and the forest
+// linked from it by `code` / `pcode`. Nodes are shared between the list and the forest (and the
+// selection), so a relink replaces only the links. Pure helpers, no Qt objects.
+#pragma once
+
+#include "model/project/report_task_model.h"
+
+#include <memory>
+#include <vector>
+
+// One outline node: the server's record and the links the last relink gave it. `task.children`
+// stays empty; the links live in `children`.
+struct ReportNode {
+    ReportTaskModel task;
+    std::vector<ReportNode*> children;
+
+    bool isLeaf() const { return children.empty(); }
+};
+
+using ReportNodePtr = std::shared_ptr<ReportNode>;
+using ReportNodeList = std::vector<ReportNodePtr>;
+using ReportForest = std::vector<ReportNode*>;
+
+namespace ReportListToTreeUtil {
+
+// Links `nodes` into a forest: pcode "0", "" or unknown → root; when codes repeat the later node
+// takes the children. Roots and children keep list order. Linear in the number of nodes.
+ReportForest listToTree(const ReportNodeList& nodes);
+
+} // namespace ReportListToTreeUtil
+
+namespace report_tree {
+
+ReportNodeList fromJson(const nlohmann::ordered_json& list);
+// The first node with `id` in pre-order; nullptr when none has it.
+ReportNode* getNodeById(const ReportForest& nodes, const QString& id);
+// The ids of the checked nodes in pre-order.
+QStringList getCheckedIds(const ReportForest& nodes);
+// Removes the node with `code` and every node below it (by pcode, as listed); the removed nodes.
+ReportNodeList removeSubtree(ReportNodeList& nodes, const QString& code);
+// The forest as the outline save sends it: each node's record with its children nested.
+QList<ReportTaskModel> nested(const ReportForest& nodes);
+nlohmann::ordered_json toJson(const ReportForest& nodes);
+
+} // namespace report_tree
+
+// The widths of the outline, editor and chat panes; 0 is a collapsed pane.
+struct PaneWidths {
+    static constexpr double kLeft = 350;
+    static constexpr double kRight = 420;
+
+    double left = 0;
+    double center = 0;
+    double right = 0;
+
+    // The defaults of a full layout: 350 / available − 770 / 420 (the editor never below 0).
+    static PaneWidths defaults(double available);
+    // The toggles: the chat pane takes up the difference.
+    void toggleLeft(double available);
+    void toggleCenter(double available);
+    // A drag of a handle: both widths or none (neither may be negative).
+    bool dragLeft(double outline, double editor);
+    bool dragRight(double editor, double chat);
+};

@@ -1,0 +1,26 @@
+#include "pages/task_member/task_member_models.h"
+
+#include "utils/json_fields.h"
+#include "utils/log/logger.h"
+
+namespace task_member {
+
+template <typename R> QList<R> readRows(const nlohmann::ordered_json& rows)
+{
+    QList<R> records;
+    if (!rows.is_array())
+        return records;
+    for (const nlohmann::ordered_json& row : rows) {
+        try {
+            records.append(R::fromJson(row));
+        } catch (const JsonReadError& error) {
+            logger::debug(QStringLiteral("成员数据有误: ") + QString::fromUtf8(error.what()));
+        }
+    }
+    return records;
+}
+
+template QList<Member> readRows<Member>(const nlohmann::ordered_json& rows);
+template QList<CompanyMember> readRows<CompanyMember>(const nlohmann::ordered_json& rows);
+
+} // namespace task_member

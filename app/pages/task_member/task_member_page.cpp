@@ -1,0 +1,191 @@
+#include "pages/task_member/task_member_page.h"
+
+#include "components/circle_avatar/circle_avatar.h"
+#include "components/common/icon_image.h"
+#include "components/common/tap_area.h"
+#include "framework/registry.h"
+#include "framework/router.h"
+#include "pages/task_member/add_member_dialog.h"
+#include "pages/task_member/task_member_logic.h"
+#include "utils/dialogs/confirm_dialog.h"
+
+#include <QCoroTask>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kTeamCardHeight = 70;
+
+// The avatar of a card: the picture, else the name's first character on blue.
+QWidget* teamAvatar(const QString& name, const QString& avatar, bool checked)
+{
+    auto* avatarView = new CircleAvatar(44);
+    avatarView->setLetter(CircleAvatar::initialOf(name));
+    if (!avatar.isEmpty())
+        avatarView->setImage(avatar);
+    if (checked) {
+        auto* mark = new QLabel(QStringLiteral("✓"), avatarView);
+        mark->setObjectName(QStringLiteral("teamCheck"));
+        mark->setAlignment(Qt::AlignCenter);
+        mark->setFixedSize(18, 18);
+        mark->move(26, 26);
+        mark->setStyleSheet(QStringLiteral("background: #17B26A; color: white; border-radius: 9px; font-size: 11px;"));
+    }
+    return avatarView;
+}
+
+} // namespace
+
+Task_memberPage::Task_memberPage(QWidget* parent)
+    : QWidget(parent)
+    , m_logic(Registry::instance().find<Task_memberLogic>())
+    , m_title(new QLabel)
+    , m_delete(new QPushButton)
+{
+    if (!m_logic)
+        m_logic = Registry::instance().put(std::make_unique<Task_memberLogic>());
+    setObjectName(QStringLiteral("taskMemberPage"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#taskMemberPage { background: #F2F5FA; }"));
+
+    auto* bar = new QWidget;
+    bar->setFixedHeight(56);
+    auto* barLine = new QHBoxLayout(bar);
+    barLine->setContentsMargins(12, 0, 12, 0);
+    auto* back = new QPushButton;
+    back->setObjectName(QStringLiteral("taskMemberBack"));
+    back->setFlat(true);
+    back->setFixedSize(28, 28);
+    back->setIcon(tintedQIcon(QStringLiteral("assets/images/member_list/back.png"), Qt::black, 18));
+    connect(back, &QPushButton::clicked, this, [] { Router::instance().back(); });
+    barLine->addWidget(back);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
+    barLine->addWidget(m_title, 1);
+    barLine->addSpacing(28);
+
+    auto* holder = new QWidget;
+    m_rows = new QVBoxLayout(holder);
+    m_rows->setContentsMargins(16, 8, 16, 8);
+    m_rows->setSpacing(10);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setStyleSheet(QStringLiteral("QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }"));
+    scroll->setWidget(holder);
+
+    m_delete->setObjectName(QStringLiteral("teamDelete"));
+    m_delete->setFixedHeight(48);
+    m_delete->setStyleSheet(QStringLiteral("QPushButton { background: #F04141; color: white; border: none; "
+                                           "border-radius: 8px; font-size: 16px; } "
+                                           "QPushButton:disabled { background: #F5A3A3; }"));
+    connect(m_delete, &QPushButton::clicked, this, &Task_memberPage::confirmRemoval);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(bar);
+    column->addWidget(scroll, 1);
+    auto* bottom = new QVBoxLayout;
+    bottom->setContentsMargins(16, 8, 16, 16);
+    bottom->addWidget(m_delete);
+    column->addLayout(bottom);
+
+    m_logic->watch(this, [this] { rebuild(); });
+    rebuild();
+}
+
+QString Task_memberPage::title() const
+{
+    return m_title->text();
+}
+
+void Task_memberPage::rebuild()
+{
+    m_title->setText(QStringLiteral("我的团队 (%1)").arg(m_logic->members.size()));
+    while (QLayoutItem* item = m_rows->takeAt(0)) {
+        if (QWidget* card = item->widget()) {
+            card->hide();
+            card->deleteLater();
+        }
+        delete item;
+    }
+    m_cards.clear();
+    for (int i = 0; i < m_logic->members.size(); ++i) {
+        QWidget* card = makeCard(i);
+        m_rows->addWidget(card);
+        m_cards.append(card);
+    }
+    QPointer<Task_memberLogic> logic = m_logic;
+    m_addCard = new TapArea([logic] {
+        showAddMemberDialog([logic] {
+            if (logic)
+                logic->getTaskMember();
+        });
+    });
+    m_addCard->setObjectName(QStringLiteral("teamAddCard"));
+    m_addCard->setAttribute(Qt::WA_StyledBackground);
+    m_addCard->setStyleSheet(QStringLiteral("#teamAddCard { background: white; border-radius: 10px; }"));
+    m_addCard->setFixedHeight(kTeamCardHeight);
+    auto* addLine = new QHBoxLayout(m_addCard);
+    auto* addText = new QLabel(QStringLiteral("＋  添加成员"));
+    addText->setStyleSheet(QStringLiteral("color: #2578FF; font-size: 15px;"));
+    addLine->addWidget(addText, 0, Qt::AlignCenter);
+    m_rows->addWidget(m_addCard);
+    m_rows->addStretch();
+
+    const int count = m_logic->selectedCount();
+    m_delete->setText(QStringLiteral("删除 (%1)").arg(count));
+    m_delete->setEnabled(count >= 1 && !m_logic->isRemoving());
+}
+
+QWidget* Task_memberPage::makeCard(int index)
+{
+    const Member& member = m_logic->members.at(index);
+    QPointer<Task_memberLogic> logic = m_logic;
+    auto* card = new TapArea([logic, index] {
+        if (logic)
+            logic->toggle(index);
+    });
+    card->setObjectName(QStringLiteral("teamCard"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    card->setStyleSheet(QStringLiteral("#teamCard { background: %1; border-radius: 10px; }")
+                            .arg(member.selected ? QStringLiteral("#E8F1FF") : QStringLiteral("white")));
+    card->setFixedHeight(kTeamCardHeight);
+    auto* line = new QHBoxLayout(card);
+    line->setContentsMargins(14, 0, 14, 0);
+    line->setSpacing(12);
+    line->addWidget(teamAvatar(member.name, member.avatar, member.selected));
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto* name = new QLabel(member.name);
+    name->setObjectName(QStringLiteral("teamName"));
+    name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
+    texts->addWidget(name);
+    auto* mobile = new QLabel(member.mobile);
+    mobile->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
+    texts->addWidget(mobile);
+    line->addLayout(texts, 1);
+    return card;
+}
+
+void Task_memberPage::confirmRemoval()
+{
+    auto build = [] {
+        return showConfirm({.title = QStringLiteral("提示"),
+            .content = QStringLiteral("您确定要删除吗？"),
+            .onCancel = [] { Router::instance().back(false); },
+            .onConfirm = [] { Router::instance().back(true); }});
+    };
+    QPointer<Task_memberLogic> logic = m_logic;
+    auto decided = [logic](const QVariant& confirmed) {
+        if (logic && confirmed.toBool())
+            logic->removeMembers(logic->selectedIds());
+    };
+    QCoro::connect(Router::instance().dialog(build, {.name = QStringLiteral("confirm"), .barrierDismissible = false}),
+        this, decided);
+}

@@ -1,0 +1,192 @@
+#include "assistants_fixture.h"
+#include "components/load_more/pull_down_header.h"
+#include "components/workflow_chat/workflow_input_row.h"
+#include "components/workflow_chat/workflow_message_list.h"
+#include "pages/ai_assist/ai_assist_controller.h"
+#include "pages/ai_assist/ai_assist_page.h"
+#include "utils/event_bus.h"
+
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+
+using devserver::Reply;
+
+constexpr auto kListPath = "/im-p/api/v1/project_ai/list";
+constexpr auto kInputPath = "/im-p/api/v1/project_ai/input";
+
+class AiAssistTest : public AssistantsTest {
+protected:
+    AiAssistPage* openAssistant(const QString& type = {})
+    {
+        RouteArguments arguments{{"id", QStringLiteral("p9")}, {"title", QStringLiteral("智慧园区")}};
+        if (!type.isEmpty())
+            arguments.insert(QStringLiteral("type"), type);
+        auto* page = open<AiAssistPage>(QStringLiteral("/ai_assist"), arguments);
+        controller = Registry::instance().find<AiAssistController>();
+        return page;
+    }
+    void streamLines(QList<QByteArray> chunks)
+    {
+        server.answer("POST", QString::fromLatin1(AiAssistController::kStreamPath),
+            Reply::stream(std::move(chunks), 1ms).withKeepOpen());
+    }
+    QStringList shown() const
+    {
+        QStringList out;
+        for (const ProjectAiDatum& datum : controller->messages.data)
+            out << datum.role + QLatin1Char('/') + datum.id + QLatin1Char('/') + datum.message;
+        return out;
+    }
+    // A stored history of `count` messages, newest first as the server sends them.
+    void storeHistory(int count)
+    {
+        server.route("GET", QString::fromLatin1(kListPath), [count](const devserver::RecordedRequest& request) {
+            const long long page = devserver::demo::queryNumber(request, "page", 1);
+            const long long size = devserver::demo::queryNumber(request, "size", 20);
+            Json rows = Json::array();
+            for (long long i = (page - 1) * size; i < count && i < page * size; ++i)
+                rows.push_back({{"id", "h" + std::to_string(count - i)},
+                    {"message", "第" + std::to_string(count - i) + "条"}, {"role", "assistant"}});
+            return Reply::envelope(Json{{"data", rows}, {"total", count}});
+        });
+    }
+
+    AiAssistController* controller = nullptr;
+};
+
+TEST_F(AiAssistTest, OpensHistoryTaskAndStreamThenShowsEventsOfOneChunkInOrder)
+{
+    streamLines({"data: {\"event\":\"loading\"}\n\ndata: {\"event\":\"message\",\"id\":\"s1\",\"data\":\"一\"}\n\n"
+                 "{\"event\":\"message\",\"id\":\"s1\",\"data\":\"二\"}\n:\nevent: ping\n",
+        "data: {\"event\":\"message\",\"id\":\"s1\",\"da", "ta\":\"三\"}\n"});
+    openAssistant();
+    ASSERT_TRUE(received(QString::fromLatin1(AiAssistController::kStreamPath), 1));
+    const auto list = server.requestsTo(QString::fromLatin1(kListPath)).first().query;
+    EXPECT_EQ(list.queryItemValue(QStringLiteral("project_id")), QStringLiteral("p9"));
+    EXPECT_EQ(list.queryItemValue(QStringLiteral("page")), QStringLiteral("1"));
+    EXPECT_EQ(list.queryItemValue(QStringLiteral("size")), QStringLiteral("20"));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/im-p/api/v1/project_ai/monitoring")).first().json(),
+        (Json{{"project_id", "p9"}}));
+    EXPECT_EQ(server.requestsTo(QString::fromLatin1(AiAssistController::kStreamPath)).first().json(),
+        (Json{{"task_id", "task-p9"}}));
+    ASSERT_TRUE(waitUntil([&] { return shown().contains(QStringLiteral("assistant/s1/一二三")); }));
+    EXPECT_TRUE(controller->isLoading);
+}
+
+TEST_F(AiAssistTest, PiecesFillThePlaceholderAndLoadingFollowsTheEvents)
+{
+    streamLines({}); // the events come from the test alone
+    auto* page = openAssistant();
+    ASSERT_TRUE(waitUntil([&] { return controller->messages.data.size() == 2 && !controller->taskId.isEmpty(); }));
+    controller->input.set(QStringLiteral("进展？"));
+    await(controller->sendMsg());
+    EXPECT_EQ(shown().mid(2), (QStringList{"user/1/进展？", "assistant/0/"}));
+    EXPECT_EQ(server.requestsTo(QString::fromLatin1(kInputPath)).last().json(),
+        (Json{{"task_id", "task-p9"}, {"input_data", "进展？"}}));
+    EXPECT_TRUE(controller->input().isEmpty());
+
+    controller->handleEvent({{"event", "loading"}});
+    EXPECT_FALSE(page->inputRow()->field()->isEnabled());
+    controller->handleEvent({{"event", "message"}, {"id", "s7"}, {"data", "正在"}});
+    controller->handleEvent({{"event", "message"}, {"id", "s7"}, {"data", "推进"}});
+    controller->handleEvent({{"event", "message"}, {"id", "a2"}, {"data", "（补充）"}}); // a stored answer
+    EXPECT_EQ(shown().last(), QStringLiteral("assistant/s7/正在推进"));
+    EXPECT_EQ(shown().filter(QStringLiteral("assistant/a2/")).value(0).right(4), QStringLiteral("（补充）"));
+    controller->handleEvent({{"event", "end"}});
+    EXPECT_TRUE(controller->isLoading);
+    controller->handleEvent({{"event", "userinput"}});
+    EXPECT_FALSE(controller->isLoading);
+    EXPECT_TRUE(page->inputRow()->field()->isEnabled());
+    controller->handleEvent({{"event", "message"}, {"id", 5}, {"data", "x"}}); // logged and skipped
+    EXPECT_EQ(shown().size(), 4);
+}
+
+TEST_F(AiAssistTest, NoCreditRemovesOnlyThePlaceholderAndLeaves)
+{
+    openAssistant();
+    ASSERT_TRUE(waitUntil([&] { return controller->messages.data.size() == 2; }));
+    controller->handleEvent({{"event", "noenough"}});
+    ASSERT_NE(confirmButton(true), nullptr);
+    EXPECT_EQ(controller->messages.data.size(), 2); // no placeholder: the answers stay
+    EXPECT_EQ(confirmButton(true)->text(), QStringLiteral("知道了"));
+    confirmButton(true)->click();
+    ASSERT_TRUE(waitUntil([&] { return Router::instance().currentRoute() == QStringLiteral("/base"); }));
+}
+
+TEST_F(AiAssistTest, TimeoutAsksAndRefreshesOrLeaves)
+{
+    openAssistant();
+    ASSERT_TRUE(received(QString::fromLatin1(AiAssistController::kStreamPath), 1));
+    controller->handleEvent({{"event", "timeout"}});
+    ASSERT_NE(confirmButton(true), nullptr);
+    confirmButton(true)->click();
+    ASSERT_TRUE(received(QString::fromLatin1(AiAssistController::kStreamPath), 2));
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/im-p/api/v1/project_ai/monitoring")).size(), 2);
+    controller->handleEvent({{"event", "timeout"}});
+    ASSERT_NE(confirmButton(false), nullptr);
+    confirmButton(false)->click();
+    ASSERT_TRUE(waitUntil([&] { return Router::instance().currentRoute() == QStringLiteral("/base"); }));
+}
+
+TEST_F(AiAssistTest, PullDownLoadsOlderPagesUntilTheHistoryIsShown)
+{
+    storeHistory(45);
+    auto* page = openAssistant();
+    ASSERT_TRUE(waitUntil([&] { return controller->messages.data.size() == 20; }));
+    EXPECT_EQ(controller->messages.data.first().id, QStringLiteral("h26"));
+    EXPECT_EQ(controller->messages.data.last().id, QStringLiteral("h45"));
+    controller->layoutWaitMs = 0;
+    await(controller->onRefresh());
+    EXPECT_EQ(controller->messages.data.size(), 40);
+    EXPECT_TRUE(page->pullDown()->isEnabledPull());
+    await(controller->onRefresh());
+    EXPECT_EQ(controller->messages.data.size(), 45);
+    EXPECT_EQ(controller->messages.data.first().id, QStringLiteral("h1"));
+    EXPECT_FALSE(page->pullDown()->isEnabledPull());
+}
+
+TEST_F(AiAssistTest, QuickItemsSendTheirContent)
+{
+    auto* page = openAssistant();
+    ASSERT_TRUE(waitUntil([&] { return !controller->taskId.isEmpty(); }));
+    for (QPushButton* chip : page->quickItems()->findChildren<QPushButton*>())
+        if (chip->text() == QStringLiteral("AI公文"))
+            chip->click();
+    ASSERT_TRUE(received(QString::fromLatin1(kInputPath), 1));
+    EXPECT_EQ(server.requestsTo(QString::fromLatin1(kInputPath)).last().json()["input_data"], "公文");
+}
+
+TEST_F(AiAssistTest, AHandedOverTextLosesItsLineBreaks)
+{
+    openAssistant();
+    eventBus().fire(BusModel2{QStringLiteral("第一行\n第二行"), QStringLiteral("ai_assist")});
+    eventBus().fire(BusModel2{QStringLiteral("别处"), QStringLiteral("ai_chat")});
+    ASSERT_TRUE(waitUntil([&] { return controller->input() == QStringLiteral("第一行第二行"); }));
+    testing_support::spin(20);
+    EXPECT_EQ(controller->input(), QStringLiteral("第一行第二行"));
+}
+
+TEST_F(AiAssistTest, TheDemoAnswersEachInputOnTheOpenStreamAndAWideTableScrollsSideways)
+{
+    auto* page = openAssistant();
+    ASSERT_TRUE(waitUntil([&] { return controller->messages.data.size() == 2 && !controller->taskId.isEmpty(); }));
+    ASSERT_TRUE(received(QString::fromLatin1(AiAssistController::kStreamPath), 1));
+    controller->input.set(QStringLiteral("项目进展"));
+    await(controller->sendMsg());
+    ASSERT_TRUE(waitUntil([&] {
+        return !controller->isLoading && controller->messages.data.last().message.endsWith(QStringLiteral("接入。"));
+    }));
+    EXPECT_EQ(controller->messages.data.last().id, QStringLiteral("s1"));
+    EXPECT_TRUE(controller->messages.data.last().message.startsWith(QStringLiteral("关于「项目进展」")));
+    AnswerRow* answer = page->list()->answerRow(int(controller->messages.data.size() - 1));
+    ASSERT_NE(answer, nullptr);
+    auto* sideways = answer->findChild<QScrollArea*>(QStringLiteral("answerSideways"));
+    ASSERT_NE(sideways, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return sideways->horizontalScrollBar()->maximum() > 0; }))
+        << answer->body()->width() << " " << answer->body()->contentWidth() << " " << sideways->width();
+}
+
+} // namespace

@@ -1,0 +1,220 @@
+// The report page as the user sees it: pane widths, handles and toggles, the tools on an empty
+// outline and while writing, the tree's rows and menu, the node dialogs, the amendment preview
+// and the outline generation panel.
+#include "report_fixture.h"
+
+#include "components/file_write/chat/components/last_ai_edit_preview/last_ai_edit_preview.h"
+#include "components/file_write/outline_view/outline_view.h"
+#include "components/markdown_editor/markdown_controller.h"
+#include "devserver/reply.h"
+#include "pages/project_report/components/tree/report_tree_view.h"
+#include "pages/project_report/report_node_dialogs.h"
+#include "pages/project_report/report_panes.h"
+#include "utils/dialogs/confirm_dialog.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+// The shown widget of type T in any window (dialogs lie over the page's window).
+template <typename T> T* findShown()
+{
+    for (QWidget* top : QApplication::topLevelWidgets())
+        for (T* found : top->findChildren<T*>())
+            if (found->isVisible())
+                return found;
+    return nullptr;
+}
+
+std::array<double, 3> widthsOf(const ProjectReportLogic& logic)
+{
+    return {logic.widths.left, logic.widths.center, logic.widths.right};
+}
+
+void clickTool(ReportOutlinePane* pane, const char* key, bool icon = false)
+{
+    QWidget* tool = pane->tool(QString::fromUtf8(key));
+    ASSERT_NE(tool, nullptr) << key;
+    auto* part
+        = tool->findChild<QPushButton*>(icon ? QStringLiteral("reportToolIcon") : QStringLiteral("reportToolLabel"));
+    QTest::mouseClick(part, Qt::LeftButton);
+}
+
+TEST_F(ReportTest, PanesTakeTheirWidthsAndFollowHandlesAndToggles)
+{
+    openPage();
+    EXPECT_EQ(widthsOf(*logic), (std::array{350.0, 630.0, 420.0}));
+    ReportHandle* handle = page->leftHandle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 100));
+    EXPECT_TRUE(logic->leftHandleDragging);
+    QMouseEvent move(QEvent::MouseMove, QPointF(52, 100), handle->mapToGlobal(QPointF(52, 100)), Qt::NoButton,
+        Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(52, 100));
+    EXPECT_FALSE(logic->leftHandleDragging);
+    EXPECT_EQ(widthsOf(*logic), (std::array{400.0, 580.0, 420.0}));
+    QTest::mouseClick(page->editorPane()->toggle(), Qt::LeftButton);
+    EXPECT_EQ(widthsOf(*logic), (std::array{0.0, 580.0, 820.0}));
+    EXPECT_FALSE(page->outlinePane()->isVisible());
+    // A node edit refreshes the page fully: the defaults return.
+    logic->menuNode = shared(QStringLiteral("三、结论与建议"));
+    logic->editNodeText = QStringLiteral("三、结论");
+    ASSERT_TRUE(testing_support::await(logic->editReportNode()));
+    EXPECT_EQ(widthsOf(*logic), (std::array{350.0, 630.0, 420.0}));
+    EXPECT_NE(page->chatPane()->findChild<QWidget*>(QStringLiteral("reportChatSlot")), nullptr);
+}
+
+TEST_F(ReportTest, AnEmptyOutlineRefusesTheToolsThatNeedIt)
+{
+    server.answer("GET", QString::fromLatin1(kTreePath),
+        devserver::Reply::envelope(Json{{"list", Json::array()}, {"title", "空报告"}}));
+    Router::instance().toNamed(QStringLiteral("/file_write"),
+        {{QStringLiteral("project_id"), QStringLiteral("p-1")}, {QStringLiteral("report_id"), QStringLiteral("777")}});
+    page = qobject_cast<ProjectReportPage*>(Router::instance().currentPage());
+    ASSERT_NE(page, nullptr);
+    logic = page->logic();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return logic->reportInfo["title"] == "空报告"; }));
+    for (const char* key : {"amend", "points", "export"}) {
+        Overlay::instance().dismiss();
+        clickTool(page->outlinePane(), key);
+        EXPECT_EQ(toast(), QStringLiteral("请先生成大纲")) << key;
+        EXPECT_TRUE(page->outlinePane()->tool(QString::fromUtf8(key))->property("grey").toBool());
+    }
+    EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/file_write"));
+    clickTool(page->outlinePane(), "outline");
+    EXPECT_EQ(Router::instance().stack().last(), QStringLiteral("reportOutlineView"));
+    auto* outline = findShown<OutlineView>();
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->startButton()->text(), QStringLiteral("开始"));
+}
+
+TEST_F(ReportTest, WhileWritingOnlyStopBackHandlesAndTogglesWork)
+{
+    openPage();
+    logic->isAutoWriting = true;
+    logic->canStopWrite = true;
+    logic->update({QStringLiteral("leftView"), QStringLiteral("centerView"), QStringLiteral("rightView")});
+    ReportOutlinePane* pane = page->outlinePane();
+    EXPECT_TRUE(pane->veil()->isVisible());
+    EXPECT_TRUE(page->editorPane()->veil()->isVisible());
+    auto* label = pane->tool(QStringLiteral("autoWrite"))->findChild<QPushButton*>(QStringLiteral("reportToolLabel"));
+    EXPECT_EQ(label->text(), QStringLiteral("停止撰写"));
+    clickTool(pane, "outline", true);
+    EXPECT_EQ(Router::instance().stack().last(), QStringLiteral("/file_write"));
+    QTest::mouseClick(page->editorPane()->toggle(), Qt::LeftButton);
+    EXPECT_EQ(logic->widths.left, 0.0);
+    QTest::mouseClick(page->editorPane()->toggle(), Qt::LeftButton);
+    EXPECT_EQ(logic->widths.left, 350.0);
+    QStringList heard;
+    QObject listener;
+    auto listening = eventBus().on(&listener, [&heard](const BusModel& message) {
+        heard << message.name.value_or(QString()) + QLatin1Char('=') + message.data.value_or(QStringLiteral("null"));
+    });
+    QTest::mouseClick(page->findChild<QToolButton*>(QStringLiteral("reportBack")), Qt::LeftButton);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return heard.contains(QStringLiteral("getFileWriteList=")); }));
+    EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/home"));
+}
+
+TEST_F(ReportTest, TreeRowsSelectCheckAndOfferTheirMenu)
+{
+    openPage();
+    report_outline::Tree* tree = page->outlinePane()->tree();
+    const QString leaf = node(QStringLiteral("1.1 项目背景"))->task.id;
+    QWidget* row = tree->rowOf(leaf);
+    ASSERT_NE(row, nullptr);
+    EXPECT_NE(row->findChild<QCheckBox*>(QStringLiteral("treeCheck")), nullptr);
+    EXPECT_NE(row->findChild<QWidget*>(QStringLiteral("treeTextMark")), nullptr);
+    QWidget* parentRow = tree->rowOf(node(QStringLiteral("一、项目概述"))->task.id);
+    EXPECT_EQ(parentRow->findChild<QCheckBox*>(QStringLiteral("treeCheck")), nullptr);
+    EXPECT_NE(tree->rowOf(node(QStringLiteral("1.2 研究目标"))->task.id)
+                  ->findChild<QWidget*>(QStringLiteral("treeRecordsDot")),
+        nullptr);
+
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(200, 10));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return logic->selectedNode->task.id == leaf; }));
+    row = tree->rowOf(leaf);
+    row->findChild<QCheckBox*>(QStringLiteral("treeCheck"))->click();
+    EXPECT_EQ(logic->reportTaskIds, QStringList{leaf});
+    EXPECT_TRUE(page->outlinePane()
+                    ->tool(QStringLiteral("autoWrite"))
+                    ->findChild<QWidget*>(QStringLiteral("reportAutoWritePulse"))
+                    ->isVisible());
+
+    // The arrow folds a parent without selecting it.
+    tree->rowOf(node(QStringLiteral("一、项目概述"))->task.id)
+        ->findChild<QToolButton*>(QStringLiteral("treeArrow"))
+        ->click();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return tree->rowOf(leaf) == nullptr; }));
+    EXPECT_EQ(logic->selectedNode->task.id, leaf);
+
+    QStringList labels;
+    for (const auto& [label, kind] : report_outline::Tree::menuEntries())
+        labels << label;
+    EXPECT_EQ(labels, (QStringList{"编辑要点", "添加节点", "编辑节点", "删除节点"}));
+}
+
+TEST_F(ReportTest, NodeDialogsSubmitOnlyByTheirButton)
+{
+    openPage();
+    logic->menuNode = shared(QStringLiteral("2.2 政策环境"));
+    report_node_dialogs::openAdd(*logic);
+    ASSERT_EQ(Router::instance().stack().last(), QStringLiteral("reportNodeAdd"));
+    auto* dialog = findShown<ReportNodeDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->nameField()->insert(QStringLiteral("新节点"));
+    QTest::keyClick(dialog->nameField(), Qt::Key_Return);
+    testing_support::spin(100);
+    EXPECT_TRUE(server.requestsTo(QStringLiteral("/app/base/getSn")).isEmpty());
+    dialog->submitButton()->click();
+    ASSERT_TRUE(
+        testing_support::waitUntil([] { return Router::instance().stack().last() == QStringLiteral("/file_write"); }));
+    EXPECT_NE(node(QStringLiteral("新节点")), nullptr);
+    EXPECT_EQ(logic->addNodeText, QStringLiteral("新节点")); // kept for the next time
+
+    logic->menuNode = shared(QStringLiteral("新节点"));
+    report_node_dialogs::openDelete(*logic);
+    auto* confirm = findShown<ConfirmDialog>();
+    ASSERT_NE(confirm, nullptr);
+    confirm->confirmButton()->click();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return node(QStringLiteral("新节点")) == nullptr; }));
+    EXPECT_EQ(Router::instance().stack().last(), QStringLiteral("/file_write"));
+}
+
+TEST_F(ReportTest, TheAmendmentPreviewShowsTheRecordsOnce)
+{
+    openPage();
+    logic->nodeClick(shared(QStringLiteral("1.2 研究目标")));
+    QPushButton* chip = page->editorPane()->amendmentChip();
+    EXPECT_FALSE(chip->isHidden());
+    QString first;
+    for (int time = 0; time < 2; ++time) {
+        chip->click();
+        auto* preview = findShown<LastAIEditPreview>();
+        ASSERT_NE(preview, nullptr);
+        const QString shown = preview->controller()->getMarkdown();
+        EXPECT_TRUE(preview->controller()->readOnly());
+        if (time == 0)
+            first = shown;
+        EXPECT_EQ(shown, first);
+        Router::instance().back();
+        testing_support::spin(50);
+    }
+    EXPECT_TRUE(first.contains(QStringLiteral("选址与布局"))) << first.toStdString();
+    EXPECT_TRUE(first.contains(QStringLiteral("~~布局~~"))) << first.toStdString();
+    logic->nodeClick(shared(QStringLiteral("1.1 项目背景")));
+    EXPECT_TRUE(chip->isHidden());
+}
+
+TEST(OutlineViewCount, OneLeadingZeroGoesPerChange)
+{
+    const std::pair<const char*, const char*> cases[]
+        = {{"05", "5"}, {"0", "0"}, {"007", "07"}, {"10", "10"}, {"", ""}};
+    for (const auto& [typed, kept] : cases)
+        EXPECT_EQ(OutlineView::trimmedCount(QString::fromLatin1(typed)), QString::fromLatin1(kept)) << typed;
+}
+
+} // namespace
