@@ -3,7 +3,6 @@
 #include "components/chat/attachment_chip.h"
 #include "components/chat/composer_box.h"
 #include "components/chat/composer_field.h"
-#include "components/chat/layer_dialog.h"
 #include "components/chat/message_card.h"
 #include "components/chat/message_list.h"
 #include "components/chat/panel_layout.h"
@@ -37,6 +36,7 @@ PanelChatBody::PanelChatBody(Parts parts, QWidget* panel, QWidget* column, QVBox
     , m_preview(parts.preview)
     , m_attachments(parts.attachments)
     , m_projectId(std::move(parts.projectId))
+    , m_toolBarOffset(parts.toolBarOffset)
     , m_panel(panel)
     , m_column(column)
     , m_codeCards(parts.engine, parts.preview)
@@ -80,6 +80,8 @@ PanelChatBody::PanelChatBody(Parts parts, QWidget* panel, QWidget* column, QVBox
 
     m_toolBar = new SelectionToolBar(
         m_projectId, [this] { return m_selectText; }, panel);
+    connect(m_toolBar, &SelectionToolBar::knowledgeAdded, this,
+        [this] { knowledge_actions::getProjectMaterialUsed(m_engine); });
     qApp->installEventFilter(this);
 }
 
@@ -164,12 +166,10 @@ void PanelChatBody::connectCard(MessageCard* card)
         return;
     connect(card, &MessageCard::copyRequested, this, &SelectionToolBar::copyText);
     connect(card, &MessageCard::addKnowledgeRequested, this, [this](const QString& text) {
-        [](QString projectId, QString text) -> QCoro::Task<void> {
-            const int level = co_await layer_dialog::chooseLayer();
-            if (level != 0)
-                co_await knowledge_actions::createProjectMaterialByContent(
-                    projectId, text, level, knowledge_actions::ActiveFlag::Integer);
-        }(m_projectId(), text);
+        [](QString projectId, QString text, QPointer<ChatEngine> engine) -> QCoro::Task<void> {
+            if (co_await SelectionToolBar::addKnowledgeAtLayer(projectId, text))
+                co_await knowledge_actions::getProjectMaterialUsed(engine);
+        }(m_projectId(), text, m_engine);
     });
     connect(card, &MessageCard::selectionTextChanged, this, &PanelChatBody::selectTextChange);
     connect(card, &MessageCard::remakeRequested, engine,
@@ -262,9 +262,11 @@ void PanelChatBody::onPointer(QObject* watched, QEvent* event)
         m_dragging = false;
         scroll.setDrag(false, 0);
         if (!m_selectText.isEmpty() && !panelBodyContains(m_toolBar, watched)) {
-            const QPointF at = panel_layout::toolBarPosition(m_panel->mapFromGlobal(mouse->globalPosition()));
+            // Placed in the window's coordinates, then drawn there over the panel.
+            const QPointF released = windowWidget->mapFromGlobal(mouse->globalPosition());
+            const QPoint at = panel_layout::toolBarPosition(released, m_toolBarOffset).toPoint();
             m_toolBar->adjustSize();
-            m_toolBar->move(at.toPoint());
+            m_toolBar->move(m_panel->mapFrom(windowWidget, at));
             m_toolBar->show();
             m_toolBar->raise();
         }

@@ -1,11 +1,13 @@
 // The body the chat panels share (expert, external information): the message list with the panel
 // card settings and its cards' actions, the file chips, the input box whose Enter sends, the
-// selection toolbar with the drag auto-scroll, and the preview pane (Sandbox2) beside the column.
+// selection toolbar (its place a setting) with the drag auto-scroll, and the preview pane
+// (Sandbox2) beside the column.
 // The panel builds its own header into the column first; the body appends the rest and, when it
 // goes, takes the column and the pane with it while the panel is still whole.
 #pragma once
 
 #include "components/chat/panel_code_cards.h"
+#include "components/chat/panel_layout.h"
 #include "components/chat/sandbox2.h"
 
 #include <QCoroTask>
@@ -31,6 +33,8 @@ public:
         PreviewController* preview = nullptr;
         AttachmentPipeline* attachments = nullptr;
         std::function<QString()> projectId; // "" once the controller is gone
+        // The selection toolbar's corner from the release point (panel_layout's offsets).
+        QPointF toolBarOffset = panel_layout::kExpertToolBarOffset;
     };
 
     // Appends the list, the chips and the input box to `layout` (the layout of `column`, a child
@@ -69,6 +73,7 @@ private:
     QPointer<PreviewController> m_preview;
     QPointer<AttachmentPipeline> m_attachments;
     std::function<QString()> m_projectId;
+    QPointF m_toolBarOffset;
     QWidget* m_panel;
     QWidget* m_column;
     PanelCodeCards m_codeCards;

@@ -32,7 +32,8 @@ EICChatView::EICChatView(const QString& projectId, QWidget* parent)
         PanelChatBody::Parts{.engine = &m_controller->engine(),
             .preview = &m_controller->preview(),
             .attachments = &m_controller->attachments(),
-            .projectId = [this] { return m_controller ? m_controller->projectId : QString(); }},
+            .projectId = [this] { return m_controller ? m_controller->projectId : QString(); },
+            .toolBarOffset = panel_layout::kEicToolBarOffset},
         this, m_column, column);
 
     m_controller->watch(this, kEicChatViewId, [this] { refresh(); });

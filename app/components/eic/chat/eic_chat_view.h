@@ -17,6 +17,7 @@ class EICChatViewController;
 class MessageList;
 class QLabel;
 class QPushButton;
+class SelectionToolBar;
 
 class EICChatView : public QWidget {
     Q_OBJECT
@@ -28,6 +29,9 @@ public:
     MessageList* messageList() const { return m_body->list(); }
     ComposerBox* composer() const { return m_body->composer(); }
     Sandbox2* sandbox() const { return m_body->sandbox(); }
+    SelectionToolBar* toolBar() const { return m_body->toolBar(); }
+    // The text selected in the cards ("" for none).
+    const QString& selectText() const { return m_body->selectText(); }
     QPushButton* chip() const { return m_chip; }
 
 protected:
