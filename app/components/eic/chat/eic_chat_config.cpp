@@ -5,6 +5,8 @@
 #include "framework/overlay.h"
 #include "services/file_write_api.h"
 
+#include <stdexcept>
+
 namespace eic_chat {
 
 namespace {
@@ -17,30 +19,38 @@ void dismissEicLoading()
         Overlay::instance().dismiss();
 }
 
+// The loaded messages, none in edit mode; a failed request throws, so the shown ones stay.
+std::vector<Json> eicLoadedMessages(const std::optional<Json>& list)
+{
+    if (!list)
+        throw std::runtime_error("external-information log not loaded");
+    return expert_chat::notEditing(*list);
+}
+
 QCoro::Task<std::vector<Json>> eicChatLog(QString projectId)
 {
     Overlay::instance().showLoading(QStringLiteral("加载中..."), Overlay::Mask::Dark);
-    Json list = Json::array();
+    std::optional<Json> list;
     Json query{{"project_id", projectId}};
     try {
         list = co_await FileWriteAPI::getKgChatList(std::move(query));
     } catch (const std::exception&) { // shown by the client
     }
     dismissEicLoading();
-    co_return expert_chat::notEditing(list);
+    co_return eicLoadedMessages(list);
 }
 
 QCoro::Task<std::vector<Json>> eicChatBranch(QString projectId, QString path)
 {
     Overlay::instance().showLoading(QStringLiteral("切换中..."));
-    Json list = Json::array();
+    std::optional<Json> list;
     Json body{{"project_id", projectId}, {"path", path}};
     try {
         list = co_await FileWriteAPI::switchKgHistoryList(std::move(body));
     } catch (const std::exception&) { // shown by the client
     }
     dismissEicLoading();
-    co_return expert_chat::notEditing(list);
+    co_return eicLoadedMessages(list);
 }
 
 } // namespace
