@@ -27,6 +27,12 @@ EICChatViewController::EICChatViewController(QObject* parent)
         [this](const QStringList& ids) { update(ids.isEmpty() ? QStringList{QStringLiteral("chatContent")} : ids); });
     connect(m_preview, &PreviewController::changed, this, [this] { update({QStringLiteral("chatView")}); });
     connect(m_attachments, &AttachmentPipeline::changed, this, [this] { update({QStringLiteral("chatView")}); });
+    connect(m_engine, &ChatEngine::codeOpened, this, [this](const Json& code) {
+        m_preview->sandboxData = code;
+        m_preview->showSandboxChange(true, PreviewController::kCodeTab);
+    });
+    connect(m_engine, &ChatEngine::replyEnded, this,
+        [this] { m_preview->codeOrPreviewChange(PreviewController::kPreviewTab); });
 }
 
 void EICChatViewController::onInit()
