@@ -149,6 +149,11 @@ TEST_F(EicPanel, ActionBarsRegenerationAndBranchArrows)
     // Not answering: the last card shows its bar without hovering, the others only while hovered.
     EXPECT_TRUE(actionBarShown(2));
     EXPECT_FALSE(actionBarShown(1));
+    QPointer<MessageCard> before = card(2);
+    emit card(2)->hoverChanged(2, true); // the card is built again, its answer kept
+    ASSERT_TRUE(waitUntil([&] { return card(2) != before; }));
+    ASSERT_TRUE(waitUntil([&] { return card(2)->isVisible(); }));
+    EXPECT_TRUE(card(2)->findChild<AnswerBody*>()->isVisible());
     EXPECT_NE(cardButton(2, QStringLiteral("重新生成")), nullptr);
     EXPECT_EQ(branchLabel(0), QString()); // the first message never has arrows
     EXPECT_EQ(branchLabel(2), QStringLiteral("1/2"));

@@ -64,6 +64,8 @@ void MessageList::retire(MessageCard* card)
     if (!card)
         return;
     m_column->removeWidget(card);
+    // Hidden under the pointer it would report a leave, and its hover rebuild the card again.
+    disconnect(card, &MessageCard::hoverChanged, nullptr, nullptr);
     card->hide();
     card->deleteLater();
 }
