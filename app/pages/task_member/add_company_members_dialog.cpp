@@ -1,6 +1,7 @@
 #include "pages/task_member/add_company_members_dialog.h"
 
 #include "components/circle_avatar/circle_avatar.h"
+#include "components/common/layout_utils.h"
 #include "components/common/tap_area.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
@@ -181,13 +182,7 @@ QCoro::Task<void> AddCompanyMembersDialog::addSelected()
 
 void AddCompanyMembersDialog::rebuild()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_rows);
     m_rowViews.clear();
     const QList<int> shown = m_shown.value_or([this] {
         QList<int> all;

@@ -2,6 +2,7 @@
 
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/icon_image.h"
+#include "components/common/layout_utils.h"
 #include "components/common/tap_area.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -107,13 +108,7 @@ QString Task_memberPage::title() const
 void Task_memberPage::rebuild()
 {
     m_title->setText(QStringLiteral("我的团队 (%1)").arg(m_logic->members.size()));
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* card = item->widget()) {
-            card->hide();
-            card->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_rows);
     m_cards.clear();
     for (int i = 0; i < m_logic->members.size(); ++i) {
         QWidget* card = makeCard(i);
