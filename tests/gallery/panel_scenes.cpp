@@ -44,6 +44,18 @@ void panelSceneUntil(QObject* owner, std::function<bool()> step)
     timer->start();
 }
 
+// Opens the pane on the preview of the last answer's first code tile; false until it has one.
+bool previewLastAnswersCode(const MessageList& list, const ChatEngine& engine, PreviewController& preview)
+{
+    MessageCard* card = list.card(engine.messages().size() - 1);
+    auto* body = card ? card->findChild<AnswerBody*>() : nullptr;
+    if (!body || body->codes().empty())
+        return false;
+    preview.sandboxData = body->codes().front();
+    preview.showSandboxChange(true, PreviewController::kPreviewTab);
+    return true;
+}
+
 // The expert panel; with "ask", one question is sent and, once answered, the first code tile's
 // preview opens (its diagram rendered by the server's page).
 QWidget* expertPanelScene()
@@ -66,14 +78,7 @@ QWidget* expertPanelScene()
         }
         if (c.engine().isAnswering())
             return false;
-        const int last = c.engine().messages().size() - 1;
-        MessageCard* card = panel->messageList()->card(last);
-        auto* body = card ? card->findChild<AnswerBody*>() : nullptr;
-        if (!body || body->codes().empty())
-            return false;
-        c.preview().sandboxData = body->codes().front();
-        c.preview().showSandboxChange(true, PreviewController::kPreviewTab);
-        return true;
+        return previewLastAnswersCode(*panel->messageList(), c.engine(), c.preview());
     });
     return view;
 }
@@ -137,14 +142,7 @@ QWidget* eicChatScene()
             return false;
         }
         EICChatViewController& c = *view->controller();
-        const int last = c.engine().messages().size() - 1;
-        MessageCard* card = last > 0 ? view->messageList()->card(last) : nullptr;
-        auto* body = card ? card->findChild<AnswerBody*>() : nullptr;
-        if (!body || body->codes().empty())
-            return false;
-        c.preview().sandboxData = body->codes().front();
-        c.preview().showSandboxChange(true, PreviewController::kPreviewTab);
-        return true;
+        return previewLastAnswersCode(*view->messageList(), c.engine(), c.preview());
     });
     return page;
 }
