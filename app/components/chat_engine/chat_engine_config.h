@@ -40,7 +40,8 @@ struct ChatEngineConfig {
     using PanelGuard = std::function<QString(const ChatEngine&)>;
     // Runs before the list changes; false stops the send (it showed its own message).
     using PreSendCheck = std::function<QCoro::Task<bool>(ChatEngine&, const ChatRequest&)>;
-    // The messages of the conversation, or of the branch through `path`.
+    // The messages of the conversation, or of the branch through `path`. A loader that throws
+    // leaves the shown messages as they were.
     using HistoryLoader = std::function<QCoro::Task<std::vector<nlohmann::ordered_json>>(const ChatEngine&)>;
     using BranchLoader
         = std::function<QCoro::Task<std::vector<nlohmann::ordered_json>>(const ChatEngine&, const QString& path)>;
