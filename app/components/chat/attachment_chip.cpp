@@ -2,6 +2,7 @@
 
 #include "components/chat_engine/attachment_pipeline.h"
 #include "components/common/flow_layout.h"
+#include "components/common/layout_utils.h"
 #include "components/common/remote_image.h"
 #include "framework/router.h"
 
@@ -146,11 +147,7 @@ AttachmentChip* AttachmentStrip::chip(int index) const
 
 void AttachmentStrip::setRecords(const nlohmann::ordered_json& records, bool removable)
 {
-    while (m_row->count() > 0) {
-        QLayoutItem* item = m_row->takeAt(0);
-        item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_row); // a chip may be the sender of the removal being handled
     int index = 0;
     if (records.is_array())
         for (const auto& record : records) {

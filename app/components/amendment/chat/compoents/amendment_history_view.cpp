@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/amendment/chat/amendment_style.h"
+#include "components/common/layout_utils.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
 #include "services/project_api.h"
@@ -147,10 +148,7 @@ QCoro::Task<void> AmendmentHistoryView::getHistory()
 
 void AmendmentHistoryView::rebuild()
 {
-    while (QLayoutItem* item = m_list->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutNow(m_list);
     const QString secondary = historySecondary();
     if (m_isLoading) {
         m_list->addStretch();

@@ -1,5 +1,6 @@
 #include "pages/project_report/components/tree/report_tree_view.h"
 
+#include "components/common/layout_utils.h"
 #include "pages/project_report/report_palette.h"
 
 #include <QCheckBox>
@@ -88,15 +89,7 @@ QWidget* Tree::rowOf(const QString& id) const
 
 void Tree::rebuild()
 {
-    while (m_rows->count() > 1) {
-        QLayoutItem* item = m_rows->takeAt(0);
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->setParent(nullptr); // gone from the tree now, deleted once its events are over
-            row->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutDetached(m_rows, 1); // gone from the tree now, deleted once their events are over
     buildTree(m_nodes, 0);
 }
 
