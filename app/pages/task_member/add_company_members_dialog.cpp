@@ -1,6 +1,7 @@
 #include "pages/task_member/add_company_members_dialog.h"
 
 #include "components/circle_avatar/circle_avatar.h"
+#include "components/common/dialog_frame.h"
 #include "components/common/layout_utils.h"
 #include "components/common/tap_area.h"
 #include "framework/overlay.h"
@@ -52,11 +53,8 @@ AddCompanyMembersDialog::AddCompanyMembersDialog(QWidget* parent)
     , m_close(new QPushButton(QStringLiteral("✕")))
 {
     setObjectName(QStringLiteral("addCompanyMembersDialog"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#addCompanyMembersDialog { background: white; border-radius: 12px; }"));
     setFixedSize(400, 520);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 16);
+    QVBoxLayout* column = dialogFrame(this, QMargins(16, 12, 16, 16));
     auto* head = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("从公司成员添加"));
     title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));

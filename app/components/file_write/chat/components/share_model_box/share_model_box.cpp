@@ -1,6 +1,7 @@
 #include "components/file_write/chat/components/share_model_box/share_model_box.h"
 
 #include "components/common/elided_label.h"
+#include "components/common/layout_utils.h"
 #include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/file_write/chat/components/kg_com/kg_com_busy.h"
