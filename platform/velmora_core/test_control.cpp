@@ -26,12 +26,19 @@ json releaseAnswers(Core& core, const json& command)
     return json();
 }
 
+// A user's record; when it is the signed-in user's, the client hears of its new profile.
 json addUser(Core& core, const json& command)
 {
     return core.runOnCoreThread([&] {
+        const std::string userID = textArgument(command, "userID");
         core.store().execute("INSERT OR REPLACE INTO users (user_id, nickname, face_url, create_time) "
                              "VALUES (?, ?, ?, ?)",
-            {textArgument(command, "userID"), command.value("nickname", ""), command.value("faceURL", ""), nowMs()});
+            {userID, command.value("nickname", ""), command.value("faceURL", ""), nowMs()});
+        if (core.isSelf(userID)) {
+            const json user = userJson(core.store(), userID);
+            core.setSelf(SelfInfo{userID, user["nickname"], user["faceURL"]});
+            core.emitJson("OnSelfInfoUpdated", user);
+        }
         return json();
     });
 }

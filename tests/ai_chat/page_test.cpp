@@ -2,8 +2,10 @@
 #include "components/ai_chat2/ai_chat_controller.h"
 #include "components/ai_chat2/ai_chat_view.h"
 #include "pages/ai_chat/ai_chat_panel_slot.h"
+#include "pages/ai_chat/chat_message_item.h"
 #include "pages/ai_chat/drag_panel.h"
 #include "utils/event_bus.h"
+#include "widgets/avatar_view.h"
 #include "widgets/chat/input/chat_input_box.h"
 
 #include <QFile>
@@ -92,6 +94,24 @@ TEST_F(AiChatTest, DroppedFilesWaitInThePanelUntilSentOrCancelled)
     QTest::mouseClick(page->dragPanel()->deleteButtons().first(), Qt::LeftButton);
     QTest::mouseClick(window.findChild<ConfirmDialog*>()->confirmButton(), Qt::LeftButton);
     EXPECT_FALSE(shows(page->dragPanel()));
+}
+
+TEST_F(AiChatTest, OwnRowsShowTheOwnProfileAsTheServerLastSentIt)
+{
+    await(im->login(user, QStringLiteral("t-") + user));
+    // The server's record of the signed-in user changes after the sign-in (as the demo's does).
+    im_fixture::control({{"command", "addUser"}, {"userID", user.toStdString()}, {"nickname", "林晓"}});
+    ASSERT_TRUE(waitUntil([&] { return im->userInfo.value()->nickname == QStringLiteral("林晓"); }));
+    ChatCom* page = openChat(singleChat("namesake"));
+    page->controller()->inputCtrl.setText(QStringLiteral("你好"));
+    await(page->controller()->sendTextMsg());
+    ChatMessageItem* own = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto rows = page->list()->realisedRows();
+        own = rows.isEmpty() ? nullptr : qobject_cast<ChatMessageItem*>(page->list()->rowWidget(rows.first()));
+        return own && own->findChild<velmora_common::AvatarView*>();
+    }));
+    EXPECT_EQ(own->findChild<velmora_common::AvatarView*>()->letter(), QStringLiteral("林"));
 }
 
 TEST_F(AiChatTest, CustomRowsDrawCallRecordsAndRefusalHints)

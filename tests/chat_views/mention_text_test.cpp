@@ -1,4 +1,5 @@
 #include "res/translation_service.h"
+#include "widgets/chat/chat_values.h"
 #include "widgets/chat/text/at_special_text.h"
 #include "widgets/chat/text/chat_text.h"
 #include "widgets/chat/text/mention_text_edit.h"
@@ -99,6 +100,15 @@ TEST(MatchTextView, HighlightsBracketCodesAndDrawsMentionTokensAsWritten)
     EXPECT_EQ(text.pieces().last(), (MatchPiece{QStringLiteral("[]"), true}));
     EXPECT_EQ(patternTypeName(PatternType::atAll), QStringLiteral("PatternType.atAll"));
     EXPECT_EQ(textModelName(TextModel::match), QStringLiteral("TextModel.match"));
+}
+
+TEST(MatchTextView, AShortTextIsOnlyAsWideAsItsWords)
+{
+    ChatText one(QStringLiteral("hello"), std::nullopt, {});
+    ChatText two(QStringLiteral("hello hello"), std::nullopt, {});
+    EXPECT_GT(one.sizeHint().width(), 0);
+    EXPECT_LT(one.sizeHint().width(), two.sizeHint().width());
+    EXPECT_LT(two.sizeHint().width(), qCeil(maxWidth()));
 }
 
 TEST(MatchTextView, LongWordsWrapAtTheMaximumWidth)

@@ -1,5 +1,6 @@
 #include "pages/ai_chat/chat_message_item.h"
 
+#include "core/controller/im_controller.h"
 #include "manager/im_manager.h"
 #include "pages/ai_chat/ai_chat_controller.h"
 #include "pages/ai_chat/task_review_form.h"
@@ -73,6 +74,12 @@ velmora_common::ChatItemViewInputs ChatMessageItem::inputs() const
         in.ownFaceUrl = self.faceURL;
     } catch (const std::logic_error&) {
         // No IM login has finished: every row is someone else's.
+    }
+    // The IM session's copy of the own profile follows its updates (a new name or picture).
+    if (c->imLogic && c->imLogic->userInfo.value()) {
+        const UserFullInfo& current = *c->imLogic->userInfo.value();
+        in.ownNickname = current.nickname;
+        in.ownFaceUrl = current.faceURL;
     }
     in.customViewBuilder = m_customTypeBuilder;
     in.sendStatusStream = &c->sendStatusSubject;

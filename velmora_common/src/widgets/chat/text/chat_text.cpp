@@ -146,7 +146,10 @@ QSize MatchTextView::sizeHint() const
 {
     // As wide as the longest unbroken line, at most maxWidth.
     layoutAt(1e6);
-    const qreal natural = m_layout->lineCount() > 0 ? m_layout->boundingRect().width() : 0;
+    // The lines' text widths: the layout's bounding rectangle is as wide as the lines were made.
+    qreal natural = 0;
+    for (int i = 0; i < m_layout->lineCount(); ++i)
+        natural = qMax(natural, m_layout->lineAt(i).naturalTextWidth());
     const int width = qCeil(qMin(natural, maxWidth()));
     return QSize(width, heightForWidth(width));
 }
