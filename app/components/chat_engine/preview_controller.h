@@ -27,6 +27,7 @@ public:
     QString previewUrl;
     nlohmann::ordered_json codeList = nlohmann::ordered_json::array(); // the session's creations
     QString sessionId; // whose creations the popup lists
+    bool listsCreations = true; // opening the right drawer loads the session's creations
 
     // The web view, or nullptr when none could be made here (the pane then shows no preview).
     QWidget* webView() const { return m_webView; }
