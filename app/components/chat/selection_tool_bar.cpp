@@ -10,8 +10,8 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-SelectionToolBar::SelectionToolBar(
-    std::function<QString()> projectId, std::function<QString()> selectedText, QWidget* parent)
+SelectionToolBar::SelectionToolBar(std::function<QString()> projectId, std::function<QString()> selectedText,
+    QWidget* parent, std::function<void(const QString&)> addToBody)
     : QWidget(parent)
     , m_projectId(std::move(projectId))
     , m_selectedText(std::move(selectedText))
@@ -37,6 +37,8 @@ SelectionToolBar::SelectionToolBar(
         });
         row->addWidget(button);
     };
+    if (addToBody)
+        addTool(QStringLiteral("添加到正文"), std::move(addToBody));
     addTool(QStringLiteral("复制"), &SelectionToolBar::copyText);
     addTool(QStringLiteral("添加知识库"), [this](const QString& text) {
         [](QString projectId, QString text) -> QCoro::Task<void> {
