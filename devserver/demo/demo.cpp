@@ -29,6 +29,7 @@ void install(DevServer& server)
     installKag(server);
     installExpertChat(server);
     installChatMedia(server);
+    installReportChat(server);
 }
 
 } // namespace devserver::demo
