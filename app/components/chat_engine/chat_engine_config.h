@@ -1,7 +1,7 @@
 // What differs between the chats built on ChatEngine, as data and small strategies: storage,
 // transport and endpoints, the request body, the guards before a send, how "error" and "father"
 // apply, history and branch loading, and the update ids of a message. The workspace's values are
-// `ChatEngineConfig::workspace()`; every other chat panel starts from its own values. Plain value.
+// `ChatEngineConfig::workspace()`, the chat panels start from `ChatEngineConfig::panel()`. Plain value.
 #pragma once
 
 #include "components/chat_engine/message_store.h"
@@ -96,4 +96,10 @@ struct ChatEngineConfig {
 
     // The project AI workspace.
     static ChatEngineConfig workspace();
+    // The chat panels' shared values (panel_chat_config.cpp): open maps, always streamed to
+    // `streamPath`, the panel body, the files taken after the checks, `userScrolled` cleared after
+    // the busy check, no source needed for a regeneration, "error" keeping the answer's type,
+    // "father" by the send's index, a broken body ending without a tab switch, no scroll after a
+    // branch switch.
+    static ChatEngineConfig panel(QString streamPath);
 };

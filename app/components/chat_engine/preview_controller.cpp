@@ -1,6 +1,7 @@
 #include "components/chat_engine/preview_controller.h"
 
 #include "common/config/server_address.h"
+#include "components/chat_engine/chat_engine.h"
 #include "services/project_api.h"
 #include "services/project_material_api.h"
 #include "utils/web_view/embedded_web_view.h"
@@ -24,6 +25,15 @@ QString previewText(const nlohmann::ordered_json& record, const char* key)
 PreviewController::PreviewController(QObject* parent)
     : QObject(parent)
 {
+}
+
+void PreviewController::followReplies(ChatEngine* engine)
+{
+    connect(engine, &ChatEngine::codeOpened, this, [this](const nlohmann::ordered_json& code) {
+        sandboxData = code;
+        showSandboxChange(true, kCodeTab);
+    });
+    connect(engine, &ChatEngine::replyEnded, this, [this] { codeOrPreviewChange(kPreviewTab); });
 }
 
 QCoro::Task<void> PreviewController::warmUp()

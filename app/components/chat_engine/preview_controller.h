@@ -10,6 +10,8 @@
 #include <QWidget>
 #include <nlohmann/json.hpp>
 
+class ChatEngine;
+
 class PreviewController : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +30,9 @@ public:
     nlohmann::ordered_json codeList = nlohmann::ordered_json::array(); // the session's creations
     QString sessionId; // whose creations the popup lists
     bool listsCreations = true; // opening the right drawer loads the session's creations
+
+    // A code piece of `engine`'s reply opens the code tab with it; the reply's end the preview tab.
+    void followReplies(ChatEngine* engine);
 
     // The web view, or nullptr when none could be made here (the pane then shows no preview).
     QWidget* webView() const { return m_webView; }

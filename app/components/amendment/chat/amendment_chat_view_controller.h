@@ -1,22 +1,17 @@
 // The amendment panel's controller: four modification boxes sent as one request to the streamed
 // amendment endpoint on the chat engine, each progress message of the stream kept as the progress
 // record (a headline, a step and its tasks), a failure headline on an "error" event, and at step 5
-// "修改成功" and the report page's outline reload. Also the preview pane and pasted attachments.
-// Registered by the panel's view in the Registry; the hosting route's end closes it (and aborts
-// the amendment).
+// "修改成功" and the report page's outline reload. The engine, the preview pane, pasted
+// attachments, the start-up and the close are PanelChatController's. Registered by the panel's
+// view in the Registry; the hosting route's end closes it (and aborts the amendment).
 #pragma once
 
-#include "components/chat_engine/attachment_pipeline.h"
-#include "components/chat_engine/chat_engine.h"
-#include "components/chat_engine/preview_controller.h"
-#include "framework/controller.h"
-#include "framework/subject.h"
-#include "model/project/project_info_modal.h"
+#include "components/chat_engine/panel_chat_controller.h"
 
 #include <QStringList>
 #include <nlohmann/json.hpp>
 
-class AmendmentChatViewController : public Controller {
+class AmendmentChatViewController : public PanelChatController {
     Q_OBJECT
 public:
     static constexpr int kBoxCount = 4;
@@ -25,17 +20,11 @@ public:
 
     explicit AmendmentChatViewController(QObject* parent = nullptr);
 
-    ChatEngine& engine() { return *m_engine; }
-    PreviewController& preview() { return *m_preview; }
-    AttachmentPipeline& attachments() { return *m_attachments; }
-
-    QString projectId;
     QString reportId;
     QStringList textInputs; // the boxes' texts, in screen order
     QString mode = QStringLiteral("form"); // "form", then "step" once sent
     nlohmann::ordered_json progress = initialProgress();
     bool isFailed = false;
-    ProjectInfoModal projectInfo;
     QString expertId = QStringLiteral("0");
     QString expertDesc;
 
@@ -49,27 +38,18 @@ public:
     // A box's text changed (the footer re-evaluates its button).
     void textChange(int box, const QString& text);
     void initData();
-    void initModels();
-    QCoro::Task<void> getReportChatList();
-    QCoro::Task<bool> getProjectInfo();
-    QCoro::Task<void> getExperts();
     // Sends the boxes that hold more than blanks, untrimmed and in order, and empties them.
     void sendMsg();
 
 protected:
-    void onInit() override;
-    void onClose() override;
+    void takeProjectInfo(const ProjectInfoModal& record) override;
+    // Also "thread_auto_write_report": the report's chapter end ends the busy state.
+    void onBusMessage(const QString& name, const QString& data) override;
 
 private:
-    QCoro::Task<void> startUp();
-    void onBusMessage(const QString& name, const QString& data);
     void onProgress(const nlohmann::ordered_json& data);
     void onError(const QString& text);
     void finish();
 
-    ChatEngine* m_engine;
-    PreviewController* m_preview;
-    AttachmentPipeline* m_attachments;
-    Subscription m_bus;
     bool m_answerHasText = true; // the answer's text exists: the next progress message is taken
 };

@@ -1,75 +1,22 @@
 #include "components/eic/chat/eic_chat_config.h"
 
 #include "components/chat_engine/chat_engine.h"
-#include "components/expert/chat/expert_chat_config.h"
-#include "framework/overlay.h"
+#include "components/chat_engine/panel_chat_config.h"
 #include "services/file_write_api.h"
 
 namespace eic_chat {
 
-namespace {
-
-using Json = nlohmann::ordered_json;
-
-void dismissEicLoading()
-{
-    if (Overlay::instance().kind() == Overlay::Kind::Loading)
-        Overlay::instance().dismiss();
-}
-
-QCoro::Task<std::vector<Json>> eicChatLog(QString projectId)
-{
-    Overlay::instance().showLoading(QStringLiteral("加载中..."), Overlay::Mask::Dark);
-    Json list = Json::array();
-    Json query{{"project_id", projectId}};
-    try {
-        list = co_await FileWriteAPI::getKgChatList(std::move(query));
-    } catch (const std::exception&) { // shown by the client
-    }
-    dismissEicLoading();
-    co_return expert_chat::notEditing(list);
-}
-
-QCoro::Task<std::vector<Json>> eicChatBranch(QString projectId, QString path)
-{
-    Overlay::instance().showLoading(QStringLiteral("切换中..."));
-    Json list = Json::array();
-    Json body{{"project_id", projectId}, {"path", path}};
-    try {
-        list = co_await FileWriteAPI::switchKgHistoryList(std::move(body));
-    } catch (const std::exception&) { // shown by the client
-    }
-    dismissEicLoading();
-    co_return expert_chat::notEditing(list);
-}
-
-} // namespace
-
 ChatEngineConfig config()
 {
-    ChatEngineConfig c;
-    c.storage = MessageStore::Storage::Plain;
-    c.transport = ChatEngineConfig::Transport::AlwaysStream;
-    c.streamPath = QString::fromLatin1(kStreamPath);
-    c.body = [](const ChatEngine& engine, const ChatRequest& request) {
-        Json body{{"inp", request.inp}, {"project_id", engine.projectId}, {"ex", request.ex}};
-        if (request.mode == SendMode::Remake)
-            body["retry_id"] = request.retryId;
-        body["pid"] = request.pid;
-        body["path"] = request.path;
-        body["project_p_ids"] = Json::array();
-        return body;
+    ChatEngineConfig c = ChatEngineConfig::panel(QString::fromLatin1(kStreamPath));
+    c.loadHistory = [](const ChatEngine& engine) {
+        nlohmann::ordered_json query{{"project_id", engine.projectId}};
+        return panel_chat::loadLog(&FileWriteAPI::getKgChatList, std::move(query));
     };
-    c.clearFilesBeforeCheck = false;
-    c.resetUserScrolledFirst = false;
-    c.regenerationNeedsSource = false;
-    c.errorEventSetsType = false;
-    c.streamFatherUsesIndex = true;
-    c.bodyErrorSwitchesTab = false;
-    c.scrollAfterSwitch = false;
-    c.loadHistory = [](const ChatEngine& engine) { return eicChatLog(engine.projectId); };
-    c.switchBranch
-        = [](const ChatEngine& engine, const QString& path) { return eicChatBranch(engine.projectId, path); };
+    c.switchBranch = [](const ChatEngine& engine, const QString& path) {
+        nlohmann::ordered_json body{{"project_id", engine.projectId}, {"path", path}};
+        return panel_chat::loadBranch(&FileWriteAPI::switchKgHistoryList, std::move(body));
+    };
     return c;
 }
 

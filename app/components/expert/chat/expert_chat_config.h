@@ -1,8 +1,7 @@
-// The chat engine's settings of the expert panel: the expert endpoints, open message maps, always
-// streamed, the body's eight keys (and `retry_id`), "请选择专家" before every send, the association
-// check, the files taken after it, `userScrolled` cleared after the busy check, "error" keeping the
-// answer's type, "father" by the send's index, a broken body ending without a tab switch, the
-// history under "加载中..." with the greeting and branches under "切换中..." without a scroll.
+// The chat engine's settings of the expert panel: the panels' shared values
+// (`ChatEngineConfig::panel`) on the expert endpoints, the panel body with `expert_id` and
+// `association_knowledge`, "请选择专家" before every send, the association check, the history
+// under "加载中..." with the greeting and branches under "切换中...".
 #pragma once
 
 #include "components/chat_engine/chat_engine_config.h"
@@ -17,12 +16,12 @@ inline constexpr auto kStreamPath = "/im-p/api/v1/expert/chat/stream";
 
 ChatEngineConfig config(ExpertChatViewController* controller);
 
-// Every message of a loaded list leaves edit mode.
-std::vector<nlohmann::ordered_json> notEditing(const nlohmann::ordered_json& list);
 // The greeting made from a conversation's first message with an expert's description.
 nlohmann::ordered_json greeting(const nlohmann::ordered_json& first, const QString& description);
 // The project's expert log under "加载中...", with the greeting appended to a one-message log when
-// `description()` (read when the log arrives) is not empty.
-QCoro::Task<std::vector<nlohmann::ordered_json>> expertLog(QString projectId, std::function<QString()> description);
+// `description()` (read when the log arrives) is not empty; without `expertId()` nothing loads.
+// The expert and amendment panels load it.
+ChatEngineConfig::HistoryLoader expertLogLoader(
+    std::function<QString()> expertId, std::function<QString()> description);
 
 } // namespace expert_chat

@@ -34,12 +34,7 @@ ProjectManagerController::ProjectManagerController(QObject* parent)
     connect(m_engine, &ChatEngine::changed, this,
         [this](const QStringList& ids) { ids.isEmpty() ? update() : update(ids); });
     connect(m_preview, &PreviewController::changed, this, [this] { update(); });
-    connect(m_engine, &ChatEngine::codeOpened, this, [this](const nlohmann::ordered_json& code) {
-        m_preview->sandboxData = code;
-        m_preview->showSandboxChange(true, PreviewController::kCodeTab);
-    });
-    connect(m_engine, &ChatEngine::replyEnded, this,
-        [this] { m_preview->codeOrPreviewChange(PreviewController::kPreviewTab); });
+    m_preview->followReplies(m_engine);
 }
 
 void ProjectManagerController::onInit()
