@@ -268,7 +268,7 @@ void ChatView::refreshHeader()
 
 void ChatView::refreshSources()
 {
-    const ChatViewController& c = *m_controller;
+    ChatViewController& c = *m_controller;
     const AnswerSource& source = c.engine().source;
     m_expertBox->setState(ExpertBox::State{.expertList = c.expertList,
         .expertId = source.expertId,

@@ -47,63 +47,53 @@ void fireReportChatEvent(const char* name, const QString& data)
 } // namespace
 
 ChatViewController::ChatViewController(QObject* parent)
-    : Controller(parent)
-    , m_engine(new ChatEngine(report_chat::config(this), this))
-    , m_preview(new PreviewController(this))
-    , m_attachments(new AttachmentPipeline(m_engine, this))
+    : PanelChatController(parent)
 {
-    m_preview->listsCreations = false;
-    connect(m_attachments, &AttachmentPipeline::changed, this, [this] { update({kReportChatView}); });
-    connect(m_engine, &ChatEngine::changed, this,
-        [this](const QStringList& ids) { ids.isEmpty() ? update() : update(ids); });
-    connect(m_preview, &PreviewController::changed, this, [this] { update({kReportChatView}); });
-    connect(m_engine, &ChatEngine::codeOpened, this, [this](const Json& code) {
-        m_preview->sandboxData = code;
-        m_preview->showSandboxChange(true, PreviewController::kCodeTab);
+    // A reply's end leaves the preview's tab as it is: only code pieces drive the pane.
+    createEngine(report_chat::config(this), {.replyDrivesPreview = false, .loadsExperts = true});
+    preview().listsCreations = false;
+    connect(&engine(), &ChatEngine::codeOpened, this, [this](const Json& code) {
+        preview().sandboxData = code;
+        preview().showSandboxChange(true, PreviewController::kCodeTab);
     });
 }
 
 void ChatViewController::onInit()
 {
-    m_bus = eventBus().on(this, [this](const BusModel& message) {
-        if (message.name)
-            onBusMessage(*message.name, message.data.value_or(QString()));
-    });
-    startUp();
+    PanelChatController::onInit();
+    loadModelsAfterBinding();
 }
 
-QCoro::Task<void> ChatViewController::startUp()
+QCoro::Task<void> ChatViewController::loadModelsAfterBinding()
 {
     QPointer<ChatViewController> self(this);
-    getExperts();
-    co_await m_preview->warmUp();
-    // The view binds its chapter, project and report right after registering.
+    // The view binds its project right after registering.
     co_await QCoro::sleepFor(std::chrono::milliseconds(0));
-    if (!self)
-        co_return;
-    getProjectInfo();
-    getModels();
+    if (self)
+        co_await getModels();
 }
 
-void ChatViewController::onClose()
+void ChatViewController::takeProjectInfo(const ProjectInfoModal& record)
 {
-    m_bus.cancel();
-    m_engine->abortReply();
+    engine().autoFilter = record.auto_filter;
+}
+
+void ChatViewController::takeExperts(const Json& list)
+{
+    expertList = answer_source::expertList(list);
+    update({QStringLiteral("expertView")});
 }
 
 void ChatViewController::onBusMessage(const QString& name, const QString& data)
 {
-    if (name == QLatin1String("open_sandbox")) {
-        m_preview->showSandboxChange(true, PreviewController::kCodeTab);
-    } else if (name == QLatin1String("onAnyInput")) {
-        m_attachments->applyProcessingUpdate(data);
-    } else if (name == QLatin1String("autoFilterChange")) {
-        projectInfo.auto_filter = data.trimmed().toLongLong();
-        m_engine->autoFilter = projectInfo.auto_filter;
-    } else if (name == QLatin1String("thread_auto_write_report")) {
+    if (name == QLatin1String("thread_auto_write_report")) {
         if (auto frame = tryParseOutsideJson(data.toStdString()))
             applyAutoWrite(*frame);
+        return;
     }
+    PanelChatController::onBusMessage(name, data);
+    if (name == QLatin1String("autoFilterChange"))
+        engine().autoFilter = projectInfo.auto_filter;
 }
 
 // One event of the automatic writing: the chapter's question and its answer arrive as pushes.
@@ -115,27 +105,27 @@ void ChatViewController::applyAutoWrite(const Json& frame)
         return;
     const Json& event = reportChatField(frame, "event");
     if (event == "chapter_end")
-        m_engine->endBusy();
+        engine().endBusy();
     if (reportTask.id.isEmpty() || reportChatIdText(reportChatField(data, "report_task_id")) != reportTask.id)
         return;
     const Json& piece = reportChatField(data, "data");
     if (reportChatField(data, "role") == "user") {
         if (event == "think")
             return; // the question's thinking is not shown
-        m_engine->pushExchange(
+        engine().pushExchange(
             Json{{"role", "user"}, {"id", reportChatIdText(reportChatField(data, "id")).toStdString()}, {"edit", false},
                 {"content", piece.is_object() ? piece : Json{{"content", reportChatIdText(piece).toStdString()}}},
                 {"level_ids", ""}, {"ex", ""}, {"path", reportChatIdText(reportChatField(data, "path")).toStdString()},
                 {"pid", reportChatIdText(reportChatField(data, "pid")).toStdString()}});
         return;
     }
-    m_engine->scroll().setUserScrolled(false);
+    engine().scroll().setUserScrolled(false);
     if (event == "think") {
-        m_engine->applyPushedEvent(
+        engine().applyPushedEvent(
             Json{{"event", "think"}, {"data", {{"think", reportChatIdText(piece).toStdString()}}}});
         return;
     }
-    m_engine->applyPushedEvent(Json{{"event", "message"}, {"role", "assistant"}, {"id", reportChatField(data, "id")},
+    engine().applyPushedEvent(Json{{"event", "message"}, {"role", "assistant"}, {"id", reportChatField(data, "id")},
         {"path", reportChatField(data, "path")}, {"data", piece.is_object() ? piece : Json::object()}});
 }
 
@@ -148,8 +138,8 @@ bool ChatViewController::bind(
     reportId = report;
     leftWidth = left;
     centerWidth = center;
-    m_engine->sessionId = task.id;
-    m_engine->projectId = project;
+    engine().sessionId = task.id;
+    engine().projectId = project;
     return changed;
 }
 
@@ -157,9 +147,9 @@ void ChatViewController::initModels()
 {
     const AnswerSource stored = answer_source::loadLocal(reportId);
     if (!stored.model.isEmpty())
-        m_engine->source.model = stored.model;
+        engine().source.model = stored.model;
     if (!stored.model2.isEmpty())
-        m_engine->source.model2 = stored.model2;
+        engine().source.model2 = stored.model2;
     update({QStringLiteral("modelView")});
 }
 
@@ -170,39 +160,10 @@ QCoro::Task<void> ChatViewController::getModels()
     if (!self)
         co_return;
     takeModelChoices(choices);
-    const AnswerSource& source = m_engine->source;
+    const AnswerSource& source = engine().source;
     if (!defaultModel2().isEmpty() && source.model2.isEmpty() && source.model.isEmpty() && source.expertId.isEmpty())
         model2Change(defaultModel2());
     update({QStringLiteral("modelView")});
-}
-
-QCoro::Task<void> ChatViewController::getExperts()
-{
-    QPointer<ChatViewController> self(this);
-    std::optional<Json> experts = co_await loadExpertList();
-    if (!self || !experts)
-        co_return;
-    expertList = std::move(*experts);
-    update({QStringLiteral("expertView")});
-}
-
-QCoro::Task<bool> ChatViewController::getProjectInfo()
-{
-    if (projectId.isEmpty())
-        co_return false;
-    QPointer<ChatViewController> self(this);
-    ProjectInfoModal info;
-    Json query{{"id", projectId}};
-    try {
-        info = co_await ProjectAPI::info(std::move(query));
-    } catch (const std::exception&) { // an empty record
-    }
-    if (!self)
-        co_return false;
-    projectInfo = info;
-    m_engine->autoFilter = info.auto_filter;
-    update({kReportChatView});
-    co_return true;
 }
 
 QCoro::Task<bool> ChatViewController::getProjectMaterialUsed()
@@ -216,7 +177,7 @@ QCoro::Task<bool> ChatViewController::getProjectMaterialUsed()
     }
     if (!self)
         co_return false;
-    m_engine->materialUsage = usage;
+    engine().materialUsage = usage;
     update({kReportChatView});
     co_return true;
 }
@@ -225,7 +186,7 @@ QCoro::Task<void> ChatViewController::getReportChatList()
 {
     if (reportTask.id.isEmpty())
         co_return;
-    co_await m_engine->getHistoryList();
+    co_await engine().getHistoryList();
 }
 
 QCoro::Task<bool> ChatViewController::resetChat()
@@ -234,39 +195,27 @@ QCoro::Task<bool> ChatViewController::resetChat()
         Overlay::instance().showError(QStringLiteral("请选择章节"));
         co_return false;
     }
-    QPointer<ChatViewController> self(this);
-    bool deleted = false;
     Json body{{"report_task_id", reportTask.id}};
-    try {
-        deleted = co_await FileWriteAPI::resetChat(std::move(body));
-    } catch (const std::exception&) {
-    }
-    if (!deleted) {
-        Overlay::instance().showToast(QStringLiteral("删除失败"));
-        co_return false;
-    }
-    Overlay::instance().showToast(QStringLiteral("删除成功"));
-    if (self)
-        getReportChatList();
-    co_return true;
+    const bool deleted = co_await deleteConversation(&FileWriteAPI::resetChat, std::move(body));
+    co_return deleted;
 }
 
 QCoro::Task<void> ChatViewController::sendMsg(SendMode mode, SendArgs args)
 {
-    co_await m_engine->sendMsg(mode, std::move(args));
+    co_await engine().sendMsg(mode, std::move(args));
 }
 
 QCoro::Task<void> ChatViewController::autoWrite()
 {
     QPointer<ChatViewController> self(this);
-    m_engine->input = QStringLiteral("自动撰写");
+    engine().input = QStringLiteral("自动撰写");
     update({kReportChatView});
     if (projectInfo.auto_filter != 1)
         co_await autoFilterChange(projectInfo.auto_filter);
     if (!self)
         co_return;
-    m_engine->input = QStringLiteral("自动撰写"); // the switch's notices leave it as it was
-    co_await m_engine->sendMsg(SendMode::Normal, SendArgs{.analysis = std::nullopt, .index = -1, .guide = 1});
+    engine().input = QStringLiteral("自动撰写"); // the switch's notices leave it as it was
+    co_await engine().sendMsg(SendMode::Normal, SendArgs{.analysis = std::nullopt, .index = -1, .guide = 1});
 }
 
 QCoro::Task<bool> ChatViewController::autoFilterChange(qint64 current)
@@ -286,7 +235,7 @@ QCoro::Task<bool> ChatViewController::autoFilterChange(qint64 current)
         co_return saved;
     Overlay::instance().showToast(QStringLiteral("修改成功"));
     projectInfo.auto_filter = value;
-    m_engine->autoFilter = value;
+    engine().autoFilter = value;
     fireReportChatEvent("cancelAllKgSelect", QStringLiteral("0"));
     fireReportChatEvent("autoFilterChange", QString::number(value));
     co_return true;
@@ -308,43 +257,43 @@ void ChatViewController::expertChange(const QString& value)
         Overlay::instance().showError(QStringLiteral("请选择章节"));
         return;
     }
-    if (m_engine->isAnswering()) {
+    if (engine().isAnswering()) {
         Overlay::instance().showToast(QStringLiteral("思考中，请等待..."));
         return;
     }
-    m_engine->source.expertId = value;
+    engine().source.expertId = value;
     if (!value.isEmpty())
         switchExpertPost(value);
-    answer_source::chooseExpert(m_engine->source, expertList, value);
+    answer_source::chooseExpert(engine().source, expertList, value);
     update({QStringLiteral("expertView")});
     clearOther(QStringLiteral("expert"));
 }
 
 void ChatViewController::openExpertChange(bool on)
 {
-    m_engine->source.openExpert = on;
+    engine().source.openExpert = on;
     update({QStringLiteral("expertSwitchView")});
     clearOther(QStringLiteral("openExpert"));
 }
 
 void ChatViewController::model2Change(const QString& value)
 {
-    m_engine->source.model2 = value;
+    engine().source.model2 = value;
     clearOther(QStringLiteral("model2"));
     update({QStringLiteral("modelView")});
 }
 
 void ChatViewController::clearOther(const QString& key)
 {
-    answer_source::clearOther(m_engine->source, key);
-    answer_source::saveLocal(reportId, m_engine->source);
+    answer_source::clearOther(engine().source, key);
+    answer_source::saveLocal(reportId, engine().source);
     update({QStringLiteral("expertSwitchView"), QStringLiteral("modelView"), QStringLiteral("expertView")});
 }
 
 QCoro::Task<bool> ChatViewController::switchExpertPost(QString expertId)
 {
-    m_engine->scroll().setUserScrolled(false);
-    const MessageStore& messages = m_engine->messages();
+    engine().scroll().setUserScrolled(false);
+    const MessageStore& messages = engine().messages();
     if (messages.empty())
         co_return false;
     const Json& last = messages.at(messages.size() - 1);
@@ -365,21 +314,21 @@ QCoro::Task<bool> ChatViewController::switchExpertPost(QString expertId)
     for (const char* key :
         {"id", "content", "level_ids", "ex", "path", "pid", "answer_type", "expert_ids", "expert_info"})
         message[key] = reportChatField(data, key);
-    m_engine->appendMessage(std::move(message));
+    engine().appendMessage(std::move(message));
     update({QStringLiteral("chatContent")});
-    m_engine->scroll().scrollToBottom();
+    engine().scroll().scrollToBottom();
     co_return true;
 }
 
 void ChatViewController::isOnlineChange(bool on)
 {
-    m_engine->source.isOnline = on;
+    engine().source.isOnline = on;
     update({kReportChatView});
 }
 
 void ChatViewController::showRightDrawerChange(bool show)
 {
-    m_preview->showRightDrawerChange(show);
+    preview().showRightDrawerChange(show);
 }
 
 void ChatViewController::selectTextChange(const QString& text)
@@ -407,18 +356,18 @@ void ChatViewController::changePosition(QPointF windowPos)
 
 void ChatViewController::showSandboxChange(bool open)
 {
-    m_preview->showSandboxChange(open);
+    preview().showSandboxChange(open);
 }
 
 void ChatViewController::clearLogList()
 {
-    m_engine->setMessages({});
+    engine().setMessages({});
     update({QStringLiteral("chatContent")});
 }
 
 void ChatViewController::stopAnswering()
 {
-    m_engine->endBusy();
+    engine().endBusy();
 }
 
 } // namespace filewrite

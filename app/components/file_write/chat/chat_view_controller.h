@@ -5,12 +5,7 @@
 // the first of the view, the pane or the drawer that asks; the report page's route closes it.
 #pragma once
 
-#include "components/chat_engine/attachment_pipeline.h"
-#include "components/chat_engine/chat_engine.h"
-#include "components/chat_engine/preview_controller.h"
-#include "framework/controller.h"
-#include "framework/subject.h"
-#include "model/project/project_info_modal.h"
+#include "components/chat_engine/panel_chat_controller.h"
 #include "model/project/report_task_model.h"
 #include "pages/project_info/project_manager/load_model_choices.h"
 #include "pages/project_report/report_chat_link.h"
@@ -23,25 +18,18 @@
 
 namespace filewrite {
 
-class ChatViewController : public Controller, public ComposerModels {
+class ChatViewController : public PanelChatController, public ComposerModels {
     Q_OBJECT
 public:
     explicit ChatViewController(QObject* parent = nullptr);
 
-    ChatEngine& engine() { return *m_engine; }
-    const ChatEngine& engine() const { return *m_engine; }
-    PreviewController& preview() { return *m_preview; }
-    AttachmentPipeline& attachments() { return *m_attachments; }
-
-    // Bound by the view at every build.
+    // Bound by the view at every build (with `projectId`).
     ReportTaskModel reportTask; // the selected chapter (empty id: none)
     QString reportId;
-    QString projectId;
     double leftWidth = 0; // the outline pane's width
     double centerWidth = 0; // the editor pane's width
     double rightWidth = 0; // this chat's width
 
-    ProjectInfoModal projectInfo;
     nlohmann::ordered_json expertList = nlohmann::ordered_json::array();
     QPointer<QWidget> overlayHost; // the window the filter's confirmation lies over (the view's)
     QString selectText;
@@ -51,10 +39,9 @@ public:
 
     // Takes the page's chapter, ids and pane widths; true when the chapter changed.
     bool bind(const ReportTaskModel& task, const QString& project, const QString& report, double left, double center);
+    // The model choices stored for the report.
     void initModels();
     QCoro::Task<void> getModels();
-    QCoro::Task<void> getExperts();
-    QCoro::Task<bool> getProjectInfo();
     QCoro::Task<bool> getProjectMaterialUsed();
     // The chapter's conversation; nothing without a chapter.
     QCoro::Task<void> getReportChatList();
@@ -87,24 +74,20 @@ public:
     void changePosition(QPointF windowPos);
 
     // What the report page asks.
-    bool isAnswering() const { return m_engine->isAnswering(); }
+    bool isAnswering() { return engine().isAnswering(); }
     void showSandboxChange(bool open);
     void clearLogList();
     void stopAnswering();
 
 protected:
     void onInit() override;
-    void onClose() override;
+    void takeProjectInfo(const ProjectInfoModal& record) override;
+    void takeExperts(const nlohmann::ordered_json& list) override;
+    void onBusMessage(const QString& name, const QString& data) override;
 
 private:
-    QCoro::Task<void> startUp();
-    void onBusMessage(const QString& name, const QString& data);
+    QCoro::Task<void> loadModelsAfterBinding();
     void applyAutoWrite(const nlohmann::ordered_json& frame);
-
-    ChatEngine* m_engine;
-    PreviewController* m_preview;
-    AttachmentPipeline* m_attachments;
-    Subscription m_bus;
 };
 
 // The report page's side of the chat (ReportChatLink), registered beside the controller while

@@ -2,8 +2,8 @@
 
 #include "components/chat_engine/auto_filter_check.h"
 #include "components/chat_engine/chat_engine.h"
+#include "components/chat_engine/panel_chat_config.h"
 #include "components/file_write/chat/chat_view_controller.h"
-#include "framework/overlay.h"
 #include "services/file_write_api.h"
 
 #include <QPointer>
@@ -14,55 +14,7 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-void dismissReportChatLoading()
-{
-    if (Overlay::instance().kind() == Overlay::Kind::Loading)
-        Overlay::instance().dismiss();
-}
-
-std::vector<Json> reportChatMessages(const Json& list)
-{
-    std::vector<Json> messages;
-    if (!list.is_array())
-        return messages;
-    for (Json message : list) {
-        if (!message.is_object())
-            continue;
-        message["edit"] = false;
-        messages.push_back(std::move(message));
-    }
-    return messages;
-}
-
-QCoro::Task<std::vector<Json>> reportChatHistory(QString chapterId)
-{
-    if (chapterId.isEmpty())
-        co_return {};
-    Overlay::instance().showLoading(QStringLiteral("加载中..."));
-    Json list = Json::array();
-    Json query{{"report_task_id", chapterId}};
-    try {
-        list = co_await FileWriteAPI::getReportChatList(std::move(query));
-    } catch (const std::exception&) { // shown by the client
-    }
-    dismissReportChatLoading();
-    co_return reportChatMessages(list);
-}
-
-QCoro::Task<std::vector<Json>> reportChatBranch(QString chapterId, QString path)
-{
-    Overlay::instance().showLoading(QStringLiteral("切换中..."));
-    Json list = Json::array();
-    Json body{{"report_task_id", chapterId}, {"path", path}};
-    try {
-        list = co_await FileWriteAPI::switchHistoryList(std::move(body));
-    } catch (const std::exception&) {
-    }
-    dismissReportChatLoading();
-    co_return reportChatMessages(list);
-}
-
-QString idTextOf(const Json& value)
+QString reportChatIdOf(const Json& value)
 {
     if (value.is_string())
         return QString::fromStdString(value.get<std::string>());
@@ -89,15 +41,14 @@ Json body(const ChatEngine& engine, const QString& reportId, const ChatRequest& 
 ChatEngineConfig config(ChatViewController* controller)
 {
     QPointer<ChatViewController> chat(controller);
-    ChatEngineConfig c;
-    c.storage = MessageStore::Storage::Plain;
+    // The panels' values, with the workspace's transport and the report's request.
+    ChatEngineConfig c = ChatEngineConfig::panel(QString::fromLatin1(kStreamPath));
     c.transport = ChatEngineConfig::Transport::StreamWithAnalysis;
-    c.streamPath = QString::fromLatin1(kStreamPath);
     c.socketPath = QString::fromLatin1(kSocketPath);
     c.socketBusEvent = QStringLiteral("onThreadReportChatOrExpert");
     c.replyKey = "report_task_id";
     c.socketEventFilter = [chat](const ChatEngine&, const Json& event) {
-        return chat && idTextOf(event.value("report_id", Json())) == chat->reportId;
+        return chat && reportChatIdOf(event.value("report_id", Json())) == chat->reportId;
     };
     c.body = [chat](const ChatEngine& engine, const ChatRequest& request) {
         return body(engine, chat ? chat->reportId : QString(), request);
@@ -116,17 +67,22 @@ ChatEngineConfig config(ChatViewController* controller)
     };
     filter.confirm = [chat] { return chat ? chat->showOverlayDialog() : showAutoFilterConfirm(); };
     c.preSendCheck = autoFilterCheck(std::move(filter));
-    c.clearFilesBeforeCheck = false; // a refused filter keeps the chips
-    c.resetUserScrolledFirst = false;
+    c.regenerationNeedsSource = true;
+    c.errorEventSetsType = true;
     c.streamFatherUsesIndex = false; // a streamed send has no index: "father" changes no level_ids
     c.socketThinkReplaces = true;
     c.socketQuestionAnswerType = false;
     c.socketListKeys = {"expert_ids", "expert_info"};
     c.fatherEndsUnanswered = true;
     c.newMessageKeys = Json{{"expert_info", Json::array()}, {"expert_ids", Json::array()}};
-    c.loadHistory = [](const ChatEngine& engine) { return reportChatHistory(engine.sessionId); };
-    c.switchBranch
-        = [](const ChatEngine& engine, const QString& path) { return reportChatBranch(engine.sessionId, path); };
+    c.loadHistory = [](const ChatEngine& engine) {
+        Json query{{"report_task_id", engine.sessionId}};
+        return panel_chat::loadLog(&FileWriteAPI::getReportChatList, std::move(query));
+    };
+    c.switchBranch = [](const ChatEngine& engine, const QString& path) {
+        Json body{{"report_task_id", engine.sessionId}, {"path", path}};
+        return panel_chat::loadBranch(&FileWriteAPI::switchHistoryList, std::move(body));
+    };
     c.socketExtraIds = {QStringLiteral("expertView")};
     return c;
 }
