@@ -44,17 +44,31 @@ Json reportChatMessage(const char* role, const std::string& id, const std::strin
         {"expert_ids", Json::array()}, {"expert_info", Json::array()}};
 }
 
-// A chapter's history: a greeting question answered twice; the second answer is shown.
+// A chapter's history: a question answered twice, first by a model, then by three experts (with
+// a drawing); the second answer is shown.
 std::vector<Json> reportChatHistory(const std::string& chapter, int branch)
 {
     const std::string root = "0_" + chapter + "0001";
     const std::string first = chapter + "0002";
     const std::string second = chapter + "0003";
     const std::string answer = branch == 1 ? first : second;
-    return {reportChatMessage("user", chapter + "0001", "请概括本章要写的内容。", root, "0", first + "_" + second),
-        reportChatMessage("assistant", answer,
-            branch == 1 ? "本章介绍园区概况与能耗现状。" : "本章分三部分：概况、现状、问题。", root + "_" + answer,
-            chapter + "0001", "")};
+    Json reply = reportChatMessage(
+        "assistant", answer, "本章介绍园区概况与能耗现状。", root + "_" + answer, chapter + "0001", "");
+    if (branch != 1) {
+        reply["answer_type"] = 2;
+        Json columns = Json::array();
+        for (int i = 0; i < 3; ++i)
+            columns.push_back(Json{{"id", "e-" + std::to_string(i + 1)}, {"name", kReportChatExperts[i]}, {"status", 1},
+                {"content", "**" + std::string(kReportChatExperts[i]) + "**：本章应先交代园区概况，再写能耗现状。"}});
+        reply["content"]
+            = Json{{"content",
+                       "本章分三部分：概况、现状、问题。\n\n```svg\n<svg xmlns=\"http://www.w3.org/2000/svg\" "
+                       "width=\"160\" height=\"60\"><rect width=\"160\" height=\"60\" rx=\"8\" "
+                       "fill=\"#3B82F6\"/></svg>\n```\n"},
+                {"think", ""}, {"expert_msgs", columns}};
+    }
+    return {
+        reportChatMessage("user", chapter + "0001", "请概括本章要写的内容。", root, "0", first + "_" + second), reply};
 }
 
 std::vector<Json>& shownBranch(DemoReportChat& chat, const std::string& chapter)
