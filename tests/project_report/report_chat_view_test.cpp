@@ -10,6 +10,9 @@
 #include "components/chat/sandbox2.h"
 #include "components/chat/selection_tool_bar.h"
 #include "components/file_write/chat/chat_view.h"
+#include "components/file_write/chat/components/kg_com/kg_com.h"
+#include "components/file_write/chat/components/kg_com/kg_com_dialogs.h"
+#include "components/file_write/chat/components/kg_com/kg_com_state.h"
 #include "components/markdown_editor/markdown_controller.h"
 
 #include <QBoxLayout>
@@ -178,6 +181,12 @@ TEST_F(ReportChatView, KnowledgeAdditionsAndTheDrawer)
         titled |= label->text() == QStringLiteral("项目知识库");
     EXPECT_TRUE(titled);
     EXPECT_TRUE(received(QStringLiteral("/im-p/api/v1/project/p/statistics"), 1));
+
+    // The panel's menu acts on its Chinese entries: "添加内容" asks for the layer.
+    auto* knowledge = view->drawer()->findChild<KgCom*>();
+    ASSERT_NE(knowledge, nullptr);
+    kg_dialogs::menuChange(knowledge->state(), QStringLiteral("添加内容"));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return host.findChild<LayerDialog*>() != nullptr; }));
 }
 
 TEST_F(ReportChatView, CodeTilesOpenThePreviewWhoseBackArrowOpensTheDrawer)

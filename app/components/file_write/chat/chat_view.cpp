@@ -11,6 +11,7 @@
 #include "components/chat_engine/knowledge_actions.h"
 #include "components/file_write/chat/chat_view_controller.h"
 #include "components/file_write/chat/components/kg_com/kg_com.h"
+#include "components/text_preview/text_preview_view.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialog.h"
@@ -378,6 +379,7 @@ void ChatView::connectCard(MessageCard* card)
         c->engine().input = question;
         c->sendMsg(SendMode::Normal);
     });
+    connect(card, &MessageCard::expertFullViewRequested, this, &ChatView::openExpertFullView);
     connect(card, &MessageCard::hoverChanged, this, [this](int index, bool hovered) {
         chat_card::ViewState state = m_list->viewState();
         if (state.hoverIndex == index && state.itemHover == hovered)
@@ -397,6 +399,25 @@ void ChatView::connectCard(MessageCard* card)
             },
             Qt::QueuedConnection);
     });
+}
+
+// One expert's answer in a dialog 720 wide and 60 % of the window high, following its pushes.
+void ChatView::openExpertFullView(const nlohmann::ordered_json& entry, int index)
+{
+    const QString reportId = m_controller->reportId;
+    const QString chapterId = m_controller->reportTask.id;
+    const int height = int(window()->height() * 0.6);
+    Router::instance().dialog(
+        [entry, index, reportId, chapterId, height] {
+            auto* view = new TextPreviewView(entry, index, reportId, chapterId);
+            view->setObjectName(QStringLiteral("expertFullView"));
+            view->setFixedSize(720, height);
+            view->setAttribute(Qt::WA_StyledBackground);
+            view->setStyleSheet(QStringLiteral("#expertFullView { background: palette(window); border-radius: 8px; }"));
+            QObject::connect(view, &TextPreviewView::closeRequested, view, [] { Router::instance().back(); });
+            return view;
+        },
+        {.name = QStringLiteral("expertFullView")});
 }
 
 void ChatView::addToBody(const QString& text)
