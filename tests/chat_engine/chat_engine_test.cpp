@@ -312,10 +312,12 @@ TEST_F(AutoFilter, AnnouncesItselfAndSendsOnlyAfterTheUserConfirms)
     server.answer("POST", kSocketPath, Reply::envelope(std::nullopt));
     engine->input = QStringLiteral("写一份报告");
     bool sent = false;
-    auto sending = [&]() -> QCoro::Task<void> {
+    // Named: the coroutine reads its captures from the closure, which must outlive it.
+    const auto send = [&]() -> QCoro::Task<void> {
         co_await engine->sendMsg(SendMode::Normal);
         sent = true;
-    }();
+    };
+    auto sending = send();
     QWidget* card = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (card = window.findChild<QWidget*>("autoFilterConfirm")) != nullptr; }));
     EXPECT_TRUE(engine->isAutoFiltering());

@@ -11,6 +11,8 @@
 #include "services/project_material_api.h"
 #include "utils/web_view/embedded_web_view.h"
 
+#include <algorithm>
+
 namespace {
 
 using testing_support::await;
@@ -57,7 +59,11 @@ TEST_F(Workspace, StartsUpInOrderAndChoosesTheWritingModelForTheSession)
     ProjectManagerController controller;
     await(controller.start(arguments()));
     ASSERT_TRUE(testing_support::waitUntil([&] { return requestedPaths().size() >= 6; }));
-    EXPECT_EQ(requestedPaths(),
+    // The session record, the models and the material usage go out together: they may arrive in
+    // any order.
+    QStringList paths = requestedPaths();
+    std::sort(paths.begin() + 2, paths.begin() + 5);
+    EXPECT_EQ(paths,
         (QStringList{"/im-p/api/v1/expert/list", "/im-p/api/v1/project/info", "/im-p/api/v1/project/p/info",
             "/im-p/api/v1/project/p/model", "/im-p/api/v1/project/p/statistics", "/im-p/api/v1/project/p/history"}));
     EXPECT_TRUE(controller.isStarted());

@@ -69,7 +69,9 @@ TEST_F(KagSectionTest, AListThatScrollsAsksForTheNextPageOnlyAtItsEnd)
 {
     KagSection* section = openSection(300, 300);
     ProjectKgMdController& controller = panel->controller();
-    ASSERT_TRUE(waitUntil([&] { return controller.kgList.size() == 6 && !controller.kgLoading; }));
+    ASSERT_TRUE(waitUntil([&] { return controller.kgList.size() == 6 && !controller.kgLoading; }))
+        << controller.kgList.size() << " bases, " << server.requestsTo(kKagListPath).size() << " requests, viewport "
+        << section->list()->viewport()->height();
     testing_support::spin(100);
     EXPECT_EQ(server.requestsTo(kKagListPath).size(), 1);
     QScrollBar* bar = section->list()->verticalScrollBar();

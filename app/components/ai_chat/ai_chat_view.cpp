@@ -2,7 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/ai_chat/ai_chat_controller.h"
-#include "components/workflow_chat/typing_indicator.h"
+#include "components/workflow_chat/assistant_page.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "utils/event_bus.h"
@@ -13,22 +13,10 @@ namespace {
 
 WorkflowChatSheetOptions assistantSheetOptions(CompAiChatController* controller)
 {
-    QPointer<CompAiChatController> owner(controller);
     WorkflowChatSheetOptions options;
     options.background = currentTheme().cardColor;
     options.input = !controller->isTaskClock();
-    options.tail = [owner](const WorkflowRecord&, bool loading) -> QWidget* {
-        if (!owner)
-            return nullptr;
-        if (loading)
-            return new TypingIndicator;
-        return chipWrap(owner->chat()->suggestedQuestions, [owner](const QString& question) {
-            if (!owner)
-                return;
-            owner->chat()->input.set(question);
-            owner->chat()->sendMsg();
-        });
-    };
+    options.tail = suggestedQuestionsTail(controller->chat());
     return options;
 }
 

@@ -3,6 +3,8 @@
 // is appended. Pure; the workflow chats and the project AI assistant both place pieces with it.
 #pragma once
 
+#include <QString>
+
 namespace answer_merge {
 
 enum class Placement {
@@ -23,5 +25,15 @@ struct Target {
 // record (other than the pending one) whose id is the piece's id, or -1. `emptyEnds`: the piece is
 // empty and an empty piece adds nothing.
 Target place(Placement placement, int pendingIndex, int firstWithId, bool emptyEnds);
+
+// The pending answer of `records` (each with an `id` and a `role`): the last record when its id is
+// "0" and its role `answerRole`, else -1.
+template <typename Records> int indexOfPending(const Records& records, QLatin1String answerRole)
+{
+    if (records.isEmpty())
+        return -1;
+    const auto& last = records.last();
+    return last.id == QLatin1String("0") && last.role == answerRole ? int(records.size() - 1) : -1;
+}
 
 } // namespace answer_merge

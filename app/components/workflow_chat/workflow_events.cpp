@@ -1,7 +1,8 @@
 #include "components/workflow_chat/workflow_events.h"
 
+#include "utils/json_read.h"
+
 #include <optional>
-#include <stdexcept>
 
 void WorkflowState::append(WorkflowRecord record)
 {
@@ -53,17 +54,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// A text field of the event: nothing when absent or null, an error when of another type.
-std::optional<QString> textField(const Json& event, const char* key)
-{
-    const auto it = event.find(key);
-    if (it == event.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_string())
-        throw std::invalid_argument(std::string("\"") + key + "\" is not a text");
-    return QString::fromStdString(it->get<std::string>());
-}
-
 QString errorText(const Json& event)
 {
     const auto it = event.find("message");
@@ -77,14 +67,6 @@ QString errorText(const Json& event)
     return text;
 }
 
-int pendingIndex(const WorkflowState& state)
-{
-    if (state.messages.isEmpty())
-        return -1;
-    const WorkflowRecord& last = state.messages.last();
-    return last.id == QLatin1String("0") && last.role == QLatin1String("system") ? int(state.messages.size() - 1) : -1;
-}
-
 } // namespace
 
 namespace workflow_events {
@@ -93,7 +75,7 @@ Applied apply(WorkflowState state, const Json& event, answer_merge::Placement pl
 {
     Effect effect;
     try {
-        const QString kind = textField(event, "event").value_or(QString());
+        const QString kind = json_read::text(event, "event");
         if (kind == QLatin1String("error")) {
             if (!state.messages.isEmpty() && state.messages.last().role == QLatin1String("system"))
                 state.messages.last().content = errorText(event);
@@ -104,13 +86,13 @@ Applied apply(WorkflowState state, const Json& event, answer_merge::Placement pl
         if (kind != QLatin1String("message") && kind != QLatin1String("agent_message"))
             return {std::move(state), effect};
 
-        const std::optional<QString> conversation = textField(event, "conversation_id");
-        const QString messageId = textField(event, "message_id").value_or(QString());
-        const QString piece = textField(event, "answer").value_or(QString());
+        const std::optional<QString> conversation = json_read::optionalText(event, "conversation_id");
+        const QString messageId = json_read::text(event, "message_id");
+        const QString piece = json_read::text(event, "answer");
         if (conversation)
             state.conversationId = *conversation;
 
-        const int pending = pendingIndex(state);
+        const int pending = answer_merge::indexOfPending(state.messages, QLatin1String("system"));
         if (!pieceMark.isEmpty() && piece.contains(pieceMark)) {
             if (state.markTaken)
                 return {std::move(state), effect};

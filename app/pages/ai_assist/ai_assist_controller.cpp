@@ -7,6 +7,7 @@
 #include "utils/dialogs/confirm_dialog.h"
 #include "utils/event_bus.h"
 #include "utils/http/request.h"
+#include "utils/json_read.h"
 #include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/rate_limit.h"
@@ -18,9 +19,10 @@
 #include <QTimer>
 #include <algorithm>
 #include <qcorotimer.h>
-#include <stdexcept>
 
 namespace {
+
+const QLatin1String kAssistantAnswerRole("assistant");
 
 QList<AiAssistController::BottomItem> assistantBottomItems()
 {
@@ -45,16 +47,6 @@ nlohmann::ordered_json assistantQuery(const char* key, const QString& value)
     nlohmann::ordered_json query = nlohmann::ordered_json::object();
     query[key] = value.toStdString();
     return query;
-}
-
-std::optional<QString> assistantText(const nlohmann::ordered_json& event, const char* key)
-{
-    const auto it = event.find(key);
-    if (it == event.end() || it->is_null())
-        return std::nullopt;
-    if (!it->is_string())
-        throw std::invalid_argument(std::string("\"") + key + "\" is not a text");
-    return QString::fromStdString(it->get<std::string>());
 }
 
 ConfirmDialog* assistantTimeoutDialog()
@@ -226,7 +218,7 @@ void AiAssistController::dropStream()
 void AiAssistController::handleEvent(const Json& event)
 {
     try {
-        const QString kind = assistantText(event, "event").value_or(QString());
+        const QString kind = json_read::text(event, "event");
         if (kind == QLatin1String("loading") || kind == QLatin1String("userinput")) {
             isLoading = kind == QLatin1String("loading");
             update();
@@ -247,29 +239,27 @@ void AiAssistController::handleEvent(const Json& event)
 void AiAssistController::applyPiece(const Json& event)
 {
     QList<ProjectAiDatum>& shown = messages.data;
-    const bool pendingWaits
-        = !shown.isEmpty() && shown.last().id == QLatin1String("0") && shown.last().role == QLatin1String("assistant");
-    const int pending = pendingWaits ? int(shown.size() - 1) : -1;
-    const QString id = assistantText(event, "id").value_or(QString());
+    const int pending = answer_merge::indexOfPending(shown, kAssistantAnswerRole);
+    const QString id = json_read::text(event, "id");
     int first = -1;
     for (int i = 0; i < shown.size() && first < 0; ++i)
         if (i != pending && shown[i].id == id)
             first = i;
     const answer_merge::Target target
         = answer_merge::place(answer_merge::Placement::PendingFirst, pending, first, false);
-    const std::optional<QString> data = assistantText(event, "data");
+    const QString data = json_read::text(event, "data");
     if (target.renamePending >= 0)
         shown[target.renamePending].id = id;
     if (target.grow >= 0) {
-        shown[target.grow].message += data.value_or(QString());
+        shown[target.grow].message += data;
     } else {
         ProjectAiDatum answer;
         answer.id = id;
-        answer.message = data.value_or(QString());
-        answer.role = QStringLiteral("assistant");
+        answer.message = data;
+        answer.role = kAssistantAnswerRole;
         shown.append(answer);
     }
-    logger::debug(log_mask::text(data.value_or(QString()).toUtf8()));
+    logger::debug(log_mask::text(data.toUtf8()));
     scrollToBottom();
     update({QStringLiteral("counter")});
 }
@@ -295,8 +285,7 @@ QCoro::Task<void> AiAssistController::onNoCredit()
 {
     logger::debug(QStringLiteral("用户余额不足"));
     // Only the placeholder of the unanswered input goes; a finished answer stays.
-    if (!messages.data.isEmpty() && messages.data.last().id == QLatin1String("0")
-        && messages.data.last().role == QLatin1String("assistant"))
+    if (answer_merge::indexOfPending(messages.data, kAssistantAnswerRole) >= 0)
         messages.data.removeLast();
     update();
     QPointer<AiAssistController> self(this);
@@ -317,7 +306,7 @@ QCoro::Task<void> AiAssistController::sendMsg()
     question.role = QStringLiteral("user");
     ProjectAiDatum placeholder;
     placeholder.id = QStringLiteral("0");
-    placeholder.role = QStringLiteral("assistant");
+    placeholder.role = kAssistantAnswerRole;
     messages.data << question << placeholder;
     scrollToBottom();
     update();

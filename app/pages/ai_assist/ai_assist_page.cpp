@@ -1,13 +1,11 @@
 #include "pages/ai_assist/ai_assist_page.h"
 
-#include "common/theme/dark_theme_provider.h"
 #include "components/common/icon_image.h"
-#include "components/common/zuv_custom_app_bar.h"
 #include "components/load_more/pull_down_header.h"
+#include "components/workflow_chat/assistant_page.h"
 #include "components/workflow_chat/workflow_input_row.h"
 #include "components/workflow_chat/workflow_message_list.h"
 #include "framework/registry.h"
-#include "framework/router.h"
 #include "pages/ai_assist/ai_assist_controller.h"
 
 #include <QHBoxLayout>
@@ -48,41 +46,12 @@ AiAssistPage::AiAssistPage(QWidget* parent)
     , m_list(new WorkflowMessageList(assistantMessages(m_controller), m_controller, assistantRowStyle()))
     , m_pullDown(new PullDownHeader(m_list, [this] { return m_controller->onRefresh(); }))
 {
-    const ThemeData& theme = currentTheme();
     setObjectName(QStringLiteral("aiAssistPage"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#aiAssistPage { background: %1; }").arg(theme.colorScheme.background.name()));
     m_controller->attachList(m_list->verticalScrollBar());
-
-    auto* back = new QPushButton;
-    back->setObjectName(QStringLiteral("aiAssistBack"));
-    back->setFlat(true);
-    back->setFixedSize(28, 28);
-    back->setIcon(tintedQIcon(QStringLiteral("assets/images/member_list/back.png"), theme.colorScheme.onSurface, 18));
-    connect(back, &QPushButton::clicked, this, [] { Router::instance().back(); });
-    ChatRowStyle avatarStyle = assistantRowStyle();
-    auto* bar = new ZuvCustomAppBar({.title = m_controller->title,
-        .barColor = theme.cardColor,
-        .radius = 60,
-        .leading = back,
-        .trailing = assistantAvatar(avatarStyle)});
-
-    auto* card = new QWidget;
-    card->setObjectName(QStringLiteral("aiAssistCard"));
-    card->setAttribute(Qt::WA_StyledBackground);
-    card->setStyleSheet(QStringLiteral("#aiAssistCard { background: %1; border-top-left-radius: 25px; "
-                                       "border-top-right-radius: 25px; }")
-                            .arg(theme.cardColor.name()));
-    auto* cardColumn = new QVBoxLayout(card);
-    cardColumn->setContentsMargins(0, 8, 0, 0);
-    cardColumn->addWidget(m_pullDown);
-    cardColumn->addWidget(m_list, 1);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(12, 8, 12, 0);
+    QVBoxLayout* column
+        = assistantPageColumn(this, m_controller->title, assistantRowStyle(), QStringLiteral("aiAssistBack"));
     column->setSpacing(16);
-    column->addWidget(bar);
-    column->addWidget(card, 1);
+    column->addWidget(conversationCard(QStringLiteral("aiAssistCard"), m_list, m_pullDown), 1);
     if (!m_controller->isLook()) {
         m_quickItems = makeQuickItems();
         column->addWidget(m_quickItems);

@@ -1,5 +1,6 @@
 #include "pages/ai_chat/drag_panel.h"
 
+#include "components/common/layout_utils.h"
 #include "framework/router.h"
 #include "pages/ai_chat/ai_chat_controller.h"
 #include "utils/dialogs/confirm_dialog.h"
@@ -121,10 +122,7 @@ DragPanel::DragPanel(AiChatController* controller, QWidget* parent)
 
 void DragPanel::refresh()
 {
-    while (QLayoutItem* item = m_files->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutNow(m_files);
     m_deletes.clear();
     if (!m_controller)
         return;

@@ -69,9 +69,14 @@ QCoro::Task<void> AiNoticeController::init()
 
 QCoro::Task<void> AiNoticeController::initGetList()
 {
-    QPointer<AiNoticeController> self(this);
     m_page = 0;
     taskClocks = {};
+    co_await loadNextPage();
+}
+
+QCoro::Task<void> AiNoticeController::loadNextPage()
+{
+    QPointer<AiNoticeController> self(this);
     co_await getList();
     if (!self)
         co_return;
@@ -117,15 +122,9 @@ QCoro::Task<void> AiNoticeController::onLoading()
         update();
         co_return;
     }
-    QPointer<AiNoticeController> self(this);
     loadState = LoadMoreState::Loading;
     update();
-    co_await getList();
-    if (!self)
-        co_return;
-    if (loadState != LoadMoreState::Failed)
-        loadState = LoadMoreState::Idle;
-    update();
+    co_await loadNextPage();
 }
 
 QCoro::Task<void> AiNoticeController::deleteItem(QString id, int index)

@@ -36,5 +36,8 @@ protected:
     void onInit() override;
 
 private:
+    // getList, then an idle footer unless the load failed.
+    QCoro::Task<void> loadNextPage();
+
     int m_page = 0;
 };

@@ -1,17 +1,14 @@
 #include "pages/ai_notice/ai_notice_view.h"
 
-#include "components/common/empty_state.h"
-#include "components/common/icon_image.h"
-#include "components/load_more/load_more_list.h"
+#include "components/common/layout_utils.h"
+#include "components/common/member_page.h"
+#include "components/load_more/paged_rows.h"
 #include "components/slide_row/slide_row.h"
 #include "framework/registry.h"
-#include "framework/router.h"
 #include "pages/ai_notice/ai_notice_controller.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,85 +27,42 @@ QLabel* noticeText(const QString& text, const QString& sheet)
 AiNoticePage::AiNoticePage(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::instance().find<AiNoticeController>())
-    , m_name(noticeText({}, QStringLiteral("font-weight: bold; color: black; font-size: 14px;")))
-    , m_info(noticeText({}, QStringLiteral("color: black; font-size: 10px;")))
-    , m_empty(emptyState())
+    , m_bar(new MemberTitleBar(QStringLiteral("aiNoticeBack")))
+    , m_rows(new PagedRows(QMargins(12, 0, 12, 0), 20))
 {
     setObjectName(QStringLiteral("aiNoticePage"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#aiNoticePage { background: %1; }").arg(kNoticePageBackground.name()));
-
-    auto* bar = new QWidget;
-    bar->setFixedHeight(56);
-    auto* barLine = new QHBoxLayout(bar);
-    barLine->setContentsMargins(19, 0, 19, 0);
-    auto* back = new QPushButton;
-    back->setObjectName(QStringLiteral("aiNoticeBack"));
-    back->setFlat(true);
-    back->setFixedSize(28, 28);
-    back->setIcon(tintedQIcon(QStringLiteral("assets/images/member_list/back.png"), Qt::black, 18));
-    connect(back, &QPushButton::clicked, this, [] { Router::instance().back(); });
-    barLine->addWidget(back);
-    auto* member = new QVBoxLayout;
-    member->setSpacing(2);
-    member->addWidget(m_name);
-    m_info->setMaximumWidth(600);
-    member->addWidget(m_info);
-    barLine->addLayout(member, 1);
-
-    auto* rowsHolder = new QWidget;
-    m_rows = new QVBoxLayout(rowsHolder);
-    m_rows->setContentsMargins(12, 0, 12, 0);
-    m_rows->setSpacing(20);
-    m_list = new LoadMoreList(rowsHolder);
-    m_list->setStyleSheet(QStringLiteral("QScrollArea, #loadMoreBody { background: transparent; }"));
-    connect(m_list, &LoadMoreList::loadMore, m_controller, [this] { m_controller->onLoading(); });
-    auto* states = new QWidget;
-    m_states = new QStackedLayout(states);
-    m_states->addWidget(m_empty);
-    m_states->addWidget(m_list);
-
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(bar);
-    auto* heading
-        = noticeText(QStringLiteral("AI提醒"), QStringLiteral("font-weight: bold; color: black; font-size: 16px;"));
-    heading->setContentsMargins(19, 4, 19, 8);
-    column->addWidget(heading);
-    column->addWidget(states, 1);
+    layOutMemberPage(this, m_bar, QStringLiteral("AI提醒"), m_rows);
+    connect(m_rows->list(), &LoadMoreList::loadMore, m_controller, [this] { m_controller->onLoading(); });
 
     m_controller->watch(this, [this] { rebuild(); });
     rebuild();
 }
 
+LoadMoreList* AiNoticePage::list() const
+{
+    return m_rows->list();
+}
+
 bool AiNoticePage::showsEmptyState() const
 {
-    return m_states->currentWidget() == m_empty;
+    return m_rows->showsEmptyState();
 }
 
 QString AiNoticePage::memberLine() const
 {
-    return m_info->text();
+    return m_bar->memberLine();
 }
 
 void AiNoticePage::rebuild()
 {
-    m_name->setText(m_controller->userName);
-    const QString info = m_controller->userInfo.isEmpty() ? QStringLiteral("--") : m_controller->userInfo;
-    m_info->setText(m_info->fontMetrics().elidedText(info, Qt::ElideRight, m_info->maximumWidth()));
+    m_bar->setMember(m_controller->userName, m_controller->userInfo);
     const auto& reminders = m_controller->taskClocks.data;
-    m_states->setCurrentWidget(reminders.isEmpty() ? m_empty : static_cast<QWidget*>(m_list));
-    m_list->setFooter(m_controller->loadState, reminders.size() >= AiNoticeController::kPageSize);
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
+    m_rows->showState(reminders.isEmpty(), m_controller->loadState, reminders.size() >= AiNoticeController::kPageSize);
+    QVBoxLayout* rows = m_rows->rows();
+    clearLayout(rows);
     m_rowViews.clear();
     for (int i = 0; i < reminders.size(); ++i)
-        m_rows->addWidget(makeRow(i));
+        rows->addWidget(makeRow(i));
 }
 
 QWidget* AiNoticePage::makeRow(int index)

@@ -7,9 +7,8 @@
 
 class AiNoticeController;
 class LoadMoreList;
-class QLabel;
-class QStackedLayout;
-class QVBoxLayout;
+class MemberTitleBar;
+class PagedRows;
 class SlideRow;
 
 class AiNoticePage : public QWidget {
@@ -18,7 +17,7 @@ public:
     explicit AiNoticePage(QWidget* parent = nullptr);
 
     QList<SlideRow*> rows() const { return m_rowViews; }
-    LoadMoreList* list() const { return m_list; }
+    LoadMoreList* list() const;
     bool showsEmptyState() const;
     QString memberLine() const;
 
@@ -27,11 +26,7 @@ private:
     QWidget* makeRow(int index);
 
     AiNoticeController* m_controller;
-    QLabel* m_name;
-    QLabel* m_info;
-    QWidget* m_empty;
-    LoadMoreList* m_list;
-    QVBoxLayout* m_rows;
-    QStackedLayout* m_states;
+    MemberTitleBar* m_bar;
+    PagedRows* m_rows;
     QList<SlideRow*> m_rowViews;
 };

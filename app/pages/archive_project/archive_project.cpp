@@ -2,9 +2,9 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/elided_label.h"
-#include "components/common/empty_state.h"
+#include "components/common/layout_utils.h"
 #include "components/common/tap_area.h"
-#include "components/load_more/load_more_list.h"
+#include "components/load_more/paged_rows.h"
 #include "components/slide_row/slide_row.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStackedLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,7 +28,7 @@ ArchiveProject::ArchiveProject(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::instance().find<ArchiveProjectController>())
     , m_search(new ProjectSearchBox(QStringLiteral("搜索项目")))
-    , m_empty(emptyState())
+    , m_rows(new PagedRows(QMargins(0, 0, 0, 0), 0))
 {
     if (!m_controller)
         m_controller = Registry::instance().put(std::make_unique<ArchiveProjectController>());
@@ -45,17 +44,7 @@ ArchiveProject::ArchiveProject(QWidget* parent)
     });
     connect(m_controller, &PagedProjectController::searchTextChanged, m_search->field(), &QLineEdit::setText);
 
-    auto* rowsHolder = new QWidget;
-    m_rows = new QVBoxLayout(rowsHolder);
-    m_rows->setContentsMargins(0, 0, 0, 0);
-    m_rows->setSpacing(0);
-    m_list = new LoadMoreList(rowsHolder);
-    connect(m_list, &LoadMoreList::loadMore, m_controller, [this] { m_controller->onLoading(); });
-
-    auto* states = new QWidget;
-    m_states = new QStackedLayout(states);
-    m_states->addWidget(m_empty);
-    m_states->addWidget(m_list);
+    connect(m_rows->list(), &LoadMoreList::loadMore, m_controller, [this] { m_controller->onLoading(); });
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -63,29 +52,31 @@ ArchiveProject::ArchiveProject(QWidget* parent)
     auto* body = new QVBoxLayout;
     body->setContentsMargins(16, 8, 16, 0);
     body->addWidget(m_search);
-    body->addWidget(states, 1);
+    body->addWidget(m_rows, 1);
     column->addLayout(body, 1);
 
     m_controller->watch(this, [this] { rebuild(); });
     rebuild();
 }
 
+LoadMoreList* ArchiveProject::list() const
+{
+    return m_rows->list();
+}
+
 bool ArchiveProject::showsEmptyState() const
 {
-    return m_states->currentWidget() == m_empty;
+    return m_rows->showsEmptyState();
 }
 
 void ArchiveProject::rebuild()
 {
     const auto& rows = m_controller->projectModal.data;
-    m_states->setCurrentWidget(rows.isEmpty() ? m_empty : static_cast<QWidget*>(m_list));
-    m_list->setFooter(m_controller->loadState, m_controller->fullPage());
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    m_rows->showState(rows.isEmpty(), m_controller->loadState, m_controller->fullPage());
+    QVBoxLayout* column = m_rows->rows();
+    clearLayoutNow(column);
     for (const ProjectDatum& project : rows)
-        m_rows->addWidget(makeRow(project));
+        column->addWidget(makeRow(project));
 }
 
 QWidget* ArchiveProject::makeRow(const ProjectDatum& project)

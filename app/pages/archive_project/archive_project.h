@@ -7,9 +7,8 @@
 
 class ArchiveProjectController;
 class LoadMoreList;
+class PagedRows;
 class ProjectSearchBox;
-class QStackedLayout;
-class QVBoxLayout;
 struct ProjectDatum;
 
 class ArchiveProject : public QWidget {
@@ -18,7 +17,7 @@ public:
     explicit ArchiveProject(QWidget* parent = nullptr);
 
     ArchiveProjectController* controller() const { return m_controller; }
-    LoadMoreList* list() const { return m_list; }
+    LoadMoreList* list() const;
     ProjectSearchBox* searchBox() const { return m_search; }
     bool showsEmptyState() const;
 
@@ -31,8 +30,5 @@ private:
 
     ArchiveProjectController* m_controller;
     ProjectSearchBox* m_search;
-    QStackedLayout* m_states;
-    QWidget* m_empty;
-    LoadMoreList* m_list;
-    QVBoxLayout* m_rows;
+    PagedRows* m_rows;
 };

@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
+#include "components/common/layout_utils.h"
 #include "components/common/zuv_custom_app_bar.h"
 #include "components/load_more/load_more_list.h"
 #include "framework/router.h"
@@ -120,10 +121,7 @@ void HomeProject::rebuild()
     }
     m_list->setFooter(m_controller->loadState, m_controller->fullPage());
 
-    while (QLayoutItem* item = m_cells->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutNow(m_cells);
     const auto& rows = m_controller->projectModal.data;
     for (int index = 0; index < rows.size(); ++index) {
         auto* cell = new QWidget;

@@ -10,6 +10,8 @@
 
 #include <QPointer>
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -21,6 +23,26 @@ std::optional<qint64> integerOf(const QString& text)
     bool ok = false;
     const qint64 value = text.toLongLong(&ok);
     return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// Awaits a change sent while the dark busy caption shown just before it is up: the caption goes
+// once an answer came (a failed request leaves it to the client's error notice).
+template <typename Answer>
+QCoro::Task<std::optional<Answer>> organisationChange(const char* step, QCoro::Task<Answer> request)
+{
+    std::optional<Answer> answer = co_await answerOrNothing(step, std::move(request));
+    if (answer)
+        dismissLoading();
+    co_return answer;
+}
+
+std::unique_ptr<TreeNode> departmentNode(qint64 id, const QString& parentId, const QString& name)
+{
+    auto node = std::make_unique<TreeNode>();
+    node->id = QString::number(id);
+    node->pid = parentId;
+    node->name = name;
+    return node;
 }
 
 } // namespace
@@ -104,11 +126,7 @@ QCoro::Task<void> OrganizationalManagementLogic::addDepartment()
     const std::optional<AddDeparMentModel> added = co_await answerOrNothing("addDepartment", std::move(request));
     if (!self || !added || added->id == 0)
         co_return;
-    auto node = std::make_unique<TreeNode>();
-    node->id = QString::number(added->id);
-    node->pid = QStringLiteral("0");
-    node->name = name;
-    departmentTree.push_back(std::move(node));
+    departmentTree.push_back(departmentNode(added->id, QStringLiteral("0"), name));
     update({kTreeId});
 }
 
@@ -118,21 +136,14 @@ QCoro::Task<void> OrganizationalManagementLogic::addSubDepartment(QString parent
     Overlay::instance().showLoading(QStringLiteral("添加中..."), Overlay::Mask::Dark);
     auto request
         = DepartMentAPI::addDeparMents(Json{{"pid", integerOf(parentId).value_or(0)}, {"name", name.toStdString()}});
-    const std::optional<AddDeparMentModel> added = co_await answerOrNothing("addSubDepartment", std::move(request));
-    if (!added)
-        co_return;
-    dismissLoading();
-    if (!self || added->id == 0)
+    const std::optional<AddDeparMentModel> added = co_await organisationChange("addSubDepartment", std::move(request));
+    if (!self || !added || added->id == 0)
         co_return;
     // The forest may have been loaded again meanwhile: the parent is looked up by id.
     TreeNode* parent = ListToTreeUtil::find(departmentTree, parentId);
     if (!parent)
         co_return;
-    auto node = std::make_unique<TreeNode>();
-    node->id = QString::number(added->id);
-    node->pid = parentId;
-    node->name = name;
-    parent->children.push_back(std::move(node));
+    parent->children.push_back(departmentNode(added->id, parentId, name));
     update({kTreeId});
 }
 
@@ -147,11 +158,8 @@ QCoro::Task<void> OrganizationalManagementLogic::renameDepartment(QString id, QS
     Overlay::instance().showLoading(QStringLiteral("修改中..."), Overlay::Mask::Dark);
     auto request = DepartMentAPI::updateName(
         Json{{"id", integerOf(id).value_or(0)}, {"pid", pid}, {"name", name.toStdString()}});
-    const std::optional<qint64> code = co_await answerOrNothing("renameDepartment", std::move(request));
-    if (!code)
-        co_return;
-    dismissLoading();
-    if (!self || *code != 0)
+    const std::optional<qint64> code = co_await organisationChange("renameDepartment", std::move(request));
+    if (!self || code != 0)
         co_return;
     if (TreeNode* renamed = ListToTreeUtil::find(departmentTree, id)) {
         renamed->name = name;
@@ -164,11 +172,8 @@ QCoro::Task<void> OrganizationalManagementLogic::removeDepartment(QString id)
     QPointer self(this);
     Overlay::instance().showLoading(QStringLiteral("删除中..."), Overlay::Mask::Dark);
     auto request = DepartMentAPI::removeDeparMent(Json{{"ids", Json::array({id.toStdString()})}});
-    const std::optional<qint64> code = co_await answerOrNothing("removeDepartment", std::move(request));
-    if (!code)
-        co_return;
-    dismissLoading();
-    if (!self || *code != 0)
+    const std::optional<qint64> code = co_await organisationChange("removeDepartment", std::move(request));
+    if (!self || code != 0)
         co_return;
     Overlay::instance().showToast(QStringLiteral("删除成功"));
     getDepartMent();
@@ -241,11 +246,8 @@ QCoro::Task<void> OrganizationalManagementLogic::removeExecutive(QString id)
         co_return;
     Overlay::instance().showLoading(QStringLiteral("删除中..."), Overlay::Mask::Dark);
     auto request = JobsAPI::remove(Json{{"ids", Json::array({*postId})}});
-    const std::optional<qint64> code = co_await answerOrNothing("removeExecutive", std::move(request));
-    if (!code)
-        co_return;
-    dismissLoading();
-    if (!self || *code != 0)
+    const std::optional<qint64> code = co_await organisationChange("removeExecutive", std::move(request));
+    if (!self || code != 0)
         co_return;
     Overlay::instance().showToast(QStringLiteral("删除成功"));
     const QString removed = id;

@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
+#include "components/common/layout_utils.h"
 #include "components/common/plain_label.h"
 #include "components/common/titled_scroll_page.h"
 #include "framework/overlay.h"
@@ -53,18 +54,6 @@ QPushButton* organisationButton(const QString& text, const char* name)
     button->setStyleSheet(QStringLiteral("QPushButton { color: #257CFF; border: 1px dashed #257CFF; border-radius: "
                                          "6px; background: transparent; font-size: 15px; }"));
     return button;
-}
-
-// Takes the rows out at once and deletes them later: a row's own button may be signalling.
-void clearRows(QVBoxLayout* rows)
-{
-    while (QLayoutItem* item = rows->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->setParent(nullptr);
-            row->deleteLater();
-        }
-        delete item;
-    }
 }
 
 } // namespace
@@ -158,7 +147,7 @@ void OrganizationalManagementPage::refreshOrganisation()
 void OrganizationalManagementPage::refreshTree()
 {
     refreshOrganisation();
-    clearRows(m_treeRows);
+    clearLayoutDetached(m_treeRows); // a row's own button may be signalling
     _buildDepartmentTree(m_logic->departmentTree, 0);
 }
 
@@ -222,7 +211,7 @@ void OrganizationalManagementPage::refreshPosts()
     for (const Executive& post : m_logic->executives)
         ids.append(post.id);
     if (ids != m_postIds || m_posts->property("admin").toBool() != m_logic->isAdmin) {
-        clearRows(m_postRows);
+        clearLayoutDetached(m_postRows);
         for (const QString& id : ids)
             m_postRows->addWidget(_buildExecutiveItem(id));
         m_postIds = ids;

@@ -4,6 +4,7 @@
 #include "common/theme/theme_follower.h"
 #include "components/common/elided_label.h"
 #include "components/common/empty_state.h"
+#include "components/common/layout_utils.h"
 #include "components/common/tap_area.h"
 #include "components/common/zuv_custom_app_bar.h"
 #include "components/slide_row/slide_row.h"
@@ -70,10 +71,7 @@ bool ProjectNoticePage::showsEmptyState() const
 
 void ProjectNoticePage::rebuild()
 {
-    while (QLayoutItem* item = m_groups->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutNow(m_groups);
     const QList<ProjectNoticeModel> groups = m_controller ? m_controller->noticeList : QList<ProjectNoticeModel>();
     m_states->setCurrentIndex(groups.isEmpty() ? 0 : 1);
     for (const ProjectNoticeModel& group : groups)

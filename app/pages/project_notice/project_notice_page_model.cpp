@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/elided_label.h"
 #include "components/common/empty_state.h"
+#include "components/common/layout_utils.h"
 #include "components/common/tap_area.h"
 #include "components/slide_row/slide_row.h"
 #include "pages/project_notice/notice_avatar.h"
@@ -62,10 +63,7 @@ ProjectNoticePageModel::ProjectNoticePageModel(QWidget* parent)
 
 void ProjectNoticePageModel::rebuild()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutNow(m_rows);
     const QList<ProjectNoticeModel> groups = m_controller ? m_controller->noticeList : QList<ProjectNoticeModel>();
     m_states->setCurrentIndex(groups.isEmpty() ? 0 : 1);
     for (qsizetype i = 0; i < groups.size(); ++i) {

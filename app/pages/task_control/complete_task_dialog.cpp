@@ -1,5 +1,6 @@
 #include "pages/task_control/complete_task_dialog.h"
 
+#include "components/common/dialog_frame.h"
 #include "framework/router.h"
 #include "pages/task_control/task_control_controller.h"
 
@@ -49,15 +50,9 @@ CompleteTaskDialog::CompleteTaskDialog(TaskControlController* controller, QStrin
                          "padding: 0 18px; } QPushButton:disabled { background: #9DBDF5; }")))
 {
     setObjectName(QStringLiteral("completeTaskDialog"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#completeTaskDialog { background: white; border-radius: 12px; }"));
     setFixedWidth(360);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 16);
-    auto* title = new QLabel(QStringLiteral("处理情况"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
-    column->addWidget(title);
+    QVBoxLayout* column = dialogFrame(this, QMargins(20, 20, 20, 16));
+    column->addWidget(dialogTitle(QStringLiteral("处理情况"), 16));
     m_editor->setPlaceholderText(QStringLiteral("简单描述任务处理情况"));
     m_editor->setFixedHeight(120);
     m_editor->setStyleSheet(

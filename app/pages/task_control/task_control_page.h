@@ -7,10 +7,9 @@
 #include <QWidget>
 
 class LoadMoreList;
-class QLabel;
+class MemberTitleBar;
+class PagedRows;
 class QPushButton;
-class QStackedLayout;
-class QVBoxLayout;
 class RightMenu;
 class SlideRow;
 class TaskControlController;
@@ -23,7 +22,7 @@ public:
     TaskControlController* controller() const { return m_controller; }
     QString memberLine() const;
     bool showsEmptyState() const;
-    LoadMoreList* list() const { return m_list; }
+    LoadMoreList* list() const;
     QList<SlideRow*> rows() const { return m_rowViews; }
     // nullptr in the view-only mode.
     QPushButton* addButton() const { return m_add; }
@@ -33,13 +32,9 @@ private:
     void rebuild();
 
     TaskControlController* m_controller;
-    QLabel* m_name;
-    QLabel* m_info;
     RightMenu* m_menu;
-    QStackedLayout* m_states;
-    QWidget* m_empty;
-    LoadMoreList* m_list;
-    QVBoxLayout* m_rows;
+    MemberTitleBar* m_bar;
+    PagedRows* m_rows;
     QList<SlideRow*> m_rowViews;
     QPushButton* m_add = nullptr;
 };

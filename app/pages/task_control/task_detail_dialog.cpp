@@ -1,5 +1,6 @@
 #include "pages/task_control/task_detail_dialog.h"
 
+#include "components/common/dialog_frame.h"
 #include "framework/router.h"
 #include "pages/task_control/task_control_controller.h"
 #include "pages/task_control/task_status.h"
@@ -31,11 +32,8 @@ TaskDetailDialog::TaskDetailDialog(TaskControlController* controller, TaskDatum 
     , m_close(new QPushButton(QStringLiteral("✕")))
 {
     setObjectName(QStringLiteral("taskDetailDialog"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#taskDetailDialog { background: white; border-radius: 12px; }"));
     setFixedWidth(420);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 12, 12, 20);
+    QVBoxLayout* column = dialogFrame(this, QMargins(20, 12, 12, 20));
 
     m_close->setObjectName(QStringLiteral("taskDetailClose"));
     m_close->setFlat(true);
@@ -43,10 +41,7 @@ TaskDetailDialog::TaskDetailDialog(TaskControlController* controller, TaskDatum 
     m_close->setStyleSheet(QStringLiteral("QPushButton { border: none; font-size: 16px; color: #666; }"));
     connect(m_close, &QPushButton::clicked, this, [] { Router::instance().back(); });
     column->addWidget(m_close, 0, Qt::AlignRight);
-    auto* title = new QLabel(QStringLiteral("任务详情"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
-    column->addWidget(title);
+    column->addWidget(dialogTitle(QStringLiteral("任务详情"), 18));
 
     const QString status = controller ? controller->getStatus(m_task.status, m_task.startTime) : QString();
     m_values = {m_task.name, m_task.description, TaskControlController::formatDate(m_task.startTime),

@@ -6,16 +6,20 @@
 #include "pages/task_control/task_form_items.h"
 
 #include <QCoroTask>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace {
-
-// The form items in a scrolling column, then the blue submit button 56 high.
-QPushButton* taskSheetBody(QWidget* sheet, const QString& title, const QList<QWidget*>& items, const QString& submit)
+TaskSheet::TaskSheet(TaskControlController* controller, QWidget* parent)
+    : QWidget(parent)
+    , m_controller(controller)
 {
-    QVBoxLayout* column = sheetFrame(sheet, Qt::white, title);
+}
+
+void TaskSheet::build(const QString& title, const QList<QWidget*>& items, const QString& submit)
+{
+    QVBoxLayout* column = sheetFrame(this, Qt::white, title);
     auto* holder = new QWidget;
     auto* rows = new QVBoxLayout(holder);
     rows->setContentsMargins(16, 8, 16, 8);
@@ -31,46 +35,43 @@ QPushButton* taskSheetBody(QWidget* sheet, const QString& title, const QList<QWi
     holder->setStyleSheet(QStringLiteral("#taskSheetItems { background: white; }"));
     scroll->setWidget(holder);
     column->addWidget(scroll, 1);
-    auto* button = new QPushButton(submit);
-    button->setObjectName(QStringLiteral("taskSheetSubmit"));
-    button->setFixedHeight(56);
-    button->setStyleSheet(QStringLiteral("QPushButton { background: #2578FF; color: white; border: none; "
-                                         "border-radius: 8px; font-size: 16px; } "
-                                         "QPushButton:disabled { background: #9DBDF5; }"));
+    m_submit = new QPushButton(submit);
+    m_submit->setObjectName(QStringLiteral("taskSheetSubmit"));
+    m_submit->setFixedHeight(56);
+    m_submit->setStyleSheet(QStringLiteral("QPushButton { background: #2578FF; color: white; border: none; "
+                                           "border-radius: 8px; font-size: 16px; } "
+                                           "QPushButton:disabled { background: #9DBDF5; }"));
     auto* bottom = new QVBoxLayout;
     bottom->setContentsMargins(16, 8, 16, 16);
-    bottom->addWidget(button);
+    bottom->addWidget(m_submit);
     column->addLayout(bottom);
-    return button;
 }
 
-// A press outside the inputs takes the keyboard focus away.
-void dropTaskSheetFocus(QWidget* sheet)
+std::function<void(const QString&)> TaskSheet::store(void (TaskControlController::*setter)(const QString&)) const
 {
-    if (QWidget* focused = sheet->focusWidget())
-        focused->clearFocus();
+    return [guard = m_controller, setter](const QString& value) {
+        if (guard)
+            (guard->*setter)(value);
+    };
 }
 
 // Taller than any window: the sheet takes the router's 70 % of the height.
-QSize taskSheetHint(const QWidget* sheet)
+QSize TaskSheet::sizeHint() const
 {
-    return {sheet->minimumSizeHint().width(), 1 << 14};
+    return {minimumSizeHint().width(), 1 << 14};
 }
 
-} // namespace
+void TaskSheet::mousePressEvent(QMouseEvent* event)
+{
+    if (QWidget* focused = focusWidget())
+        focused->clearFocus();
+    QWidget::mousePressEvent(event);
+}
 
 AddTaskSheet::AddTaskSheet(TaskControlController* controller, QWidget* parent)
-    : QWidget(parent)
-    , m_controller(controller)
+    : TaskSheet(controller, parent)
 {
     setObjectName(QStringLiteral("addTaskSheet"));
-    QPointer<TaskControlController> guard(controller);
-    auto store = [guard](void (TaskControlController::*setter)(const QString&)) {
-        return [guard, setter](const QString& text) {
-            if (guard)
-                (guard->*setter)(text);
-        };
-    };
     m_name = new TaskTextItem(
         QStringLiteral("任务名称"), true, QStringLiteral("请输入任务名称"), 1, store(&TaskControlController::setName));
     m_description = new TaskTextItem(QStringLiteral("任务描述"), false, QStringLiteral("请输入任务描述"), 1,
@@ -79,25 +80,13 @@ AddTaskSheet::AddTaskSheet(TaskControlController* controller, QWidget* parent)
         QStringLiteral("开始时间"), QStringLiteral("请选择开始时间"), store(&TaskControlController::setStartTime));
     m_end = new TaskDateItem(
         QStringLiteral("结速时间"), QStringLiteral("请选择结速时间"), store(&TaskControlController::setEndTime));
-    m_submit = taskSheetBody(
-        this, QStringLiteral("添加任务"), {m_name, m_description, m_start, m_end}, QStringLiteral("确定添加"));
-    connect(m_submit, &QPushButton::clicked, this, [guard] {
-        if (guard)
-            guard->submitForm();
+    build(QStringLiteral("添加任务"), {m_name, m_description, m_start, m_end}, QStringLiteral("确定添加"));
+    connect(m_submit, &QPushButton::clicked, this, [this] {
+        if (m_controller)
+            m_controller->submitForm();
     });
     controller->watch(this, TaskControlController::kPopupId, [this] { sync(); });
     sync();
-}
-
-QSize AddTaskSheet::sizeHint() const
-{
-    return taskSheetHint(this);
-}
-
-void AddTaskSheet::mousePressEvent(QMouseEvent* event)
-{
-    dropTaskSheetFocus(this);
-    QWidget::mousePressEvent(event);
 }
 
 void AddTaskSheet::sync()
@@ -116,40 +105,21 @@ void AddTaskSheet::sync()
 }
 
 DelayTaskSheet::DelayTaskSheet(TaskControlController* controller, QString taskId, QWidget* parent)
-    : QWidget(parent)
-    , m_controller(controller)
+    : TaskSheet(controller, parent)
     , m_taskId(std::move(taskId))
 {
     setObjectName(QStringLiteral("delayTaskSheet"));
-    QPointer<TaskControlController> guard(controller);
-    m_date
-        = new TaskDateItem(QStringLiteral("延期时间"), QStringLiteral("请选择延期时间"), [guard](const QString& day) {
-              if (guard)
-                  guard->setDelayDate(day);
-          });
-    m_reason = new TaskTextItem(
-        QStringLiteral("延期原因"), true, QStringLiteral("请输入延期原因"), 5, [guard](const QString& text) {
-            if (guard)
-                guard->setDelayReason(text);
-        });
-    m_submit = taskSheetBody(this, QStringLiteral("任务延期"), {m_date, m_reason}, QStringLiteral("确定延期"));
+    m_date = new TaskDateItem(
+        QStringLiteral("延期时间"), QStringLiteral("请选择延期时间"), store(&TaskControlController::setDelayDate));
+    m_reason = new TaskTextItem(QStringLiteral("延期原因"), true, QStringLiteral("请输入延期原因"), 5,
+        store(&TaskControlController::setDelayReason));
+    build(QStringLiteral("任务延期"), {m_date, m_reason}, QStringLiteral("确定延期"));
     connect(m_submit, &QPushButton::clicked, this, [this] {
         if (m_controller)
             m_controller->delayTask(m_taskId);
     });
     controller->watch(this, TaskControlController::kPopupDelayId, [this] { sync(); });
     sync();
-}
-
-QSize DelayTaskSheet::sizeHint() const
-{
-    return taskSheetHint(this);
-}
-
-void DelayTaskSheet::mousePressEvent(QMouseEvent* event)
-{
-    dropTaskSheetFocus(this);
-    QWidget::mousePressEvent(event);
 }
 
 void DelayTaskSheet::sync()

@@ -7,13 +7,37 @@
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 
 class QPushButton;
 class TaskControlController;
 class TaskDateItem;
 class TaskTextItem;
 
-class AddTaskSheet : public QWidget {
+// What both sheets share: the white frame with the title, the form items in a scrolling column
+// over the blue submit button, the router's whole 70 % of the height, and a press outside the
+// inputs taking the keyboard focus away.
+class TaskSheet : public QWidget {
+    Q_OBJECT
+public:
+    QPushButton* submitButton() const { return m_submit; }
+
+    QSize sizeHint() const override;
+
+protected:
+    TaskSheet(TaskControlController* controller, QWidget* parent);
+    // Builds the sheet around `items` and its submit button (`submit`).
+    void build(const QString& title, const QList<QWidget*>& items, const QString& submit);
+    // Hands a typed or picked value to the controller while it lives.
+    std::function<void(const QString&)> store(void (TaskControlController::*setter)(const QString&)) const;
+
+    void mousePressEvent(QMouseEvent* event) override;
+
+    QPointer<TaskControlController> m_controller;
+    QPushButton* m_submit = nullptr;
+};
+
+class AddTaskSheet : public TaskSheet {
     Q_OBJECT
 public:
     explicit AddTaskSheet(TaskControlController* controller, QWidget* parent = nullptr);
@@ -22,46 +46,30 @@ public:
     TaskTextItem* descriptionItem() const { return m_description; }
     TaskDateItem* startItem() const { return m_start; }
     TaskDateItem* endItem() const { return m_end; }
-    QPushButton* submitButton() const { return m_submit; }
-
-    QSize sizeHint() const override;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void sync();
 
-    QPointer<TaskControlController> m_controller;
     TaskTextItem* m_name;
     TaskTextItem* m_description;
     TaskDateItem* m_start;
     TaskDateItem* m_end;
-    QPushButton* m_submit;
 };
 
-class DelayTaskSheet : public QWidget {
+class DelayTaskSheet : public TaskSheet {
     Q_OBJECT
 public:
     DelayTaskSheet(TaskControlController* controller, QString taskId, QWidget* parent = nullptr);
 
     TaskDateItem* dateItem() const { return m_date; }
     TaskTextItem* reasonItem() const { return m_reason; }
-    QPushButton* submitButton() const { return m_submit; }
-
-    QSize sizeHint() const override;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void sync();
 
-    QPointer<TaskControlController> m_controller;
     QString m_taskId;
     TaskDateItem* m_date;
     TaskTextItem* m_reason;
-    QPushButton* m_submit;
 };
 
 // Open the sheets; each finishes when its sheet has closed.

@@ -1,6 +1,8 @@
 #include "pages/task_member/add_company_members_dialog.h"
 
 #include "components/circle_avatar/circle_avatar.h"
+#include "components/common/dialog_frame.h"
+#include "components/common/layout_utils.h"
 #include "components/common/tap_area.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
@@ -51,11 +53,8 @@ AddCompanyMembersDialog::AddCompanyMembersDialog(QWidget* parent)
     , m_close(new QPushButton(QStringLiteral("✕")))
 {
     setObjectName(QStringLiteral("addCompanyMembersDialog"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#addCompanyMembersDialog { background: white; border-radius: 12px; }"));
     setFixedSize(400, 520);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 16);
+    QVBoxLayout* column = dialogFrame(this, QMargins(16, 12, 16, 16));
     auto* head = new QHBoxLayout;
     auto* title = new QLabel(QStringLiteral("从公司成员添加"));
     title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
@@ -181,13 +180,7 @@ QCoro::Task<void> AddCompanyMembersDialog::addSelected()
 
 void AddCompanyMembersDialog::rebuild()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_rows);
     m_rowViews.clear();
     const QList<int> shown = m_shown.value_or([this] {
         QList<int> all;

@@ -1,5 +1,6 @@
 #include "pages/task_member/add_member_dialog.h"
 
+#include "components/common/dialog_frame.h"
 #include "framework/router.h"
 #include "pages/task_member/add_company_members_dialog.h"
 #include "utils/log/logger.h"
@@ -28,16 +29,10 @@ AddMemberDialog::AddMemberDialog(QWidget* parent)
     , m_cancel(addMemberButton(QStringLiteral("取消"), QStringLiteral("background: #F0F0F0; color: black;")))
 {
     setObjectName(QStringLiteral("addMemberDialog"));
-    setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#addMemberDialog { background: white; border-radius: 12px; }"));
     setFixedWidth(360);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 20, 20);
+    QVBoxLayout* column = dialogFrame(this, QMargins(20, 20, 20, 20));
     column->setSpacing(12);
-    auto* title = new QLabel(QStringLiteral("添加成员"));
-    title->setAlignment(Qt::AlignCenter);
-    title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
-    column->addWidget(title);
+    column->addWidget(dialogTitle(QStringLiteral("添加成员"), 17));
     column->addWidget(m_company);
     column->addWidget(m_cancel);
     connect(m_company, &QPushButton::clicked, this, [] { Router::instance().back(kFromCompany); });

@@ -1,7 +1,8 @@
 #include "pages/task_member/task_member_page.h"
 
 #include "components/circle_avatar/circle_avatar.h"
-#include "components/common/icon_image.h"
+#include "components/common/layout_utils.h"
+#include "components/common/page_back_button.h"
 #include "components/common/tap_area.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -57,13 +58,7 @@ Task_memberPage::Task_memberPage(QWidget* parent)
     bar->setFixedHeight(56);
     auto* barLine = new QHBoxLayout(bar);
     barLine->setContentsMargins(12, 0, 12, 0);
-    auto* back = new QPushButton;
-    back->setObjectName(QStringLiteral("taskMemberBack"));
-    back->setFlat(true);
-    back->setFixedSize(28, 28);
-    back->setIcon(tintedQIcon(QStringLiteral("assets/images/member_list/back.png"), Qt::black, 18));
-    connect(back, &QPushButton::clicked, this, [] { Router::instance().back(); });
-    barLine->addWidget(back);
+    barLine->addWidget(pageBackButton(Qt::black, QStringLiteral("taskMemberBack")));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     barLine->addWidget(m_title, 1);
@@ -107,13 +102,7 @@ QString Task_memberPage::title() const
 void Task_memberPage::rebuild()
 {
     m_title->setText(QStringLiteral("我的团队 (%1)").arg(m_logic->members.size()));
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* card = item->widget()) {
-            card->hide();
-            card->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_rows);
     m_cards.clear();
     for (int i = 0; i < m_logic->members.size(); ++i) {
         QWidget* card = makeCard(i);

@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
+#include "components/common/layout_utils.h"
 #include "components/common/tap_area.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -99,10 +100,7 @@ UcenterPage::~UcenterPage()
 void UcenterPage::rebuild()
 {
     m_header->setProfile(m_controller->avatar, m_controller->nickname, m_controller->mobile);
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutNow(m_rows);
     for (const UcenterMenuRow& entry : kUcenterMenu) {
         const QString title = QString::fromUtf8(entry.title);
         if (Global::isPersonalAccount && entry.route

@@ -1,6 +1,7 @@
 #include "components/file_write/outline_view/outline_view.h"
 
 #include "components/common/ios_switch.h"
+#include "components/common/layout_utils.h"
 #include "components/markdown_editor/safe_link.h"
 #include "framework/debouncer.h"
 #include "framework/registry.h"
@@ -393,24 +394,12 @@ void OutlineView::refresh()
     if (!m_wordCount->hasFocus())
         m_wordCount->setText(m_logic->wordCountText);
 
-    while (QLayoutItem* item = m_logLayout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->setParent(nullptr); // gone now, deleted once its events are over
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutDetached(m_logLayout);
     int index = 0;
     for (const auto& item : m_logic->logList)
         m_logLayout->addWidget(logItem(item, index++));
 
-    while (QLayoutItem* item = m_actions->layout()->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutDetached(m_actions->layout());
     static_cast<QHBoxLayout*>(m_actions->layout())->addStretch();
     for (const auto& action : m_logic->logActions) {
         auto* button

@@ -1,5 +1,7 @@
 #include "components/markdown_editor/table_block/table_edit_dialog.h"
 
+#include "components/common/layout_utils.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -124,10 +126,7 @@ void TableEditDialog::collect()
 
 void TableEditDialog::rebuild()
 {
-    while (auto* item = m_gridLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutNow(m_gridLayout);
     const int columns = m_rows.empty() ? 0 : int(m_rows.front().size());
     for (int row = 0; row < int(m_rows.size()); ++row) {
         for (int column = 0; column < columns; ++column) {

@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/circle_avatar/circle_avatar.h"
+#include "components/common/layout_utils.h"
 #include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "framework/registry.h"
@@ -112,10 +113,7 @@ QList<QWidget*> AddFriendPage::rows() const
 void AddFriendPage::refresh()
 {
     m_clear->setVisible(!m_field->text().isEmpty());
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutNow(m_rows);
     for (const nlohmann::ordered_json& record : m_logic->results)
         if (record.is_object())
             m_rows->addWidget(foundUserRow(record));

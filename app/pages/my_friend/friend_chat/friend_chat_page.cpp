@@ -2,6 +2,7 @@
 
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/icon_image.h"
+#include "components/common/layout_utils.h"
 #include "components/common/zuv_custom_app_bar.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -190,10 +191,7 @@ QWidget* FriendChatPage::messageRow(int index)
 
 void FriendChatPage::rebuild()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutNow(m_rows);
     for (int index = 0; index < m_logic->messages.size(); ++index)
         m_rows->addWidget(messageRow(index));
 }

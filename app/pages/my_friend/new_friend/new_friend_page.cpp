@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/circle_avatar/circle_avatar.h"
+#include "components/common/layout_utils.h"
 #include "components/common/plain_label.h"
 #include "components/common/titled_scroll_page.h"
 #include "framework/registry.h"
@@ -124,13 +125,7 @@ QList<QWidget*> NewFriendPage::rows() const
 
 void NewFriendPage::rebuild()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->setParent(nullptr);
-            row->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutDetached(m_rows);
     QPointer<NewFriendLogic> logic = m_logic;
     for (const FriendApplicationInfo& request : m_logic->friends)
         m_rows->addWidget(requestRow(logic, request));

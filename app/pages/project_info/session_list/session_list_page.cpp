@@ -5,6 +5,7 @@
 #include "components/chat/composer_field.h"
 #include "components/chat/expert_box.h"
 #include "components/chat_engine/answer_source_model.h"
+#include "components/common/layout_utils.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialog.h"
@@ -229,11 +230,7 @@ void SessionListPage::rebuildSideDrawer()
     if (!m_sideDrawer)
         return;
     auto* row = static_cast<QHBoxLayout*>(m_sideDrawer->layout());
-    while (QLayoutItem* item = row->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(row);
     QWidget* content = FootTabCom::buildSideContent(*m_controller, int(width() * 0.9));
     content->setFixedWidth(int(width() * 0.9));
     row->addWidget(content);
@@ -328,10 +325,7 @@ void SessionListPage::rebuildProjectRow()
 
 void SessionListPage::rebuildSessions()
 {
-    while (QLayoutItem* item = m_sessions->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutNow(m_sessions);
     const auto& sessions = m_controller->sessionList;
     const qsizetype shown = sessions.size() <= SessionListController::kCollapsedLength
         ? sessions.size()

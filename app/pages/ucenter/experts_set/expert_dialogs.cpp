@@ -1,6 +1,7 @@
 #include "pages/ucenter/experts_set/expert_dialogs.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/layout_utils.h"
 #include "framework/router.h"
 #include "pages/ucenter/dialog_buttons.h"
 #include "pages/ucenter/experts_set/expert_knowledge_panel.h"
@@ -75,13 +76,7 @@ QCoro::Task<void> deleteExpert(QPointer<ExpertsLogic> logic, ExpertsLogic::Recor
 void fillQuestionRows(QVBoxLayout* rows, ExpertsLogic* logic)
 {
     // The pressed button is among the rows: they go once its click has returned.
-    while (QLayoutItem* item = rows->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(rows);
     for (int index = 0; index < logic->questions.size(); ++index) {
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);

@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/elided_label.h"
+#include "components/common/layout_utils.h"
 #include "components/line_icons/line_icons.h"
 #include "pages/project_list/back_title_bar.h"
 #include "pages/ucenter/experts_set/expert_dialogs.h"
@@ -90,10 +91,7 @@ QList<QWidget*> ExpertsPage::cards() const
 
 void ExpertsPage::rebuild()
 {
-    while (QLayoutItem* item = m_cards->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutNow(m_cards);
     for (int index = 0; index < int(m_logic->experts().size()); ++index)
         m_cards->addWidget(buildExpertItem(index));
     m_cards->addStretch();

@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/elided_label.h"
+#include "components/common/layout_utils.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/registry.h"
 #include "pages/project_list/back_title_bar.h"
@@ -119,10 +120,7 @@ void ModelsSetPage::rebuild()
     m_notice->setText(state == ModelsSetLogic::LoadState::Loading ? QStringLiteral("正在加载模型配置...")
                                                                   : QStringLiteral("模型配置加载失败，暂不能修改"));
     m_body->setEnabled(m_logic->canChange());
-    while (QLayoutItem* item = m_cards->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutNow(m_cards);
     for (int index = 0; index < int(m_logic->modelList().size()); ++index)
         m_cards->addWidget(buildModelItem(index));
     m_cards->addStretch();

@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
+#include "components/common/layout_utils.h"
 #include "components/common/remote_image.h"
 #include "components/common/tap_area.h"
 #include "framework/registry.h"
@@ -142,13 +143,7 @@ void OpinionPage::refresh()
     if (m_field->toPlainText() != m_logic->text)
         m_field->setPlainText(m_logic->text);
     m_counter->setText(QStringLiteral("%1/%2").arg(m_logic->text.size()).arg(kOpinionMaxLength));
-    while (QLayoutItem* item = m_strip->takeAt(0)) {
-        if (QWidget* tile = item->widget()) {
-            tile->setParent(nullptr);
-            tile->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutDetached(m_strip);
     QPointer<OpinionLogic> logic = m_logic;
     for (int index = 0; index < m_logic->images.size(); ++index)
         m_strip->addWidget(imageTile(m_logic->images[index], [logic, index] {

@@ -2,6 +2,7 @@
 
 #include "components/chat/attachment_chip.h"
 #include "components/chat_engine/preview_controller.h"
+#include "components/common/layout_utils.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
 #include "pages/project_info/session_list/menu/menu_palette.h"
 #include "pages/project_info/session_list/menu/panel_slots.h"
@@ -111,11 +112,7 @@ ChatControlsPopup::ChatControlsPopup(ProjectManagerController& controller, QWidg
 void ChatControlsPopup::refresh()
 {
     for (QVBoxLayout* list : {m_creations, m_files})
-        while (list->count() > 1) {
-            QLayoutItem* item = list->takeAt(0);
-            item->widget()->deleteLater();
-            delete item;
-        }
+        clearLayout(list, 1);
     int n = 0;
     for (const auto& record : m_controller.preview().codeList) {
         const auto content = record.is_object() ? record.value("content", nlohmann::ordered_json::object())

@@ -1,6 +1,7 @@
 #include "pages/project_info/session_list/menu/left_tab_menu.h"
 
 #include "components/common/custom_hover_tooltip.h"
+#include "components/common/layout_utils.h"
 #include "framework/overlay.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -418,10 +419,7 @@ void LeftTabCom::rebuild()
         QStringLiteral("#leftTabColumn { background: #1E1D1C; border-right: 1px solid %1; }").arg(palette.divider));
     m_panelArea->setStyleSheet(QStringLiteral("#leftTabPanelArea { background: %1; border-right: 1px solid %2; }")
                                    .arg(palette.panel, palette.divider));
-    while (QLayoutItem* item = m_entries->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayoutNow(m_entries);
     const std::pair<const char*, std::pair<const char*, const char*>> entries[] = {
         {"back", {"返回上一页", "←"}},
         {"file", {"项目文件撰写", "📝"}},

@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
+#include "components/common/layout_utils.h"
 #include "components/common/plain_label.h"
 #include "framework/registry.h"
 #include "pages/project_list/back_title_bar.h"
@@ -103,10 +104,7 @@ void LogPage::refresh()
         m_title->setText(m_controller->title);
     const QList<UserLogModel>& rows = m_controller->rows;
     if (rows.size() < m_shownRows) {
-        while (QLayoutItem* item = m_rows->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayoutNow(m_rows);
         m_shownRows = 0;
     }
     for (; m_shownRows < rows.size(); ++m_shownRows)

@@ -1,6 +1,6 @@
 #include "components/file_write/chat/components/kg_com/kg_batch_pane.h"
 
-#include "components/file_write/chat/components/kg_com/kg_com_busy.h"
+#include "components/common/layout_utils.h"
 #include "components/file_write/chat/components/kg_com/kg_com_dialogs.h"
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"
 #include "components/file_write/chat/components/kg_com/kg_file_card.h"
@@ -80,7 +80,7 @@ KgBatchPane::KgBatchPane(KgComState* state, QWidget* parent)
 
 void KgBatchPane::rebuild()
 {
-    kg_busy::clearLayout(m_files);
+    clearLayout(m_files);
     if (!m_state)
         return;
     for (int i = 0; i < m_state->dragFiles.size(); ++i) {

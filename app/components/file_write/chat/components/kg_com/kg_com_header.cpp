@@ -3,8 +3,8 @@
 #include "common/theme/theme_data.h"
 #include "components/common/elided_label.h"
 #include "components/common/ios_switch.h"
+#include "components/common/layout_utils.h"
 #include "components/common/tap_area.h"
-#include "components/file_write/chat/components/kg_com/kg_com_busy.h"
 #include "components/file_write/chat/components/kg_com/kg_com_dialogs.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"
@@ -96,7 +96,7 @@ QString KgComHeader::usageText(qint64 activeNum, qint64 chatTotal)
 
 void KgComHeader::rebuild()
 {
-    kg_busy::clearLayout(m_column);
+    clearLayout(m_column);
     if (!m_state)
         return;
     switch (m_state->settings.header) {

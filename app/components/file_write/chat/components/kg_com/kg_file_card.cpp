@@ -1,7 +1,7 @@
 #include "components/file_write/chat/components/kg_com/kg_file_card.h"
 
 #include "components/common/elided_label.h"
-#include "components/file_write/chat/components/kg_com/kg_com_busy.h"
+#include "components/common/layout_utils.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_file_model.h"
 #include "components/line_icons/line_icons.h"
@@ -65,7 +65,7 @@ QString KgFileCard::failureTip() const
 
 void KgFileCard::build()
 {
-    kg_busy::clearLayout(m_row);
+    clearLayout(m_row);
     const KgComPalette palette = KgComPalette::current();
     const bool ready = kg_file::isReady(m_record);
     setCursor(ready && m_settings.checkBoxes ? Qt::PointingHandCursor : Qt::ArrowCursor);

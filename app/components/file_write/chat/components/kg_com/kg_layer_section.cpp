@@ -1,8 +1,8 @@
 #include "components/file_write/chat/components/kg_com/kg_layer_section.h"
 
 #include "components/common/image_widget.h"
+#include "components/common/layout_utils.h"
 #include "components/common/tap_area.h"
-#include "components/file_write/chat/components/kg_com/kg_com_busy.h"
 #include "components/file_write/chat/components/kg_com/kg_com_dialogs.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"
@@ -43,7 +43,7 @@ KgLayerSection::KgLayerSection(KgComState* state, int layer, QWidget* parent)
 
 void KgLayerSection::rebuild()
 {
-    kg_busy::clearLayout(m_column);
+    clearLayout(m_column);
     m_cards.clear();
     if (!m_state)
         return;

@@ -1,6 +1,7 @@
 #include "components/file_write/chat/components/share_model_box/share_model_box.h"
 
 #include "components/common/elided_label.h"
+#include "components/common/layout_utils.h"
 #include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/file_write/chat/components/kg_com/kg_com_busy.h"
@@ -162,7 +163,7 @@ void ShareModelBox::rebuildRows()
     for (int i = 0; i < m_tabs.size(); ++i)
         m_tabs[i]->setStyleSheet(i + 1 == pageType ? QStringLiteral("border:none;border-bottom:2px solid #257CFF;")
                                                    : QStringLiteral("border:none;"));
-    kg_busy::clearLayout(m_rows);
+    clearLayout(m_rows);
     for (const Json& template_ : shareModelList)
         m_rows->addWidget(row(template_));
     if (isLoading) {

@@ -1,5 +1,6 @@
 #include "pages/project_info/session_list/commpoents/kag_task/kag_task_model_box.h"
 
+#include "components/common/layout_utils.h"
 #include "components/load_more/load_more_list.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
@@ -123,13 +124,7 @@ void KAGTaskModelBox::fillWhileShort()
 
 void KAGTaskModelBox::rebuildRows()
 {
-    while (QLayoutItem* item = m_rowColumn->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_rowColumn);
     for (const nlohmann::ordered_json& job : m_jobs) {
         auto* row = new KagTaskRow(job, m_rows);
         const QString id = kagJobId(job);

@@ -1,6 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_kg/kag_section.h"
 
 #include "components/common/flow_layout.h"
+#include "components/common/layout_utils.h"
 #include "components/load_more/load_more_list.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_chat_model_box.h"
@@ -40,13 +41,7 @@ KagSection::KagSection(QString projectId, QWidget* parent)
 
 void KagSection::rebuildCards()
 {
-    while (QLayoutItem* item = m_flow->takeAt(0)) {
-        if (QWidget* card = item->widget()) {
-            card->hide();
-            card->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_flow);
     for (const nlohmann::ordered_json& record : m_controller->kgList) {
         auto* card = new KagBaseCard(record, m_cards);
         connect(card, &KagBaseCard::opened, this, [this, record] { openBase(record); });
@@ -54,10 +49,12 @@ void KagSection::rebuildCards()
         connect(card, &KagBaseCard::buildRequested, this,
             [record] { KAGTaskModelBox::open(kag_grants::textOf(record.value("id", nlohmann::ordered_json()))); });
         m_flow->addWidget(card);
+        card->show(); // at once, so the fill check below measures it
     }
     auto* add = new KagBaseCard(m_cards);
     connect(add, &KagBaseCard::opened, this, &KagSection::addKAGkg);
     m_flow->addWidget(add);
+    add->show();
     m_cards->updateGeometry();
     QTimer::singleShot(0, this, &KagSection::fillWhileShort);
 }

@@ -1,5 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_kg/material_list.h"
 
+#include "components/common/layout_utils.h"
+
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -29,15 +31,7 @@ MaterialList::MaterialList(std::function<QWidget*(int index)> buildRow, QWidget*
 
 void MaterialList::reset(int count)
 {
-    while (m_column->count() > 1) {
-        QLayoutItem* item = m_column->takeAt(0);
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->setParent(nullptr);
-            row->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutDetached(m_column, 1);
     m_count = count;
     m_built = 0;
     verticalScrollBar()->setValue(0);

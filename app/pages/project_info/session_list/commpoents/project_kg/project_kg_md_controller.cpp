@@ -3,13 +3,10 @@
 #include "framework/overlay.h"
 #include "framework/registry.h"
 #include "global.h"
-#include "pages/project_info/session_list/commpoents/project_kg/material_upload.h"
 #include "pages/project_info/session_list/session_list_controller.h"
 #include "services/project_api.h"
 #include "utils/event_bus.h"
 #include "utils/json_qt.h"
-
-#include <QPointer>
 
 ProjectKgMdController* ProjectKgMdController::shared()
 {
@@ -19,21 +16,9 @@ ProjectKgMdController* ProjectKgMdController::shared()
     return registry.put(std::make_unique<ProjectKgMdController>(), {.permanent = true});
 }
 
-QCoro::Task<void> ProjectKgMdController::getProjectKgList()
+ProjectKgMdController::ProjectKgMdController()
+    : MaterialLibraryController({.listSize = kLibrarySize, .needsProject = false})
 {
-    const quint64 serial = ++m_loadSerial;
-    QPointer<ProjectKgMdController> self(this);
-    QList<ProjectKgModel> records;
-    try {
-        nlohmann::ordered_json requestBody{{"project_id", projectId}, {"page", 1}, {"size", 999999}};
-        records = co_await ProjectAPI::getKg(std::move(requestBody));
-    } catch (const std::exception&) { // shown by the client
-        co_return;
-    }
-    if (!self || serial != m_loadSerial)
-        co_return;
-    materialList = std::move(records);
-    update();
 }
 
 void ProjectKgMdController::pageTypeChange(int type)
@@ -42,25 +27,6 @@ void ProjectKgMdController::pageTypeChange(int type)
     update();
     if (type == kLibraryPage)
         getProjectKgList();
-}
-
-QCoro::Task<void> ProjectKgMdController::onPickFile()
-{
-    const std::optional<QString> path = material_upload::pickOneFile();
-    if (!path)
-        co_return;
-    QPointer<ProjectKgMdController> self(this);
-    std::optional<Message> message = co_await material_upload::uploadAsFileMessage(*path);
-    if (self && message)
-        co_await onTapKgMenu(std::move(*message));
-}
-
-QCoro::Task<void> ProjectKgMdController::onTapKgMenu(Message message)
-{
-    QPointer<ProjectKgMdController> self(this);
-    co_await material_upload::storeMessage(projectId, std::move(message));
-    if (self)
-        co_await getProjectKgList();
 }
 
 QCoro::Task<bool> ProjectKgMdController::addToProjectKg(ProjectKgModel record, int level)
@@ -84,14 +50,4 @@ QCoro::Task<bool> ProjectKgMdController::addToProjectKg(ProjectKgModel record, i
         BusModel{QStringLiteral("addKgByContent"), jsonText(answer.value("data", nlohmann::ordered_json()))});
     Overlay::instance().showSuccess(QStringLiteral("添加成功"));
     co_return true;
-}
-
-QCoro::Task<void> ProjectKgMdController::delProjectKgList(QString id)
-{
-    QPointer<ProjectKgMdController> self(this);
-    if (!co_await material_upload::deleteRecord(id) || !self)
-        co_return;
-    materialList.removeIf([&id](const ProjectKgModel& record) { return record.id.value_or(QString()) == id; });
-    Overlay::instance().showSuccess(QStringLiteral("删除成功"));
-    update();
 }

@@ -5,38 +5,31 @@
 // and handed to every later one.
 #pragma once
 
-#include "framework/controller.h"
-#include "model/project/project_kg_model.h"
-#include "models/message.h"
+#include "pages/project_info/session_list/commpoents/project_kg/material_library_controller.h"
 
 #include <QCoroTask>
 #include <QList>
 #include <nlohmann/json.hpp>
 
-class ProjectKgMdController : public Controller {
+class ProjectKgMdController : public MaterialLibraryController {
     Q_OBJECT
 public:
     static constexpr int kLibraryPage = 1;
     static constexpr int kKagPage = 2;
     static constexpr int kExternalPage = 3;
+    // The library is loaded whole.
+    static constexpr int kLibrarySize = 999999;
 
     // The registered instance, registered now when there is none.
     static ProjectKgMdController* shared();
 
-    QString projectId;
-    QList<ProjectKgModel> materialList;
+    ProjectKgMdController();
+
     int pageType = kLibraryPage;
 
-    QCoro::Task<void> getProjectKgList();
     void pageTypeChange(int type);
-    // Asks for a file, uploads it through the IM service and stores it as a record.
-    QCoro::Task<void> onPickFile();
-    // Stores the message as a record, then reloads the library.
-    QCoro::Task<void> onTapKgMenu(Message message);
     // Adds the record to knowledge layer `level` (1 core, 2 special, 3 support); true on success.
     QCoro::Task<bool> addToProjectKg(ProjectKgModel record, int level);
-    // Asks, then deletes every row with that id (sending the management grant).
-    QCoro::Task<void> delProjectKgList(QString id);
 
     // KAG bases: the records as the server sent them, in arrival order, a page of kKgPageSize at
     // a time. One page request at a time; a short page ends the list.
@@ -64,6 +57,5 @@ public:
     QCoro::Task<bool> delKAGkg(nlohmann::ordered_json record);
 
 private:
-    quint64 m_loadSerial = 0;
     quint64 m_kgSerial = 0;
 };

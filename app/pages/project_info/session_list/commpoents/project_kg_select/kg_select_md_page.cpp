@@ -1,6 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_kg_select/kg_select_md_page.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/layout_utils.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/project_kg_select/kg_select_controller.h"
 #include "utils/dialogs/confirm_dialog.h"
@@ -95,14 +96,7 @@ kgSelectMdPage::kgSelectMdPage(const QString& projectId, int position, QWidget* 
 
 void kgSelectMdPage::rebuild()
 {
-    while (QLayoutItem* item = m_layers->takeAt(0)) {
-        if (QWidget* section = item->widget()) {
-            section->hide();
-            section->setParent(nullptr);
-            section->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutDetached(m_layers);
     for (const auto& [key, entries] : m_controller->kgData.items())
         m_layers->addWidget(layerSection(QString::fromStdString(key), entries));
     m_layers->addStretch(1);

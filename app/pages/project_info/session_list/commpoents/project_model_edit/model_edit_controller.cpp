@@ -1,6 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_model_edit/model_edit_controller.h"
 
 #include "framework/overlay.h"
+#include "pages/project_info/session_list/commpoents/project_start_point/form_check.h"
 #include "services/project_api.h"
 
 #include <QPointer>
@@ -53,19 +54,9 @@ QCoro::Task<bool> ModelEditController::saveToModel()
 
 QCoro::Task<bool> ModelEditController::addAndAnalysis()
 {
+    if (!form_check::complete(&mName, target, analysis, *m_bg))
+        co_return false;
     Overlay& overlay = Overlay::instance();
-    const auto refuse = [&overlay](const char* text) {
-        overlay.showToast(QString::fromUtf8(text));
-        return false;
-    };
-    if (mName.isEmpty())
-        co_return refuse("请输入模版名称");
-    if (target.isEmpty())
-        co_return refuse("请输入目标设定");
-    if (analysis.isEmpty())
-        co_return refuse("请输入处理框架");
-    if (m_bg->size() == 0)
-        co_return refuse("背景信息最少添加一条");
     overlay.showLoading(QStringLiteral("处理中..."));
     const Json body{{"id", id.toStdString()}, {"target", target.toStdString()}, {"bg", m_bg->list()},
         {"analysis", analysis.toStdString()}, {"project_p_id", sessionId.toStdString()}, {"is_model", 1},

@@ -113,19 +113,7 @@ void ModelEditPage::refresh()
 
 void ModelEditPage::rebuildItems()
 {
-    while (QLayoutItem* item = m_itemsFlow->takeAt(0)) {
-        if (QWidget* card = item->widget()) {
-            card->hide();
-            card->setParent(nullptr);
-            card->deleteLater();
-        }
-        delete item;
-    }
-    BgItems& items = m_controller->bg();
-    for (int index = 0; index < items.size(); ++index)
-        m_itemsFlow->addWidget(new BgItemCard(items, index, {}, m_items));
-    m_itemsFlow->addWidget(addBgItemCard([&items] { items.addBgItem(); }, m_items));
-    m_items->updateGeometry();
+    fillBgItemCards(m_itemsFlow, m_items, m_controller->bg(), {});
 }
 
 void ModelEditPage::save()

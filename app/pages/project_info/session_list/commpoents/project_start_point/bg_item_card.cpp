@@ -1,12 +1,14 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/bg_item_card.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/layout_utils.h"
 #include "pages/project_info/session_list/commpoents/project_kg/material_upload.h"
 #include "widgets/progress_ring.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -28,6 +30,18 @@ QPushButton* actionCell(const QString& icon, const QString& label, QWidget* pare
     cell->setStyleSheet(QStringLiteral("QPushButton{border:1px dashed #C5CAD6;border-radius:8px;"
                                        "background:transparent;font-size:12px;}"));
     return cell;
+}
+
+QWidget* addBgItemCard(std::function<void()> onAdd, QWidget* parent)
+{
+    auto* card = new QPushButton(QStringLiteral("＋\n新增背景信息"), parent);
+    card->setObjectName(QStringLiteral("addBgItem"));
+    card->setFixedSize(BgItemCard::kWidth, BgItemCard::kHeight);
+    card->setCursor(Qt::PointingHandCursor);
+    card->setStyleSheet(QStringLiteral("QPushButton{border:1px dashed #C5CAD6;border-radius:10px;"
+                                       "background:transparent;font-size:14px;color:#99A0B4;}"));
+    QObject::connect(card, &QPushButton::clicked, card, [onAdd = std::move(onAdd)] { onAdd(); });
+    return card;
 }
 
 } // namespace
@@ -178,14 +192,11 @@ void BgItemCard::pickFile()
         m_items.changeFiles(m_index, *path);
 }
 
-QWidget* addBgItemCard(std::function<void()> onAdd, QWidget* parent)
+void fillBgItemCards(QLayout* flow, QWidget* parent, BgItems& items, std::function<void(int index)> openPicker)
 {
-    auto* card = new QPushButton(QStringLiteral("＋\n新增背景信息"), parent);
-    card->setObjectName(QStringLiteral("addBgItem"));
-    card->setFixedSize(BgItemCard::kWidth, BgItemCard::kHeight);
-    card->setCursor(Qt::PointingHandCursor);
-    card->setStyleSheet(QStringLiteral("QPushButton{border:1px dashed #C5CAD6;border-radius:10px;"
-                                       "background:transparent;font-size:14px;color:#99A0B4;}"));
-    QObject::connect(card, &QPushButton::clicked, card, [onAdd = std::move(onAdd)] { onAdd(); });
-    return card;
+    clearLayoutDetached(flow);
+    for (int index = 0; index < items.size(); ++index)
+        flow->addWidget(new BgItemCard(items, index, openPicker, parent));
+    flow->addWidget(addBgItemCard([&items] { items.addBgItem(); }, parent));
+    parent->updateGeometry();
 }

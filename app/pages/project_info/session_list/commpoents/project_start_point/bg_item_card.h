@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+class QLayout;
+
 class BgItemCard : public QWidget {
     Q_OBJECT
 public:
@@ -32,5 +34,6 @@ private:
     std::function<void(int index)> m_openPicker;
 };
 
-// The add card (278 x 252): a plus sign over "新增背景信息".
-QWidget* addBgItemCard(std::function<void()> onAdd, QWidget* parent = nullptr);
+// Fills `flow` (emptied first) with a card for every item and, last, the add card (278 x 252: a
+// plus sign over "新增背景信息"); the cards are children of `parent`. `openPicker` as for BgItemCard.
+void fillBgItemCards(QLayout* flow, QWidget* parent, BgItems& items, std::function<void(int index)> openPicker);

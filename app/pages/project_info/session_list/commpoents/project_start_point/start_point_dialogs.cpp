@@ -1,5 +1,6 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialogs.h"
 
+#include "components/common/layout_utils.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
@@ -79,14 +80,7 @@ TemplateListView::TemplateListView(StartPointController& controller, QWidget* pa
 
 void TemplateListView::rebuildRows()
 {
-    while (QLayoutItem* item = m_rows->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->setParent(nullptr);
-            row->deleteLater();
-        }
-        delete item;
-    }
+    clearLayoutDetached(m_rows);
     const std::string selected = templateText(m_controller.selectedModel, "id").toStdString();
     for (const auto& row : m_controller.modelRows)
         m_rows->addWidget(templateRow(row, !selected.empty() && templateText(row, "id").toStdString() == selected));

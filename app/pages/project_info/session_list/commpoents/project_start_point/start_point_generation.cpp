@@ -4,6 +4,7 @@
 #include "framework/registry.h"
 #include "global.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
+#include "pages/project_info/session_list/commpoents/project_start_point/form_check.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/report_chat_hand_over.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_controller.h"
 #include "pages/project_info/session_list/session_list_controller.h"
@@ -162,27 +163,19 @@ QCoro::Task<bool> StartPointController::startAnalysis()
 
 QCoro::Task<bool> StartPointController::addAndAnalysis(int flag)
 {
+    if (!form_check::complete(flag == 1 ? &templateName : nullptr, target, analysis, *m_bg))
+        co_return false;
     Overlay& overlay = Overlay::instance();
-    const auto refuse = [&overlay](const char* text) {
-        overlay.showToast(QString::fromUtf8(text));
-        return false;
-    };
-    if (flag == 1 && templateName.isEmpty())
-        co_return refuse("请输入模版名称");
-    if (target.isEmpty())
-        co_return refuse("请输入目标设定");
-    if (analysis.isEmpty())
-        co_return refuse("请输入处理框架");
-    if (m_bg->size() == 0)
-        co_return refuse("背景信息最少添加一条");
     Registry& registry = Registry::instance();
     if (flag == 0) {
         const bool ready = !sessionId.isEmpty() || !reportId.isEmpty()
             ? (sessionId.isEmpty() || registry.isRegistered<ProjectManagerController>())
                 && (reportId.isEmpty() || registry.isRegistered<ReportChatHandOver>())
             : registry.isRegistered<SessionListController>();
-        if (!ready)
-            co_return refuse("无法开始处理：会话未就绪");
+        if (!ready) {
+            overlay.showToast(QStringLiteral("无法开始处理：会话未就绪"));
+            co_return false;
+        }
     }
     overlay.showLoading(QStringLiteral("处理中..."));
     QPointer<StartPointController> self(this);

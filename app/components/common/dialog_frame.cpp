@@ -1,0 +1,22 @@
+#include "components/common/dialog_frame.h"
+
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+
+QVBoxLayout* dialogFrame(QWidget* dialog, const QMargins& margins)
+{
+    dialog->setAttribute(Qt::WA_StyledBackground);
+    dialog->setStyleSheet(QStringLiteral("#%1 { background: white; border-radius: 12px; }").arg(dialog->objectName()));
+    auto* column = new QVBoxLayout(dialog);
+    column->setContentsMargins(margins);
+    return column;
+}
+
+QLabel* dialogTitle(const QString& text, int px)
+{
+    auto* title = new QLabel(text);
+    title->setAlignment(Qt::AlignCenter);
+    title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: bold;").arg(px));
+    return title;
+}
