@@ -380,25 +380,7 @@ void ChatView::connectCard(MessageCard* card)
         c->sendMsg(SendMode::Normal);
     });
     connect(card, &MessageCard::expertFullViewRequested, this, &ChatView::openExpertFullView);
-    connect(card, &MessageCard::hoverChanged, this, [this](int index, bool hovered) {
-        chat_card::ViewState state = m_list->viewState();
-        if (state.hoverIndex == index && state.itemHover == hovered)
-            return;
-        const int previous = state.hoverIndex;
-        state.hoverIndex = index;
-        state.itemHover = hovered;
-        m_list->setViewStateQuietly(state);
-        QStringList ids{m_controller->engine().config().rebuildId(index)};
-        if (previous != index && previous >= 0)
-            ids << m_controller->engine().config().rebuildId(previous);
-        QMetaObject::invokeMethod(
-            m_list,
-            [list = QPointer<MessageList>(m_list), ids] {
-                if (list)
-                    list->rebuild(ids);
-            },
-            Qt::QueuedConnection);
-    });
+    connect(card, &MessageCard::hoverChanged, m_list, &MessageList::hoverChange);
 }
 
 // One expert's answer in a dialog 720 wide and 60 % of the window high, following its pushes.
