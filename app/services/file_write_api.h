@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 class FileWriteAPI {
 public:
@@ -44,7 +45,8 @@ public:
     static QCoro::Task<Json> getExpertChatList(Json query);
     static QCoro::Task<Json> switchExpertHistoryList(Json body);
     static QCoro::Task<bool> resetExpertChat(Json body);
-    static QCoro::Task<Json> getKgChatList(Json query);
-    static QCoro::Task<Json> switchKgHistoryList(Json body);
+    // The external-information chat's messages; nothing when the request failed (shown already).
+    static QCoro::Task<std::optional<Json>> getKgChatList(Json query);
+    static QCoro::Task<std::optional<Json>> switchKgHistoryList(Json body);
     static QCoro::Task<bool> resetKgChat(Json body);
 };

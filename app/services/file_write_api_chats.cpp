@@ -44,14 +44,26 @@ QCoro::Task<bool> FileWriteAPI::resetExpertChat(Json body)
     return api::flag(api::post("/im-p/api/v1/expert/chat/delete", std::move(body)));
 }
 
-QCoro::Task<Json> FileWriteAPI::getKgChatList(Json query)
+namespace {
+
+// The message list of a successful answer; nothing when the server refused.
+QCoro::Task<std::optional<Json>> kgChatMessages(api::Call call)
 {
-    return api::typed(api::get("/im-p/api/v1/project/kg/chat/log", std::move(query)), "/data", Json::array());
+    return api::answer<std::optional<Json>>(std::move(call), std::nullopt, [](const api::Envelope& envelope) {
+        return std::optional<Json>(api::typedAt(envelope, "/data", Json::array()));
+    });
 }
 
-QCoro::Task<Json> FileWriteAPI::switchKgHistoryList(Json body)
+} // namespace
+
+QCoro::Task<std::optional<Json>> FileWriteAPI::getKgChatList(Json query)
 {
-    return api::typed(api::post("/im-p/api/v1/project/kg/chat/switch", std::move(body)), "/data", Json::array());
+    return kgChatMessages(api::get("/im-p/api/v1/project/kg/chat/log", std::move(query)));
+}
+
+QCoro::Task<std::optional<Json>> FileWriteAPI::switchKgHistoryList(Json body)
+{
+    return kgChatMessages(api::post("/im-p/api/v1/project/kg/chat/switch", std::move(body)));
 }
 
 QCoro::Task<bool> FileWriteAPI::resetKgChat(Json body)

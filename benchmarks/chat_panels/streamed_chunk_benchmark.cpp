@@ -1,11 +1,16 @@
 // The view's share of one streamed chunk in the expert panel: the last answer's text grows and
 // the list rebuilds the card named by the chunk's update id, after 10, 100 and 1,000 messages.
-// Flat when only the last card is rebuilt, whatever the conversation's length. Offscreen.
+// Flat when only the last card is rebuilt, whatever the conversation's length. And one frame of
+// the cards in view of the external-information panel's list after 100, 1,000 and 10,000
+// messages: flat when only what is in view is drawn. Offscreen.
 #include "components/chat/message_list.h"
 #include "components/chat_engine/chat_engine.h"
+#include "components/eic/chat/eic_chat_config.h"
 #include "components/expert/chat/expert_chat_config.h"
 
 #include <QApplication>
+#include <QPixmap>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -40,6 +45,25 @@ void ChunkPerConversationLength(benchmark::State& bench)
     }
 }
 BENCHMARK(ChunkPerConversationLength)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The external-information panel's list scrolled to its end: one frame of the cards in view.
+void VisibleCardsFrame(benchmark::State& bench)
+{
+    ChatEngine engine(eic_chat::config());
+    engine.setMessages(panelConversation(int(bench.range(0))));
+    MessageList list(engine);
+    list.resize(800, 600);
+    list.show();
+    QApplication::processEvents();
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    for (auto _ : bench) {
+        const QPixmap frame = list.viewport()->grab();
+        benchmark::DoNotOptimize(frame.cacheKey());
+    }
+    bench.counters["cards"] = list.cardCount();
+}
+BENCHMARK(VisibleCardsFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

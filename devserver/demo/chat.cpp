@@ -142,9 +142,11 @@ void installChat(DevServer& server)
             processed["content"] = "（演示）已提取的文字内容。";
             processed["project_id"] = textOf(body, "project_id");
             processed["type"] = 2;
-            QTimer::singleShot(300, &server, [&server, processed] {
+            // A name with "fail" in it stands for a file the server cannot read.
+            const char* status = textOf(body, "name").find("fail") == std::string::npos ? "success" : "failed";
+            QTimer::singleShot(300, &server, [&server, processed, status] {
                 server.socket().send(
-                    QStringLiteral("thread_project_kg"), Json{{"status", "success"}, {"data", processed}});
+                    QStringLiteral("thread_project_kg"), Json{{"status", status}, {"data", processed}});
             });
         }
         return Reply::envelope(Json{{"status", "start"}, {"data", record}});

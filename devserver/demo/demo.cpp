@@ -28,6 +28,7 @@ void install(DevServer& server)
     installWorkflowChat(server);
     installKag(server);
     installExpertChat(server);
+    installEicChat(server);
     installChatMedia(server);
     installReportChat(server);
 }

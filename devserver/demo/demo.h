@@ -71,6 +71,7 @@ void installKag(DevServer& server);
 // The chat panels: the expert conversation, the association switch, the ticked-file count, and
 // the report amendment with its history.
 void installExpertChat(DevServer& server);
+void installEicChat(DevServer& server);
 // A project's association-knowledge switch as the expert panel last saved it (1 at first).
 int associationKnowledge(const QString& projectId);
 // The user agreement, the privacy policy and the tutorial page.

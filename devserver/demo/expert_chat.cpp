@@ -3,6 +3,7 @@
 // answers as siblings, branch switches and deletion; the association switch kept per project and
 // the ticked-file count (0 or 2 by project); and the report amendment streamed in five steps over
 // four tasks half a second apart ("出错" in a text fails it), its runs kept for the history.
+#include "devserver/demo/chat_tree.h"
 #include "devserver/demo/demo.h"
 #include "devserver/demo/requests.h"
 #include "devserver/demo/session.h"
@@ -22,116 +23,36 @@ constexpr auto kExpertDemoAnswer = "以下是梳理后的**项目推进流程**�
                                    "<rect width=\"120\" height=\"40\" rx=\"6\" fill=\"#6366F1\"/></svg>\n```\n\n"
                                    "建议先确认 `调研范围`，再分配撰写任务。";
 
-struct ExpertNode {
-    std::string role;
-    std::string content;
-    std::string parent; // empty for the root
-    std::vector<std::string> children;
-    std::string ex;
-};
-
-// One project's conversation tree and the branch shown.
-struct ExpertTree {
-    QMap<QString, ExpertNode> nodes;
-    std::string root;
-    std::string leaf;
-};
-
 struct ExpertChatDemo {
-    QMap<QString, ExpertTree> trees; // project id -> tree
+    QMap<QString, ChatTree> trees; // project id -> conversation
     QMap<QString, int> association; // project id -> the switch
     QMap<QString, Json> amendmentRuns; // report id -> runs, newest first
     int nextId = 300001;
 };
 
-std::string expertPath(const ExpertTree& tree, std::string id)
+ChatTree& expertTree(ExpertChatDemo& demo, const QString& project)
 {
-    std::string path = id;
-    while (!tree.nodes[QString::fromStdString(id)].parent.empty()) {
-        id = tree.nodes[QString::fromStdString(id)].parent;
-        path = id + "_" + path;
-    }
-    return path;
-}
-
-std::string joinedChildren(const ExpertNode& node)
-{
-    std::string ids;
-    for (const std::string& child : node.children)
-        ids += (ids.empty() ? "" : "_") + child;
-    return ids;
-}
-
-Json expertMessage(const ExpertTree& tree, const std::string& id)
-{
-    const ExpertNode& node = tree.nodes[QString::fromStdString(id)];
-    return Json{{"role", node.role}, {"id", id}, {"content", {{"content", node.content}, {"think", ""}}},
-        {"level_ids", joinedChildren(node)}, {"path", expertPath(tree, id)},
-        {"pid", node.parent.empty() ? "0" : node.parent}, {"ex", node.ex}};
-}
-
-ExpertTree& expertTree(ExpertChatDemo& demo, const QString& project)
-{
-    ExpertTree& tree = demo.trees[project];
-    if (tree.root.empty()) {
-        tree.root = std::to_string(demo.nextId++);
-        tree.nodes[QString::fromStdString(tree.root)] = ExpertNode{"assistant", "项目对话开始", {}, {}, ""};
-        tree.leaf = tree.root;
-    }
+    ChatTree& tree = demo.trees[project];
+    if (!tree.hasRoot())
+        tree.plantRoot(demo.nextId, "项目对话开始");
     return tree;
-}
-
-Json expertLog(const ExpertTree& tree)
-{
-    std::vector<std::string> ids;
-    for (std::string id = tree.leaf; !id.empty(); id = tree.nodes[QString::fromStdString(id)].parent)
-        ids.insert(ids.begin(), id);
-    Json list = Json::array();
-    for (const std::string& id : ids)
-        list.push_back(expertMessage(tree, id));
-    return list;
-}
-
-std::string addNode(ExpertChatDemo& demo, ExpertTree& tree, const std::string& parent, ExpertNode node)
-{
-    const std::string id = std::to_string(demo.nextId++);
-    node.parent = parent;
-    tree.nodes[QString::fromStdString(id)] = std::move(node);
-    tree.nodes[QString::fromStdString(parent)].children.push_back(id);
-    return id;
 }
 
 Reply expertStream(ExpertChatDemo& demo, const RecordedRequest& request)
 {
     const Json body = bodyOf(request);
-    ExpertTree& tree = expertTree(demo, QString::fromStdString(textOf(body, "project_id")));
-    const std::string retry = textOf(body, "retry_id");
-    std::string parent = textOf(body, "pid");
-    if (!tree.nodes.contains(QString::fromStdString(parent)))
-        parent = tree.leaf;
-    std::string question;
-    if (!retry.empty()) {
-        question = parent; // a regeneration answers the same question again
-    } else {
-        question
-            = addNode(demo, tree, parent, ExpertNode{"user", textOf(body, "inp"), {}, {}, textOf(body, "ex", "[]")});
-    }
-    const std::string answer = addNode(demo, tree, question, ExpertNode{"assistant", kExpertDemoAnswer, {}, {}, ""});
-    tree.leaf = answer;
+    ChatTree& tree = expertTree(demo, QString::fromStdString(textOf(body, "project_id")));
+    const ChatTreeTurn turn = tree.addTurn(demo.nextId, body, kExpertDemoAnswer);
 
     QByteArray stream = streamEvent({{"event", "think"}, {"data", "先回顾项目资料，再给出建议。"}});
-    if (retry.empty()) {
-        Json asked = expertMessage(tree, question);
-        stream += streamEvent({{"event", "message"}, {"role", "user"}, {"id", question}, {"ex", asked["ex"]},
-            {"path", asked["path"]}, {"level_ids", asked["level_ids"]}, {"data", asked["content"]}});
-    }
+    if (!turn.regenerated)
+        stream += tree.questionEvent(turn.question);
     const QString text = QString::fromUtf8(kExpertDemoAnswer);
-    const std::string answerPath = expertPath(tree, answer);
+    const std::string answerPath = tree.path(turn.answer);
     for (qsizetype at = 0; at < text.size(); at += 16)
-        stream += streamEvent({{"event", "message"}, {"role", "assistant"}, {"id", answer}, {"path", answerPath},
+        stream += streamEvent({{"event", "message"}, {"role", "assistant"}, {"id", turn.answer}, {"path", answerPath},
             {"level_ids", ""}, {"data", {{"content", text.mid(at, 16).toStdString()}}}});
-    stream += streamEvent(
-        {{"event", "father"}, {"level_ids", joinedChildren(tree.nodes[QString::fromStdString(question)])}});
+    stream += streamEvent({{"event", "father"}, {"level_ids", tree.children(turn.question)}});
     stream += streamEvent(
         {{"event", "end"}, {"data", {{"content", kExpertDemoAnswer}, {"think", "先回顾项目资料，再给出建议。"}}}});
     QList<int> cuts;
@@ -223,22 +144,15 @@ void installExpertChat(DevServer& server)
     std::shared_ptr<ExpertChatDemo> demo = expertChatDemo() = std::make_shared<ExpertChatDemo>();
     demo->amendmentRuns[QStringLiteral("501")] = seededAmendmentRuns();
     server.route("GET", "/im-p/api/v1/expert/chat/log", signedIn([demo](const RecordedRequest& request) {
-        return Reply::envelope(expertLog(expertTree(*demo, QString::fromStdString(queryText(request, "project_id")))));
+        return Reply::envelope(expertTree(*demo, QString::fromStdString(queryText(request, "project_id"))).log());
     }));
     server.route("POST", "/im-p/api/v1/expert/chat/stream",
         signedIn([demo](const RecordedRequest& request) { return expertStream(*demo, request); }));
     server.route("POST", "/im-p/api/v1/expert/chat/switch", signedIn([demo](const RecordedRequest& request) {
         const std::string path = textOf(bodyOf(request), "path");
-        const std::string last = path.substr(path.rfind('_') == std::string::npos ? 0 : path.rfind('_') + 1);
-        for (ExpertTree& tree : demo->trees) {
-            if (!tree.nodes.contains(QString::fromStdString(last)))
-                continue;
-            std::string leaf = last;
-            while (!tree.nodes[QString::fromStdString(leaf)].children.empty())
-                leaf = tree.nodes[QString::fromStdString(leaf)].children.back();
-            tree.leaf = leaf;
-            return Reply::envelope(expertLog(tree));
-        }
+        for (ChatTree& tree : demo->trees)
+            if (tree.switchTo(path))
+                return Reply::envelope(tree.log());
         return Reply::failure(1, "分支不存在");
     }));
     server.route("POST", "/im-p/api/v1/expert/chat/delete", signedIn([demo](const RecordedRequest& request) {

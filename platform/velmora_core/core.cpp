@@ -173,7 +173,8 @@ void Core::releaseAnswers(bool reversed)
 json Core::testState() const
 {
     std::lock_guard lock(mutex_);
-    return {{"initCalls", initCalls_}, {"config", initConfig_}, {"heldAnswers", held_.size()}};
+    return {{"initCalls", initCalls_}, {"config", initConfig_}, {"heldAnswers", held_.size()},
+        {"signedIn", self_.has_value()}};
 }
 
 int64_t nowMs()

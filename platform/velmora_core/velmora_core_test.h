@@ -4,7 +4,7 @@
  *
  * Commands ("command" key):
  *   "state"          -> {"initCalls": n, "config": the last InitSDK configuration text,
- *                       "heldAnswers": n}
+ *                       "heldAnswers": n, "signedIn": bool}
  *   "holdAnswers"    {"hold": bool}: answers wait until released; events still go out
  *   "releaseAnswers" {"reversed": bool}: sends the held answers, optionally last first
  *   "addUser"        {"userID", "nickname", "faceURL"}

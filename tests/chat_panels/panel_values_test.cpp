@@ -18,6 +18,8 @@ TEST(PanelLayout, PaneInsetToolbarAnchorAndDragBand)
     EXPECT_EQ(panel_layout::columnRightInset(true), 540);
     EXPECT_EQ(panel_layout::columnRightInset(false), 10);
     EXPECT_EQ(panel_layout::toolBarPosition(QPointF(300, 200)), QPointF(180, 220));
+    // The external-information panel's, unclamped: 100 px from the window's left edge gives -60.
+    EXPECT_EQ(panel_layout::toolBarPosition(QPointF(100, 200), panel_layout::kEicToolBarOffset), QPointF(-60, 170));
     struct Band {
         double y;
         int direction;

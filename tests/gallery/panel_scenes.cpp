@@ -9,15 +9,19 @@
 #include "components/chat/message_list.h"
 #include "components/chat_engine/chat_engine.h"
 #include "components/chat_engine/preview_controller.h"
+#include "components/eic/chat/eic_chat_view.h"
+#include "components/eic/chat/eic_chat_view_controller.h"
 #include "components/expert/chat/expert_chat_view.h"
 #include "components/expert/chat/expert_chat_view_controller.h"
 #include "components/floating_expert/floating_expert.h"
 #include "framework/router.h"
+#include "pages/project_info/session_list/commpoents/project_kg/project_notice_md_page.h"
 #include "utils/event_bus.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -38,6 +42,18 @@ void panelSceneUntil(QObject* owner, std::function<bool()> step)
             timer->stop();
     });
     timer->start();
+}
+
+// Opens the pane on the preview of the last answer's first code tile; false until it has one.
+bool previewLastAnswersCode(const MessageList& list, const ChatEngine& engine, PreviewController& preview)
+{
+    MessageCard* card = list.card(engine.messages().size() - 1);
+    auto* body = card ? card->findChild<AnswerBody*>() : nullptr;
+    if (!body || body->codes().empty())
+        return false;
+    preview.sandboxData = body->codes().front();
+    preview.showSandboxChange(true, PreviewController::kPreviewTab);
+    return true;
 }
 
 // The expert panel; with "ask", one question is sent and, once answered, the first code tile's
@@ -62,14 +78,7 @@ QWidget* expertPanelScene()
         }
         if (c.engine().isAnswering())
             return false;
-        const int last = c.engine().messages().size() - 1;
-        MessageCard* card = panel->messageList()->card(last);
-        auto* body = card ? card->findChild<AnswerBody*>() : nullptr;
-        if (!body || body->codes().empty())
-            return false;
-        c.preview().sandboxData = body->codes().front();
-        c.preview().showSandboxChange(true, PreviewController::kPreviewTab);
-        return true;
+        return previewLastAnswersCode(*panel->messageList(), c.engine(), c.preview());
     });
     return view;
 }
@@ -114,6 +123,30 @@ QWidget* amendmentHistoryScene()
     return page;
 }
 
+// The material panel on its section "外部信息收集": the demo's conversation on its two-answer
+// branch, the answer's code tile previewed in the pane.
+QWidget* eicChatScene()
+{
+    auto* page = new QWidget;
+    page->setAutoFillBackground(true);
+    auto* column = new QVBoxLayout(page);
+    auto* materials = new ProjectNoticeMdPage(panelSceneArgument("project", "3106"), page);
+    column->addWidget(materials);
+    QPointer<ProjectNoticeMdPage> panel(materials);
+    panelSceneUntil(page, [panel] {
+        auto* section = panel->findChild<QPushButton*>(QStringLiteral("section3"));
+        auto* view = panel->findChild<EICChatView*>();
+        if (!view) {
+            if (section)
+                section->click();
+            return false;
+        }
+        EICChatViewController& c = *view->controller();
+        return previewLastAnswersCode(*view->messageList(), c.engine(), c.preview());
+    });
+    return page;
+}
+
 // A report page stand-in under the floating expert host, which opens the expert panel.
 QWidget* floatingExpertScene()
 {
@@ -134,5 +167,6 @@ std::vector<RouteEntry> panelScenes()
     return {galleryRoute(QStringLiteral("/gallery/expert_panel"), expertPanelScene),
         galleryRoute(QStringLiteral("/gallery/amendment_panel"), amendmentPanelScene),
         galleryRoute(QStringLiteral("/gallery/amendment_history"), amendmentHistoryScene),
-        galleryRoute(QStringLiteral("/gallery/floating_expert"), floatingExpertScene)};
+        galleryRoute(QStringLiteral("/gallery/floating_expert"), floatingExpertScene),
+        galleryRoute(QStringLiteral("/gallery/eic_chat"), eicChatScene)};
 }

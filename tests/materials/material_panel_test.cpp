@@ -4,6 +4,9 @@
 #include "materials_fixture.h"
 
 #include "components/chat/layer_dialog.h"
+#include "components/chat/message_list.h"
+#include "components/eic/chat/eic_chat_view.h"
+#include "components/eic/chat/eic_chat_view_controller.h"
 #include "im_fixture.h"
 #include "pages/project_info/session_list/commpoents/project_kg/material_list.h"
 #include "pages/project_info/session_list/commpoents/project_kg/project_kg_md_controller.h"
@@ -164,7 +167,13 @@ TEST_F(MaterialPanelTest, SectionsSwitchAndClosingForgetsTheGrantsButKeepsTheCon
     panel->findChild<QPushButton*>(QStringLiteral("section3"))->click();
     EXPECT_EQ(controller->pageType, ProjectKgMdController::kExternalPage);
     EXPECT_FALSE(panel->materialList()->isVisible());
-    EXPECT_NE(panel->findChild<QWidget*>(QStringLiteral("materialSectionPlaceholder")), nullptr);
+    // The section is the external-information chat with the project's conversation from the demo.
+    auto* eic = panel->findChild<EICChatView*>();
+    ASSERT_NE(eic, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return eic->messageList()->cardCount() == 3; }));
+    EXPECT_EQ(eic->controller()->engine().messages().at(2)["id"], "400004");
+    EXPECT_EQ(eic->chip()->text(), QStringLiteral("外部信息收集 ⌄"));
+    EXPECT_TRUE(waitUntil([&] { return !eic->controller()->projectInfo.name.isEmpty(); }));
     EXPECT_EQ(server.requestsTo(kLibraryPath).size(), loads);
     panel->findChild<QPushButton*>(QStringLiteral("section1"))->click();
     panel->findChild<QPushButton*>(QStringLiteral("section1"))->click();
@@ -174,6 +183,7 @@ TEST_F(MaterialPanelTest, SectionsSwitchAndClosingForgetsTheGrantsButKeepsTheCon
     Global::setStorageStrModel(QStringLiteral("kg_uuid"), "grant-1");
     Global::setStorageStrModel(QStringLiteral("kg_project_uuids"), "{\"b1\":\"g\"}");
     delete panel;
+    Registry::instance().remove<EICChatViewController>();
     EXPECT_EQ(Global::getStorageStrModel(QStringLiteral("kg_uuid")), QString());
     EXPECT_EQ(Global::getStorageStrModel(QStringLiteral("kg_project_uuids")), QStringLiteral("{}"));
     EXPECT_FALSE(LoacalStorage::instance().getJSON(QStringLiteral("kg_uuid")).has_value()); // never on disk
@@ -181,7 +191,9 @@ TEST_F(MaterialPanelTest, SectionsSwitchAndClosingForgetsTheGrantsButKeepsTheCon
     ProjectNoticeMdPage* reopened = openPanel();
     EXPECT_EQ(&reopened->controller(), controller);
     EXPECT_EQ(controller->pageType, ProjectKgMdController::kExternalPage); // as last left
+    EXPECT_NE(reopened->findChild<EICChatView*>(), nullptr);
     delete reopened;
+    Registry::instance().remove<EICChatViewController>();
 }
 
 TEST_F(MaterialPanelTest, AThousandRecordsBuildOnlyTheirFirstRows)

@@ -92,9 +92,9 @@ const std::vector<Operation> kChats{
     post("resetExpertChat", "/im-p/api/v1/expert/chat/delete", {{"expert_id", "e1"}, {"project_id", "3106"}},
         op(&FileWriteAPI::resetExpertChat), flag()),
     get("getKgChatList", "/im-p/api/v1/project/kg/chat/log", {{"project_id", "3106"}}, op(&FileWriteAPI::getKgChatList),
-        data(kChat)),
+        value(kChat, kChat, Json())),
     post("switchKgHistoryList", "/im-p/api/v1/project/kg/chat/switch", {{"project_id", "3106"}, {"path", "c1"}},
-        op(&FileWriteAPI::switchKgHistoryList), data(kChat)),
+        op(&FileWriteAPI::switchKgHistoryList), value(kChat, kChat, Json())),
     post("resetKgChat", "/im-p/api/v1/project/kg/chat/delete", {{"project_id", "3106"}}, op(&FileWriteAPI::resetKgChat),
         flag()),
 };

@@ -170,7 +170,11 @@ TEST_F(NoticeTest, TheListComesBackAfterCreatingThenArchivingAProject)
     form->submitButton()->click();
     ASSERT_TRUE(waitUntil([] { return im_fixture::control({{"command", "state"}}).value("heldAnswers", 0) > 0; }));
     eventBus().fire(BusModel{QStringLiteral("project_create")});
-    ASSERT_TRUE(waitUntil([] { return im_fixture::control({{"command", "state"}}).value("heldAnswers", 0) > 1; }));
+    // The sign-out itself has run (its answer held), not only other answers.
+    ASSERT_TRUE(waitUntil([] {
+        const auto state = im_fixture::control({{"command", "state"}});
+        return state.value("heldAnswers", 0) > 1 && !state.value("signedIn", true);
+    }));
     im_fixture::control({{"command", "releaseAnswers"}, {"reversed", false}});
     im_fixture::control({{"command", "holdAnswers"}, {"hold", false}});
     EXPECT_TRUE(waitUntil(listShown));

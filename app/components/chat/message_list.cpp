@@ -51,10 +51,23 @@ void MessageList::rebuild(const QStringList& ids)
         return;
     }
     for (MessageCard* card : m_cards)
-        delete card;
+        retire(card);
     m_cards.assign(size_t(count), nullptr);
     for (int i = 0; i < count; ++i)
         rebuildCard(i);
+}
+
+// A card goes once control is back in the event loop: the change that rebuilds it may come from
+// one of its own signals (the edit's "保存" ends the edit, then asks for the resend).
+void MessageList::retire(MessageCard* card)
+{
+    if (!card)
+        return;
+    m_column->removeWidget(card);
+    // Hidden under the pointer it would report a leave, and its hover rebuild the card again.
+    disconnect(card, &MessageCard::hoverChanged, nullptr, nullptr);
+    card->hide();
+    card->deleteLater();
 }
 
 void MessageList::rebuildCard(int index)
@@ -63,7 +76,7 @@ void MessageList::rebuildCard(int index)
     auto* card = new MessageCard(m_engine, index, m_state, m_content, old);
     if (old) {
         m_column->replaceWidget(old, card);
-        delete old;
+        retire(old);
     } else {
         m_column->insertWidget(index, card, 0, Qt::AlignHCenter);
     }

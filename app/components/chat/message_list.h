@@ -36,6 +36,7 @@ signals:
 
 private:
     void rebuildCard(int index);
+    void retire(MessageCard* card);
 
     ChatEngine& m_engine;
     chat_card::ViewState m_state;

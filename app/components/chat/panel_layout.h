@@ -1,4 +1,4 @@
-// The chat panels' geometry (expert, amendment, knowledge base): the header, the preview pane
+// The chat panels' geometry (expert, amendment, external information): the header, the preview pane
 // beside the conversation, the selection toolbar's anchor and the drag auto-scroll band. Pure.
 #pragma once
 
@@ -17,10 +17,15 @@ inline int columnRightInset(bool showSandbox)
     return showSandbox ? kPaneWidth : kColumnInset;
 }
 
-// The selection toolbar's top-left corner for a pointer released at `at` (body coordinates).
-inline QPointF toolBarPosition(QPointF at)
+// Where the selection toolbar's top-left corner sits from the point a selection was released at:
+// the expert panel's (x - 120, y + 20), the external-information panel's (x - 160, y - 30).
+inline constexpr QPointF kExpertToolBarOffset{-120, 20};
+inline constexpr QPointF kEicToolBarOffset{-160, -30};
+
+// The selection toolbar's top-left corner for a pointer released at `at`, in the same coordinates.
+inline QPointF toolBarPosition(QPointF at, QPointF offset = kExpertToolBarOffset)
 {
-    return {at.x() - 120, at.y() + 20};
+    return at + offset;
 }
 
 // -1 in the top 5 % of the window's height, +1 below 80 %, else 0 (both bounds strict).

@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QPushButton>
 
 SelectionToolBar::SelectionToolBar(std::function<QString()> projectId, std::function<QString()> selectedText,
@@ -41,12 +42,11 @@ SelectionToolBar::SelectionToolBar(std::function<QString()> projectId, std::func
         addTool(QStringLiteral("添加到正文"), std::move(addToBody));
     addTool(QStringLiteral("复制"), &SelectionToolBar::copyText);
     addTool(QStringLiteral("添加知识库"), [this](const QString& text) {
-        [](QString projectId, QString text) -> QCoro::Task<void> {
-            const int level = co_await layer_dialog::chooseLayer();
-            if (level != 0)
-                co_await knowledge_actions::createProjectMaterialByContent(
-                    projectId, text, level, knowledge_actions::ActiveFlag::Integer);
-        }(m_projectId(), text);
+        [](QPointer<SelectionToolBar> bar, QString projectId, QString text) -> QCoro::Task<void> {
+            const bool added = co_await addKnowledgeAtLayer(projectId, text);
+            if (added && bar)
+                emit bar->knowledgeAdded();
+        }(this, m_projectId(), text);
     });
     addTool(QStringLiteral("添加资料库"),
         [this](const QString& text) { knowledge_actions::onTapKgMenu(m_projectId(), text); });
@@ -57,4 +57,14 @@ void SelectionToolBar::copyText(const QString& text)
 {
     QApplication::clipboard()->setText(text);
     Overlay::instance().showToast(QStringLiteral("已复制到剪贴板"));
+}
+
+QCoro::Task<bool> SelectionToolBar::addKnowledgeAtLayer(QString projectId, QString text)
+{
+    const int level = co_await layer_dialog::chooseLayer();
+    if (level == 0)
+        co_return false;
+    const auto added = co_await knowledge_actions::createProjectMaterialByContent(
+        projectId, text, level, knowledge_actions::ActiveFlag::Integer);
+    co_return added.has_value();
 }

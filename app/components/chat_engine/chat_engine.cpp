@@ -63,12 +63,18 @@ void ChatEngine::appendMessage(Json message)
 
 QCoro::Task<void> ChatEngine::getHistoryList()
 {
+    std::vector<Json> shown = m_messages.all();
     setMessages({});
     refresh();
     if (!m_config.loadHistory)
         co_return;
     QPointer<ChatEngine> self(this);
-    std::vector<Json> list = co_await m_config.loadHistory(*this);
+    std::vector<Json> list;
+    try {
+        list = co_await m_config.loadHistory(*this);
+    } catch (const std::exception&) { // a loader that throws keeps what was shown
+        list = std::move(shown);
+    }
     if (!self)
         co_return;
     setMessages(std::move(list));
@@ -82,7 +88,12 @@ QCoro::Task<void> ChatEngine::switchHistoryList(QString path)
         co_return;
     abortReply();
     QPointer<ChatEngine> self(this);
-    std::vector<Json> list = co_await m_config.switchBranch(*this, path);
+    std::vector<Json> list;
+    try {
+        list = co_await m_config.switchBranch(*this, path);
+    } catch (const std::exception&) { // a loader that throws keeps the branch shown
+        co_return;
+    }
     if (!self)
         co_return;
     setMessages(std::move(list));

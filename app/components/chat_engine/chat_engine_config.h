@@ -43,7 +43,8 @@ struct ChatEngineConfig {
     using PreSendCheck = std::function<QCoro::Task<bool>(ChatEngine&, const ChatRequest&)>;
     // Whether a socket event that names this conversation is still not this chat's (another report).
     using SocketFilter = std::function<bool(const ChatEngine&, const nlohmann::ordered_json& event)>;
-    // The messages of the conversation, or of the branch through `path`.
+    // The messages of the conversation, or of the branch through `path`. A loader that throws
+    // leaves the shown messages as they were.
     using HistoryLoader = std::function<QCoro::Task<std::vector<nlohmann::ordered_json>>(const ChatEngine&)>;
     using BranchLoader
         = std::function<QCoro::Task<std::vector<nlohmann::ordered_json>>(const ChatEngine&, const QString& path)>;

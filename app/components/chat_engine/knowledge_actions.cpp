@@ -1,5 +1,6 @@
 #include "components/chat_engine/knowledge_actions.h"
 
+#include "components/chat_engine/chat_engine.h"
 #include "framework/overlay.h"
 #include "models/message.h"
 #include "services/project_api.h"
@@ -116,6 +117,20 @@ QCoro::Task<bool> onTapKgMenu(QString projectId, QString text)
     if (added)
         Overlay::instance().showToast(QStringLiteral("添加成功"));
     co_return added;
+}
+
+QCoro::Task<void> getProjectMaterialUsed(QPointer<ChatEngine> engine)
+{
+    if (!engine)
+        co_return;
+    nlohmann::ordered_json body{{"project_id", engine->projectId}};
+    PMaterialModal usage;
+    try {
+        usage = co_await ProjectMaterialAPI::getProjectMaterialUsed(std::move(body));
+    } catch (const std::exception&) {
+    }
+    if (engine)
+        engine->materialUsage = usage;
 }
 
 } // namespace knowledge_actions

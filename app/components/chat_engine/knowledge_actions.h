@@ -4,9 +4,12 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QPointer>
 #include <QString>
 #include <nlohmann/json.hpp>
 #include <optional>
+
+class ChatEngine;
 
 namespace knowledge_actions {
 
@@ -29,5 +32,8 @@ QCoro::Task<bool> addContentToKg(
     QString projectId, nlohmann::ordered_json sandboxData, int level, ActiveFlag active = ActiveFlag::Boolean);
 // Adds `text` to the project's material list as an IM text message; true on success.
 QCoro::Task<bool> onTapKgMenu(QString projectId, QString text);
+// Reloads the material usage of the engine's project into its `materialUsage` (the figures a
+// send's context-length warning reads).
+QCoro::Task<void> getProjectMaterialUsed(QPointer<ChatEngine> engine);
 
 } // namespace knowledge_actions

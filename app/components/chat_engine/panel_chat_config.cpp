@@ -3,22 +3,42 @@
 #include "components/chat_engine/chat_engine.h"
 #include "framework/overlay.h"
 
+#include <stdexcept>
+
 namespace panel_chat {
 
 namespace {
 
-QCoro::Task<std::vector<nlohmann::ordered_json>> loadPanelList(
-    ListRequest request, nlohmann::ordered_json query, QString loadingText, Overlay::Mask mask)
+// The list under `loadingText`; nothing when the request failed (shown by the client).
+template <typename Request>
+QCoro::Task<std::optional<nlohmann::ordered_json>> requestPanelList(
+    Request request, nlohmann::ordered_json query, QString loadingText, Overlay::Mask mask)
 {
     Overlay::instance().showLoading(loadingText, mask);
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    std::optional<nlohmann::ordered_json> list;
     try {
         list = co_await request(std::move(query));
     } catch (const std::exception&) { // shown by the client
     }
     if (Overlay::instance().kind() == Overlay::Kind::Loading)
         Overlay::instance().dismiss();
-    co_return notEditing(list);
+    co_return list;
+}
+
+QCoro::Task<std::vector<nlohmann::ordered_json>> loadPanelList(
+    ListRequest request, nlohmann::ordered_json query, QString loadingText, Overlay::Mask mask)
+{
+    const auto list = co_await requestPanelList(request, std::move(query), std::move(loadingText), mask);
+    co_return notEditing(list.value_or(nlohmann::ordered_json::array()));
+}
+
+QCoro::Task<std::vector<nlohmann::ordered_json>> loadCheckedPanelList(
+    CheckedListRequest request, nlohmann::ordered_json query, QString loadingText, Overlay::Mask mask)
+{
+    const auto list = co_await requestPanelList(request, std::move(query), std::move(loadingText), mask);
+    if (!list)
+        throw std::runtime_error("conversation not loaded");
+    co_return notEditing(*list);
 }
 
 } // namespace
@@ -62,6 +82,16 @@ QCoro::Task<std::vector<nlohmann::ordered_json>> loadLog(ListRequest request, nl
 QCoro::Task<std::vector<nlohmann::ordered_json>> loadBranch(ListRequest request, nlohmann::ordered_json query)
 {
     return loadPanelList(request, std::move(query), QStringLiteral("切换中..."), Overlay::Mask::None);
+}
+
+QCoro::Task<std::vector<nlohmann::ordered_json>> loadLog(CheckedListRequest request, nlohmann::ordered_json query)
+{
+    return loadCheckedPanelList(request, std::move(query), QStringLiteral("加载中..."), Overlay::Mask::Dark);
+}
+
+QCoro::Task<std::vector<nlohmann::ordered_json>> loadBranch(CheckedListRequest request, nlohmann::ordered_json query)
+{
+    return loadCheckedPanelList(request, std::move(query), QStringLiteral("切换中..."), Overlay::Mask::None);
 }
 
 } // namespace panel_chat

@@ -8,12 +8,15 @@
 
 #include <QCoroTask>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <vector>
 
 namespace panel_chat {
 
 // A server call that answers a conversation's messages (a log or a branch).
 using ListRequest = QCoro::Task<nlohmann::ordered_json> (*)(nlohmann::ordered_json);
+// The same call answering nothing when it failed.
+using CheckedListRequest = QCoro::Task<std::optional<nlohmann::ordered_json>> (*)(nlohmann::ordered_json);
 
 // The panels' body: `inp`, `project_id`, the `afterProject` keys, `ex`, `retry_id` for a
 // regeneration, `pid`, `path`, an empty `project_p_ids`, then the `atEnd` keys.
@@ -28,5 +31,8 @@ std::vector<nlohmann::ordered_json> notEditing(const nlohmann::ordered_json& lis
 // request (shown by the client) gives an empty list.
 QCoro::Task<std::vector<nlohmann::ordered_json>> loadLog(ListRequest request, nlohmann::ordered_json query);
 QCoro::Task<std::vector<nlohmann::ordered_json>> loadBranch(ListRequest request, nlohmann::ordered_json query);
+// The same over a checked call: a failure throws, so the engine keeps the messages shown.
+QCoro::Task<std::vector<nlohmann::ordered_json>> loadLog(CheckedListRequest request, nlohmann::ordered_json query);
+QCoro::Task<std::vector<nlohmann::ordered_json>> loadBranch(CheckedListRequest request, nlohmann::ordered_json query);
 
 } // namespace panel_chat

@@ -8,7 +8,7 @@
 EICChatViewController::EICChatViewController(QObject* parent)
     : PanelChatController(parent)
 {
-    createEngine(eic_chat::config(), {.chatUpdateId = QStringLiteral("chatContent"), .replyDrivesPreview = false});
+    createEngine(eic_chat::config(), {.chatUpdateId = QStringLiteral("chatContent")});
 }
 
 void EICChatViewController::initState(const QString& project)

@@ -6,19 +6,17 @@
 // its project. Hosted by the workspace's side menu and the floating expert window.
 #pragma once
 
-#include "components/chat/message_card.h"
-#include "components/chat/panel_code_cards.h"
-#include "components/chat/sandbox2.h"
+#include "components/chat/panel_chat_body.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 
 class ComposerBox;
 class ExpertChatViewController;
 class MessageList;
 class QLabel;
 class QPushButton;
-class AttachmentStrip;
 class QCheckBox;
 class SelectionToolBar;
 
@@ -29,12 +27,12 @@ public:
     ~ExpertChatView() override;
 
     ExpertChatViewController* controller() const;
-    MessageList* messageList() const { return m_list; }
-    ComposerBox* composer() const { return m_composer; }
-    SelectionToolBar* toolBar() const { return m_toolBar; }
-    Sandbox2* sandbox() const { return m_sandbox.pane(); }
+    MessageList* messageList() const { return m_body->list(); }
+    ComposerBox* composer() const { return m_body->composer(); }
+    SelectionToolBar* toolBar() const { return m_body->toolBar(); }
+    Sandbox2* sandbox() const { return m_body->sandbox(); }
     // The text selected in the cards ("" for none).
-    const QString& selectText() const { return m_selectText; }
+    const QString& selectText() const { return m_body->selectText(); }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -46,17 +44,10 @@ private:
     void refresh();
     void refreshHeader();
     void refreshExpertBox();
-    void refreshFiles();
-    void placePanes();
-    void connectCard(MessageCard* card);
-    void send();
     void openHeaderMenu();
     void openExpertMenu();
-    void selectTextChange(const QString& text);
-    void onPointer(QObject* watched, QEvent* event);
 
     QPointer<ExpertChatViewController> m_controller;
-    PanelCodeCards m_codeCards;
     QWidget* m_column = nullptr;
     QPushButton* m_title = nullptr;
     QPushButton* m_expertButton = nullptr;
@@ -64,11 +55,5 @@ private:
     QWidget* m_associationBox = nullptr;
     QCheckBox* m_associationSwitch = nullptr;
     QLabel* m_associationText = nullptr;
-    MessageList* m_list = nullptr;
-    AttachmentStrip* m_files = nullptr;
-    ComposerBox* m_composer = nullptr;
-    SelectionToolBar* m_toolBar = nullptr;
-    Sandbox2Holder m_sandbox;
-    QString m_selectText;
-    bool m_dragging = false;
+    std::unique_ptr<PanelChatBody> m_body;
 };

@@ -6,6 +6,7 @@
 #include "components/chat/expert_box.h"
 #include "components/chat/layer_dialog.h"
 #include "components/chat/message_list.h"
+#include "components/chat/panel_chat_body.h"
 #include "components/chat/panel_layout.h"
 #include "components/chat/selection_tool_bar.h"
 #include "components/chat_engine/knowledge_actions.h"
@@ -16,7 +17,6 @@
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialog.h"
 #include "pages/project_report/project_report_logic.h"
-#include "utils/dialogs/confirm_dialog.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -435,30 +435,8 @@ void ChatView::autoWrite()
 
 void ChatView::openHeaderMenu()
 {
-    [](QPointer<ChatView> self) -> QCoro::Task<void> {
-        const QPoint at = self->m_chapter->mapToGlobal(QPoint(0, self->m_chapter->height() + 30));
-        QList<PopupMenuItem> items{
-            PopupMenuItem{.text = QStringLiteral("删除当前对话信息"), .value = QVariant(QStringLiteral("2"))}};
-        const QVariant chosen = co_await Router::instance().popupMenu(at, items);
-        if (!self || chosen != QStringLiteral("2"))
-            co_return;
-        QPointer<ChatViewController> controller = self->m_controller;
-        Router::instance().dialog(
-            [controller] {
-                return showConfirm(ConfirmOptions{.title = QStringLiteral("提示"),
-                    .content = QStringLiteral("确定要删除该会话信息？"),
-                    .onCancel = [] { Router::instance().back(); },
-                    .onConfirm =
-                        [controller] {
-                            [](QPointer<ChatViewController> controller) -> QCoro::Task<void> {
-                                if (controller)
-                                    co_await controller->resetChat();
-                                Router::instance().back();
-                            }(controller);
-                        }});
-            },
-            {.barrierDismissible = false});
-    }(this);
+    PanelChatBody::openDeleteMenu(m_chapter,
+        [controller = m_controller] { return controller ? controller->resetChat() : PanelChatBody::nothingDeleted(); });
 }
 
 bool ChatView::eventFilter(QObject* watched, QEvent* event)

@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/chat/layer_dialog.h"
+#include "components/eic/chat/eic_chat_view.h"
 #include "components/line_icons/line_icons.h"
 #include "global.h"
 #include "pages/project_info/session_list/commpoents/project_kg/kag_section.h"
@@ -27,11 +28,12 @@ QHash<int, MaterialSectionFactory>& materialSectionFactories()
     return factories;
 }
 
-QWidget* materialSectionPlaceholder(int pageType, QWidget* parent)
+// The section without a registered factory: the external-information chat, else a placeholder.
+QWidget* materialSectionDefault(int pageType, const QString& projectId, QWidget* parent)
 {
-    auto* label = new QLabel(pageType == ProjectKgMdController::kKagPage ? QStringLiteral("KAG知识库（即将上线）")
-                                                                         : QStringLiteral("外部信息收集（即将上线）"),
-        parent);
+    if (pageType == ProjectKgMdController::kExternalPage)
+        return new EICChatView(projectId, parent);
+    auto* label = new QLabel(QStringLiteral("KAG知识库（即将上线）"), parent);
     label->setObjectName(QStringLiteral("materialSectionPlaceholder"));
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -134,7 +136,7 @@ void ProjectNoticeMdPage::rebuild()
     }
     if (!library && !m_section) {
         const MaterialSectionFactory factory = materialSectionFactories().value(pageType);
-        m_section = factory ? factory(m_projectId, this) : materialSectionPlaceholder(pageType, this);
+        m_section = factory ? factory(m_projectId, this) : materialSectionDefault(pageType, m_projectId, this);
         m_column->addWidget(m_section, 1);
     }
     m_shownPageType = pageType;
