@@ -1,7 +1,8 @@
 // The cost of one streamed chunk (parser + message store) while the answer already holds 1 KB to
 // 1 MB: flat when a chunk costs the same however long the answer is. Beside it, the cost of
 // rebuilding the whole answer text per chunk, which grows with the answer. The answer document:
-// a piece re-lays only the open tail block, beside a whole Markdown rendering per piece.
+// a piece re-lays only the open tail block, beside a whole Markdown rendering per piece. The
+// pushed path: whole-content pieces applied to the last card only.
 #include "components/chat_engine/message_store.h"
 #include "components/chat_engine/stream_parser.h"
 #include "components/text_preview/incremental_markdown_document.h"
@@ -102,6 +103,41 @@ void WholeDocumentPerPiece(benchmark::State& bench)
     }
 }
 BENCHMARK(WholeDocumentPerPiece)->Arg(1 << 10)->Arg(64 << 10)->Unit(benchmark::kMicrosecond);
+
+// The pushed path (the report chat's socket): each piece carries the whole answer so far, which
+// replaces the answer; only the last card is rebuilt, and its document re-lays its open tail.
+void PushedPiecePerAnswerLength(benchmark::State& bench)
+{
+    const QString answer = answerOfLength(bench.range(0) * 3); // about range(0) characters
+    const QString tails[] = {QStringLiteral("新的段落"), QStringLiteral("新的段落继续")};
+    nlohmann::ordered_json events[2];
+    for (int i = 0; i < 2; ++i)
+        events[i] = {{"event", "message"}, {"role", "assistant"}, {"id", 100005}, {"path", "100001_100005"},
+            {"level_ids", ""}, {"answer_type", 0}, {"data", {{"content", (answer + tails[i]).toStdString()}}}};
+    MessageStore store(MessageStore::Storage::Plain);
+    store.append(MessageStore::question(QStringLiteral("问题")));
+    store.append(MessageStore::placeholder());
+    chat_stream::StreamState state;
+    state.pieceMode = chat_stream::PieceMode::Replace;
+    state.listKeys = {"expert_ids", "expert_info"};
+    QTextDocument document;
+    IncrementalMarkdownDocument lastCard(&document);
+    lastCard.setMarkdown(answer + tails[0]);
+    int n = 0;
+    size_t rebuilt = 0;
+    for (auto _ : bench) {
+        auto result = chat_stream::applyEvent(std::move(state), events[++n % 2]);
+        for (const auto& mutation : result.mutations)
+            store.apply(mutation, 1);
+        state = std::move(result.state);
+        rebuilt = result.rebuild.size();
+        const auto& content = store.at(1)["content"]["content"].get_ref<const std::string&>();
+        lastCard.setMarkdown(QString::fromStdString(content));
+        benchmark::DoNotOptimize(document.size());
+    }
+    bench.counters["cards_rebuilt"] = double(rebuilt);
+}
+BENCHMARK(PushedPiecePerAnswerLength)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

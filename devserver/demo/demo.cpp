@@ -30,6 +30,7 @@ void install(DevServer& server)
     installExpertChat(server);
     installEicChat(server);
     installChatMedia(server);
+    installReportChat(server);
 }
 
 } // namespace devserver::demo

@@ -80,5 +80,8 @@ void installSitePages(DevServer& server);
 void installMapTiles(DevServer& server);
 // The files of the demo conversation's media messages under "/demo_media/" (no sign-in needed).
 void installChatMedia(DevServer& server);
+// The report chat: chapter conversations with a branch, pushed and streamed answers (a model, one
+// expert or three), branch switches, reset and the expert switch's greeting.
+void installReportChat(DevServer& server);
 
 } // namespace devserver::demo

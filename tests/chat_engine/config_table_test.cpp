@@ -159,6 +159,54 @@ const std::vector<ConfigCase> kConfigCases{
             return e.messages().item(3).content["content"].get<QString>();
         },
         "思考中", "甲"},
+    {"SocketEventFilter",
+        [](ChatEngineConfig& c) {
+            c.socketEventFilter = [](const ChatEngine&, const Json& event) { return event.contains("report_id"); };
+        },
+        [](ChatEngineTest& t, ChatEngine& e) {
+            socketOnce(t, e, {tablePiece("甲")});
+            return e.messages().item(3).content["content"].get<QString>();
+        },
+        "甲", "思考中"},
+    {"SocketThinkReplaces", [](ChatEngineConfig& c) { c.socketThinkReplaces = true; },
+        [](ChatEngineTest& t, ChatEngine& e) {
+            socketOnce(t, e,
+                {Json{{"event", "think"}, {"data", {{"think", "a"}}}},
+                    Json{{"event", "think"}, {"data", {{"think", "ab"}}}}});
+            return e.messages().item(3).content["think"].get<QString>();
+        },
+        "aab", "ab"},
+    {"SocketListKeys", [](ChatEngineConfig& c) { c.socketListKeys = {"member_ids"}; },
+        [](ChatEngineTest& t, ChatEngine& e) {
+            socketOnce(t, e, {tablePiece("甲")});
+            const Json& answer = e.messages().at(3);
+            return answer.contains("member_ids") ? jsonText(answer["member_ids"]) : QStringLiteral("none");
+        },
+        "none", "[]"},
+    {"SocketQuestionAnswerType", [](ChatEngineConfig& c) { c.socketQuestionAnswerType = false; },
+        [](ChatEngineTest& t, ChatEngine& e) {
+            socketOnce(t, e,
+                {Json{{"event", "message"}, {"role", "user"}, {"id", 4}, {"answer_type", 1},
+                    {"data", {{"content", "问"}}}}});
+            return jsonText(e.messages().at(2).value("answer_type", Json()));
+        },
+        "1", "0"},
+    {"FatherEndsUnanswered", [](ChatEngineConfig& c) { c.fatherEndsUnanswered = true; },
+        [](ChatEngineTest& t, ChatEngine& e) {
+            socketOnce(t, e, {Json{{"event", "father"}, {"log_index", -1}, {"level_ids", ""}}});
+            return e.isAnswering() ? QStringLiteral("busy") : QStringLiteral("ended");
+        },
+        "busy", "ended"},
+    {"NewMessageKeys",
+        [](ChatEngineConfig& c) {
+            c.storage = MessageStore::Storage::Plain;
+            c.newMessageKeys = Json{{"member_ids", Json::array()}};
+        },
+        [](ChatEngineTest& t, ChatEngine& e) {
+            socketOnce(t, e, {});
+            return e.messages().at(2).contains("member_ids") ? QStringLiteral("keys") : QStringLiteral("none");
+        },
+        "none", "keys"},
     {"HistoryLoader",
         [](ChatEngineConfig& c) {
             c.loadHistory = [](const ChatEngine&) -> QCoro::Task<std::vector<Json>> {

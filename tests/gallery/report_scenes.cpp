@@ -1,5 +1,6 @@
 #include "report_scenes.h"
 
+#include "components/file_write/chat/chat_view_controller.h"
 #include "components/file_write/outline_view/outline_view.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -77,5 +78,22 @@ std::vector<RouteEntry> reportScenes()
             });
         });
     }));
+    // "/gallery/report_chat": the chapter's chat with the three experts' answer and its branch
+    // arrows; "/gallery/report_chat_preview": the same with the answer's drawing in the preview pane.
+    for (const bool preview : {false, true})
+        routes.push_back(galleryRoute(
+            preview ? QStringLiteral("/gallery/report_chat_preview") : QStringLiteral("/gallery/report_chat"),
+            [preview] {
+                return openReportPage([preview](ProjectReportLogic& logic) {
+                    if (ReportNodePtr chapter = reportNodeNamed(logic, QStringLiteral("1.1 项目背景")))
+                        logic.nodeClick(chapter);
+                    if (!preview)
+                        return;
+                    QTimer::singleShot(1200, qApp, [] {
+                        if (auto* chat = Registry::instance().find<filewrite::ChatViewController>())
+                            chat->preview().showSandboxChange(true, PreviewController::kPreviewTab);
+                    });
+                });
+            }));
     return routes;
 }

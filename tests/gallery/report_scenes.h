@@ -1,4 +1,5 @@
-// Gallery scenes of the report page ("/gallery/report_page", "/gallery/outline_generation").
+// Gallery scenes of the report page ("/gallery/report_page", "/gallery/outline_generation") and its
+// chat ("/gallery/report_chat", "/gallery/report_chat_preview").
 #pragma once
 
 #include "framework/route_entry.h"

@@ -1,6 +1,6 @@
 // The report page on the demo stand-in server: signed in as the demo user, the socket open, the
-// route "/file_write" shown in a 1408-wide host, a chat double in the registry when a test wants
-// one, and helpers for what the server received.
+// route "/file_write" shown in a 1408-wide host, a chat double in place of the page's chat link
+// when a test wants one, and helpers for what the server received.
 #pragma once
 
 #include "../server_access/network_fixture.h"
@@ -75,8 +75,10 @@ protected:
         return page;
     }
 
+    // Stands in for the page's own chat (its link is replaced).
     static FakeReportChat& installChat()
     {
+        Registry::instance().remove<ReportChatLink>();
         return *static_cast<FakeReportChat*>(
             Registry::instance().put<ReportChatLink>(std::make_unique<FakeReportChat>()));
     }

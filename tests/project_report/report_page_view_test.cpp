@@ -3,6 +3,7 @@
 // and the outline generation panel.
 #include "report_fixture.h"
 
+#include "components/file_write/chat/chat_view.h"
 #include "components/file_write/chat/components/last_ai_edit_preview/last_ai_edit_preview.h"
 #include "components/file_write/outline_view/outline_view.h"
 #include "components/markdown_editor/markdown_controller.h"
@@ -65,7 +66,7 @@ TEST_F(ReportTest, PanesTakeTheirWidthsAndFollowHandlesAndToggles)
     logic->editNodeText = QStringLiteral("三、结论");
     ASSERT_TRUE(testing_support::await(logic->editReportNode()));
     EXPECT_EQ(widthsOf(*logic), (std::array{350.0, 630.0, 420.0}));
-    EXPECT_NE(page->chatPane()->findChild<QWidget*>(QStringLiteral("reportChatSlot")), nullptr);
+    EXPECT_NE(page->chatPane()->findChild<filewrite::ChatView*>(), nullptr);
 }
 
 TEST_F(ReportTest, AnEmptyOutlineRefusesTheToolsThatNeedIt)

@@ -40,7 +40,7 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
                              : QStringLiteral("#composerBox { border: 1px solid #D0D3D9; border-bottom: none; "
                                               "border-top-left-radius: 12px; border-top-right-radius: 12px; }"));
     auto* column = new QVBoxLayout(this);
-    if (!newSession) {
+    if (!newSession && kind != Kind::Report) {
         m_sizeToggle = composerBoxButton(QStringLiteral("⇑"), {}, this);
         column->addWidget(m_sizeToggle, 0, Qt::AlignHCenter);
     } else {
@@ -83,8 +83,18 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
                        "文件、标准分析文件内容等等。"),
         this);
     m_buttonSet = composerBoxButton(QStringLiteral("»"), QStringLiteral("按钮集"), this);
-    for (QWidget* widget : {static_cast<QWidget*>(m_general), static_cast<QWidget*>(m_writing),
-             static_cast<QWidget*>(m_online), static_cast<QWidget*>(m_personal), static_cast<QWidget*>(m_buttonSet)})
+    bottom->addWidget(m_general);
+    bottom->addWidget(m_writing);
+    if (kind == Kind::Report) {
+        auto* autoWrite = composerBoxButton(
+            QStringLiteral("自动撰写 ⓘ"), QStringLiteral("根据知识库中的相关内容自动撰写此章节"), this);
+        autoWrite->setObjectName(QStringLiteral("autoWriteButton"));
+        autoWrite->setFlat(false);
+        connect(autoWrite, &QPushButton::clicked, this, &ComposerBox::autoWriteRequested);
+        bottom->addWidget(autoWrite);
+    }
+    for (QWidget* widget :
+        {static_cast<QWidget*>(m_online), static_cast<QWidget*>(m_personal), static_cast<QWidget*>(m_buttonSet)})
         bottom->addWidget(widget);
     bottom->addStretch();
     if (newSession) {

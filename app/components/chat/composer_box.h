@@ -27,8 +27,9 @@ public:
     };
 
     // Chat: the workspace's box; NewSession: the new-session page's; Panel: the chat panels' box,
-    // without the size toggle and the bottom row, where Enter sends.
-    enum class Kind { Chat, NewSession, Panel };
+    // without the size toggle and the bottom row, where Enter sends; Report: the report chat's,
+    // the workspace's box without the size toggle and with "自动撰写" after the model chips.
+    enum class Kind { Chat, NewSession, Panel, Report };
 
     explicit ComposerBox(Kind kind = Kind::Chat, QWidget* parent = nullptr);
 
@@ -49,6 +50,7 @@ signals:
     void model2Chosen(const QString& value);
     void onlineChanged(bool on);
     void personalModuleRequested();
+    void autoWriteRequested();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -162,7 +162,13 @@ void MessageCard::buildQuestion(QBoxLayout* column)
 QWidget* MessageCard::body(const nlohmann::ordered_json& content, const QString& key)
 {
     const bool missing = !content.is_object() || !content.contains("content") || !content["content"].is_string();
-    if (missing || (m_state.emptyAnswerFails && content["content"].get_ref<const std::string&>().empty())) {
+    const bool empty = missing || content["content"].get_ref<const std::string&>().empty();
+    if (empty && m_state.emptyAnswerThinking && m_engine.isAnswering()) {
+        auto* thinking = new QLabel(ChatEngine::kThinkingText, this);
+        thinking->setObjectName(QStringLiteral("answerThinking"));
+        return thinking;
+    }
+    if (missing || (empty && (m_state.emptyAnswerFails || m_state.emptyAnswerThinking))) {
         auto* failed = new QLabel(kMessageCardFailed, this);
         failed->setObjectName(QStringLiteral("answerFailed"));
         return failed;
@@ -316,11 +322,22 @@ QWidget* MessageCard::actionBar(bool question)
         connect(edit, &QPushButton::clicked, this, [this] { emit editRequested(m_index, true); });
         row->addWidget(edit);
     } else {
+        if (m_state.addToBody) {
+            auto* add = messageCardButton(QStringLiteral("＋ 添加到正文"), bar);
+            add->setObjectName(QStringLiteral("addToBody"));
+            add->setToolTip(QStringLiteral("添加到正文编辑"));
+            add->setFlat(false);
+            connect(add, &QPushButton::clicked, this, [this, text] { emit addToBodyRequested(text); });
+            row->addWidget(add);
+        }
         auto* copy = messageCardButton(QStringLiteral("复制"), bar);
         connect(copy, &QPushButton::clicked, this, [this, text] { emit copyRequested(text); });
         row->addWidget(copy);
         const auto& experts = m_item.value("expert_info", nlohmann::ordered_json::array());
-        if ((!experts.is_array() || experts.empty()) && !messageCardFlag(m_item, "noRemake")) {
+        const bool remakes = m_state.remakeNeedsExpertInfo
+            ? experts.is_array() && experts.empty() && m_item.contains("expert_info")
+            : !experts.is_array() || experts.empty();
+        if (remakes && !messageCardFlag(m_item, "noRemake")) {
             auto* remake = messageCardButton(QStringLiteral("重新生成"), bar);
             remake->setEnabled(m_index > 0); // a regeneration needs the question before it
             connect(remake, &QPushButton::clicked, this, [this] { emit remakeRequested(m_index); });

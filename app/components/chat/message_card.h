@@ -35,6 +35,9 @@ struct ViewState {
     ArrowRule arrowRule = ArrowRule::Workspace;
     bool emptyAnswerFails = false; // an empty answer shows "生成失败，请重新生成" (the panels)
     bool allCodeTiles = false; // every code element, inline code too, is a tile (the panels)
+    bool emptyAnswerThinking = false; // an empty answer shows "思考中" while the chat answers (the report chat)
+    bool addToBody = false; // answers offer "添加到正文" first (the report chat)
+    bool remakeNeedsExpertInfo = false; // "重新生成" only on an answer with an empty `expert_info` list
     QStringList greetingQuestions; // the chosen expert's questions under the greeting (`noRemake`)
 };
 
@@ -57,6 +60,7 @@ public:
 
 signals:
     void copyRequested(const QString& text);
+    void addToBodyRequested(const QString& text);
     void remakeRequested(int index);
     void addKnowledgeRequested(const QString& text);
     void editRequested(int index, bool on);

@@ -84,3 +84,17 @@ void MessageList::rebuildCard(int index)
     m_cards[size_t(index)] = card;
     emit cardBuilt(card);
 }
+
+void MessageList::hoverChange(int index, bool hovered)
+{
+    if (m_state.hoverIndex == index && m_state.itemHover == hovered)
+        return;
+    const int previous = m_state.hoverIndex;
+    m_state.hoverIndex = index;
+    m_state.itemHover = hovered;
+    QStringList ids{m_engine.config().rebuildId(index)};
+    if (previous != index && previous >= 0)
+        ids << m_engine.config().rebuildId(previous);
+    QMetaObject::invokeMethod(
+        this, [this, ids] { rebuild(ids); }, Qt::QueuedConnection);
+}

@@ -24,6 +24,9 @@ public:
     const chat_card::ViewState& viewState() const { return m_state; }
     // `ids` empty: every card; else the cards named by the ids.
     void rebuild(const QStringList& ids = {});
+    // A card's hover: the view state follows, and the cards it concerns are rebuilt once the
+    // card's own event has returned.
+    void hoverChange(int index, bool hovered);
     MessageCard* card(int index) const;
     int cardCount() const { return int(m_cards.size()); }
 

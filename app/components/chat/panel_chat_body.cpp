@@ -182,25 +182,7 @@ void PanelChatBody::connectCard(MessageCard* card)
     });
     connect(card, &MessageCard::switchRequested, engine,
         [engine](const QString& path) { engine->switchHistoryList(path); });
-    connect(card, &MessageCard::hoverChanged, this, [this](int index, bool hovered) {
-        chat_card::ViewState state = m_list->viewState();
-        if (!m_engine || (state.hoverIndex == index && state.itemHover == hovered))
-            return;
-        const int previous = state.hoverIndex;
-        state.hoverIndex = index;
-        state.itemHover = hovered;
-        m_list->setViewStateQuietly(state);
-        QStringList ids{m_engine->config().rebuildId(index)};
-        if (previous != index && previous >= 0)
-            ids << m_engine->config().rebuildId(previous);
-        QMetaObject::invokeMethod(
-            m_list,
-            [list = QPointer<MessageList>(m_list), ids] {
-                if (list)
-                    list->rebuild(ids);
-            },
-            Qt::QueuedConnection);
-    });
+    connect(card, &MessageCard::hoverChanged, m_list, &MessageList::hoverChange);
 }
 
 void PanelChatBody::send()

@@ -55,7 +55,7 @@ Sandbox2* Sandbox2Holder::sync(
         m_pane = nullptr;
     }
     if (preview.showSandbox && !m_pane) {
-        m_pane = new Sandbox2(preview, scroll, projectId, false, parent);
+        m_pane = new Sandbox2(preview, scroll, projectId, m_backArrow, parent);
         m_shown = shown;
     }
     return m_pane;

@@ -26,6 +26,12 @@ protected:
 // code or tab, dropped (later: the change may come from the pane's own buttons) when hidden.
 class Sandbox2Holder {
 public:
+    // `backArrow`: the pane's "‹" opens the right drawer (the report chat).
+    explicit Sandbox2Holder(bool backArrow = false)
+        : m_backArrow(backArrow)
+    {
+    }
+
     // The pane after the preview's change (null while hidden); the caller places it.
     Sandbox2* sync(PreviewController& preview, ScrollFollower& scroll, const QString& projectId, QWidget* parent);
     Sandbox2* pane() const { return m_pane; }
@@ -33,4 +39,5 @@ public:
 private:
     QPointer<Sandbox2> m_pane;
     std::string m_shown; // the code and tab the pane was built with
+    bool m_backArrow = false;
 };

@@ -11,8 +11,8 @@
 #include <QPointer>
 #include <QPushButton>
 
-SelectionToolBar::SelectionToolBar(
-    std::function<QString()> projectId, std::function<QString()> selectedText, QWidget* parent)
+SelectionToolBar::SelectionToolBar(std::function<QString()> projectId, std::function<QString()> selectedText,
+    QWidget* parent, std::function<void(const QString&)> addToBody)
     : QWidget(parent)
     , m_projectId(std::move(projectId))
     , m_selectedText(std::move(selectedText))
@@ -38,6 +38,8 @@ SelectionToolBar::SelectionToolBar(
         });
         row->addWidget(button);
     };
+    if (addToBody)
+        addTool(QStringLiteral("添加到正文"), std::move(addToBody));
     addTool(QStringLiteral("复制"), &SelectionToolBar::copyText);
     addTool(QStringLiteral("添加知识库"), [this](const QString& text) {
         [](QPointer<SelectionToolBar> bar, QString projectId, QString text) -> QCoro::Task<void> {

@@ -12,8 +12,10 @@
 class SelectionToolBar : public QWidget {
     Q_OBJECT
 public:
-    // `projectId` and `selectedText` are read at each tap.
-    SelectionToolBar(std::function<QString()> projectId, std::function<QString()> selectedText, QWidget* parent);
+    // `projectId` and `selectedText` are read at each tap; with `addToBody` the bar opens with
+    // "添加到正文", which hands the text to it (the report chat).
+    SelectionToolBar(std::function<QString()> projectId, std::function<QString()> selectedText, QWidget* parent,
+        std::function<void(const QString&)> addToBody = {});
 
     // Puts `text` on the clipboard and shows "已复制到剪贴板".
     static void copyText(const QString& text);

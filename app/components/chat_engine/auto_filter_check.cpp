@@ -31,13 +31,17 @@ QCoro::Task<bool> runAutoFilter(AutoFilterSettings settings, QPointer<ChatEngine
 {
     if (!engine || engine->autoFilter == 0)
         co_return true;
-    fireAutoFilterEvent("openAutoFilter", QStringLiteral("open"));
+    if (settings.open)
+        settings.open();
+    else
+        fireAutoFilterEvent("openAutoFilter", QStringLiteral("open"));
     engine->setAutoFiltering(true);
     co_await QCoro::sleepFor(kAutoFilterStartDelay);
     fireAutoFilterEvent("startAutoFilter", QStringLiteral("start"));
     Json answer = Json::object();
     if (engine) {
-        Json body{{"project_id", engine->projectId}, {"inp", request.inp}, {"path", request.path},
+        Json body{{"project_id", engine->projectId},
+            {"inp", settings.input ? settings.input(request.inp) : request.inp}, {"path", request.path},
             {"type", settings.type}, {"ex", request.ex}};
         try {
             answer = co_await ProjectAPI::autoFilter(std::move(body));
@@ -67,7 +71,7 @@ ChatEngineConfig::PreSendCheck autoFilterCheck(AutoFilterSettings settings)
     };
 }
 
-QCoro::Task<bool> showAutoFilterConfirm(QWidget* window)
+QCoro::Task<bool> showAutoFilterConfirm(QWidget* window, std::function<QPoint(const QWidget*, QSize)> place)
 {
     if (!window)
         window = QApplication::activeWindow();
@@ -93,8 +97,10 @@ QCoro::Task<bool> showAutoFilterConfirm(QWidget* window)
     layout->addWidget(title);
     layout->addWidget(text, 1);
     layout->addWidget(button, 0, Qt::AlignHCenter);
-    card->setGeometry((window->width() - kConfirmCardWidth) / 2, (window->height() - kConfirmCardHeight) / 2,
-        kConfirmCardWidth, kConfirmCardHeight);
+    const QSize size(kConfirmCardWidth, kConfirmCardHeight);
+    const QPoint at = place ? place(window, size)
+                            : QPoint((window->width() - size.width()) / 2, (window->height() - size.height()) / 2);
+    card->setGeometry(QRect(at, size));
     card->show();
     card->raise();
     QPointer<QWidget> alive(card);

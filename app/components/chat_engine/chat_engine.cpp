@@ -159,9 +159,29 @@ void ChatEngine::applySocketData(const Json& frameData)
         return;
     if (engineIdText(event->value(m_config.replyKey, Json())) != sessionId)
         return;
+    if (m_config.socketEventFilter && !m_config.socketEventFilter(*this, *event))
+        return;
+    applyPushedEvent(*event);
+}
+
+void ChatEngine::pushExchange(Json question)
+{
+    m_messages.append(std::move(question));
+    m_messages.append(MessageStore::placeholder());
+    startReply(ReplyKind::Socket, m_config.socketPieceMode);
+    m_scroll.setUserScrolled(false);
+    m_scroll.scrollToBottom();
+}
+
+void ChatEngine::applyPushedEvent(const Json& event)
+{
     if (m_replyKind != ReplyKind::Socket)
         return; // no reply of this list is waiting for the socket
-    applyResult(chat_stream::applyEvent(std::move(m_state), *event), true);
+    const bool unanswered = answerText() == kThinkingText;
+    applyResult(chat_stream::applyEvent(std::move(m_state), event), true);
+    if (m_config.fatherEndsUnanswered && unanswered && event.value("event", Json()) == "father"
+        && answerText() != kThinkingText)
+        endBusy();
 }
 
 void ChatEngine::onChunk(const QByteArray& chunk)

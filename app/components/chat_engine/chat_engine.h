@@ -39,6 +39,7 @@ struct AnswerSource {
 struct SendArgs {
     std::optional<QString> analysis; // streamed with this text as the question (normal sends)
     int index = -1; // the answer regenerated or the question edited
+    qint64 guide = 0; // handed to the body builder (the automatic writing's send)
 };
 
 class ChatEngine : public QObject {
@@ -99,6 +100,11 @@ public:
     // The `data` of a socket frame relayed on config().socketBusEvent: its event is applied when
     // it names this conversation and this engine's socket reply is still the list's reply.
     void applySocketData(const nlohmann::ordered_json& frameData);
+    // A question someone else asked (the automatic writing): it and the placeholder are appended
+    // and the list waits for its answer as for a socket reply.
+    void pushExchange(nlohmann::ordered_json question);
+    // One event of the running socket reply (dropped when none runs).
+    void applyPushedEvent(const nlohmann::ordered_json& event);
 
     // The records of `inputFiles` whose status is "success", as JSON text.
     QString successfulFiles() const;

@@ -32,6 +32,7 @@ struct ChatRequest {
     QString model; // the model name sent ("<model>:online" with web search)
     QString expertId;
     bool multiExperts = false;
+    qint64 guide = 0; // a send of the automatic writing (1)
 };
 
 struct ChatEngineConfig {
@@ -40,6 +41,8 @@ struct ChatEngineConfig {
     using PanelGuard = std::function<QString(const ChatEngine&)>;
     // Runs before the list changes; false stops the send (it showed its own message).
     using PreSendCheck = std::function<QCoro::Task<bool>(ChatEngine&, const ChatRequest&)>;
+    // Whether a socket event that names this conversation is still not this chat's (another report).
+    using SocketFilter = std::function<bool(const ChatEngine&, const nlohmann::ordered_json& event)>;
     // The messages of the conversation, or of the branch through `path`. A loader that throws
     // leaves the shown messages as they were.
     using HistoryLoader = std::function<QCoro::Task<std::vector<nlohmann::ordered_json>>(const ChatEngine&)>;
@@ -57,6 +60,7 @@ struct ChatEngineConfig {
     QString socketPath; // the POST whose answer comes over the socket
     QString socketBusEvent; // the bus event that carries the socket's reply events
     std::string replyKey = "project_p_id"; // the key of a socket event that names its conversation
+    SocketFilter socketEventFilter; // more a socket event must meet to be this chat's (none: nothing more)
 
     BodyBuilder body;
     PanelGuard panelGuard; // none: every panel state may send
@@ -75,6 +79,12 @@ struct ChatEngineConfig {
     bool userMessageFillsAnswer = false; // a streamed user "message" fills the answer (data.data), not the question
     std::string pieceEmptiesKey; // a content key each streamed answer piece sets to "" ("filepath")
     chat_stream::PieceMode socketPieceMode = chat_stream::PieceMode::Replace;
+    bool socketThinkReplaces = false; // a socket "think" replaces the thinking text (else it grows)
+    bool socketQuestionAnswerType = true; // a socket user "message" sets the question's answer_type
+    std::vector<std::string> socketListKeys; // list keys a socket "message" gives both messages ([] when absent)
+    bool fatherEndsUnanswered = false; // a socket "father" that finds "思考中" ends the busy flags
+    nlohmann::ordered_json newMessageKeys
+        = nlohmann::ordered_json::object(); // added to the question and placeholder a send makes
 
     HistoryLoader loadHistory;
     BranchLoader switchBranch;

@@ -30,6 +30,13 @@ QString questionTextOf(const Json& message)
     return it != message.end() ? messageText(*it, "content") : QString();
 }
 
+Json withKeys(Json message, const Json& keys)
+{
+    for (const auto& [key, value] : keys.items())
+        message[key] = value;
+    return message;
+}
+
 qint64 answerTypeOf(const Json& message)
 {
     const auto it = message.is_object() ? message.find("answer_type") : message.end();
@@ -125,6 +132,7 @@ std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& ar
     }
     request.expertId = source.expertId;
     request.model = source.requestModel();
+    request.guide = mode == SendMode::Normal ? args.guide : 0;
     if (m_config.checkParentIds
         && (request.pid.size() < kShortestSoundIdLength || request.path.size() < kShortestSoundIdLength)) {
         sendToast(QStringLiteral("系统出错，请关闭当前回话并重新进入..."));
@@ -137,8 +145,8 @@ void ChatEngine::cutForReply(SendMode mode, int index, const QString& questionTe
 {
     switch (mode) {
     case SendMode::Normal:
-        m_messages.append(MessageStore::question(questionText));
-        m_messages.append(MessageStore::placeholder());
+        m_messages.append(withKeys(MessageStore::question(questionText), m_config.newMessageKeys));
+        m_messages.append(withKeys(MessageStore::placeholder(), m_config.newMessageKeys));
         break;
     case SendMode::Remake:
         m_messages.truncate(index + 1);
@@ -219,6 +227,9 @@ void ChatEngine::startReply(ReplyKind kind, chat_stream::PieceMode mode)
     m_state.fatherUpdatesParent = kind == ReplyKind::Socket || m_config.streamFatherUsesIndex;
     m_state.userMessageFillsAnswer = kind == ReplyKind::Stream && m_config.userMessageFillsAnswer;
     m_state.pieceEmptiesKey = kind == ReplyKind::Stream ? m_config.pieceEmptiesKey : std::string();
+    m_state.thinkReplaces = m_config.socketThinkReplaces;
+    m_state.questionTakesAnswerType = m_config.socketQuestionAnswerType;
+    m_state.listKeys = m_config.socketListKeys;
     refresh();
 }
 

@@ -141,7 +141,7 @@ void MessageStore::apply(const chat_stream::Mutation& mutation, int answerIndex)
                 Json& content = contentObjectOf(*answer);
                 if constexpr (std::is_same_v<Change, AppendThink>) {
                     Json& think = content["think"];
-                    if (!think.is_string())
+                    if (!think.is_string() || change.replace)
                         think = "";
                     think.get_ref<std::string&>() += change.text;
                 } else if constexpr (std::is_same_v<Change, SetAnswer>) {

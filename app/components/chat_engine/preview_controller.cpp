@@ -67,7 +67,8 @@ QCoro::Task<void> PreviewController::showSandboxChange(bool show, double type)
 void PreviewController::showRightDrawerChange(bool show)
 {
     if (show) {
-        getFileCodeList();
+        if (listsCreations)
+            getFileCodeList();
         showSandbox = false;
     }
     showRightDrawer = show;

@@ -29,6 +29,7 @@ public:
     QString previewUrl;
     nlohmann::ordered_json codeList = nlohmann::ordered_json::array(); // the session's creations
     QString sessionId; // whose creations the popup lists
+    bool listsCreations = true; // opening the right drawer loads the session's creations
 
     // A code piece of `engine`'s reply opens the code tab with it; the reply's end the preview tab.
     void followReplies(ChatEngine* engine);

@@ -42,11 +42,13 @@ std::string streamText(const Json& value)
     return value.dump();
 }
 
-// id, path, level_ids (and on the socket answer_type, ex for questions) of a "message" event.
-Json messageFields(const Json& event, PieceMode mode, bool question)
+// id, path, level_ids (and on the socket answer_type and the list keys, ex for questions) of a
+// "message" event.
+Json messageFields(const Json& event, const StreamState& state, bool question)
 {
     Json fields = Json::object();
-    if (mode == PieceMode::Replace) {
+    const PieceMode mode = state.pieceMode;
+    if (mode == PieceMode::Replace && (!question || state.questionTakesAnswerType)) {
         const Json& type = streamMember(event, "answer_type");
         fields["answer_type"] = type.is_number_integer() ? type.get<qint64>() : 0;
     }
@@ -55,6 +57,11 @@ Json messageFields(const Json& event, PieceMode mode, bool question)
         fields["ex"] = streamText(streamMember(event, "ex"));
     fields["path"] = streamText(streamMember(event, "path"));
     fields["level_ids"] = streamText(streamMember(event, "level_ids"));
+    if (mode == PieceMode::Replace)
+        for (const std::string& key : state.listKeys) {
+            const Json& value = streamMember(event, key.c_str());
+            fields[key] = value.is_null() ? Json::array() : value;
+        }
     return fields;
 }
 
@@ -79,7 +86,7 @@ void applyQuestion(ChunkResult& out, const Json& event)
         data = Json::object();
     if (streamMember(data, "content") == Json(kTemplateQuestionInput))
         data["content"] = kTemplateQuestionShown;
-    out.mutations.push_back(SetQuestion{std::move(data), messageFields(event, out.state.pieceMode, true)});
+    out.mutations.push_back(SetQuestion{std::move(data), messageFields(event, out.state, true)});
     noteRebuildIndex(out.rebuild, out.state.answerIndex - 1);
 }
 
@@ -107,7 +114,7 @@ void applyAnswerPiece(ChunkResult& out, const Json& event)
         out.effects.openCode.push_back(data);
     if (!state.pieceEmptiesKey.empty())
         data[state.pieceEmptiesKey] = "";
-    piece.fields = messageFields(event, state.pieceMode, false);
+    piece.fields = messageFields(event, state, false);
     piece.data = std::move(data);
     out.mutations.push_back(std::move(piece));
     noteRebuildIndex(out.rebuild, state.answerIndex);
@@ -138,7 +145,7 @@ void applyNamedEvent(ChunkResult& out, const Json& event)
     const bool socket = state.pieceMode == PieceMode::Replace;
     if (name == "think") {
         const std::string text = socket ? streamText(streamMember(data, "think")) : streamText(data);
-        out.mutations.push_back(AppendThink{text});
+        out.mutations.push_back(AppendThink{text, socket && state.thinkReplaces});
         if (!socket)
             state.think += text;
         noteRebuildIndex(out.rebuild, state.answerIndex);

@@ -39,11 +39,15 @@ struct StreamState {
     int sendIndex = -1; // the regenerated or edited message's index; else "father" reads log_index
     bool userMessageFillsAnswer = false; // a user "message" replaces the answer's content by data.data
     std::string pieceEmptiesKey; // set to "" in each answer piece's content (a file still being made)
+    bool thinkReplaces = false; // a socket "think" replaces the thinking text instead of growing it
+    bool questionTakesAnswerType = true; // a socket user "message" gives the question its answer_type
+    std::vector<std::string> listKeys; // copied from a socket "message" into both messages ([] when absent)
 };
 
 // The changes, applied in order to the reply's question and answer (MessageStore::apply).
-struct AppendThink { // the answer's content.think grows
+struct AppendThink { // the answer's content.think grows (or is replaced)
     std::string text;
+    bool replace = false;
 };
 struct SetQuestion { // "message" of the user: the question takes the server's record
     Json data; // the new content ("--" already shown as "模板分析")

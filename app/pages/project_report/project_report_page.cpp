@@ -1,6 +1,7 @@
 #include "pages/project_report/project_report_page.h"
 
 #include "components/amendment/chat/report_outline_reload.h"
+#include "components/file_write/chat/chat_view.h"
 #include "components/floating_expert/floating_expert.h"
 #include "framework/registry.h"
 #include "pages/project_report/project_report_logic.h"
@@ -8,7 +9,6 @@
 #include "pages/project_report/report_panes.h"
 
 #include <QEnterEvent>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QToolButton>
@@ -18,7 +18,8 @@ namespace {
 
 ProjectReportPage::PaneFactory& chatPaneFactory()
 {
-    static ProjectReportPage::PaneFactory factory;
+    static ProjectReportPage::PaneFactory factory
+        = [](ProjectReportLogic& logic, QWidget* parent) -> QWidget* { return new filewrite::ChatView(logic, parent); };
     return factory;
 }
 
@@ -44,16 +45,6 @@ public:
 private:
     QPointer<ProjectReportLogic> m_logic;
 };
-
-QWidget* reportPlaceholder(const QString& objectName, const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setObjectName(objectName);
-    label->setAlignment(Qt::AlignCenter);
-    label->setWordWrap(true);
-    label->setStyleSheet(QStringLiteral("color: #8F959E; font-size: 14px; padding: 20px;"));
-    return label;
-}
 
 QToolButton* paneToggle(QWidget* parent)
 {
@@ -118,11 +109,12 @@ void ProjectReportPage::buildChatPane()
     toggle->setObjectName(QStringLiteral("reportCenterToggle"));
     connect(toggle, &QToolButton::clicked, this, [this] { m_logic->centerWidthOC(availableWidth()); });
     layout->addWidget(toggle, 0, Qt::AlignLeft | Qt::AlignTop);
-    m_chat = chatPaneFactory()
-        ? chatPaneFactory()(*m_logic, m_right)
-        : reportPlaceholder(QStringLiteral("reportChatSlot"),
-            QStringLiteral("章节对话即将上线：选中章节后，可在此通过对话生成章节内容。"), m_right);
-    layout->addWidget(m_chat, 1);
+    if (chatPaneFactory())
+        m_chat = chatPaneFactory()(*m_logic, m_right);
+    if (m_chat)
+        layout->addWidget(m_chat, 1);
+    else
+        layout->addStretch(1);
 }
 
 double ProjectReportPage::availableWidth() const

@@ -1,8 +1,8 @@
 // The report page (route "/file_write"): the outline pane, the editor pane and the chat pane side
 // by side with two drag handles, inside the floating expert host. Registers its controller
 // `ProjectReportLogic` (and the outline reload the amendment panel asks for) when built and
-// rebuilds pane by pane on the controller's update ids. The chat pane comes from a factory its
-// feature installs; until then a labelled placeholder shows.
+// rebuilds pane by pane on the controller's update ids. The chat pane comes from a factory (the
+// report chat's view unless a test installs another; none leaves the pane empty).
 #pragma once
 
 #include <QWidget>

@@ -168,20 +168,7 @@ void ProjectManagerPage::connectCard(MessageCard* card)
         m_composer->field()->setPlainText(question);
         send();
     });
-    connect(card, &MessageCard::hoverChanged, this, [this](int index, bool hovered) {
-        chat_card::ViewState state = m_list->viewState();
-        if (state.hoverIndex == index && state.itemHover == hovered)
-            return;
-        const int previous = state.hoverIndex;
-        state.hoverIndex = index;
-        state.itemHover = hovered;
-        m_list->setViewStateQuietly(state);
-        QStringList ids{m_controller->engine().config().rebuildId(index)};
-        if (previous != index && previous >= 0)
-            ids << m_controller->engine().config().rebuildId(previous);
-        QMetaObject::invokeMethod(
-            m_list, [list = m_list, ids] { list->rebuild(ids); }, Qt::QueuedConnection);
-    });
+    connect(card, &MessageCard::hoverChanged, m_list, &MessageList::hoverChange);
 }
 
 void ProjectManagerPage::refresh()

@@ -228,13 +228,13 @@ void menuChange(QPointer<KgComState> state, const QString& value)
 {
     if (!state)
         return;
-    if (value == QLatin1String("添加内容")) {
+    if (value == QStringLiteral("添加内容")) {
         [](QPointer<KgComState> panel) -> QCoro::Task<void> {
             const int level = co_await layer_dialog::chooseLayer();
             if (level > 0 && panel)
                 panel->onPickFile(level);
         }(state);
-    } else if (value == QLatin1String("导入模板")) {
+    } else if (value == QStringLiteral("导入模板")) {
         const QString projectId = state->ownerId;
         Router::instance().dialog([state, projectId] {
             auto* box = new ShareModelBox(projectId, [state] {
@@ -244,9 +244,9 @@ void menuChange(QPointer<KgComState> state, const QString& value)
             QObject::connect(box, &ShareModelBox::closeRequested, box, [] { Router::instance().back(); });
             return box;
         });
-    } else if (value == QLatin1String("共享此模板")) {
+    } else if (value == QStringLiteral("共享此模板")) {
         templateTitle(state, 1);
-    } else if (value == QLatin1String("收藏此模板")) {
+    } else if (value == QStringLiteral("收藏此模板")) {
         templateTitle(state, 2);
     }
 }
