@@ -18,6 +18,7 @@ protected:
     void SetUp() override
     {
         NetworkTest::SetUp();
+        useQuietSocket();
         signIn();
         engine = makeEngine(ChatEngineConfig::workspace());
     }

@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         NetworkTest::SetUp();
+        useQuietSocket();
         devserver::demo::install(server);
         signIn(QString::fromLatin1(devserver::demo::kToken), QString::fromLatin1(devserver::demo::kOpenId));
         setEmbeddedWebViewFactory([](QWidget*) { return nullptr; }); // start-up goes on without one

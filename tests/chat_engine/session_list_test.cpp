@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         NetworkTest::SetUp();
+        useQuietSocket();
         devserver::demo::install(server);
         signIn(QString::fromLatin1(devserver::demo::kToken), QString::fromLatin1(devserver::demo::kOpenId));
         Router::instance().addRoutes({{QStringLiteral("/project_manager"), [] { return new QLabel("workspace"); }}});

@@ -44,6 +44,7 @@ protected:
     void SetUp() override
     {
         NetworkTest::SetUp();
+        useQuietSocket();
         signIn();
         Overlay::instance().setNoticeDuration(std::chrono::milliseconds(20000));
         WebsocketClient::instance();

@@ -46,6 +46,7 @@ protected:
     void SetUp() override
     {
         NetworkTest::SetUp();
+        useQuietSocket();
         devserver::demo::install(server);
         Global::token
             = UserTokenModel{QString::number(devserver::demo::kUserId), QString::fromLatin1(devserver::demo::kImToken),

@@ -30,6 +30,9 @@ using namespace std::chrono_literals;
 class NetworkTest : public ::testing::Test {
 protected:
     static WebsocketTiming fastTiming() { return fastSocketTiming(); }
+    // For tests of pages fed by socket frames: the usual heartbeat, so that a slow pong on a loaded
+    // machine does not reset the socket and lose the frames a test waits for.
+    static void useQuietSocket() { WebsocketClient::resetForTests(quietSocketTiming()); }
 
     void SetUp() override
     {
