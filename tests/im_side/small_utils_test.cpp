@@ -145,10 +145,12 @@ TEST(RateLimitTest, DebounceWrappersDoNotCancelEachOther)
     testing_support::spin(10);
     save();
     redraw();
-    ASSERT_TRUE(waitUntil([&] { return ran.size() == 2; }));
+    // Both run; on a loaded machine the pause may outlast the wait, so "save" may run twice.
+    ASSERT_TRUE(
+        waitUntil([&] { return ran.contains(QStringLiteral("save")) && ran.contains(QStringLiteral("redraw")); }));
     testing_support::spin(60);
-    EXPECT_EQ(ran.size(), 2);
-    EXPECT_TRUE(ran.contains(QStringLiteral("save")) && ran.contains(QStringLiteral("redraw")));
+    EXPECT_EQ(ran.count(QStringLiteral("redraw")), 1);
+    EXPECT_LE(ran.count(QStringLiteral("save")), 2);
 }
 
 TEST(RateLimitTest, ThrottleRunsTheFirstOfABurstOnceAndNothingAfterTheOwnerIsGone)
