@@ -18,7 +18,7 @@ AnswerBody::AnswerBody(int index, CodeCardHost* host, QWidget* parent)
     : QTextBrowser(parent)
     , m_index(index)
     , m_host(host)
-    , m_document(document(), answerStyle(),
+    , m_document(document(), answerStyle(font()),
           [this](QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style) {
               writeCodeBlock(cursor, language, code, style);
           })
@@ -30,9 +30,12 @@ AnswerBody::AnswerBody(int index, CodeCardHost* host, QWidget* parent)
     connect(this, &QTextEdit::selectionChanged, this, [this] { emit selectionTextChanged(selectedText()); });
 }
 
-MarkdownStyle AnswerBody::answerStyle()
+// Answers read in the interface's font, not the document preview's serif.
+MarkdownStyle AnswerBody::answerStyle(const QFont& font)
 {
-    return MarkdownStyle{};
+    MarkdownStyle style;
+    style.fontFamily = font.family();
+    return style;
 }
 
 void AnswerBody::writeCodeBlock(

@@ -37,7 +37,8 @@ public:
     std::vector<nlohmann::ordered_json> codes() const;
     // The selected text with paragraph separators as "\n"; empty without a selection.
     QString selectedText() const;
-    static MarkdownStyle answerStyle();
+    // The Markdown style of an answer drawn in `font` (the body's own).
+    static MarkdownStyle answerStyle(const QFont& font);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

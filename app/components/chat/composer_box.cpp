@@ -36,9 +36,11 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
     setMaximumWidth(752);
     const bool newSession = kind == Kind::NewSession;
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(newSession ? QStringLiteral("#composerBox { border: 1px solid #D0D3D9; border-radius: 12px; }")
-                             : QStringLiteral("#composerBox { border: 1px solid #D0D3D9; border-bottom: none; "
-                                              "border-top-left-radius: 12px; border-top-right-radius: 12px; }"));
+    // Only the chat page's box is open at the bottom, where it meets the page's edge.
+    setStyleSheet(kind != Kind::Chat
+            ? QStringLiteral("#composerBox { border: 1px solid #D0D3D9; border-radius: 12px; }")
+            : QStringLiteral("#composerBox { border: 1px solid #D0D3D9; border-bottom: none; "
+                             "border-top-left-radius: 12px; border-top-right-radius: 12px; }"));
     auto* column = new QVBoxLayout(this);
     if (!newSession && kind != Kind::Report) {
         m_sizeToggle = composerBoxButton(QStringLiteral("⇑"), {}, this);

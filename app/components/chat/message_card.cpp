@@ -117,7 +117,10 @@ void MessageCard::buildQuestion(QBoxLayout* column)
     avatar->setFixedSize(28, 28);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setStyleSheet(QStringLiteral("background: #257CFF; color: white; border-radius: 4px;"));
-    inner->addWidget(avatar);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(14);
+    row->addWidget(avatar, 0, Qt::AlignTop);
+    inner->addLayout(row);
     if (m_item.value("edit", false)) {
         auto* editor = new QPlainTextEdit(text, bubble);
         editor->setObjectName(QStringLiteral("questionEditor"));
@@ -127,12 +130,12 @@ void MessageCard::buildQuestion(QBoxLayout* column)
         editor->setMaximumHeight(line * 9 + 12);
         connect(editor, &QPlainTextEdit::textChanged, this,
             [this, editor] { emit editTextChanged(m_index, editor->toPlainText()); });
-        inner->addWidget(editor);
-        auto* row = new QHBoxLayout;
+        row->addWidget(editor, 1);
+        auto* notes = new QHBoxLayout;
         auto* note = new QLabel(
             QStringLiteral("⚠ 编辑此消息将创建一个新的对话分支。您可以使用箭头导航按钮在分支之间切换。"), bubble);
         note->setWordWrap(true);
-        row->addWidget(note, 1);
+        notes->addWidget(note, 1);
         auto* cancel = messageCardButton(QStringLiteral("取消"), bubble);
         auto* save = messageCardButton(QStringLiteral("保存"), bubble);
         save->setEnabled(m_index > 0); // a resend needs the message before the question
@@ -141,16 +144,16 @@ void MessageCard::buildQuestion(QBoxLayout* column)
             emit editRequested(m_index, false);
             emit saveEditRequested(m_index);
         });
-        row->addWidget(cancel);
-        row->addWidget(save);
-        inner->addLayout(row);
+        notes->addWidget(cancel);
+        notes->addWidget(save);
+        inner->addLayout(notes);
     } else {
         auto* label = new QLabel(text, bubble);
         label->setObjectName(QStringLiteral("questionText"));
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
         label->setCursor(Qt::IBeamCursor);
-        inner->addWidget(label);
+        row->addWidget(label, 1);
     }
     auto* line = new QHBoxLayout;
     line->addStretch();
