@@ -31,9 +31,8 @@ MessageList::MessageList(ChatEngine& engine, QWidget* parent)
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MessageList::fillAbove);
     // Built above the view, the cards keep it on what it showed.
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
-        if (m_restoreValue < 0 || m_restoreValue > maximum)
-            return;
-        verticalScrollBar()->setValue(std::exchange(m_restoreValue, -1));
+        if (m_restoreValue >= 0)
+            verticalScrollBar()->setValue(std::min(std::exchange(m_restoreValue, -1), maximum));
     });
     connect(&m_engine, &ChatEngine::changed, this, [this](const QStringList& ids) {
         rebuild(ids);
@@ -97,9 +96,10 @@ void MessageList::fillAbove(int value)
     const int missing = spacerHeight() + panel_layout::kListCacheExtent - value;
     if (m_first == 0 || missing <= 0 || !m_engine.scroll().userScrolled())
         return;
-    const int fromBuilt = value - spacerHeight();
+    const int spacerBefore = spacerHeight();
     const int built = buildAbove(missing + panel_layout::kListCacheExtent);
-    m_restoreValue = std::max(0, spacerHeight() + built + fromBuilt);
+    if (built != spacerBefore - spacerHeight()) // else the height above the view is the same
+        m_restoreValue = std::max(0, value + built + spacerHeight() - spacerBefore);
 }
 
 // A card goes once control is back in the event loop: the change that rebuilds it may come from
