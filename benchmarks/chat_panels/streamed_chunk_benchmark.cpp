@@ -2,7 +2,7 @@
 // the list rebuilds the card named by the chunk's update id, after 10, 100 and 1,000 messages.
 // Flat when only the last card is rebuilt, whatever the conversation's length. And one frame of
 // the cards in view of the external-information panel's list after 100, 1,000 and 10,000
-// messages: flat when only what is in view is drawn. Offscreen.
+// messages: flat when only the cards near the view are built. Offscreen.
 #include "components/chat/message_list.h"
 #include "components/chat_engine/chat_engine.h"
 #include "components/eic/chat/eic_chat_config.h"
@@ -62,6 +62,7 @@ void VisibleCardsFrame(benchmark::State& bench)
         benchmark::DoNotOptimize(frame.cacheKey());
     }
     bench.counters["cards"] = list.cardCount();
+    bench.counters["built"] = list.cardCount() - list.firstBuiltCard();
 }
 BENCHMARK(VisibleCardsFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 

@@ -1,15 +1,19 @@
 #include "components/chat/message_list.h"
 
+#include "components/chat/panel_layout.h"
 #include "components/chat_engine/chat_engine.h"
 
 #include <QScrollBar>
+#include <QSpacerItem>
 #include <QVBoxLayout>
+#include <utility>
 
 MessageList::MessageList(ChatEngine& engine, QWidget* parent)
     : QScrollArea(parent)
     , m_engine(engine)
     , m_content(new QWidget(this))
     , m_column(new QVBoxLayout(m_content))
+    , m_above(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Fixed))
 {
     setObjectName(QStringLiteral("messageList"));
     setWidgetResizable(true);
@@ -20,9 +24,16 @@ MessageList::MessageList(ChatEngine& engine, QWidget* parent)
         QStringLiteral("QScrollBar:vertical { width: 8px; background: transparent; }"
                        "QScrollBar::handle:vertical { background: #8A8F99; border-radius: 4px; min-height: 24px; }"
                        "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"));
+    m_column->addItem(m_above);
     m_column->addStretch();
     setWidget(m_content);
     m_engine.scroll().follow(verticalScrollBar());
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MessageList::fillAbove);
+    // Built above the view, the cards keep it on what it showed.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (m_restoreValue >= 0)
+            verticalScrollBar()->setValue(std::min(std::exchange(m_restoreValue, -1), maximum));
+    });
     connect(&m_engine, &ChatEngine::changed, this, [this](const QStringList& ids) {
         rebuild(ids);
         m_engine.scroll().scrollToBottom();
@@ -45,7 +56,7 @@ void MessageList::rebuild(const QStringList& ids)
 {
     const int count = m_engine.messages().size();
     if (!ids.isEmpty() && size_t(count) == m_cards.size()) {
-        for (int i = 0; i < count; ++i)
+        for (int i = m_first; i < count; ++i)
             if (ids.contains(m_engine.config().rebuildId(i)))
                 rebuildCard(i);
         return;
@@ -53,8 +64,42 @@ void MessageList::rebuild(const QStringList& ids)
     for (MessageCard* card : m_cards)
         retire(card);
     m_cards.assign(size_t(count), nullptr);
-    for (int i = 0; i < count; ++i)
-        rebuildCard(i);
+    m_first = count;
+    m_restoreValue = -1;
+    buildAbove(viewport()->height() + panel_layout::kListCacheExtent);
+    fillAbove(verticalScrollBar()->value());
+}
+
+int MessageList::buildAbove(int pixels)
+{
+    int built = 0;
+    int cards = 0;
+    while (m_first > 0 && built < pixels) {
+        --m_first;
+        rebuildCard(m_first);
+        MessageCard* card = m_cards[size_t(m_first)];
+        const int width = card->minimumWidth();
+        built += (card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height())
+            + m_column->spacing();
+        ++cards;
+    }
+    if (cards > 0)
+        m_estimate = built / cards;
+    m_above->changeSize(0, spacerHeight(), QSizePolicy::Minimum, QSizePolicy::Fixed);
+    m_column->invalidate();
+    return built;
+}
+
+// Only for the user's scrolling: following the end, the view passes the older messages on its way.
+void MessageList::fillAbove(int value)
+{
+    const int missing = spacerHeight() + panel_layout::kListCacheExtent - value;
+    if (m_first == 0 || missing <= 0 || !m_engine.scroll().userScrolled())
+        return;
+    const int spacerBefore = spacerHeight();
+    const int built = buildAbove(missing + panel_layout::kListCacheExtent);
+    if (built != spacerBefore - spacerHeight()) // else the height above the view is the same
+        m_restoreValue = std::max(0, value + built + spacerHeight() - spacerBefore);
 }
 
 // A card goes once control is back in the event loop: the change that rebuilds it may come from
@@ -78,7 +123,7 @@ void MessageList::rebuildCard(int index)
         m_column->replaceWidget(old, card);
         retire(old);
     } else {
-        m_column->insertWidget(index, card, 0, Qt::AlignHCenter);
+        m_column->insertWidget(1 + index - m_first, card, 0, Qt::AlignHCenter);
     }
     card->setMinimumWidth(std::min(chat_card::kMaxWidth, std::max(200, viewport()->width() - 20)));
     m_cards[size_t(index)] = card;

@@ -1,7 +1,10 @@
 // The message list of a chat: one MessageCard per message of the engine, in a scroll area whose
-// bar is always shown. A change with update ids rebuilds only those cards ("chatCardItem<i>"); a
-// change without ids, or one that changed the number of messages, rebuilds the list. Only the
-// user's own scrolling sets `userScrolled` (the engine's ScrollFollower watches the bar).
+// bar is always shown. Cards are built from the last one up to the view and the cache extent above
+// it (panel_layout); a spacer of estimated height stands for the older messages, whose cards are
+// built as the view scrolls up to them. A change with update ids rebuilds only those cards
+// ("chatCardItem<i>"); a change without ids, or one that changed the number of messages, rebuilds
+// the list. Only the user's own scrolling sets `userScrolled` (the engine's ScrollFollower watches
+// the bar).
 #pragma once
 
 #include "components/chat/message_card.h"
@@ -10,6 +13,7 @@
 #include <vector>
 
 class ChatEngine;
+class QSpacerItem;
 class QVBoxLayout;
 
 class MessageList : public QScrollArea {
@@ -27,8 +31,10 @@ public:
     // A card's hover: the view state follows, and the cards it concerns are rebuilt once the
     // card's own event has returned.
     void hoverChange(int index, bool hovered);
+    // nullptr for a message whose card is not built yet (above `firstBuiltCard()`).
     MessageCard* card(int index) const;
     int cardCount() const { return int(m_cards.size()); }
+    int firstBuiltCard() const { return m_first; }
 
 signals:
     // Every card's signals, handed on (the page connects them once).
@@ -37,10 +43,19 @@ signals:
 private:
     void rebuildCard(int index);
     void retire(MessageCard* card);
+    // Builds cards upwards until `pixels` of them are added (or all are built); their height.
+    int buildAbove(int pixels);
+    // Builds the cards that come within the cache extent of the view at `value`.
+    void fillAbove(int value);
+    int spacerHeight() const { return m_first * m_estimate; }
 
     ChatEngine& m_engine;
     chat_card::ViewState m_state;
     QWidget* m_content;
     QVBoxLayout* m_column;
-    std::vector<MessageCard*> m_cards;
+    QSpacerItem* m_above; // the messages above the built cards
+    std::vector<MessageCard*> m_cards; // nullptr above m_first
+    int m_first = 0;
+    int m_estimate = 0; // a card's estimated height (the last built batch's mean)
+    int m_restoreValue = -1; // the bar's value once the range includes the new cards
 };

@@ -98,7 +98,7 @@ PanelChatBody::~PanelChatBody()
 void PanelChatBody::onEachCard(const std::function<void(MessageCard*)>& connectCard)
 {
     connect(m_list, &MessageList::cardBuilt, this, connectCard);
-    for (int i = 0; i < m_list->cardCount(); ++i)
+    for (int i = m_list->firstBuiltCard(); i < m_list->cardCount(); ++i)
         if (MessageCard* card = m_list->card(i))
             connectCard(card);
 }

@@ -49,7 +49,7 @@ ProjectManagerPage::ProjectManagerPage(QWidget* parent)
     m_list->setViewState(state);
     column->addWidget(m_list, 1);
     connect(m_list, &MessageList::cardBuilt, this, &ProjectManagerPage::connectCard);
-    for (int i = 0; i < m_list->cardCount(); ++i)
+    for (int i = m_list->firstBuiltCard(); i < m_list->cardCount(); ++i)
         connectCard(m_list->card(i));
 
     m_strip = new AttachmentStrip(AttachmentChip::Unprocessed::Plain, m_column);
