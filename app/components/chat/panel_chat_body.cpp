@@ -229,28 +229,19 @@ bool PanelChatBody::eventFilter(QObject* watched, QEvent* event)
 // The body's pointer: the drag auto-scroll band, and the toolbar at a release over a selection.
 void PanelChatBody::onPointer(QObject* watched, QEvent* event)
 {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    ScrollFollower& scroll = m_engine->scroll();
     const QWidget* windowWidget = m_panel->window();
-    if (event->type() == QEvent::MouseButtonPress) {
-        m_dragging = mouse->buttons() == Qt::LeftButton;
-        scroll.setDrag(m_dragging, 0);
-        if (!panelBodyContains(m_toolBar, watched))
-            m_toolBar->hide();
-    } else if (event->type() == QEvent::MouseMove) {
-        const double y = windowWidget->mapFromGlobal(mouse->globalPosition()).y();
-        scroll.setDrag(m_dragging, m_dragging ? panel_layout::dragDirection(y, windowWidget->height()) : 0);
-    } else if (mouse->buttons() == Qt::NoButton) {
-        m_dragging = false;
-        scroll.setDrag(false, 0);
-        if (!m_selectText.isEmpty() && !panelBodyContains(m_toolBar, watched)) {
-            // Placed in the window's coordinates, then drawn there over the panel.
-            const QPointF released = windowWidget->mapFromGlobal(mouse->globalPosition());
-            const QPoint at = panel_layout::toolBarPosition(released, m_toolBarOffset).toPoint();
-            m_toolBar->adjustSize();
-            m_toolBar->move(m_panel->mapFrom(windowWidget, at));
-            m_toolBar->show();
-            m_toolBar->raise();
-        }
+    const PointerDrag::Step step = m_pointer.feed(event, m_engine->scroll(), windowWidget);
+    if (step == PointerDrag::Step::Pressed && !panelBodyContains(m_toolBar, watched)) {
+        m_toolBar->hide();
+    } else if (step == PointerDrag::Step::Released && !m_selectText.isEmpty()
+        && !panelBodyContains(m_toolBar, watched)) {
+        // Placed in the window's coordinates, then drawn there over the panel.
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPointF released = windowWidget->mapFromGlobal(mouse->globalPosition());
+        const QPoint at = panel_layout::toolBarPosition(released, m_toolBarOffset).toPoint();
+        m_toolBar->adjustSize();
+        m_toolBar->move(m_panel->mapFrom(windowWidget, at));
+        m_toolBar->show();
+        m_toolBar->raise();
     }
 }

@@ -8,6 +8,7 @@
 
 #include "components/chat/panel_code_cards.h"
 #include "components/chat/panel_layout.h"
+#include "components/chat/pointer_drag.h"
 #include "components/chat/sandbox2.h"
 
 #include <QCoroTask>
@@ -83,5 +84,5 @@ private:
     SelectionToolBar* m_toolBar = nullptr;
     Sandbox2Holder m_sandbox;
     QString m_selectText;
-    bool m_dragging = false;
+    PointerDrag m_pointer;
 };

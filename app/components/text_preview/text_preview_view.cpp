@@ -2,6 +2,7 @@
 
 #include "components/common/plain_label.h"
 #include "components/markdown_editor/safe_link.h"
+#include "framework/router.h"
 #include "utils/event_bus.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -234,4 +235,20 @@ void TextPreviewView::scrollToBottom2()
         m_scrollFrom = bar->value();
         m_scroll->start();
     });
+}
+
+void TextPreviewView::openDialog(const nlohmann::ordered_json& message, int messageIndex, const QString& matchId,
+    const std::optional<QString>& reportTaskId, int height)
+{
+    Router::instance().dialog(
+        [message, messageIndex, matchId, reportTaskId, height] {
+            auto* view = new TextPreviewView(message, messageIndex, matchId, reportTaskId);
+            view->setObjectName(QStringLiteral("expertFullView"));
+            view->setFixedSize(720, height);
+            view->setAttribute(Qt::WA_StyledBackground);
+            view->setStyleSheet(QStringLiteral("#expertFullView { background: palette(window); border-radius: 8px; }"));
+            QObject::connect(view, &TextPreviewView::closeRequested, view, [] { Router::instance().back(); });
+            return view;
+        },
+        {.name = QStringLiteral("expertFullView")});
 }

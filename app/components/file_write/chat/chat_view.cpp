@@ -388,18 +388,7 @@ void ChatView::openExpertFullView(const nlohmann::ordered_json& entry, int index
 {
     const QString reportId = m_controller->reportId;
     const QString chapterId = m_controller->reportTask.id;
-    const int height = int(window()->height() * 0.6);
-    Router::instance().dialog(
-        [entry, index, reportId, chapterId, height] {
-            auto* view = new TextPreviewView(entry, index, reportId, chapterId);
-            view->setObjectName(QStringLiteral("expertFullView"));
-            view->setFixedSize(720, height);
-            view->setAttribute(Qt::WA_StyledBackground);
-            view->setStyleSheet(QStringLiteral("#expertFullView { background: palette(window); border-radius: 8px; }"));
-            QObject::connect(view, &TextPreviewView::closeRequested, view, [] { Router::instance().back(); });
-            return view;
-        },
-        {.name = QStringLiteral("expertFullView")});
+    TextPreviewView::openDialog(entry, index, reportId, chapterId, int(window()->height() * 0.6));
 }
 
 void ChatView::addToBody(const QString& text)
@@ -463,19 +452,12 @@ bool ChatView::eventFilter(QObject* watched, QEvent* event)
 // The list's pointer: the drag auto-scroll band, and the toolbar at a release over a selection.
 void ChatView::onPointer(QObject*, QEvent* event)
 {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    ScrollFollower& scroll = m_controller->engine().scroll();
     const QWidget* windowWidget = window();
-    if (event->type() == QEvent::MouseButtonPress) {
-        m_dragging = mouse->buttons() == Qt::LeftButton;
-        scroll.setDrag(m_dragging, 0);
+    const PointerDrag::Step step = m_pointer.feed(event, m_controller->engine().scroll(), windowWidget);
+    if (step == PointerDrag::Step::Pressed) {
         m_controller->closeToolBar();
-    } else if (event->type() == QEvent::MouseMove) {
-        const double y = windowWidget->mapFromGlobal(mouse->globalPosition()).y();
-        scroll.setDrag(m_dragging, m_dragging ? panel_layout::dragDirection(y, windowWidget->height()) : 0);
-    } else if (mouse->buttons() == Qt::NoButton) {
-        m_dragging = false;
-        scroll.setDrag(false, 0);
+    } else if (step == PointerDrag::Step::Released) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
         if (m_controller->selectText.isEmpty())
             m_controller->closeToolBar();
         else

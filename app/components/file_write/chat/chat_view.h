@@ -9,6 +9,7 @@
 
 #include "components/chat/message_card.h"
 #include "components/chat/panel_code_cards.h"
+#include "components/chat/pointer_drag.h"
 #include "components/chat/sandbox2.h"
 
 #include <QPointer>
@@ -111,7 +112,7 @@ private:
     QPointer<QWidget> m_drawer;
     QWidget* m_cover = nullptr;
     Sandbox2Holder m_sandbox{true};
-    bool m_dragging = false;
+    PointerDrag m_pointer;
 };
 
 } // namespace filewrite

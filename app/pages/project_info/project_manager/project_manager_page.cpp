@@ -343,16 +343,5 @@ void ProjectManagerPage::openExpertFullView(const nlohmann::ordered_json& entry,
 {
     WorkspaceCodeCards::installInTextPreview(index);
     const QString sessionId = m_controller->session.id;
-    const int height = int(window()->height() * 0.6);
-    Router::instance().dialog(
-        [entry, index, sessionId, height] {
-            auto* view = new TextPreviewView(entry, index, sessionId);
-            view->setObjectName(QStringLiteral("expertFullView"));
-            view->setFixedSize(720, height);
-            view->setAttribute(Qt::WA_StyledBackground);
-            view->setStyleSheet(QStringLiteral("#expertFullView { background: palette(window); border-radius: 8px; }"));
-            QObject::connect(view, &TextPreviewView::closeRequested, view, [] { Router::instance().back(); });
-            return view;
-        },
-        {.name = QStringLiteral("expertFullView")});
+    TextPreviewView::openDialog(entry, index, sessionId, std::nullopt, int(window()->height() * 0.6));
 }
