@@ -10,9 +10,13 @@ function(tavrix_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
+  # No session bus: the login secrets stay in the test's own files, never in a desktop keyring.
+  set(environment "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;DBUS_SESSION_BUS_ADDRESS=disabled:")
+  if(TAVRIX_SANITIZE)
+    list(APPEND environment ${TAVRIX_SANITIZER_ENVIRONMENT})
+  endif()
   set_tests_properties(${name} PROPERTIES
     LABELS "${T_LABELS}"
     TIMEOUT ${T_TIMEOUT}
-    # No session bus: the login secrets stay in the test's own files, never in a desktop keyring.
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;DBUS_SESSION_BUS_ADDRESS=disabled:")
+    ENVIRONMENT "${environment}")
 endfunction()
