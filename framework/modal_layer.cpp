@@ -3,16 +3,18 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
 namespace framework {
 
-ModalLayer::ModalLayer(
-    QWidget* window, QWidget* content, const QColor& barrier, Placement placement, double maxHeightRatio)
+ModalLayer::ModalLayer(QWidget* window, QWidget* content, const QColor& barrier, Placement placement,
+    double maxHeightRatio, dialog_geometry::ContentSize stated)
     : QWidget(window)
     , m_content(content)
     , m_barrier(barrier)
     , m_placement(placement)
     , m_maxHeightRatio(maxHeightRatio)
+    , m_stated(std::move(stated))
     , m_previousFocus(QApplication::focusWidget())
 {
     content->setParent(this);
@@ -33,6 +35,14 @@ ModalLayer::~ModalLayer()
 {
     if (m_previousFocus)
         m_previousFocus->setFocus();
+}
+
+bool ModalLayer::event(QEvent* event)
+{
+    // The content's own geometry changed (its layout is not involved).
+    if (event->type() == QEvent::LayoutRequest)
+        placeContent();
+    return QWidget::event(event);
 }
 
 bool ModalLayer::eventFilter(QObject* watched, QEvent* event)
@@ -60,22 +70,17 @@ void ModalLayer::mousePressEvent(QMouseEvent* event)
 
 void ModalLayer::placeContent()
 {
-    const QRect area = rect();
-    const QSize hint = m_content->sizeHint().boundedTo(area.size());
-    switch (m_placement) {
-    case Placement::Fill:
-        m_content->setGeometry(area);
-        break;
-    case Placement::Centre:
-        m_content->setGeometry(
-            QRect(QPoint(0, 0), hint).translated(area.center() - QRect(QPoint(0, 0), hint).center()));
-        break;
-    case Placement::Bottom: {
-        const int height = std::min(hint.height(), int(area.height() * m_maxHeightRatio));
-        m_content->setGeometry(0, area.height() - height, area.width(), height);
-        break;
-    }
-    }
+    dialog_geometry::ContentSize size = m_stated;
+    size.hint = m_content->sizeHint();
+    size.minimum = m_content->minimumSizeHint().expandedTo(m_content->minimumSize());
+    size.maximum = m_content->maximumSize();
+    if (m_content->hasHeightForWidth())
+        size.heightForWidth = [content = m_content](int width) { return content->heightForWidth(width); };
+    const QRect placed = dialog_geometry::place(size, rect(), m_placement, m_maxHeightRatio);
+    m_content->setGeometry(placed);
+    // A content that holds a fixed size keeps it: centre the size it has.
+    if (m_content->size() != placed.size() && m_placement == Placement::Centre)
+        m_content->move(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, m_content->size(), rect()).topLeft());
 }
 
 } // namespace framework

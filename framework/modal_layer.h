@@ -1,7 +1,10 @@
 // The layer a dialog or bottom sheet is shown on: it covers its window with the barrier colour,
-// keeps the content centred, at the bottom or filling it, and reports presses on the barrier.
+// places the content by `dialog_geometry::place` (again on every resize of the window and every
+// layout change of the content) and reports presses on the barrier.
 // Owned by the Router's stack entry of the dialog; it owns the content.
 #pragma once
+
+#include "framework/dialog_geometry.h"
 
 #include <QColor>
 #include <QPointer>
@@ -12,17 +15,22 @@ namespace framework {
 class ModalLayer : public QWidget {
     Q_OBJECT
 public:
-    enum class Placement { Centre, Bottom, Fill };
+    using Placement = dialog_geometry::Placement;
 
-    ModalLayer(QWidget* window, QWidget* content, const QColor& barrier, Placement placement, double maxHeightRatio);
+    // `stated`: the width, height or height share the content's design gives (hint and minimum
+    // are read from the content).
+    ModalLayer(QWidget* window, QWidget* content, const QColor& barrier, Placement placement, double maxHeightRatio,
+        dialog_geometry::ContentSize stated = {});
     ~ModalLayer() override;
 
     QWidget* content() const { return m_content; }
+    Placement placement() const { return m_placement; }
 
 signals:
     void barrierPressed();
 
 protected:
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -34,6 +42,7 @@ private:
     QColor m_barrier;
     Placement m_placement;
     double m_maxHeightRatio;
+    dialog_geometry::ContentSize m_stated;
     QPointer<QWidget> m_previousFocus;
 };
 

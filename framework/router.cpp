@@ -301,7 +301,12 @@ std::shared_ptr<RouteResult> Router::showModal(
     const auto placement = kind == Kind::Sheet ? ModalLayer::Placement::Bottom
         : options.fill                         ? ModalLayer::Placement::Fill
                                                : ModalLayer::Placement::Centre;
-    auto* layer = new ModalLayer(window(), route.widget, options.barrierColor, placement, options.maxHeightRatio);
+    dialog_geometry::ContentSize stated;
+    stated.width = options.width;
+    stated.height = options.height;
+    stated.heightRatio = options.heightRatio;
+    auto* layer = new ModalLayer(
+        window(), route.widget, options.barrierColor, placement, options.maxHeightRatio, std::move(stated));
     route.widget = layer;
     if (options.barrierDismissible) {
         connect(layer, &ModalLayer::barrierPressed, this, [this, id = route.id] { closeRoute(id, {}); });

@@ -37,6 +37,11 @@ struct DialogOptions {
     bool fill = false;
     // Bottom sheets: the most of the window's height the sheet may take.
     double maxHeightRatio = 9.0 / 16.0;
+    // The content's size where its design gives one (else its own hint): a width, a height or a
+    // share of the window's height. The window less a margin caps it.
+    std::optional<int> width;
+    std::optional<int> height;
+    std::optional<double> heightRatio;
 };
 
 struct PopupMenuItem {

@@ -1,12 +1,13 @@
 #include "utils/dialogs/confirm_dialog.h"
 
 #include "components/common/plain_label.h"
+#include "utils/dialogs/dialog_body.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,24 +53,19 @@ ConfirmDialog::ConfirmDialog(ConfirmOptions options, QWidget* parent)
         outer->addWidget(options.titleWidget);
     }
 
-    auto* scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setStyleSheet(QStringLiteral("background: transparent;"));
+    QWidget* body = nullptr;
     if (options.content) {
         auto* content = plainLabel(*options.content);
         content->setWordWrap(true);
         content->setAlignment(Qt::AlignCenter);
         content->setFixedWidth(kContentWidth);
-        scroll->setWidget(content);
+        body = content;
         delete options.contentWidget;
-    } else if (options.contentWidget) {
-        scroll->setWidget(options.contentWidget);
+    } else {
+        body = options.contentWidget;
     }
-    if (scroll->widget())
-        outer->addWidget(scroll, 1);
-    else
-        delete scroll;
+    if (body)
+        outer->addWidget(new DialogBody(body), 1);
 
     // Callers that bring their own content view bring their own buttons.
     if (!callerContent) {
