@@ -210,5 +210,5 @@ void TaskReviewForm::show(const Json& record)
     }
     QPointer<AiChatController> guard(controller);
     Router::instance().bottomSheet([guard, record] { return new TaskReviewForm(guard, record); },
-        {.name = QStringLiteral("task_review_form"), .barrierColor = QColor(0, 0, 0, 80), .maxHeightRatio = 0.7});
+        {.name = QStringLiteral("task_review_form"), .barrierColor = QColor(0, 0, 0, 80), .heightRatio = 0.7});
 }

@@ -10,6 +10,7 @@
 #include "pages/project_report/project_report_logic.h"
 #include "pages/project_report/report_node_dialogs.h"
 #include "pages/project_report/report_palette.h"
+#include "utils/dialogs/confirm_dialog.h"
 #include "utils/event_bus.h"
 
 #include <QGraphicsOpacityEffect>
@@ -47,6 +48,15 @@ void closeDialogNamed(const QString& name)
     const QStringList stack = Router::instance().stack();
     if (!stack.isEmpty() && stack.last() == name)
         Router::instance().back();
+}
+
+// A form without buttons of the dialog's own, on the dialog background.
+QWidget* onDialogBackground(QWidget* form)
+{
+    return showConfirm(ConfirmOptions{.contentWidget = form,
+        .noCancel = true,
+        .noConfirm = true,
+        .backgroundColor = ReportPalette::current().dialog});
 }
 
 QCoro::Task<void> saveNodePoints(QPointer<ProjectReportLogic> logic, QString points)
@@ -196,22 +206,25 @@ void ReportOutlinePane::runTool(const QString& key, bool fromIcon)
     }
     if (key == QLatin1String("amend")) {
         QPointer<ReportOutlinePane> self(this);
-        const int height = fromIcon ? int(window()->height() * 0.8) : 800;
+        DialogOptions options{.name = QStringLiteral("reportAmendment"), .barrierDismissible = !fromIcon, .width = 600};
+        if (fromIcon)
+            options.heightRatio = 0.8;
+        else
+            options.height = 800;
         Router::instance().dialog(
-            [self, height]() -> QWidget* {
+            [self]() -> QWidget* {
                 auto* frame = new QWidget;
                 frame->setObjectName(QStringLiteral("reportAmendmentDialog"));
                 frame->setAttribute(Qt::WA_StyledBackground);
                 frame->setStyleSheet(
                     QStringLiteral("#reportAmendmentDialog { background: %1; border-radius: 10px; }")
                         .arg(ReportPalette::dark() ? ReportPalette::current().dialog.name() : QStringLiteral("white")));
-                frame->setFixedSize(600, height);
                 auto* column = new QVBoxLayout(frame);
                 if (self)
                     column->addWidget(new AmendmentChatView(self->m_logic.projectId, self->m_logic.reportId, frame));
                 return frame;
             },
-            {.name = QStringLiteral("reportAmendment"), .barrierDismissible = !fromIcon});
+            options);
     } else if (key == QLatin1String("import")) {
         m_logic.uploadReport();
     } else if (key == QLatin1String("outline")) {
@@ -238,7 +251,7 @@ void ReportOutlinePane::openWritingPoints()
             if (logic)
                 QObject::connect(logic.data(), &ProjectReportLogic::writePointsFinished, form,
                     [] { closeDialogNamed(QStringLiteral("reportWritePoints")); });
-            return form;
+            return onDialogBackground(form);
         },
         {.name = QStringLiteral("reportWritePoints"), .barrierDismissible = false});
 }
@@ -255,7 +268,7 @@ void ReportOutlinePane::openPromptEditor()
                  }});
             QObject::connect(form, &WritingEssentials::closeRequested, form,
                 [] { closeDialogNamed(QStringLiteral("reportPromptEditor")); });
-            return form;
+            return onDialogBackground(form);
         },
         {.name = QStringLiteral("reportPromptEditor")});
 }

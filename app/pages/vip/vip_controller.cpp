@@ -130,12 +130,10 @@ void VipController::qrcodeDialog()
                     self->init();
                 Router::instance().back();
             });
-            auto* dialog = showConfirm({.title = QStringLiteral("请在手机上使用【微信】扫码支付"),
+            return showConfirm({.title = QStringLiteral("请在手机上使用【微信】扫码支付"),
                 .contentWidget = content,
                 .noCancel = true,
                 .noConfirm = true});
-            dialog->setFixedWidth(380);
-            return dialog;
         },
-        {.name = QStringLiteral("qrcode_dialog"), .barrierDismissible = false});
+        {.name = QStringLiteral("qrcode_dialog"), .barrierDismissible = false, .width = 380});
 }

@@ -11,7 +11,6 @@
 #include "framework/router.h"
 #include "utils/dialogs/confirm_dialog.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +23,10 @@
 #include <spdlog/spdlog.h>
 
 namespace {
+
+// The knowledge-base and history dialogs: 600 wide, 0.6 of the window's height.
+constexpr int kSideDialogWidth = 600;
+constexpr double kSideDialogHeightRatio = 0.6;
 
 const QString kAmendmentHelp = QStringLiteral(
     "系统会理解每条修改意见，精准识别全文中对应段\n落.不放过任何一个修改点，并自动智能完成每项修\n改任务。");
@@ -316,8 +319,6 @@ void AmendmentChatView::openKnowledgeDialog()
     Router::instance().dialog(
         [projectId = m_controller->projectId] {
             auto* box = new QWidget;
-            const QWidget* window = QApplication::activeWindow();
-            box->setFixedSize(600, int((window ? window->height() : 800) * 0.6));
             auto* column = new QVBoxLayout(box);
             // Its own "×" closes only this dialog: nothing runs here to stop.
             column->addWidget(header(
@@ -327,7 +328,7 @@ void AmendmentChatView::openKnowledgeDialog()
                 1);
             return showConfirm(ConfirmOptions{.contentWidget = box, .noCancel = true, .noConfirm = true});
         },
-        {.barrierDismissible = true});
+        {.barrierDismissible = true, .width = kSideDialogWidth, .heightRatio = kSideDialogHeightRatio});
 }
 
 void AmendmentChatView::openHistoryDialog()
@@ -335,11 +336,9 @@ void AmendmentChatView::openHistoryDialog()
     Router::instance().dialog(
         [projectId = m_controller->projectId, reportId = m_controller->reportId] {
             auto* box = new QWidget;
-            const QWidget* window = QApplication::activeWindow();
-            box->setFixedSize(600, int((window ? window->height() : 800) * 0.6));
             auto* column = new QVBoxLayout(box);
             column->addWidget(new AmendmentHistoryView(projectId, reportId, box));
             return showConfirm(ConfirmOptions{.contentWidget = box, .noCancel = true, .noConfirm = true});
         },
-        {.barrierDismissible = true});
+        {.barrierDismissible = true, .width = kSideDialogWidth, .heightRatio = kSideDialogHeightRatio});
 }

@@ -52,7 +52,6 @@ OutlineView::OutlineView(QWidget* parent)
 {
     setObjectName(QStringLiteral("outlineView"));
     setAttribute(Qt::WA_StyledBackground);
-    setFixedSize(914, 600);
     m_logic = Registry::instance().find<ProjectReportLogic>();
     m_scrollThrottle = new Throttle(kOutlineScrollThrottleMs, this);
     build();

@@ -23,6 +23,8 @@ class OutlineView : public QWidget {
 public:
     explicit OutlineView(QWidget* parent = nullptr);
 
+    QSize sizeHint() const override { return {914, 600}; } // the dialog's size
+
     QPushButton* startButton() const { return m_start; }
     QPushButton* aiModeButton() const { return m_aiMode; }
     QPushButton* ownModeButton() const { return m_ownMode; }

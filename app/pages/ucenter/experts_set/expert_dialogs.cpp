@@ -110,7 +110,6 @@ QWidget* editExpertContent(ExpertsLogic* logic, const ExpertsLogic::Record& reco
     const ExpertVariant& variant = logic->variant();
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("editExpertContent"));
-    content->setFixedWidth(424);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
@@ -158,14 +157,12 @@ void openEditExpertDialog(ExpertsLogic* logic, ExpertsLogic::Record record)
     logic->startEdit(record);
     Router::instance().dialog(
         [logic, record] {
-            auto* dialog = showConfirm({.contentWidget = editExpertContent(logic, record),
+            return showConfirm({.contentWidget = editExpertContent(logic, record),
                 .noCancel = true,
                 .noConfirm = true,
                 .backgroundColor = expertDialogGround()});
-            dialog->setFixedWidth(464);
-            return dialog;
         },
-        {.name = QStringLiteral("edit_expert_dialog")});
+        {.name = QStringLiteral("edit_expert_dialog"), .width = 464});
 }
 
 void openExpertKnowledgeDialog(ExpertsLogic* logic, ExpertsLogic::Record record)
@@ -178,7 +175,6 @@ void openExpertKnowledgeDialog(ExpertsLogic* logic, ExpertsLogic::Record record)
         [id, grant, &variant] {
             auto* content = new QWidget;
             content->setObjectName(QStringLiteral("expertKnowledgeContent"));
-            content->setFixedSize(424, 540);
             auto* column = new QVBoxLayout(content);
             column->setContentsMargins(0, 0, 0, 0);
             auto* top = new QHBoxLayout;
@@ -191,14 +187,12 @@ void openExpertKnowledgeDialog(ExpertsLogic* logic, ExpertsLogic::Record record)
             top->addWidget(close);
             column->addLayout(top);
             column->addWidget(makeExpertKnowledgePanel(id, grant, variant.outline), 1);
-            auto* dialog = showConfirm({.contentWidget = content,
+            return showConfirm({.contentWidget = content,
                 .noCancel = true,
                 .noConfirm = true,
                 .backgroundColor = expertDialogGround()});
-            dialog->setFixedSize(464, 600);
-            return dialog;
         },
-        {.name = QStringLiteral("expert_knowledge_dialog")});
+        {.name = QStringLiteral("expert_knowledge_dialog"), .width = 464, .height = 600});
 }
 
 void openDeleteExpertDialog(ExpertsLogic* logic, ExpertsLogic::Record record)

@@ -61,7 +61,6 @@ QWidget* editModelContent(ModelsSetLogic* logic, const ModelsSetLogic::Entry& en
     const auto& copy = logic->editCopy;
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("editModelContent"));
-    content->setFixedWidth(424);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
@@ -149,14 +148,12 @@ void openEditModelDialog(ModelsSetLogic* logic, ModelsSetLogic::Entry entry)
     const bool dark = currentTheme().dark;
     Router::instance().dialog(
         [logic, entry, dark] {
-            auto* dialog = showConfirm({.contentWidget = editModelContent(logic, entry),
+            return showConfirm({.contentWidget = editModelContent(logic, entry),
                 .noCancel = true,
                 .noConfirm = true,
                 .backgroundColor = dark ? QColor(0x26, 0x26, 0x24) : QColor(Qt::white)});
-            dialog->setFixedWidth(464);
-            return dialog;
         },
-        {.name = QStringLiteral("edit_model_dialog")});
+        {.name = QStringLiteral("edit_model_dialog"), .width = 464});
 }
 
 void openDeleteModelDialog(ModelsSetLogic* logic, ModelsSetLogic::Entry entry)

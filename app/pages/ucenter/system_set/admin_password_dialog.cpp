@@ -44,7 +44,6 @@ QWidget* adminPasswordContent(SystemSetLogic* logic, const QString& route)
     const QString text = dark ? QStringLiteral("white") : QStringLiteral("black");
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("adminPasswordContent"));
-    content->setFixedWidth(424);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
@@ -89,13 +88,11 @@ void showAdminPasswordDialog(SystemSetLogic* logic, const QString& route)
     const bool dark = currentTheme().dark;
     auto closing = Router::instance().dialog(
         [logic, route, dark] {
-            auto* dialog = showConfirm({.contentWidget = adminPasswordContent(logic, route),
+            return showConfirm({.contentWidget = adminPasswordContent(logic, route),
                 .noCancel = true,
                 .noConfirm = true,
                 .backgroundColor = dark ? QColor(0x26, 0x26, 0x24) : QColor(Qt::white)});
-            dialog->setFixedWidth(464);
-            return dialog;
         },
-        {.name = QStringLiteral("admin_password_dialog")});
+        {.name = QStringLiteral("admin_password_dialog"), .width = 464});
     clearPasswordWhenClosed(std::move(closing), logic);
 }

@@ -29,7 +29,6 @@ QWidget* kgForm(const QString& title, QWidget* field, const QString& actionText,
 {
     auto* form = new QWidget;
     form->setObjectName(QStringLiteral("kgForm"));
-    form->setFixedWidth(kKgFormWidth);
     auto* column = new QVBoxLayout(form);
     auto* heading = new QHBoxLayout;
     auto* label = new QLabel(title, form);
@@ -58,6 +57,19 @@ QWidget* kgForm(const QString& title, QWidget* field, const QString& actionText,
     buttons->addWidget(action);
     column->addLayout(buttons);
     return form;
+}
+
+// A dialog without buttons of its own holding `content`, on the panel's dialog background.
+void showKgDialog(std::function<QWidget*()> content, const DialogOptions& options = {})
+{
+    Router::instance().dialog(
+        [content = std::move(content)] {
+            return showConfirm({.contentWidget = content(),
+                .noCancel = true,
+                .noConfirm = true,
+                .backgroundColor = KgComPalette::current().dialogBackground});
+        },
+        options);
 }
 
 void kgOneButton(const QString& text)
@@ -122,40 +134,42 @@ void projectPrompt(QPointer<KgComState> state)
     if (!state)
         return;
     state->projectPrompt = state->projectInfo.p_prompt;
-    Router::instance().dialog([state] {
-        auto* body = new QWidget;
-        auto* column = new QVBoxLayout(body);
-        column->setContentsMargins(0, 0, 0, 0);
-        auto* guide = new QLabel(QStringLiteral("示例：\n告诉模型如何使用知识库中的内容，例如：\n“")
-                + KgComState::promptExample() + QStringLiteral("”。"),
-            body);
-        guide->setWordWrap(true);
-        guide->setStyleSheet(QStringLiteral("font-size:12px;color:#8E9AB0;"));
-        column->addWidget(guide);
-        auto* input = new QPlainTextEdit(body);
-        input->setObjectName(QStringLiteral("kgPromptInput"));
-        input->setPlaceholderText(QStringLiteral("请输入"));
-        input->setPlainText(state->projectPrompt);
-        input->setFixedHeight(input->fontMetrics().lineSpacing() * 9 + 12);
-        QObject::connect(input, &QPlainTextEdit::textChanged, input, [state, input] {
-            if (state)
-                state->projectPrompt = input->toPlainText();
-        });
-        column->addWidget(input);
-        auto* example = new QPushButton(QStringLiteral("引用"));
-        example->setObjectName(QStringLiteral("kgPromptExample"));
-        QObject::connect(example, &QPushButton::clicked, input, [input] {
-            input->setPlainText(KgComState::promptExample()); // the change reaches projectPrompt
-        });
-        return kgForm(
-            QStringLiteral("项目背景介绍"), body, QStringLiteral("保存"),
-            [state]() -> QCoro::Task<bool> {
-                if (!state)
-                    co_return false;
-                co_return co_await state->updateProjectPrompt(state->projectPrompt);
-            },
-            example);
-    });
+    showKgDialog(
+        [state] {
+            auto* body = new QWidget;
+            auto* column = new QVBoxLayout(body);
+            column->setContentsMargins(0, 0, 0, 0);
+            auto* guide = new QLabel(QStringLiteral("示例：\n告诉模型如何使用知识库中的内容，例如：\n“")
+                    + KgComState::promptExample() + QStringLiteral("”。"),
+                body);
+            guide->setWordWrap(true);
+            guide->setStyleSheet(QStringLiteral("font-size:12px;color:#8E9AB0;"));
+            column->addWidget(guide);
+            auto* input = new QPlainTextEdit(body);
+            input->setObjectName(QStringLiteral("kgPromptInput"));
+            input->setPlaceholderText(QStringLiteral("请输入"));
+            input->setPlainText(state->projectPrompt);
+            input->setFixedHeight(input->fontMetrics().lineSpacing() * 9 + 12);
+            QObject::connect(input, &QPlainTextEdit::textChanged, input, [state, input] {
+                if (state)
+                    state->projectPrompt = input->toPlainText();
+            });
+            column->addWidget(input);
+            auto* example = new QPushButton(QStringLiteral("引用"));
+            example->setObjectName(QStringLiteral("kgPromptExample"));
+            QObject::connect(example, &QPushButton::clicked, input, [input] {
+                input->setPlainText(KgComState::promptExample()); // the change reaches projectPrompt
+            });
+            return kgForm(
+                QStringLiteral("项目背景介绍"), body, QStringLiteral("保存"),
+                [state]() -> QCoro::Task<bool> {
+                    if (!state)
+                        co_return false;
+                    co_return co_await state->updateProjectPrompt(state->projectPrompt);
+                },
+                example);
+        },
+        {.width = kKgFormWidth});
 }
 
 void rename(QPointer<KgComState> state, const nlohmann::ordered_json& record, int layer)
@@ -163,22 +177,24 @@ void rename(QPointer<KgComState> state, const nlohmann::ordered_json& record, in
     if (!state)
         return;
     state->editFileName = kg_file::text(record, "name");
-    Router::instance().dialog([state, record, layer] {
-        auto* input = new QLineEdit;
-        input->setObjectName(QStringLiteral("kgRenameInput"));
-        input->setPlaceholderText(QStringLiteral("请输入"));
-        input->setText(state->editFileName);
-        QObject::connect(input, &QLineEdit::textChanged, input, [state](const QString& text) {
-            if (state)
-                state->editFileName = text;
-        });
-        return kgForm(
-            QStringLiteral("重命名文件"), input, QStringLiteral("保存"), [state, record, layer]() -> QCoro::Task<bool> {
-                if (!state)
-                    co_return false;
-                co_return co_await state->updateFileName(record, layer);
+    showKgDialog(
+        [state, record, layer] {
+            auto* input = new QLineEdit;
+            input->setObjectName(QStringLiteral("kgRenameInput"));
+            input->setPlaceholderText(QStringLiteral("请输入"));
+            input->setText(state->editFileName);
+            QObject::connect(input, &QLineEdit::textChanged, input, [state](const QString& text) {
+                if (state)
+                    state->editFileName = text;
             });
-    });
+            return kgForm(QStringLiteral("重命名文件"), input, QStringLiteral("保存"),
+                [state, record, layer]() -> QCoro::Task<bool> {
+                    if (!state)
+                        co_return false;
+                    co_return co_await state->updateFileName(record, layer);
+                });
+        },
+        {.width = kKgFormWidth});
 }
 
 void confirmDelete(QPointer<KgComState> state, const nlohmann::ordered_json& record, int layer)
@@ -206,22 +222,24 @@ void templateTitle(QPointer<KgComState> state, int kind)
 {
     if (!state)
         return;
-    Router::instance().dialog([state, kind] {
-        auto* input = new QLineEdit;
-        input->setObjectName(QStringLiteral("kgTitleInput"));
-        input->setPlaceholderText(QStringLiteral("请输入"));
-        input->setText(state->modelTitle);
-        QObject::connect(input, &QLineEdit::textChanged, input, [state](const QString& text) {
-            if (state)
-                state->modelTitle = text;
-        });
-        return kgForm(kind == 1 ? QStringLiteral("分享标题") : QStringLiteral("收藏标题"), input,
-            kind == 1 ? QStringLiteral("分享") : QStringLiteral("收藏"), [state, kind]() -> QCoro::Task<bool> {
-                if (!state)
-                    co_return false;
-                co_return co_await state->saveToModel(kind);
+    showKgDialog(
+        [state, kind] {
+            auto* input = new QLineEdit;
+            input->setObjectName(QStringLiteral("kgTitleInput"));
+            input->setPlaceholderText(QStringLiteral("请输入"));
+            input->setText(state->modelTitle);
+            QObject::connect(input, &QLineEdit::textChanged, input, [state](const QString& text) {
+                if (state)
+                    state->modelTitle = text;
             });
-    });
+            return kgForm(kind == 1 ? QStringLiteral("分享标题") : QStringLiteral("收藏标题"), input,
+                kind == 1 ? QStringLiteral("分享") : QStringLiteral("收藏"), [state, kind]() -> QCoro::Task<bool> {
+                    if (!state)
+                        co_return false;
+                    co_return co_await state->saveToModel(kind);
+                });
+        },
+        {.width = kKgFormWidth});
 }
 
 void menuChange(QPointer<KgComState> state, const QString& value)
@@ -236,14 +254,16 @@ void menuChange(QPointer<KgComState> state, const QString& value)
         }(state);
     } else if (value == QStringLiteral("导入模板")) {
         const QString projectId = state->ownerId;
-        Router::instance().dialog([state, projectId] {
-            auto* box = new ShareModelBox(projectId, [state] {
-                if (state)
-                    state->reloadAfterTemplate();
-            });
-            QObject::connect(box, &ShareModelBox::closeRequested, box, [] { Router::instance().back(); });
-            return box;
-        });
+        showKgDialog(
+            [state, projectId] {
+                auto* box = new ShareModelBox(projectId, [state] {
+                    if (state)
+                        state->reloadAfterTemplate();
+                });
+                QObject::connect(box, &ShareModelBox::closeRequested, box, [] { Router::instance().back(); });
+                return box;
+            },
+            {.width = ShareModelBox::kWidth, .height = ShareModelBox::kHeight});
     } else if (value == QStringLiteral("共享此模板")) {
         templateTitle(state, 1);
     } else if (value == QStringLiteral("收藏此模板")) {
@@ -263,7 +283,7 @@ void preview(QPointer<KgComState> state, const nlohmann::ordered_json& record)
         return;
     const int kind = state->settings.previewKind();
     const QString grant = state->powerUuid;
-    Router::instance().dialog([state, record, kind, grant] {
+    showKgDialog([state, record, kind, grant] {
         auto* preview = new FileCardPreview(kind, record, grant);
         QObject::connect(preview, &FileCardPreview::closeRequested, preview, [] { Router::instance().back(); });
         QObject::connect(preview, &FileCardPreview::saved, preview,

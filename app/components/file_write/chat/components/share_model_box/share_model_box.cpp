@@ -24,9 +24,6 @@
 
 namespace {
 
-constexpr int kShareBoxWidth = 914;
-constexpr int kShareBoxHeight = 600;
-
 QPushButton* shareBoxButton(const QString& text, const QString& name, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
@@ -43,7 +40,6 @@ ShareModelBox::ShareModelBox(QString projectId, std::function<void()> onUse, QWi
     , m_onUse(std::move(onUse))
 {
     setObjectName(QStringLiteral("shareModelBox"));
-    setFixedSize(kShareBoxWidth, kShareBoxHeight);
     build();
     clearShareModelList();
     getShareModelList();

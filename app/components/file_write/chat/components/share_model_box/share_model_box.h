@@ -16,6 +16,9 @@ class ShareModelBox : public QWidget {
     Q_OBJECT
 public:
     using Json = nlohmann::ordered_json;
+    // The size of the dialog that shows the list.
+    static constexpr int kWidth = 914;
+    static constexpr int kHeight = 600;
 
     ShareModelBox(QString projectId, std::function<void()> onUse, QWidget* parent = nullptr);
 

@@ -50,7 +50,6 @@ kgSelectMdPage::kgSelectMdPage(const QString& projectId, int position, QWidget* 
 {
     setObjectName(QStringLiteral("kgSelectMdPage"));
     setAttribute(Qt::WA_StyledBackground);
-    setFixedSize(914, 600);
     setStyleSheet(QStringLiteral("#kgSelectMdPage{background:%1;border-radius:12px;}")
                       .arg(currentTheme().dialogBackgroundColor.name()));
     auto* column = new QVBoxLayout(this);

@@ -15,7 +15,7 @@ public:
     kgSelectMdPage(const QString& projectId, int position, QWidget* parent = nullptr);
 
     kgSelectController& controller() const { return *m_controller; }
-    QSize sizeHint() const override { return maximumSize(); }
+    QSize sizeHint() const override { return {914, 600}; } // the dialog's size
 
 private:
     void rebuild();
