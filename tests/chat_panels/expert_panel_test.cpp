@@ -9,6 +9,7 @@
 #include "components/chat/message_card.h"
 #include "components/chat/message_list.h"
 #include "components/chat/panel_code_cards.h"
+#include "components/chat/panel_layout.h"
 #include "components/chat/sandbox2.h"
 #include "components/chat_engine/preview_controller.h"
 #include "components/expert/chat/expert_chat_view.h"
@@ -313,4 +314,52 @@ TEST_F(ExpertPanel, TheWorkspaceDrawerHostsThePanel)
     EXPECT_EQ(page->sideDrawer()->findChild<QWidget*>(QStringLiteral("expertChatPlaceholder")), nullptr);
     EXPECT_EQ(hosted()->controller()->projectId, QStringLiteral("3106"));
     page->closeSideDrawer();
+}
+
+namespace {
+
+// Every built card lies within the list's view and is at least the list's card width.
+::testing::AssertionResult cardsFollowTheList(MessageList* list)
+{
+    const int view = list->viewport()->width();
+    const int least = std::min(chat_card::kMaxWidth, std::max(200, view - 20));
+    for (int i = list->firstBuiltCard(); i < list->cardCount(); ++i) {
+        const MessageCard* card = list->card(i);
+        const int right = card->mapTo(list->viewport(), QPoint(card->width(), 0)).x();
+        if (right > view || card->width() < least)
+            return ::testing::AssertionFailure()
+                << "card " << i << " is " << card->width() << " wide, ends at " << right << " in a view of " << view;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST_F(ExpertPanel, CardsFollowTheListsWidthOnResizeAndWithThePreviewPane)
+{
+    ExpertChatViewController& c = openPanel();
+    MessageList* list = panel->messageList();
+    ASSERT_GT(list->cardCount(), 0);
+    EXPECT_TRUE(cardsFollowTheList(list));
+    for (const int width : {700, 1300, 1000}) {
+        panel->resize(width, 760);
+        EXPECT_TRUE(waitUntil([&] { return bool(cardsFollowTheList(list)); })) << cardsFollowTheList(list);
+    }
+
+    // The pane beside the conversation narrows the list; closed, the list and its cards widen again.
+    const int whole = list->viewport()->width();
+    c.preview().showSandboxChange(true);
+    ASSERT_TRUE(waitUntil([&] { return panel->sandbox() != nullptr && list->viewport()->width() < whole; }));
+    EXPECT_EQ(panel->sandbox()->width(), panel_layout::kPaneWidth);
+    EXPECT_TRUE(waitUntil([&] { return bool(cardsFollowTheList(list)); })) << cardsFollowTheList(list);
+    c.preview().showSandboxChange(false);
+    ASSERT_TRUE(waitUntil([&] { return list->viewport()->width() == whole; }));
+    EXPECT_TRUE(waitUntil([&] { return bool(cardsFollowTheList(list)); })) << cardsFollowTheList(list);
+
+    // In a host too narrow for both, the pane takes the host and the conversation keeps its width.
+    panel->resize(560, 760);
+    c.preview().showSandboxChange(true);
+    ASSERT_TRUE(waitUntil([&] { return panel->sandbox() != nullptr && panel->sandbox()->width() == 560; }));
+    EXPECT_GT(list->viewport()->width(), 500);
+    c.preview().showSandboxChange(false);
 }

@@ -15,8 +15,19 @@ using Json = nlohmann::ordered_json;
 
 TEST(PanelLayout, PaneInsetToolbarAnchorAndDragBand)
 {
-    EXPECT_EQ(panel_layout::columnRightInset(true), 540);
-    EXPECT_EQ(panel_layout::columnRightInset(false), 10);
+    EXPECT_EQ(panel_layout::columnRightInset(true, 1200), 540);
+    EXPECT_EQ(panel_layout::columnRightInset(false, 1200), 10);
+    // A host too narrow for the pane and a conversation beside it: the pane takes the host.
+    struct Host {
+        int width;
+        int pane;
+        int inset;
+    };
+    for (const Host& host :
+        {Host{1200, 540, 540}, Host{860, 540, 540}, Host{859, 859, 10}, Host{750, 750, 10}, Host{504, 504, 10}})
+        EXPECT_EQ(std::pair(panel_layout::paneWidth(host.width), panel_layout::columnRightInset(true, host.width)),
+            std::pair(host.pane, host.inset))
+            << host.width;
     EXPECT_EQ(panel_layout::toolBarPosition(QPointF(300, 200)), QPointF(180, 220));
     // The external-information panel's, unclamped: 100 px from the window's left edge gives -60.
     EXPECT_EQ(panel_layout::toolBarPosition(QPointF(100, 200), panel_layout::kEicToolBarOffset), QPointF(-60, 170));

@@ -125,9 +125,24 @@ void MessageList::rebuildCard(int index)
     } else {
         m_column->insertWidget(1 + index - m_first, card, 0, Qt::AlignHCenter);
     }
-    card->setMinimumWidth(std::min(chat_card::kMaxWidth, std::max(200, viewport()->width() - 20)));
+    card->setMinimumWidth(cardWidth());
     m_cards[size_t(index)] = card;
     emit cardBuilt(card);
+}
+
+int MessageList::cardWidth() const
+{
+    return std::min(chat_card::kMaxWidth, std::max(200, viewport()->width() - 20));
+}
+
+// The cards follow the view's width (a window resize, the preview pane opening or closing).
+void MessageList::resizeEvent(QResizeEvent* event)
+{
+    const int width = cardWidth();
+    for (MessageCard* card : m_cards)
+        if (card)
+            card->setMinimumWidth(width);
+    QScrollArea::resizeEvent(event);
 }
 
 void MessageList::hoverChange(int index, bool hovered)

@@ -40,7 +40,11 @@ signals:
     // Every card's signals, handed on (the page connects them once).
     void cardBuilt(MessageCard* card);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    int cardWidth() const;
     void rebuildCard(int index);
     void retire(MessageCard* card);
     // Builds cards upwards until `pixels` of them are added (or all are built); their height.

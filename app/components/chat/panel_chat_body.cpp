@@ -146,13 +146,14 @@ void PanelChatBody::placePanes()
         return;
     PreviewController& preview = *m_preview;
     Sandbox2* pane = m_sandbox.sync(preview, m_engine->scroll(), m_projectId(), m_panel);
-    const int inset = panel_layout::columnRightInset(preview.showSandbox);
     const int width = m_panel->width();
     const int height = m_panel->height();
+    const int inset = panel_layout::columnRightInset(preview.showSandbox, width);
     m_column->setGeometry(0, 0, std::max(0, width - inset), height);
     if (pane) {
-        pane->setGeometry(width - panel_layout::kPaneWidth - int(preview.sandboxRight), panel_layout::kHeaderHeight,
-            panel_layout::kPaneWidth, height - panel_layout::kHeaderHeight);
+        const int paneWidth = panel_layout::paneWidth(width);
+        pane->setGeometry(width - paneWidth - int(preview.sandboxRight), panel_layout::kHeaderHeight, paneWidth,
+            height - panel_layout::kHeaderHeight);
         pane->show();
         pane->raise();
     }

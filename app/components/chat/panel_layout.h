@@ -11,10 +11,19 @@ inline constexpr int kPaneWidth = 540;
 inline constexpr int kColumnInset = 10;
 inline constexpr int kListCacheExtent = 5000; // pixels of cards kept built beyond the visible area
 
-// The conversation column's right inset: clear of the open pane, else 10.
-inline int columnRightInset(bool showSandbox)
+inline constexpr int kMinColumnWidth = 320; // the least conversation width beside the pane
+
+// The preview pane's width in a panel `panelWidth` wide: 540, or the whole panel where the
+// conversation would keep less than kMinColumnWidth beside it (the pane then lies over it).
+inline int paneWidth(int panelWidth)
 {
-    return showSandbox ? kPaneWidth : kColumnInset;
+    return panelWidth - kPaneWidth < kMinColumnWidth ? panelWidth : kPaneWidth;
+}
+
+// The conversation column's right inset: clear of the open pane beside it, else 10.
+inline int columnRightInset(bool showSandbox, int panelWidth)
+{
+    return showSandbox && paneWidth(panelWidth) == kPaneWidth ? kPaneWidth : kColumnInset;
 }
 
 // Where the selection toolbar's top-left corner sits from the point a selection was released at:

@@ -1,6 +1,7 @@
 #include "pages/ai_chat/ai_chat_page.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/floating_note/note_button_room.h"
 #include "config/get_tags.h"
 #include "framework/registry.h"
 #include "pages/ai_chat/ai_chat_controller.h"
@@ -244,7 +245,7 @@ void ChatCom::buildBottom()
                 guard->onTapNoReply();
         });
         row->addWidget(m_noReply);
-        row->setContentsMargins(0, 4, 12, 4);
+        row->setContentsMargins(0, 4, floating_note::kRightClearance, 4); // clear of the note's button
         auto* holder = new QWidget;
         holder->setLayout(row);
         m_bottomColumn->addWidget(holder);

@@ -32,6 +32,12 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+namespace {
+
+constexpr int kChipPadding = 24; // the flat button's own margins around its text
+
+} // namespace
+
 ProjectManagerPage::ProjectManagerPage(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::instance().put(std::make_unique<ProjectManagerController>()))
@@ -178,7 +184,12 @@ void ProjectManagerPage::refresh()
     const QString name = c.projectInfo.name.isEmpty() ? QStringLiteral("项目管理") : c.projectInfo.name;
     m_title->setText(narrow ? name : name + u'/');
     m_title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: %1px;").arg(narrow ? 12 : 18));
-    m_sessionChip->setText(c.session.name + QStringLiteral(" ⌄"));
+    // A long name keeps its ellipsis and the arrow inside the chip.
+    const QString arrow = QStringLiteral(" ⌄");
+    const QFontMetrics metrics = m_sessionChip->fontMetrics();
+    const int room = m_sessionChip->maximumWidth() - kChipPadding - metrics.horizontalAdvance(arrow);
+    m_sessionChip->setText(metrics.elidedText(c.session.name, Qt::ElideRight, room) + arrow);
+    m_sessionChip->setToolTip(c.session.name);
     m_star->setText(c.session.collect != 0 ? QStringLiteral("★") : QStringLiteral("☆"));
     m_star->setStyleSheet(c.session.collect != 0 ? QStringLiteral("color: #D97757;") : QString());
     m_composer->setVisible(c.type != QLatin1String("look"));

@@ -6,6 +6,7 @@
 #include "components/chat/expert_box.h"
 #include "components/chat_engine/answer_source_model.h"
 #include "components/common/layout_utils.h"
+#include "components/floating_note/note_button_room.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialog.h"
@@ -239,6 +240,13 @@ void SessionListPage::rebuildSideDrawer()
 
 void SessionListPage::placeOverlays()
 {
+    m_notice->adjustSize();
+    // Above the foot tab menu on a narrow page, so that it never covers the menu's entries, and
+    // clear of the note's button; the drawers lie over it.
+    const int bottom = m_footBar ? m_footBar->sizeHint().height() : 0;
+    m_notice->move(
+        width() - m_notice->width() - floating_note::kRightClearance, height() - bottom - m_notice->height() - 20);
+    m_notice->raise();
     const bool showDrawer = m_controller->showDrawer;
     if (showDrawer && !m_conversationDrawer)
         m_conversationDrawer = new LeftDrawerContent(this);
@@ -255,11 +263,6 @@ void SessionListPage::placeOverlays()
         m_sideDrawer->setGeometry(rect());
         m_sideDrawer->raise();
     }
-    m_notice->adjustSize();
-    // Above the foot tab menu on a narrow page, so that it never covers the menu's entries.
-    const int bottom = m_footBar ? m_footBar->sizeHint().height() : 0;
-    m_notice->move(width() - m_notice->width() - 20, height() - bottom - m_notice->height() - 20);
-    m_notice->raise();
 }
 
 void SessionListPage::refresh()

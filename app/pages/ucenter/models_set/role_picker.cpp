@@ -1,6 +1,7 @@
 #include "pages/ucenter/models_set/role_picker.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/elided_label.h"
 #include "pages/ucenter/models_set/models_set_logic.h"
 
 #include <QEvent>
@@ -14,7 +15,7 @@ RolePicker::RolePicker(ModelsSetLogic* logic, int role, QWidget* parent)
     , m_logic(logic)
     , m_role(role)
     , m_face(new QToolButton)
-    , m_choice(new QLabel)
+    , m_choice(new ElidedLabel)
 {
     const ModelsSetLogic::Role& spec = ModelsSetLogic::kRoles[size_t(role)];
     auto* row = new QHBoxLayout(this);
@@ -36,10 +37,8 @@ RolePicker::RolePicker(ModelsSetLogic* logic, int role, QWidget* parent)
     auto* inside = new QHBoxLayout(m_face);
     inside->setContentsMargins(8, 0, 6, 0);
     inside->setSpacing(4);
-    m_choice->setTextFormat(Qt::PlainText);
-    m_choice->setMaximumWidth(120);
     m_choice->setAttribute(Qt::WA_TransparentForMouseEvents);
-    inside->addWidget(m_choice);
+    inside->addWidget(m_choice, 1);
     auto* chevron = new QLabel(QStringLiteral("▾"));
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     inside->addWidget(chevron);
@@ -54,7 +53,7 @@ RolePicker::RolePicker(ModelsSetLogic* logic, int role, QWidget* parent)
 
 QString RolePicker::choiceText() const
 {
-    return m_choice->property("fullText").toString();
+    return m_choice->text();
 }
 
 void RolePicker::refresh()
@@ -62,10 +61,8 @@ void RolePicker::refresh()
     const ThemeData& theme = currentTheme();
     const std::optional<QString> chosen = m_logic->roleLabel(m_role);
     const QString text = chosen.value_or(QStringLiteral("请选择模型"));
-    m_choice->setProperty("fullText", text);
-    m_choice->setText(m_choice->fontMetrics().elidedText(text, Qt::ElideRight, 120));
-    m_choice->setStyleSheet(
-        QStringLiteral("color: %1;").arg(chosen ? theme.primaryColor.name() : QStringLiteral("#9E9E9E")));
+    m_choice->setText(text); // cut with an ellipsis at the width the face leaves it
+    m_choice->setColor(chosen ? theme.primaryColor : QColor(0x9E, 0x9E, 0x9E));
     m_face->setStyleSheet(
         QStringLiteral("QToolButton { border: 0.5px solid #9E9E9E; border-radius: 8px; background: "
                        "%1; } QToolButton::menu-indicator { image: none; }")

@@ -8,7 +8,7 @@
 #include <QWidget>
 
 class ModelsSetLogic;
-class QLabel;
+class ElidedLabel;
 
 class RolePicker : public QWidget {
     Q_OBJECT
@@ -30,5 +30,5 @@ private:
     ModelsSetLogic* m_logic;
     int m_role;
     QToolButton* m_face;
-    QLabel* m_choice;
+    ElidedLabel* m_choice;
 };

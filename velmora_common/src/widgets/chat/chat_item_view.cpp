@@ -88,7 +88,9 @@ ChatItemView::ChatItemView(ChatItemViewInputs inputs, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(qRound(ScreenAdapt::w(10)), 0, qRound(ScreenAdapt::w(10)), qRound(ScreenAdapt::h(20)));
     column->setSpacing(0);
-    column->addWidget(_buildChildView());
+    QWidget* child = _buildChildView();
+    // A notification line, narrower than the row, stands in its middle.
+    column->addWidget(child, 0, qobject_cast<ChatHintTextView*>(child) ? Qt::AlignHCenter : Qt::Alignment());
     _keepLocalNotes();
 
     // An open menu closes when the keyboard (the input's focus) comes or goes.

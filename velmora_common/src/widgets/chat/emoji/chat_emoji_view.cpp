@@ -152,6 +152,9 @@ bool EmojiLayout::eventFilter(QObject* watched, QEvent* event)
 {
     // Skin tones: a long press or the context menu on an emoji that has them.
     if (watched == m_grid->viewport()) {
+        // The view narrows when its scroll bar shows: the cells follow.
+        if (event->type() == QEvent::Resize)
+            fitCells();
         if (event->type() == QEvent::ContextMenu) {
             auto* menuEvent = static_cast<QContextMenuEvent*>(event);
             offerVariants(m_grid->itemAt(menuEvent->pos()), menuEvent->globalPos());
