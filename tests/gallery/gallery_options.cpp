@@ -35,6 +35,8 @@ QString GalleryOptions::usage()
 {
     return QStringLiteral("usage: tavrix-gallery --route <name> --out <file.png> [--args <JSON object>]\n"
                           "                      [--size <W>x<H>] [--settle <ms>] [--click <x>,<y>]\n"
+                          "       tavrix-gallery --dialog <scene> --out <file.png> [--size <W>x<H>]\n"
+                          "       tavrix-gallery --check-dialogs [--dialog <scene>]\n"
                           "       tavrix-gallery --list\n");
 }
 
@@ -51,11 +53,17 @@ std::optional<GalleryOptions> GalleryOptions::parse(const QStringList& arguments
             options.list = true;
             continue;
         }
+        if (name == QLatin1String("--check-dialogs")) {
+            options.checkDialogs = true;
+            continue;
+        }
         if (i + 1 >= arguments.size())
             return fail(name + QStringLiteral(" needs a value"));
         const QString value = arguments[++i];
         if (name == QLatin1String("--route")) {
             options.route = value;
+        } else if (name == QLatin1String("--dialog")) {
+            options.dialog = value;
         } else if (name == QLatin1String("--out")) {
             options.out = value;
         } else if (name == QLatin1String("--args")) {
@@ -82,7 +90,8 @@ std::optional<GalleryOptions> GalleryOptions::parse(const QStringList& arguments
             return fail(QStringLiteral("unknown option ") + name);
         }
     }
-    if (!options.list && (options.route.isEmpty() || options.out.isEmpty()))
-        return fail(QStringLiteral("--route and --out are required"));
+    if (!options.list && !options.checkDialogs
+        && (options.route.isEmpty() == options.dialog.isEmpty() || options.out.isEmpty()))
+        return fail(QStringLiteral("--out and one of --route and --dialog are required"));
     return options;
 }

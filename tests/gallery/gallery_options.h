@@ -18,6 +18,8 @@ struct GalleryOptions {
     std::chrono::milliseconds settle{1500};
     std::optional<QPoint> click;
     bool list = false;
+    QString dialog; // a dialog scene to open over its page instead of a route
+    bool checkDialogs = false; // check the dialog scenes' geometry (only `dialog` when given)
 
     // Reads `arguments` (without the program name); nothing and `error` set when they are wrong.
     static std::optional<GalleryOptions> parse(const QStringList& arguments, QString* error);

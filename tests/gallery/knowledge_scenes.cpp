@@ -55,8 +55,10 @@ std::vector<RouteEntry> knowledgeScenes()
                                       [](const nlohmann::ordered_json&) {}),
             520, 640);
     }));
-    routes.push_back(galleryRoute(QStringLiteral("/gallery/knowledge_layer_templates"),
-        [] { return knowledgeSceneHost(new ShareModelBox(knowledgeSceneProject(), [] {}), 0, 0); }));
+    routes.push_back(galleryRoute(QStringLiteral("/gallery/knowledge_layer_templates"), [] {
+        return knowledgeSceneHost(
+            new ShareModelBox(knowledgeSceneProject(), [] {}), ShareModelBox::kWidth, ShareModelBox::kHeight);
+    }));
     routes.push_back(galleryRoute(QStringLiteral("/gallery/knowledge_layer_preview"), [] {
         const nlohmann::ordered_json record{{"id", 9100}, {"name", "项目建设目标.docx"},
             {"content",

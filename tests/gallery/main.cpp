@@ -1,6 +1,7 @@
 // tavrix-gallery: starts the client against the in-process demo server with the demo account
 // signed in, opens one named route with its arguments and saves the window as a PNG. Runs
 // offscreen unless a display is given (docs/gallery.md).
+#include "dialog_check.h"
 #include "gallery_options.h"
 #include "gallery_scenes.h"
 
@@ -25,6 +26,7 @@
 #include <QTest>
 #include <QTextStream>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -102,6 +104,8 @@ int main(int argc, char** argv)
         QTextStream out(stdout);
         for (const RouteEntry& route : galleryRoutes())
             out << route.name << '\n';
+        for (const DialogScene& scene : dialogScenes())
+            out << "--dialog " << scene.key << '\n';
         return 0;
     }
 
@@ -144,7 +148,22 @@ int main(int argc, char** argv)
         QTextStream(stderr) << "tavrix-gallery: IM sign-in did not finish; going on\n";
 
     Router::instance().addRoutes(galleryRoutes());
-    if (options->route != QLatin1String("/app_main")) {
+    if (options->checkDialogs) {
+        const int failed = checkDialogScenes(window, options->dialog);
+        Router::resetInstance();
+        Registry::resetInstance();
+        Overlay::resetInstance();
+        return failed == 0 ? 0 : 1;
+    }
+    if (!options->dialog.isEmpty()) {
+        const auto scenes = dialogScenes();
+        const auto scene = std::find_if(
+            scenes.begin(), scenes.end(), [&](const DialogScene& listed) { return listed.key == options->dialog; });
+        if (scene == scenes.end())
+            return galleryFail(QStringLiteral("no dialog scene ") + options->dialog);
+        if (!openDialogScene(*scene, std::chrono::seconds(20)))
+            return galleryFail(QStringLiteral("the dialog of %1 did not open").arg(options->dialog));
+    } else if (options->route != QLatin1String("/app_main")) {
         auto opened = Router::instance().toNamed(options->route, options->arguments);
         Q_UNUSED(opened);
         if (!galleryWaitUntil(

@@ -1,0 +1,204 @@
+#include "dialog_check.h"
+
+#include "framework/dialog_geometry.h"
+#include "framework/modal_layer.h"
+#include "framework/router.h"
+#include "utils/dialogs/dialog_body.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTextStream>
+#include <cstdlib>
+
+namespace {
+
+constexpr int kCentreTolerance = 3;
+constexpr std::chrono::milliseconds kSettle{900};
+
+framework::ModalLayer* topLayer(QWidget* window)
+{
+    framework::ModalLayer* top = nullptr;
+    for (auto* layer : window->findChildren<framework::ModalLayer*>(Qt::FindDirectChildrenOnly))
+        if (layer->isVisible())
+            top = layer;
+    return top;
+}
+
+void pause(std::chrono::milliseconds time)
+{
+    QDeadlineTimer deadline(time);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool waitFor(const std::function<bool()>& done, QDeadlineTimer deadline)
+{
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+// A button inside a list of its own (a scroll area other than the dialog's body) may scroll.
+bool inInnerList(const QWidget* button, const QWidget* content)
+{
+    for (const QWidget* up = button->parentWidget(); up && up != content; up = up->parentWidget())
+        if (qobject_cast<const QAbstractScrollArea*>(up))
+            return !qobject_cast<const DialogBody*>(up);
+    return false;
+}
+
+// Part of a control (the clear button of a field, the arrows of a tab bar): not the dialog's.
+bool partOfAControl(const QWidget* button)
+{
+    const QWidget* parent = button->parentWidget();
+    return qobject_cast<const QTabBar*>(parent) || qobject_cast<const QLineEdit*>(parent)
+        || qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent);
+}
+
+// The button's rectangle lies whole inside each widget around it up to the layer.
+bool wholeInSight(const QWidget* button, const QWidget* layer)
+{
+    const QRect rect(button->mapTo(layer, QPoint(0, 0)), button->size());
+    for (const QWidget* up = button->parentWidget(); up && up != layer; up = up->parentWidget())
+        if (!QRect(up->mapTo(layer, QPoint(0, 0)), up->size()).contains(rect))
+            return false;
+    return layer->rect().contains(rect);
+}
+
+QString describe(const QAbstractButton* button)
+{
+    return button->text().isEmpty() ? button->objectName() : button->text();
+}
+
+QString sizeText(const QRect& rect)
+{
+    return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
+}
+
+void closeEverything()
+{
+    for (int guard = 0; guard < 8 && Router::instance().isDialogOpen(); ++guard)
+        Router::instance().back();
+    Router::instance().offAllNamed(QStringLiteral("/app_main"));
+    pause(std::chrono::milliseconds(300));
+}
+
+bool resizeWindow(QWidget& window, QSize size)
+{
+    window.resize(size);
+    return waitFor([&] { return window.size() == size; }, QDeadlineTimer(std::chrono::seconds(5)));
+}
+
+} // namespace
+
+bool openDialogScene(const DialogScene& scene, std::chrono::milliseconds limit)
+{
+    QDeadlineTimer deadline(limit);
+    Router::instance().toNamed(scene.route, scene.arguments);
+    for (const DialogStep& step : scene.steps) {
+        if (!waitFor(step, deadline))
+            return false;
+        pause(std::chrono::milliseconds(200));
+    }
+    QWidget* window = Router::instance().currentPage() ? Router::instance().currentPage()->window() : nullptr;
+    if (!window || !waitFor([window] { return topLayer(window) != nullptr; }, deadline))
+        return false;
+    pause(kSettle);
+    return true;
+}
+
+QStringList dialogGeometryFaults(QWidget* window, const DialogScene& scene)
+{
+    QStringList faults;
+    framework::ModalLayer* layer = topLayer(window);
+    if (!layer)
+        return {QStringLiteral("no dialog")};
+    const QWidget* content = layer->content();
+    const QRect area = layer->rect();
+    const QRect box = content->geometry();
+    if (layer->geometry() != window->rect())
+        faults << QStringLiteral("the dim layer does not cover the window");
+    if (!area.contains(box))
+        faults << QStringLiteral("runs off the window: ") + sizeText(box);
+    using Placement = framework::ModalLayer::Placement;
+    if (layer->placement() == Placement::Centre
+        && (std::abs(box.center().x() - area.center().x()) > kCentreTolerance
+            || std::abs(box.center().y() - area.center().y()) > kCentreTolerance))
+        faults << QStringLiteral("off centre: ") + sizeText(box);
+    if (layer->placement() == Placement::Bottom && (box.bottom() != area.bottom() || box.width() != area.width()))
+        faults << QStringLiteral("not along the bottom: ") + sizeText(box);
+
+    const int margin = layer->placement() == Placement::Centre ? dialog_geometry::kWindowMargin : 0;
+    const auto expect = [&](const char* what, int actual, int wanted) {
+        if (std::abs(actual - wanted) > 1)
+            faults << QStringLiteral("%1 %2, its design gives %3").arg(QLatin1String(what)).arg(actual).arg(wanted);
+    };
+    if (scene.width)
+        expect("width", box.width(), std::min(*scene.width, area.width() - margin));
+    if (scene.height)
+        expect("height", box.height(), std::min(*scene.height, area.height() - margin));
+    if (scene.heightRatio)
+        expect("height", box.height(), std::min(int(area.height() * *scene.heightRatio), area.height() - margin));
+
+    for (const auto* scroll : content->findChildren<QAbstractScrollArea*>())
+        if (scroll->isVisibleTo(content) && scroll->horizontalScrollBar()->isVisibleTo(content))
+            faults << QStringLiteral("a horizontal scroll bar (%1)").arg(scroll->objectName());
+    for (const auto* button : content->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(content) || button->size().isEmpty() || partOfAControl(button)
+            || inInnerList(button, content))
+            continue;
+        if (!wholeInSight(button, layer))
+            faults << QStringLiteral("button \"%1\" out of sight").arg(describe(button));
+    }
+    return faults;
+}
+
+int checkDialogScenes(QWidget& window, const QString& only)
+{
+    QTextStream out(stdout);
+    int passed = 0;
+    int failed = 0;
+    const auto report = [&](const QString& key, QSize size, const QStringList& faults) {
+        const QString at = QStringLiteral("%1 at %2x%3").arg(key).arg(size.width()).arg(size.height());
+        if (faults.isEmpty()) {
+            ++passed;
+            out << "ok      " << at << '\n';
+        } else {
+            ++failed;
+            out << "FAILED  " << at << ": " << faults.join(QStringLiteral("; ")) << '\n';
+        }
+        out.flush();
+    };
+    for (const DialogScene& scene : dialogScenes()) {
+        if (!only.isEmpty() && scene.key != only)
+            continue;
+        const QSize large(1600, 1000);
+        const QSize small(1200, 800);
+        closeEverything();
+        if (!resizeWindow(window, large) || !openDialogScene(scene, std::chrono::seconds(20))) {
+            report(scene.key, large, {QStringLiteral("the dialog did not open")});
+            continue;
+        }
+        report(scene.key, large, dialogGeometryFaults(&window, scene));
+        // The same dialog placed again after the window shrank.
+        if (!resizeWindow(window, small)) {
+            report(scene.key, small, {QStringLiteral("the window did not take the size")});
+            continue;
+        }
+        pause(std::chrono::milliseconds(300));
+        report(scene.key, small, dialogGeometryFaults(&window, scene));
+    }
+    closeEverything();
+    out << passed << " passed, " << failed << " failed\n";
+    return failed;
+}

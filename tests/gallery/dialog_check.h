@@ -1,0 +1,21 @@
+// Opens the dialog scenes and checks where their dialogs lie: inside the window, centred (sheets
+// along the bottom), of their design's size where it gives one, every button in sight without
+// scrolling and no horizontal scroll bar.
+#pragma once
+
+#include "dialog_scenes.h"
+
+#include <QStringList>
+#include <chrono>
+
+class QWidget;
+
+// Leaves for the scene's page and runs its steps until its dialog shows; false when it did not.
+bool openDialogScene(const DialogScene& scene, std::chrono::milliseconds limit);
+
+// What is wrong with the topmost dialog of `window` (nothing when it lies as it should).
+QStringList dialogGeometryFaults(QWidget* window, const DialogScene& scene);
+
+// Every scene (or only `only`) at 1600 x 1000 and again after a resize to 1200 x 800; prints
+// each fault and the closing count; returns the number of failed checks.
+int checkDialogScenes(QWidget& window, const QString& only);
