@@ -85,11 +85,11 @@ QString sizeText(const QRect& rect)
     return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
 }
 
+// Back to the main page the start-up opened.
 void closeEverything()
 {
-    for (int guard = 0; guard < 8 && Router::instance().isDialogOpen(); ++guard)
+    for (int guard = 0; guard < 20 && Router::instance().stack().size() > 1; ++guard)
         Router::instance().back();
-    Router::instance().offAllNamed(QStringLiteral("/app_main"));
     pause(std::chrono::milliseconds(300));
 }
 

@@ -238,17 +238,16 @@ void TextPreviewView::scrollToBottom2()
 }
 
 void TextPreviewView::openDialog(const nlohmann::ordered_json& message, int messageIndex, const QString& matchId,
-    const std::optional<QString>& reportTaskId, int height)
+    const std::optional<QString>& reportTaskId)
 {
     Router::instance().dialog(
-        [message, messageIndex, matchId, reportTaskId, height] {
+        [message, messageIndex, matchId, reportTaskId] {
             auto* view = new TextPreviewView(message, messageIndex, matchId, reportTaskId);
             view->setObjectName(QStringLiteral("expertFullView"));
-            view->setFixedSize(720, height);
             view->setAttribute(Qt::WA_StyledBackground);
             view->setStyleSheet(QStringLiteral("#expertFullView { background: palette(window); border-radius: 8px; }"));
             QObject::connect(view, &TextPreviewView::closeRequested, view, [] { Router::instance().back(); });
             return view;
         },
-        {.name = QStringLiteral("expertFullView")});
+        {.name = QStringLiteral("expertFullView"), .width = 720, .heightRatio = 0.6});
 }

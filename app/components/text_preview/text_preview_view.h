@@ -27,9 +27,10 @@ public:
     QTextBrowser* answerView() const { return m_answer; }
     QScrollArea* body() const { return m_body; }
 
-    // Opens the view as the dialog "expertFullView", 720 wide and `height` high; its close goes back.
+    // Opens the view as the dialog "expertFullView", 720 wide and 0.6 of the window high; its close
+    // goes back.
     static void openDialog(const nlohmann::ordered_json& message, int messageIndex, const QString& matchId,
-        const std::optional<QString>& reportTaskId, int height);
+        const std::optional<QString>& reportTaskId);
     // Fenced code in the answer; the AI workspace installs its own.
     static void setCodeBlockBuilder(MarkdownDocumentBuilder::CodeBlockBuilder builder, int messageIndex);
     // Opens a tapped link; by default http and https links with the system's handler.

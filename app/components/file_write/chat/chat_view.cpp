@@ -388,7 +388,7 @@ void ChatView::openExpertFullView(const nlohmann::ordered_json& entry, int index
 {
     const QString reportId = m_controller->reportId;
     const QString chapterId = m_controller->reportTask.id;
-    TextPreviewView::openDialog(entry, index, reportId, chapterId, int(window()->height() * 0.6));
+    TextPreviewView::openDialog(entry, index, reportId, chapterId);
 }
 
 void ChatView::addToBody(const QString& text)

@@ -354,5 +354,5 @@ void ProjectManagerPage::openExpertFullView(const nlohmann::ordered_json& entry,
 {
     WorkspaceCodeCards::installInTextPreview(index);
     const QString sessionId = m_controller->session.id;
-    TextPreviewView::openDialog(entry, index, sessionId, std::nullopt, int(window()->height() * 0.6));
+    TextPreviewView::openDialog(entry, index, sessionId, std::nullopt);
 }
