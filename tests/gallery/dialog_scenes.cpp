@@ -5,6 +5,7 @@
 #include "framework/modal_layer.h"
 #include "framework/registry.h"
 #include "framework/router.h"
+#include "pages/account_set/account_set_logic.h"
 #include "pages/project_report/project_report_logic.h"
 #include "pages/project_report/project_report_page.h"
 #include "pages/project_report/report_panes.h"
@@ -181,7 +182,7 @@ std::vector<DialogScene> dialogScenes()
     add(QStringLiteral("department_name"), openedBy(QStringLiteral("/organizational_management")),
         {press(QStringLiteral("departmentMore")), press(QStringLiteral("编辑部门"))});
     add(QStringLiteral("account_posts"), openedBy(QStringLiteral("/account_set")),
-        {press(QStringLiteral("accountPostsButton"))});
+        {until([] { return !AccountSetLogic::posts.isEmpty(); }), press(QStringLiteral("accountPostsButton"))});
     add(QStringLiteral("model_edit"), openedBy(QStringLiteral("/models_set")), {press(QStringLiteral("editModel"))})
         .width
         = 464;

@@ -26,8 +26,13 @@ DialogBody::DialogBody(QWidget* content, QWidget* parent)
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setStyleSheet(QStringLiteral("background: transparent;"));
+    // The dialog's own background shows through (on the body alone: a sheet on it would reach
+    // every control inside).
+    setObjectName(QStringLiteral("dialogBody"));
+    setStyleSheet(QStringLiteral("#dialogBody { background: transparent; }"));
+    viewport()->setAutoFillBackground(false);
     setWidget(content);
+    content->setAutoFillBackground(false);
     content->installEventFilter(this);
     guardWheelTakers();
 }
