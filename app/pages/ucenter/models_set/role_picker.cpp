@@ -49,6 +49,7 @@ RolePicker::RolePicker(ModelsSetLogic* logic, int role, QWidget* parent)
     row->addWidget(m_face);
     row->addStretch();
     refresh();
+    m_logic->watch(this, ModelsSetLogic::kRoleHoverId, [this] { refresh(); });
 }
 
 QString RolePicker::choiceText() const
