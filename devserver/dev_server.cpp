@@ -7,6 +7,7 @@
 
 #include <QHostAddress>
 #include <QTcpServer>
+#include <utility>
 
 namespace devserver {
 
