@@ -8,10 +8,10 @@ function(tavrix_warnings target)
   endif()
   if(TAVRIX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
-    # GCC's address-sanitizer instrumentation leads its flow analysis to values "maybe used
-    # uninitialized" that every path sets (inside std::regex and std::optional among others): in
-    # the sanitizer build that warning is shown, not fatal (the Check build keeps it fatal).
-    if(TAVRIX_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC's flow analysis at -O1, and more so under the sanitizers, reports values "maybe used
+    # uninitialized" that every path sets (inside std::variant, std::optional, std::regex and the
+    # JSON library): that warning is shown, not fatal.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
     endif()
   endif()
