@@ -1,22 +1,23 @@
-# tavrix_add_test(<name> SOURCES ... LIBS ... LABELS ...)
+# tavrix_add_test(<name> SOURCES ... LIBS ... LABELS ... [SHUFFLED])
 # One test executable per area, run as one CTest test carrying the area's labels
-# (ctest -L <label> runs a subset).
+# (ctest -L <label> runs a subset). SHUFFLED registers it once more as <name>_shuffled, twice in a
+# new random order (label "shuffled"): a test that leans on what another left behind fails there.
 function(tavrix_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "SHUFFLED" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE tavrix_testsupport ${T_LIBS})
   tavrix_warnings(${name})
-  add_test(NAME ${name} COMMAND ${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 600)
   endif()
   # No session bus: the login secrets stay in the test's own files, never in a desktop keyring.
-  set(environment "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;DBUS_SESSION_BUS_ADDRESS=disabled:")
-  if(TAVRIX_SANITIZE)
-    list(APPEND environment ${TAVRIX_SANITIZER_ENVIRONMENT})
+  set(environment "QT_QPA_PLATFORM=offscreen;QTWEBENGINE_DISABLE_SANDBOX=1;DBUS_SESSION_BUS_ADDRESS=disabled:"
+    ${TAVRIX_SANITIZER_ENVIRONMENT})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${environment}")
+  if(T_SHUFFLED)
+    add_test(NAME ${name}_shuffled COMMAND ${name} --gtest_shuffle --gtest_repeat=2)
+    set_tests_properties(${name}_shuffled PROPERTIES
+      LABELS "${T_LABELS};shuffled" TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${environment}")
   endif()
-  set_tests_properties(${name} PROPERTIES
-    LABELS "${T_LABELS}"
-    TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "${environment}")
 endfunction()

@@ -8,5 +8,11 @@ function(tavrix_warnings target)
   endif()
   if(TAVRIX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # GCC's flow analysis at -O1, and more so under the sanitizers, reports values "maybe used
+    # uninitialized" that every path sets (inside std::variant, std::optional, std::regex and the
+    # JSON library): that warning is shown, not fatal.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+    endif()
   endif()
 endfunction()

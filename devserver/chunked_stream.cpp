@@ -59,6 +59,11 @@ void ChunkedStream::follow(const std::shared_ptr<StreamFeed>& feed)
         else
             writeChunk(chunk);
     });
+    connect(feed.get(), &StreamFeed::ended, this, [this] {
+        keepOpen_ = false;
+        if (next_ >= chunks_.size())
+            writeNext();
+    });
 }
 
 } // namespace devserver

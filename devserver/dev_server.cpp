@@ -3,9 +3,11 @@
 #include "devserver/http_front.h"
 #include "devserver/object_storage.h"
 #include "devserver/socket_hub.h"
+#include "devserver/stream_feed.h"
 
 #include <QHostAddress>
 #include <QTcpServer>
+#include <utility>
 
 namespace devserver {
 
@@ -68,6 +70,36 @@ void DevServer::removeRoute(const QByteArray& method, const QString& path)
     routes_.remove(routeKey(method, path));
 }
 
+void DevServer::hold(const QString& path)
+{
+    heldPaths_.insert(path);
+}
+
+void DevServer::release(const QString& path)
+{
+    heldPaths_.remove(path);
+    const QList<HeldBody> held = std::exchange(held_, {});
+    for (const HeldBody& answer : held) {
+        if (answer.path != path) {
+            held_.append(answer);
+            continue;
+        }
+        answer.feed->write(answer.body);
+        answer.feed->end();
+    }
+}
+
+// The answer as a kept-open chunked stream whose body waits in held_.
+Reply DevServer::holdBack(const QString& path, Reply reply)
+{
+    if (reply.streamed)
+        return reply;
+    auto feed = std::make_shared<StreamFeed>();
+    held_.append({path, feed, std::exchange(reply.body, {})});
+    reply.streamed = true;
+    return reply.withFeed(std::move(feed));
+}
+
 QList<RecordedRequest> DevServer::requestsTo(const QString& path) const
 {
     QList<RecordedRequest> matching;
@@ -94,7 +126,8 @@ std::optional<Reply> DevServer::dispatch(const RecordedRequest& request, bool up
     if (!handler)
         return Reply::status(404, "no route for " + request.method + ' ' + request.path.toUtf8());
     try {
-        return handler(request);
+        Reply reply = handler(request);
+        return heldPaths_.contains(request.path) ? holdBack(request.path, std::move(reply)) : reply;
     } catch (const std::exception& error) {
         return Reply::status(500, QByteArray("handler failed: ") + error.what());
     }

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@ namespace devserver {
 class HttpFront;
 class SocketHub;
 class ObjectStorage;
+class StreamFeed;
 
 using Handler = std::function<Reply(const RecordedRequest&)>;
 
@@ -44,6 +46,13 @@ public:
     void answer(const QByteArray& method, const QString& path, Reply reply);
     void removeRoute(const QByteArray& method, const QString& path);
 
+    // Holds back the answers on `path`: their status and headers go out at once, their bodies
+    // wait for release(path). A test makes an answer arrive after what it does meanwhile, on
+    // every run. Whole answers only; streamed ones go out as they are.
+    void hold(const QString& path);
+    // Sends the bodies held on `path`, in order of arrival, and answers `path` at once again.
+    void release(const QString& path);
+
     // Every request received, in order of arrival (WebSocket upgrades only when a route answers
     // them: `answer("GET", SocketHub::kPath, Reply::status(503))` makes handshakes fail).
     const QList<RecordedRequest>& requests() const { return requests_; }
@@ -62,12 +71,21 @@ signals:
 
 private:
     std::optional<Reply> dispatch(const RecordedRequest& request, bool upgrade);
+    Reply holdBack(const QString& path, Reply reply);
+
+    struct HeldBody {
+        QString path;
+        std::shared_ptr<StreamFeed> feed;
+        QByteArray body;
+    };
 
     std::unique_ptr<HttpFront> http_;
     std::unique_ptr<SocketHub> socket_;
     std::unique_ptr<ObjectStorage> storage_;
     QHash<QString, Handler> routes_; // key: "METHOD path"
     QList<RecordedRequest> requests_;
+    QSet<QString> heldPaths_;
+    QList<HeldBody> held_;
     quint16 port_ = 0;
 };
 

@@ -11,9 +11,12 @@ class StreamFeed final : public QObject {
     Q_OBJECT
 public:
     void write(const QByteArray& chunk) { emit written(chunk); }
+    // Ends the streams fed by it once what was written went out.
+    void end() { emit ended(); }
 
 signals:
     void written(const QByteArray& chunk);
+    void ended();
 };
 
 } // namespace devserver

@@ -12,12 +12,10 @@ namespace {
 void showTooLarge()
 {
     auto dialog = Router::instance().dialog([] {
-        ConfirmOptions options;
-        options.content = QStringLiteral("⚠️ 图片尺寸不能超过 10000 像素！");
-        options.confirm = QStringLiteral("知道了");
-        options.noCancel = true;
-        options.onConfirm = [] { Router::instance().back(); };
-        return showConfirm(std::move(options));
+        return showConfirm({.content = QStringLiteral("⚠️ 图片尺寸不能超过 10000 像素！"),
+            .confirm = QStringLiteral("知道了"),
+            .noCancel = true,
+            .onConfirm = [] { Router::instance().back(); }});
     });
 }
 

@@ -1,14 +1,14 @@
 // Feeds arbitrary bytes, written to a file, to the video reader as a received video is read:
 // probe, then thumbnail. Neither crashes, leaks or hangs; probing is repeatable; what a probe
 // reports is sane (rotation a quarter turn, no negative sizes, duration or bit rate), the size a
-// sent video would get fits and is even, and a thumbnail fits its long side. A playlist or a concat
-// list (which would make FFmpeg read other files) is never taken for a video.
+// sent video would get fits and is even, and a thumbnail fits its long side. The demuxer chosen is
+// never a playlist's or a concat list's (which would make FFmpeg read other files).
 #include "utils/video_compressor.h"
 
-#include <QByteArray>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstdio>
@@ -37,6 +37,14 @@ bool sameInfo(const velmora_common::VideoInfo& a, const velmora_common::VideoInf
         && (a.durationSeconds == b.durationSeconds || (std::isnan(a.durationSeconds) && std::isnan(b.durationSeconds)))
         && a.bitRate == b.bitRate && a.hasAudio == b.hasAudio && a.container == b.container
         && a.videoCodec == b.videoCodec && a.audioCodec == b.audioCodec;
+}
+
+// The demuxers that open files named inside the input. The file's head tells nothing: a valid
+// MPEG-TS file may begin with playlist text.
+bool readsOtherFiles(const QString& container)
+{
+    const QStringList names = container.split(QLatin1Char(','));
+    return names.contains(QLatin1String("hls")) || names.contains(QLatin1String("concat"));
 }
 
 void checkInfo(const velmora_common::VideoInfo& info)
@@ -87,8 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         failVideo("probing the same file twice gave different answers");
     if (first)
         checkInfo(*first);
-    const QByteArray head = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    if (first && (head.startsWith("#EXTM3U") || head.startsWith("ffconcat")))
+    if (first && readsOtherFiles(first->container))
         failVideo("a playlist was read as a video");
 
     const QImage thumbnail = VideoCompressor::thumbnail(path);

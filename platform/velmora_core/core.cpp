@@ -170,6 +170,19 @@ void Core::releaseAnswers(bool reversed)
     });
 }
 
+void Core::reset()
+{
+    runOnCoreThread([this] {
+        if (store_)
+            store_->clear();
+        std::lock_guard lock(mutex_);
+        holding_ = false;
+        held_.clear();
+        self_.reset();
+        return json();
+    });
+}
+
 json Core::testState() const
 {
     std::lock_guard lock(mutex_);

@@ -90,6 +90,8 @@ public:
     // Test control: answers ("OnSuccess"/"OnError") wait until released, events do not.
     void holdAnswers(bool hold);
     void releaseAnswers(bool reversed);
+    // A fresh start: an empty store, nobody signed in, no answer held or holding.
+    void reset();
     json testState() const;
 
 private:

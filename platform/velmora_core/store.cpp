@@ -102,6 +102,13 @@ void Store::createSchema()
     check(db_, sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr));
 }
 
+void Store::clear()
+{
+    // The names are the fixed schema's.
+    for (const SqlRow& table : query("SELECT name FROM sqlite_master WHERE type = 'table'"))
+        execute("DELETE FROM \"" + table.text(0) + "\"");
+}
+
 std::vector<SqlRow> Store::query(const std::string& sql, const std::vector<SqlValue>& parameters)
 {
     Statement statement;

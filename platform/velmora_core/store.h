@@ -31,6 +31,8 @@ public:
     std::vector<SqlRow> query(const std::string& sql, const std::vector<SqlValue>& parameters = {});
     std::optional<SqlRow> queryOne(const std::string& sql, const std::vector<SqlValue>& parameters = {});
     void execute(const std::string& sql, const std::vector<SqlValue>& parameters = {});
+    // Empties every table.
+    void clear();
 
 private:
     void createSchema();

@@ -26,6 +26,12 @@ json releaseAnswers(Core& core, const json& command)
     return json();
 }
 
+json reset(Core& core, const json&)
+{
+    core.reset();
+    return json();
+}
+
 // A user's record; when it is the signed-in user's, the client hears of its new profile.
 json addUser(Core& core, const json& command)
 {
@@ -202,6 +208,7 @@ const std::unordered_map<std::string, Command>& commands()
         {"state", state},
         {"holdAnswers", holdAnswers},
         {"releaseAnswers", releaseAnswers},
+        {"reset", reset},
         {"addUser", addUser},
         {"recvMessage", recvMessage},
         {"recvMessages", recvMessages},

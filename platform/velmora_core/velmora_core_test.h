@@ -7,6 +7,8 @@
  *                       "heldAnswers": n, "signedIn": bool}
  *   "holdAnswers"    {"hold": bool}: answers wait until released; events still go out
  *   "releaseAnswers" {"reversed": bool}: sends the held answers, optionally last first
+ *   "reset"          a fresh start for the next test: every table emptied, nobody signed in,
+ *                    held answers dropped and no longer holding
  *   "addUser"        {"userID", "nickname", "faceURL"}
  *   "recvMessage"    {"sendID", "text"} or {"sendID", "message": {fields of the message}}, and
  *                    "groupID" for a group's message: a message from another user to the

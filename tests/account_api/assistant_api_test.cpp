@@ -266,7 +266,7 @@ TEST_F(NetworkTest, ACreatedConversationCountsOnCode200AsOnCode0)
 
 TEST_F(NetworkTest, TheSpreadsheetExportIsTheRawBody)
 {
-    const QByteArray file("PK\x03\x04 sheet bytes \xff\xfe", 21);
+    const QByteArray file = QByteArrayLiteral("PK\x03\x04 sheet bytes \x00\xff\xfe"); // a NUL inside too
     server.answer("GET", "/im-p/api/v1/project/excel/export", Reply::raw(file));
     EXPECT_EQ(await(ProjectExcelAPI::exportReport(Json{{"id", "h2"}})), file);
     EXPECT_EQ(server.requests().front().query.queryItemValue(QStringLiteral("id")), QStringLiteral("h2"));
@@ -296,7 +296,8 @@ TEST_F(NetworkTest, WorkflowParametersSendExactlyTheGivenHeadersAndTheKeyIsNever
     const Json parameters = await(WorkflowKeyAPI::workflowParameters(headers, Json{{"user", "7"}}));
     EXPECT_EQ(parameters, (Json{{"suggested_questions", {"下一步做什么？"}}}));
 
-    const auto& request = server.requestsTo(QStringLiteral("/workflow/v1/parameters")).front();
+    const auto request
+        = server.requestsTo(QStringLiteral("/workflow/v1/parameters")).front(); // a copy: the list is a temporary
     EXPECT_EQ(request.query.queryItemValue(QStringLiteral("user")), QStringLiteral("7"));
     EXPECT_EQ(request.header("Token"), bearer);
     EXPECT_EQ(request.header("Accept"), "text/event-stream");

@@ -159,6 +159,11 @@ TEST_F(SessionListPageTest, DeleteAsksFirstAndCancelKeepsTheSession)
 
 TEST_F(SessionListPageTest, SendIsGreyWhileBlankAndChoosingAnExpertStartsASession)
 {
+    // The model list arrives after the expert was chosen, while the session is being created:
+    // its default model must not replace the expert.
+    const QString models = QStringLiteral("/im-p/api/v1/project/p/model");
+    const QString create = QStringLiteral("/im-p/api/v1/project/p/create");
+    server.hold(models);
     SessionListPage* page = openList();
     QPushButton* send = page->composer()->sendButton();
     EXPECT_FALSE(send->isHidden());
@@ -176,11 +181,21 @@ TEST_F(SessionListPageTest, SendIsGreyWhileBlankAndChoosingAnExpertStartsASessio
     page->composer()->field()->clear();
     menu.reset(page->expertBox()->buildMenu());
     const QString expertName = menu->actions()[1]->text();
+    server.hold(create);
     menu->actions()[1]->trigger();
+    ASSERT_TRUE(received(create, 1));
+    const QString expertId = page->controller().source.expertId;
+    EXPECT_FALSE(expertId.isEmpty());
+    server.release(models);
+    ASSERT_TRUE(waitUntil([&] { return !page->controller().modelList.isEmpty(); }));
+    EXPECT_FALSE(page->controller().defaultModel2().isEmpty());
+    server.release(create);
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == QLatin1String("/project_manager"); }));
     const RouteArguments arguments = Router::instance().arguments();
     EXPECT_EQ(arguments.value("sendMsg").toString(), QString());
     EXPECT_EQ(arguments.value("expert_name").toString(), expertName);
+    EXPECT_EQ(arguments.value("expert_id").toString(), expertId);
+    EXPECT_EQ(arguments.value("model2").toString(), QString());
     EXPECT_FALSE(arguments.value("openExpert").toBool());
 }
 

@@ -222,10 +222,12 @@ TEST(TitleBarAndTransparentRoute, BackClosesThePageAndTheFadeRouteKeepsThePageBe
     EXPECT_EQ(Router::instance().stack().size(), 1);
 
     bool closed = false;
-    auto preview = [&]() -> QCoro::Task<void> {
+    // Named: the coroutine reads its captures through the lambda after its first suspension.
+    const auto openPreview = [&]() -> QCoro::Task<void> {
         co_await TransparentRoute::push([] { return new QWidget; });
         closed = true;
-    }();
+    };
+    auto preview = openPreview();
     EXPECT_TRUE(Router::instance().isDialogOpen());
     testing_support::spin(TransparentRoute::kTransitionMs + 100);
     // The page beneath shows through the route's empty page.

@@ -129,12 +129,14 @@ TEST_F(MapViewTest, PickModeReturnsTheCentreAndTheDescription)
 {
     QVariant result;
     bool closed = false;
-    auto picking = [&]() -> QCoro::Task<void> {
+    // Named: the coroutine reads its captures through the lambda after its first suspension.
+    const auto pick = [&]() -> QCoro::Task<void> {
         result = co_await Router::instance().to(
             [] { return new MapView({.latitude = 31.2304, .longitude = 121.4737, .pickMode = true}); }, {},
             Transition::None);
         closed = true;
-    }();
+    };
+    auto picking = pick();
     auto* view = qobject_cast<MapView*>(Router::instance().currentPage());
     ASSERT_TRUE(view);
     view->descriptionField()->setText(QStringLiteral(" 上海市 "));

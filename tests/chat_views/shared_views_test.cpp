@@ -115,13 +115,15 @@ TEST_F(SharedViewsTest, CallSheetClosesBeforeTheCallbackGetsTheKind)
         QList<int> kinds;
         bool openWhenCalled = true;
         bool closed = false;
-        auto sheet = [&]() -> QCoro::Task<void> {
+        // Named: the coroutine reads its captures through the lambda after its first suspension.
+        const auto openCallSheet = [&]() -> QCoro::Task<void> {
             co_await IMViews::velmoraCallSheet([&](int kind) {
                 openWhenCalled = Router::instance().isDialogOpen();
                 kinds.append(kind);
             });
             closed = true;
-        }();
+        };
+        auto sheet = openCallSheet();
         BottomSheetView* view = openSheet();
         ASSERT_TRUE(view);
         ASSERT_EQ(view->rows().size(), 3);

@@ -1,4 +1,4 @@
-// Streamed answers: chunks cut anywhere arrive byte-exact and one by one.
+// Streamed answers: chunks cut anywhere arrive byte-exact and one by one; held answers wait.
 #include "client.h"
 
 #include <QSignalSpy>
@@ -54,6 +54,27 @@ TEST_F(DevServerTest, ConnectionServesAnotherRequestAfterAStream)
     server.answer("GET", "/after", Reply::envelope(true));
     EXPECT_EQ(send("POST", "/s")->readAll(), "ab");
     EXPECT_EQ(send("GET", "/after")->readAll(), R"({"code":0,"msg":"success","data":true})");
+}
+
+TEST_F(DevServerTest, HeldAnswersWaitForTheirReleaseWhileOtherPathsAnswer)
+{
+    const QByteArray body = R"({"code":0,"msg":"success","data":{"n":1}})";
+    server.answer("GET", "/held", Reply::envelope(Json{{"n", 1}}));
+    server.answer("GET", "/free", Reply::envelope(true));
+    server.hold("/held");
+    std::unique_ptr<QNetworkReply> first(network.get(QNetworkRequest(url("/held"))));
+    std::unique_ptr<QNetworkReply> second(network.get(QNetworkRequest(url("/held"))));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return server.requestsTo("/held").size() == 2; }));
+    EXPECT_EQ(send("GET", "/free")->readAll(), R"({"code":0,"msg":"success","data":true})");
+    EXPECT_FALSE(first->isFinished());
+    EXPECT_FALSE(second->isFinished());
+
+    server.release("/held");
+    ASSERT_TRUE(testing_support::waitUntil([&] { return first->isFinished() && second->isFinished(); }));
+    EXPECT_EQ(first->readAll(), body);
+    EXPECT_EQ(second->readAll(), body);
+    EXPECT_EQ(statusOf(*first), 200);
+    EXPECT_EQ(send("GET", "/held")->readAll(), body); // answered at once again
 }
 
 } // namespace

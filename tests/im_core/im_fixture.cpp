@@ -40,6 +40,13 @@ const StartRecord& start()
     return record;
 }
 
+void resetCore()
+{
+    start();
+    control({{"command", "reset"}});
+    testing_support::await(VelmoraManager::request("Login", {{"userID", "me"}, {"token", "t-me"}}));
+}
+
 nlohmann::ordered_json control(const nlohmann::ordered_json& command)
 {
     using Control = const char* (*)(const char*);

@@ -19,6 +19,9 @@ struct StartRecord {
 // Starts the IM layer on first use (calling initSdk twice) and signs in as "me".
 const StartRecord& start();
 
+// A clean core, as start() left it: every table emptied, no answer held, "me" signed in.
+void resetCore();
+
 // Sends one command to the stand-in core's test control; fails the test on an error answer.
 nlohmann::ordered_json control(const nlohmann::ordered_json& command);
 

@@ -22,7 +22,7 @@ IMManager& manager()
 
 class ImSession : public ::testing::Test {
 protected:
-    void SetUp() override { im_fixture::start(); }
+    void SetUp() override { im_fixture::resetCore(); }
     void TearDown() override { signIn("me"); }
 
     static UserInfo signIn(const QString& userID) { return await(manager().login(userID, "t-" + userID)); }

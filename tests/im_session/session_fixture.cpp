@@ -6,6 +6,7 @@
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "global.h"
+#include "im_fixture.h"
 #include "manager/im_manager.h"
 #include "manager/velmora_manager.h"
 #include "utils/storage/loacal_storage.h"
@@ -83,6 +84,8 @@ const im_session::StartUp& im_session::startUp()
 void ImSessionTest::SetUp()
 {
     im_session::startUp();
+    // A clean core: nothing a test before left there (profiles, messages, unread counts).
+    im_fixture::control({{"command", "reset"}});
     resetShell();
     ASSERT_TRUE(LoacalStorage::instance().init(storage.filePath(QStringLiteral("preferences.db"))));
     auto recordingPush = std::make_unique<RecordingPushClient>(devices);

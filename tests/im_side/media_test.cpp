@@ -4,6 +4,7 @@
 
 #include "await.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -85,6 +86,7 @@ TEST(MediaTest, ScratchFilesStayInsideThePrivateFolder)
     EXPECT_TRUE(QFileInfo::exists(file));
     EXPECT_EQ(QFileInfo(file).size(), 0);
     EXPECT_EQ(QFileInfo(QFileInfo(file).path()).permissions() & (QFile::ReadOther | QFile::ReadGroup), 0);
+    EXPECT_TRUE(QFile::remove(file)); // the download tests count the scratch files
 }
 
 TEST(MediaTest, SanitisedNames)

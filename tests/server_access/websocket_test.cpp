@@ -53,7 +53,8 @@ TEST_F(WebsocketTest, StartUpConnectsWithTheTimeAndSendsLoginOnceTheHandshakeEnd
 TEST_F(WebsocketTest, SignInAndOutSendTheirFramesAndStoreTheRecord)
 {
     Global::init(storage.filePath(QStringLiteral("preferences.db")));
-    ASSERT_TRUE(waitUntil([&] { return WebsocketClient::instance().isOpen(); }));
+    // The login frame reaches the server after the client's side is open.
+    ASSERT_TRUE(waitUntil([&] { return !hub().receivedEvents(QStringLiteral("login")).isEmpty(); }));
     EXPECT_EQ(hub().receivedEvents(QStringLiteral("login")).front().json().at("data"), nullptr);
 
     Global::saveToken(

@@ -8,8 +8,11 @@
 
 PointerDrag::Step PointerDrag::feed(const QEvent* event, ScrollFollower& scroll, const QWidget* window)
 {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return Step::Other;
     const auto* mouse = static_cast<const QMouseEvent*>(event);
-    switch (event->type()) {
+    switch (type) {
     case QEvent::MouseButtonPress:
         m_dragging = mouse->buttons() == Qt::LeftButton;
         scroll.setDrag(m_dragging, 0);

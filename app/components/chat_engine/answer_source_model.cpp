@@ -62,6 +62,11 @@ void clearOther(AnswerSource& source, const QString& key)
     }
 }
 
+bool isUnchosen(const AnswerSource& source)
+{
+    return source.model.isEmpty() && source.model2.isEmpty() && source.expertId.isEmpty() && !source.openExpert;
+}
+
 nlohmann::ordered_json expertList(const nlohmann::ordered_json& experts)
 {
     nlohmann::ordered_json list = nlohmann::ordered_json::array({framingEntry(kNoExpert, QStringLiteral("无专家"))});

@@ -17,6 +17,9 @@ inline const QString kSeveralExpertsName = QStringLiteral("多专家");
 // Makes the source named by `key` ("model", "model2", "expert", "openExpert") the only one; any
 // other key changes nothing.
 void clearOther(AnswerSource& source, const QString& key);
+// True while nothing is chosen (no model, chip model, expert or several experts): a default model
+// that arrives later is applied only then, never over the user's choice.
+bool isUnchosen(const AnswerSource& source);
 
 // The picker's entries from the expert reply's `data.list`: "无专家", every expert with `value`
 // (its id as text) and `label` (its name), then the "多专家" entry that holds the switch.

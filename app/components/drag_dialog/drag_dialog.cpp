@@ -121,8 +121,11 @@ bool DragDialog::eventFilter(QObject* watched, QEvent* event)
     const bool grip = watched == m_grip;
     if (!title && !grip)
         return QWidget::eventFilter(watched, event);
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (type) {
     case QEvent::MouseButtonPress:
         m_lastPointer = mouse->globalPosition();
         if (grip) {

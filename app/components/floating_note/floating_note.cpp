@@ -171,8 +171,11 @@ bool FloatingNote::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != m_button)
         return QWidget::eventFilter(watched, event);
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    switch (event->type()) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    switch (type) {
     case QEvent::MouseButtonPress:
         m_pressPointer = mouse->globalPosition();
         m_dragged = false;

@@ -93,25 +93,23 @@ bool mayDefineLinkReference(QStringView line)
 std::optional<qsizetype> markdown_blocks::openTailStart(QStringView text, qsizetype from)
 {
     qsizetype tail = from;
-    std::optional<MarkdownFence> fence;
+    MarkdownFence fence; // length 0 outside a fence
     bool afterBlank = false;
     for (qsizetype start = from; start < text.size();) {
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
             end = text.size();
         const QStringView line = text.sliced(start, end - start);
-        if (fence) {
-            if (closesFence(line, *fence))
-                fence.reset();
+        if (fence.length > 0) {
+            if (closesFence(line, fence))
+                fence = {};
         } else {
             const bool blank = isBlankLine(line);
             if (!blank && mayDefineLinkReference(line))
                 return std::nullopt;
             if (!blank && afterBlank && line[0] != u' ' && line[0] != u'\t' && listMarkerLength(line) == 0)
                 tail = start;
-            MarkdownFence opened;
-            if (opensFence(line, opened))
-                fence = opened;
+            opensFence(line, fence);
             afterBlank = blank;
         }
         start = end + 1;

@@ -1,5 +1,6 @@
 #include "components/expert/chat/association_overlay.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -8,7 +9,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <memory>
 #include <qcorosignal.h>
 
 namespace association_overlay {
@@ -63,17 +63,19 @@ QCoro::Task<bool> showOverlayDialog(QWidget* window)
 
     QPointer<QWidget> alive(layer);
     bool confirmed = false;
-    // Either button answers; so does the window's end (the layer goes with it), as "取消".
-    auto answered = std::make_unique<QTimer>();
-    answered->setSingleShot(true);
-    QTimer* timer = answered.get();
-    QObject::connect(go, &QPushButton::clicked, timer, [timer, &confirmed] {
+    // Either button answers; so does the window's end (the layer goes with it), as "取消". The
+    // answer comes from the event loop, not from inside the click or the layer's end. (A public
+    // signal: a private one, such as QTimer::timeout, reaches the waiting lambda as a reference
+    // bound to null.)
+    QAction answered;
+    const auto answer = [&answered] { QTimer::singleShot(0, &answered, &QAction::trigger); };
+    QObject::connect(go, &QPushButton::clicked, &answered, [answer, &confirmed] {
         confirmed = true;
-        timer->start(0);
+        answer();
     });
-    QObject::connect(cancel, &QPushButton::clicked, timer, [timer] { timer->start(0); });
-    QObject::connect(layer, &QObject::destroyed, timer, [timer] { timer->start(0); });
-    co_await qCoro(timer, &QTimer::timeout);
+    QObject::connect(cancel, &QPushButton::clicked, &answered, answer);
+    QObject::connect(layer, &QObject::destroyed, &answered, answer);
+    co_await qCoro(&answered, &QAction::triggered);
     if (alive) {
         alive->hide();
         alive->deleteLater();

@@ -148,7 +148,6 @@ ChatView::ChatView(ProjectReportLogic& logic, QWidget* parent)
     m_toolBar = new SelectionToolBar([this] { return m_controller ? m_controller->projectId : QString(); },
         [this] { return m_controller ? m_controller->selectText : QString(); }, this,
         [this](const QString& text) { addToBody(text); });
-    connect(m_toolBar, &QWidget::destroyed, this, [this] { m_toolBar = nullptr; });
 
     m_cover = new QWidget(this);
     m_cover->setObjectName(QStringLiteral("autoWritingCover"));
@@ -181,6 +180,11 @@ ChatView::~ChatView()
 ChatViewController* ChatView::controller() const
 {
     return m_controller;
+}
+
+SelectionToolBar* ChatView::toolBar() const
+{
+    return m_toolBar;
 }
 
 QWidget* ChatView::buildHeader()

@@ -69,7 +69,7 @@ public:
     MessageList* messageList() const { return m_list; }
     ComposerBox* composer() const { return m_composer; }
     ExpertBox* expertBox() const { return m_expertBox; }
-    SelectionToolBar* toolBar() const { return m_toolBar; }
+    SelectionToolBar* toolBar() const;
     Sandbox2* sandbox() const { return m_sandbox.pane(); }
     QWidget* drawer() const { return m_drawer; }
     QWidget* cover() const { return m_cover; }
@@ -108,7 +108,7 @@ private:
     AttachmentStrip* m_files = nullptr;
     ComposerBox* m_composer = nullptr;
     ExpertBox* m_expertBox = nullptr;
-    SelectionToolBar* m_toolBar = nullptr;
+    QPointer<SelectionToolBar> m_toolBar;
     QPointer<QWidget> m_drawer;
     QWidget* m_cover = nullptr;
     Sandbox2Holder m_sandbox{true};

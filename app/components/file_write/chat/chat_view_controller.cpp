@@ -160,8 +160,7 @@ QCoro::Task<void> ChatViewController::getModels()
     if (!self)
         co_return;
     takeModelChoices(choices);
-    const AnswerSource& source = engine().source;
-    if (!defaultModel2().isEmpty() && source.model2.isEmpty() && source.model.isEmpty() && source.expertId.isEmpty())
+    if (!defaultModel2().isEmpty() && answer_source::isUnchosen(engine().source))
         model2Change(defaultModel2());
     update({QStringLiteral("modelView")});
 }

@@ -250,9 +250,7 @@ QCoro::Task<void> ProjectManagerController::getModels()
     if (!self)
         co_return;
     takeModelChoices(choices);
-    const AnswerSource& source = m_engine->source;
-    if (!defaultModel2().isEmpty() && source.model2.isEmpty() && source.model.isEmpty() && source.expertId.isEmpty()
-        && !source.openExpert)
+    if (!defaultModel2().isEmpty() && answer_source::isUnchosen(m_engine->source))
         model2Change(defaultModel2());
     update();
 }

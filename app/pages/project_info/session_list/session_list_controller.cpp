@@ -141,7 +141,7 @@ QCoro::Task<void> SessionListController::getModels()
     if (!self)
         co_return;
     takeModelChoices(choices);
-    if (!defaultModel2().isEmpty())
+    if (!defaultModel2().isEmpty() && answer_source::isUnchosen(source))
         model2Change(defaultModel2());
     update({QStringLiteral("session_list_box")});
 }
