@@ -52,6 +52,7 @@ CustomHoverTooltip::CustomHoverTooltip(QWidget* child, QWidget* tipText, QPoint 
 CustomHoverTooltip::~CustomHoverTooltip()
 {
     hideTip();
+    delete m_tip.data(); // with the tip text in it
 }
 
 void CustomHoverTooltip::enterEvent(QEnterEvent* event)
@@ -69,19 +70,27 @@ void CustomHoverTooltip::leaveEvent(QEvent* event)
 void CustomHoverTooltip::showTip()
 {
     QWidget* top = window();
-    if (m_tip || !top || top == this)
+    if (!top || top == this || tip())
         return;
-    auto* box = new TipBox(top);
-    auto* layout = new QVBoxLayout(box);
-    layout->setContentsMargins(10, 6, 10, 6);
-    m_tipText->setParent(box);
-    layout->addWidget(m_tipText);
-    m_tipText->show();
-    m_tip = box;
-    box->adjustSize();
+    if (m_tip && m_tip->parentWidget() != top) { // the wrapper moved to another window
+        m_tipText->setParent(this);
+        m_tipText->hide();
+        m_tip->deleteLater();
+        m_tip = nullptr;
+    }
+    if (!m_tip) {
+        auto* box = new TipBox(top);
+        auto* layout = new QVBoxLayout(box);
+        layout->setContentsMargins(10, 6, 10, 6);
+        m_tipText->setParent(box);
+        layout->addWidget(m_tipText);
+        m_tipText->show();
+        m_tip = box;
+        box->adjustSize();
+    }
+    m_shown = true;
     placeTip();
-    box->raise();
-    box->show();
+    m_tip->raise();
     // Follow the view while it moves; hide with it.
     for (QWidget* w = this; w && w != top; w = w->parentWidget())
         w->installEventFilter(this);
@@ -89,13 +98,15 @@ void CustomHoverTooltip::showTip()
 
 void CustomHoverTooltip::hideTip()
 {
-    if (!m_tip)
+    // The box stays (hidden) as long as the wrapper: a leave can arrive while Qt walks the
+    // window's children to hide them.
+    if (!m_shown)
         return;
+    m_shown = false;
     for (QWidget* w = this; w && w != window(); w = w->parentWidget())
         w->removeEventFilter(this);
-    m_tipText->hide();
-    m_tipText->setParent(this);
-    delete m_tip.data();
+    if (m_tip)
+        m_tip->hide();
 }
 
 void CustomHoverTooltip::placeTip()
@@ -103,7 +114,7 @@ void CustomHoverTooltip::placeTip()
     if (!m_tip)
         return;
     m_tip->move(mapTo(window(), m_tipOffset));
-    m_tip->setVisible(isVisible());
+    m_tip->setVisible(m_shown && isVisible());
 }
 
 bool CustomHoverTooltip::eventFilter(QObject* watched, QEvent* event)

@@ -16,7 +16,7 @@ public:
 
     QWidget* child() const { return m_child; }
     // The tip while it shows, else nullptr.
-    QWidget* tip() const { return m_tip; }
+    QWidget* tip() const { return m_shown ? m_tip.data() : nullptr; }
     // Removes the tip (the wrapper's owner does so when a tap replaces the hover).
     void hideTip();
 
@@ -32,5 +32,6 @@ private:
     QWidget* m_child;
     QWidget* m_tipText;
     QPoint m_tipOffset;
-    QPointer<QWidget> m_tip;
+    QPointer<QWidget> m_tip; // made on the first hover, kept (hidden) while the wrapper lives
+    bool m_shown = false;
 };

@@ -44,7 +44,7 @@ void ProjectReportLogic::onInit()
 void ProjectReportLogic::onClose()
 {
     m_eventBusExample.cancel();
-    flushSaves();
+    saveEditsNow();
     if (m_outlineStream)
         m_outlineStream->abort();
     if (m_pointsStream)
@@ -233,9 +233,9 @@ QCoro::Task<bool> ProjectReportLogic::delReportNode()
         co_return false;
     for (const ReportNodePtr& node : removed)
         if (!selectedNode->task.id.isEmpty() && node->task.id == selectedNode->task.id) {
-            flushSaves();
+            saveEditsNow();
             setSelected(std::make_shared<ReportNode>());
-            editorController->loadMarkdown(QString());
+            showInEditor(QString());
             break;
         }
     relink();

@@ -114,8 +114,9 @@ public:
     QCoro::Task<void> insertEditor(QString text);
     void doUpdateReportTask();
     QCoro::Task<bool> updateReportTask(QString id, QString answer, QString source);
-    // Sends every chapter save still waiting for its quiet time.
-    void flushSaves();
+    // Writes back an edit the editor has not reported yet and sends every chapter save still
+    // waiting for its quiet time.
+    void saveEditsNow();
 
     // Automatic writing
     QCoro::Task<void> autoWrite();
@@ -174,11 +175,19 @@ private:
     void endOutlineStream();
     Json& lastLogContent();
     Debouncer& saveTimer(const QString& id);
+    // Loads a chapter's text into the editor; loading is no edit.
+    void showInEditor(const QString& markdown);
+    // The server wrote the chapter: saves of older text are dropped.
+    void chapterWritten(const QString& id);
 
     Subscription m_eventBusExample;
     MinioUploadService m_uploadService;
     QHash<QString, Debouncer*> m_saveTimers; // one per chapter
-    std::optional<QString> m_replayShown; // the editor's text right after a position replay
+    // The editor's text as last loaded or written back (none while a replay is pending); only
+    // a text that differs is an edit.
+    std::optional<QString> m_editorShown = QString();
+    bool m_editorBehind = false; // the server wrote the chapter shown since it was loaded
+    int m_chapterSavesUnderWay = 0;
     int m_replayToken = 0;
     QPointer<StreamReply> m_outlineStream;
     QPointer<StreamReply> m_pointsStream;
@@ -192,4 +201,5 @@ private:
 
 signals:
     void outlineSaved();
+    void chapterSavesSettled(); // no chapter save is under way any more
 };

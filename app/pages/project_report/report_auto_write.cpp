@@ -8,6 +8,7 @@
 #include "services/file_write_api.h"
 
 #include <QPointer>
+#include <qcorosignal.h>
 
 namespace {
 
@@ -40,7 +41,7 @@ QCoro::Task<void> ProjectReportLogic::autoWrite()
     for (const QString& id : std::as_const(reportTaskIds))
         ids.push_back(id);
     Json body{{"report_task_ids", ids}, {"report_id", reportId}, {"project_id", projectId}};
-    flushSaves();
+    saveEditsNow();
     setSelected(std::make_shared<ReportNode>());
     isAutoWriting = true;
     canStopWrite = true;
@@ -48,6 +49,12 @@ QCoro::Task<void> ProjectReportLogic::autoWrite()
     if (ReportNode* first = report_tree::getNodeById(nodeTree, reportTaskIds.first());
         first && first->task.id != selectedNode->task.id)
         nodeClick(first);
+    // The server writes only after the saves sent before have landed: none can overwrite it.
+    while (m_chapterSavesUnderWay > 0) {
+        co_await qCoro(this, &ProjectReportLogic::chapterSavesSettled);
+        if (!self)
+            co_return;
+    }
     bool started = false;
     try {
         started = co_await FileWriteAPI::autoWrite(std::move(body));
@@ -116,8 +123,10 @@ void ProjectReportLogic::applyAutoWriteEvent(const Json& frame)
     if (kind == QLatin1String("chapter_end") && chapter) {
         const Json inner = data.value("data", Json::object());
         const Json text = inner.is_object() ? inner.value("content", Json()) : Json();
-        if (text.is_string())
+        if (text.is_string()) {
             chapter->task.answer = text.get<QString>();
+            chapterWritten(chapter->task.id);
+        }
         update({QStringLiteral("leftView")});
     }
     if (kind == QLatin1String("all_end")) {

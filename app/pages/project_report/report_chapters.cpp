@@ -47,9 +47,8 @@ void ProjectReportLogic::nodeClick(ReportNodePtr node)
         Overlay::instance().showError(QStringLiteral("该章节不支持编辑"));
         return;
     }
-    flushSaves();
+    saveEditsNow(); // what was typed belongs to the chapter it was typed in
     ++m_replayToken; // a replay still pending for the previous chapter is dropped
-    m_replayShown.reset();
     setSelected(node);
     if (!editorController)
         return;
@@ -57,7 +56,14 @@ void ProjectReportLogic::nodeClick(ReportNodePtr node)
     if (position.is_array() && !position.empty())
         setBgColor(position);
     else
-        editorController->loadMarkdown(node->task.answer);
+        showInEditor(node->task.answer);
+}
+
+void ProjectReportLogic::showInEditor(const QString& markdown)
+{
+    editorController->loadMarkdown(markdown);
+    m_editorShown = editorController->getMarkdown();
+    m_editorBehind = false;
 }
 
 void ProjectReportLogic::setBgColor(const Json& pieces)
@@ -71,13 +77,14 @@ void ProjectReportLogic::setBgColor(const Json& pieces)
         reversed.push_back({piece[0].get<int>(), piece[1].get<QString>()});
     }
     const int token = ++m_replayToken;
-    const ReportNodePtr chapter = selectedNode;
-    QTimer::singleShot(kReplayDelayMs, this, [this, token, reversed, chapter] {
+    m_editorShown.reset(); // until the replay ran the editor shows no chapter
+    QTimer::singleShot(kReplayDelayMs, this, [this, token, reversed] {
         if (token != m_replayToken || !editorController)
             return;
         for (int i = 0; i < reversed.size(); ++i)
             editorController->insertTypeText(reversed[i].first, reversed[i].second, i);
-        m_replayShown = editorController->getMarkdown();
+        m_editorShown = editorController->getMarkdown();
+        m_editorBehind = false;
     });
     selectedNode->task.position = Json::array(); // replayed once; the next selection shows `answer`
     for (const ReportNodePtr& listed : nodeList)
@@ -87,11 +94,15 @@ void ProjectReportLogic::setBgColor(const Json& pieces)
 
 void ProjectReportLogic::doUpdateReportTask()
 {
-    if (!editorController)
+    // Only an edit is written back: the editor's text as loaded (or as a replayed amendment
+    // shows it) is not the chapter's new text, and an editor showing a chapter older than the
+    // server's last write of it must not write that back.
+    if (!editorController || !m_editorShown || m_editorBehind)
         return;
     const QString answer = editorController->getMarkdown();
-    if (m_replayShown && *m_replayShown == answer)
-        return; // the replayed amendment as shown is a view, not the chapter's text
+    if (answer == *m_editorShown)
+        return;
+    m_editorShown = answer;
     selectedNode->task.answer = answer;
     for (const ReportNodePtr& listed : nodeList)
         if (listed != selectedNode && listed->task.id == selectedNode->task.id)
@@ -111,21 +122,35 @@ Debouncer& ProjectReportLogic::saveTimer(const QString& id)
     return *timer;
 }
 
-void ProjectReportLogic::flushSaves()
+void ProjectReportLogic::saveEditsNow()
 {
+    doUpdateReportTask(); // a change the editor has not reported yet
     for (Debouncer* timer : std::as_const(m_saveTimers))
         timer->flush();
+}
+
+void ProjectReportLogic::chapterWritten(const QString& id)
+{
+    if (Debouncer* timer = m_saveTimers.value(id))
+        timer->cancel(); // its text is older than the server's
+    if (selectedNode->task.id == id)
+        m_editorBehind = true;
 }
 
 QCoro::Task<bool> ProjectReportLogic::updateReportTask(QString id, QString answer, QString source)
 {
     if (id.isEmpty())
         co_return false;
+    QPointer self(this);
+    ++m_chapterSavesUnderWay;
+    bool saved = false;
     try {
-        co_return co_await FileWriteAPI::editReportTask(answer, id, source);
+        saved = co_await FileWriteAPI::editReportTask(answer, id, source);
     } catch (const std::exception&) { // shown by the client; the next change sends the text again
-        co_return false;
     }
+    if (self && --m_chapterSavesUnderWay == 0)
+        emit chapterSavesSettled();
+    co_return saved;
 }
 
 QCoro::Task<void> ProjectReportLogic::insertEditor(QString text)

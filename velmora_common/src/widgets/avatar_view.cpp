@@ -62,8 +62,11 @@ AvatarView::AvatarView(Options options, QWidget* parent)
 
 AvatarView::~AvatarView()
 {
-    if (m_reply)
-        m_reply->abort();
+    if (!m_reply)
+        return;
+    disconnect(m_reply, nullptr, this, nullptr); // no handler runs on a view being destroyed
+    m_reply->abort();
+    m_reply->deleteLater();
 }
 
 QString AvatarView::showName(const std::optional<QString>& text)

@@ -41,6 +41,12 @@ MemberRow::MemberRow(const MemberDatum& member, const MemberRowLook& look, QWidg
     setObjectName(QStringLiteral("memberRow"));
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
+    // The hover fade lives as long as the row; hovering only switches it on and off (a leave can
+    // arrive while Qt walks the row's children to hide them).
+    m_hoverFade = new QGraphicsOpacityEffect(this);
+    m_hoverFade->setOpacity(0.8);
+    m_hoverFade->setEnabled(false);
+    setGraphicsEffect(m_hoverFade);
     setStyleSheet(
         QStringLiteral("#memberRow { background: %1; border-radius: 8px; }").arg(currentTheme().cardColor.name()));
     auto* line = new QHBoxLayout(this);
@@ -108,14 +114,12 @@ void MemberRow::mouseReleaseEvent(QMouseEvent* event)
 
 void MemberRow::enterEvent(QEnterEvent* event)
 {
-    auto* faded = new QGraphicsOpacityEffect(this);
-    faded->setOpacity(0.8);
-    setGraphicsEffect(faded);
+    m_hoverFade->setEnabled(true);
     QFrame::enterEvent(event);
 }
 
 void MemberRow::leaveEvent(QEvent* event)
 {
-    setGraphicsEffect(nullptr);
+    m_hoverFade->setEnabled(false);
     QFrame::leaveEvent(event);
 }

@@ -9,6 +9,7 @@
 
 #include <QFrame>
 
+class QGraphicsOpacityEffect;
 class QLabel;
 class QToolButton;
 class UnreadBadge;
@@ -56,4 +57,5 @@ private:
     UnreadBadge* m_badge = nullptr;
     QToolButton* m_alarm = nullptr;
     QToolButton* m_task = nullptr;
+    QGraphicsOpacityEffect* m_hoverFade;
 };

@@ -229,7 +229,7 @@ QCoro::Task<bool> ModelsSetLogic::roleChange(int index, QString value)
 void ModelsSetLogic::roleHoverChange(int index, bool hovered)
 {
     m_hover[size_t(index)] = hovered;
-    update();
+    update({kRoleHoverId});
 }
 
 void ModelsSetLogic::startEdit(const Entry& entry)

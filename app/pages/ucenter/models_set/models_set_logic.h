@@ -26,6 +26,8 @@ public:
         const char* tooltip;
     };
     static constexpr int kRoleCount = 8;
+    // The update of a role picker's hover: only the pickers restyle, nothing is rebuilt.
+    static inline const QString kRoleHoverId = QStringLiteral("roleHover");
     static const std::array<Role, kRoleCount> kRoles;
 
     enum class LoadState { Loading, Loaded, Failed };

@@ -50,6 +50,7 @@ RolePicker::RolePicker(ModelsSetLogic* logic, int role, QWidget* parent)
     row->addWidget(m_face);
     row->addStretch();
     refresh();
+    m_logic->watch(this, ModelsSetLogic::kRoleHoverId, [this] { refresh(); });
 }
 
 QString RolePicker::choiceText() const

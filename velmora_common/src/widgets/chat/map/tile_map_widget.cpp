@@ -88,6 +88,17 @@ TileMapWidget::TileMapWidget(
     setCursor(Qt::OpenHandCursor);
 }
 
+TileMapWidget::~TileMapWidget()
+{
+    for (const QPointer<QNetworkReply>& reply : std::as_const(m_pending)) {
+        if (!reply)
+            continue;
+        disconnect(reply, nullptr, this, nullptr);
+        reply->abort();
+        reply->deleteLater();
+    }
+}
+
 QPointF TileMapWidget::centre() const
 {
     return WebMercator::unproject(m_centrePixel, m_zoom);
@@ -132,10 +143,9 @@ void TileMapWidget::requestTile(const MapTileId& tile)
         m_failed.insert(tile);
         return;
     }
-    m_pending.insert(tile);
     m_requested.append(url);
     QNetworkReply* reply = ImageUtil::loader().get(QNetworkRequest(url));
-    connect(this, &QObject::destroyed, reply, &QNetworkReply::abort);
+    m_pending.insert(tile, reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply, tile] {
         reply->deleteLater();
         m_pending.remove(tile);

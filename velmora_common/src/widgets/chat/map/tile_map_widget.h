@@ -6,11 +6,14 @@
 #include <QHash>
 #include <QImage>
 #include <QPointF>
+#include <QPointer>
 #include <QSet>
 #include <QUrl>
 #include <QWidget>
 #include <memory>
 #include <optional>
+
+class QNetworkReply;
 
 namespace velmora_common {
 
@@ -58,6 +61,8 @@ public:
 
     TileMapWidget(
         double latitude, double longitude, int zoom, std::shared_ptr<ITileSource> source, QWidget* parent = nullptr);
+    // Aborts the tiles still loading; their handlers never run.
+    ~TileMapWidget() override;
 
     int zoom() const { return m_zoom; }
     void setZoom(int zoom);
@@ -90,7 +95,7 @@ private:
     std::optional<QPointF> m_marker;
     QHash<MapTileId, QImage> m_tiles;
     QSet<MapTileId> m_failed;
-    QSet<MapTileId> m_pending;
+    QHash<MapTileId, QPointer<QNetworkReply>> m_pending; // the tiles loading, with their replies
     QList<QUrl> m_requested;
     QPointF m_dragFrom;
 };
