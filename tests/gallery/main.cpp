@@ -5,23 +5,10 @@
 #include "gallery_options.h"
 #include "gallery_scenes.h"
 
-#include "common/config/server_address.h"
-#include "common/config/web_site.h"
-#include "core/controller/im_controller.h"
-#include "devserver/demo/demo.h"
-#include "devserver/demo/session.h"
-#include "devserver/dev_server.h"
-#include "framework/overlay.h"
-#include "framework/registry.h"
+#include "demo_client.h"
 #include "framework/router.h"
-#include "global.h"
-#include "model/user_token_model.h"
-#include "startup/app_startup.h"
-#include "utils/storage/loacal_storage.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -30,50 +17,6 @@
 #include <cstdio>
 
 namespace {
-
-// The environment a fresh start of the demo has, inside a private home folder.
-void prepareGalleryEnvironment(const QString& home)
-{
-    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
-        qputenv(name, home.toUtf8());
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
-        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("VELMORA_CORE_DEMO_SEED"))
-        qputenv("VELMORA_CORE_DEMO_SEED", TAVRIX_SOURCE_ROOT "/platform/velmora_core/demo_seed.json");
-    const QByteArray lang = qgetenv("LC_ALL").isEmpty() ? qgetenv("LANG") : qgetenv("LC_ALL");
-    if (lang.isEmpty() || lang == "C" || lang.startsWith("C.") || lang == "POSIX") {
-        qputenv("LANG", "zh_CN.UTF-8");
-        qunsetenv("LC_ALL");
-    }
-    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
-// Runs the event loop until `done` holds or the time is up.
-bool galleryWaitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    QDeadlineTimer deadline(limit);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
-}
-
-void galleryPause(std::chrono::milliseconds time)
-{
-    QDeadlineTimer deadline(time);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
-bool imSignedIn()
-{
-    Registry& registry = Registry::instance();
-    return registry.isRegistered<IMController>() && registry.find<IMController>()->userInfo.value().has_value();
-}
 
 int galleryFail(const QString& text)
 {
@@ -88,7 +31,7 @@ int main(int argc, char** argv)
     QTemporaryDir home;
     if (!home.isValid())
         return galleryFail(QStringLiteral("no temporary folder"));
-    prepareGalleryEnvironment(home.path());
+    demo_client::prepareEnvironment(home.path());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrix"));
@@ -109,43 +52,10 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    devserver::DevServer server;
-    if (!server.listen())
-        return galleryFail(QStringLiteral("the demo server cannot listen"));
-    devserver::demo::install(server);
-    const QString base = server.baseUrl().toString();
-    // The demo seed's media messages fetch their files from this server.
-    qputenv("VELMORA_CORE_DEMO_SERVER", base.toUtf8());
-    const QStringList addressArguments{QStringLiteral("--server"), base, QStringLiteral("--web-site"), base};
-    ServerAddress::set(*ServerAddress::fromArguments(addressArguments, &error));
-    WebSite::set(*WebSite::fromArguments(addressArguments, &error));
-
-    // The demo account is signed in, as after a sign-in on an earlier start.
-    const QString storagePath = QDir(home.path()).filePath(QStringLiteral("preferences.db"));
-    if (!LoacalStorage::instance().init(storagePath))
-        return galleryFail(QStringLiteral("the local store cannot open"));
-    LoacalStorage::instance().setJSON(QStringLiteral("user_token"),
-        UserTokenModel{QString::number(devserver::demo::kUserId), QString::fromLatin1(devserver::demo::kImToken),
-            QString::fromLatin1(devserver::demo::kToken), QString::fromLatin1(devserver::demo::kOpenId)}
-            .toJson());
-
-    QWidget window;
-    window.resize(options->size);
-    {
-        AppStartup::Steps steps;
-        steps.initGlobal = [storagePath] { Global::init(storagePath); };
-        // The picture keeps the asked size: the window is never maximised.
-        steps.maximiseDelay = std::chrono::hours(24);
-        auto* startup = new AppStartup(&window, std::move(steps));
-        startup->setParent(&window);
-        startup->run();
-    }
-    window.show();
-    if (!galleryWaitUntil(
-            [] { return Router::instance().currentRoute() == QLatin1String("/app_main"); }, std::chrono::seconds(20)))
-        return galleryFail(QStringLiteral("the main window did not open"));
-    if (!galleryWaitUntil(imSignedIn, std::chrono::seconds(20)))
-        QTextStream(stderr) << "tavrix-gallery: IM sign-in did not finish; going on\n";
+    demo_client::DemoClient client(home.path());
+    if (!client.start(options->size, &error))
+        return galleryFail(error);
+    QWidget& window = client.window();
 
     Router::instance().addRoutes(galleryRoutes());
     if (options->checkDialogs) {
@@ -166,24 +76,20 @@ int main(int argc, char** argv)
     } else if (options->route != QLatin1String("/app_main")) {
         auto opened = Router::instance().toNamed(options->route, options->arguments);
         Q_UNUSED(opened);
-        if (!galleryWaitUntil(
+        if (!demo_client::waitUntil(
                 [&] { return Router::instance().currentRoute() == options->route; }, std::chrono::seconds(10)))
             return galleryFail(QStringLiteral("route %1 did not open (now %2)")
                                    .arg(options->route, Router::instance().currentRoute()));
     }
-    galleryPause(options->settle);
+    demo_client::pause(options->settle);
     if (options->click) {
         QWidget* target = window.childAt(*options->click);
         if (target)
             QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&window, *options->click));
-        galleryPause(std::chrono::milliseconds(500));
+        demo_client::pause(std::chrono::milliseconds(500));
     }
     if (!window.grab().save(options->out, "PNG"))
         return galleryFail(QStringLiteral("cannot write ") + options->out);
     QTextStream(stdout) << "saved " << options->out << '\n';
-
-    Router::resetInstance();
-    Registry::resetInstance();
-    Overlay::resetInstance();
     return 0;
 }

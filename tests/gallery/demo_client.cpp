@@ -1,0 +1,125 @@
+#include "demo_client.h"
+
+#include "common/config/server_address.h"
+#include "common/config/web_site.h"
+#include "core/controller/im_controller.h"
+#include "devserver/demo/demo.h"
+#include "devserver/demo/session.h"
+#include "framework/overlay.h"
+#include "framework/registry.h"
+#include "framework/router.h"
+#include "global.h"
+#include "model/user_token_model.h"
+#include "startup/app_startup.h"
+#include "utils/storage/loacal_storage.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTextStream>
+
+namespace demo_client {
+
+void prepareEnvironment(const QString& home)
+{
+    for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_RUNTIME_DIR"})
+        qputenv(name, home.toUtf8());
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+        && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("VELMORA_CORE_DEMO_SEED"))
+        qputenv("VELMORA_CORE_DEMO_SEED", TAVRIX_SOURCE_ROOT "/platform/velmora_core/demo_seed.json");
+    const QByteArray lang = qgetenv("LC_ALL").isEmpty() ? qgetenv("LANG") : qgetenv("LC_ALL");
+    if (lang.isEmpty() || lang == "C" || lang.startsWith("C.") || lang == "POSIX") {
+        qputenv("LANG", "zh_CN.UTF-8");
+        qunsetenv("LC_ALL");
+    }
+    if (qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    QDeadlineTimer deadline(limit);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return true;
+}
+
+void pause(std::chrono::milliseconds time)
+{
+    QDeadlineTimer deadline(time);
+    while (!deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+namespace {
+
+bool imSignedIn()
+{
+    Registry& registry = Registry::instance();
+    return registry.isRegistered<IMController>() && registry.find<IMController>()->userInfo.value().has_value();
+}
+
+} // namespace
+
+DemoClient::DemoClient(QString home)
+    : m_home(std::move(home))
+{
+}
+
+DemoClient::~DemoClient()
+{
+    Router::resetInstance();
+    Registry::resetInstance();
+    Overlay::resetInstance();
+}
+
+bool DemoClient::start(QSize size, QString* error)
+{
+    if (!m_server.listen()) {
+        *error = QStringLiteral("the demo server cannot listen");
+        return false;
+    }
+    devserver::demo::install(m_server);
+    const QString base = serverUrl();
+    // The demo seed's media messages fetch their files from this server.
+    qputenv("VELMORA_CORE_DEMO_SERVER", base.toUtf8());
+    const QStringList addressArguments{QStringLiteral("--server"), base, QStringLiteral("--web-site"), base};
+    ServerAddress::set(*ServerAddress::fromArguments(addressArguments, error));
+    WebSite::set(*WebSite::fromArguments(addressArguments, error));
+
+    // The demo account is signed in, as after a sign-in on an earlier start.
+    const QString storagePath = QDir(m_home).filePath(QStringLiteral("preferences.db"));
+    if (!LoacalStorage::instance().init(storagePath)) {
+        *error = QStringLiteral("the local store cannot open");
+        return false;
+    }
+    LoacalStorage::instance().setJSON(QStringLiteral("user_token"),
+        UserTokenModel{QString::number(devserver::demo::kUserId), QString::fromLatin1(devserver::demo::kImToken),
+            QString::fromLatin1(devserver::demo::kToken), QString::fromLatin1(devserver::demo::kOpenId)}
+            .toJson());
+
+    m_window.resize(size);
+    AppStartup::Steps steps;
+    steps.initGlobal = [storagePath] { Global::init(storagePath); };
+    // The window keeps the asked size: it is never maximised.
+    steps.maximiseDelay = std::chrono::hours(24);
+    auto* startup = new AppStartup(&m_window, std::move(steps));
+    startup->setParent(&m_window);
+    startup->run();
+    m_window.show();
+    if (!waitUntil(
+            [] { return Router::instance().currentRoute() == QLatin1String("/app_main"); }, std::chrono::seconds(20))) {
+        *error = QStringLiteral("the main window did not open");
+        return false;
+    }
+    if (!waitUntil(imSignedIn, std::chrono::seconds(20)))
+        QTextStream(stderr) << "IM sign-in did not finish; going on\n";
+    return true;
+}
+
+} // namespace demo_client

@@ -1,0 +1,135 @@
+// tavrix-walk: starts the client on the demo data on a real display (xcb, under Xvfb) and walks
+// every route of the route table and every gallery scene as a user would: hover, narrow and
+// wide, every control that opens a dialog, sheet or menu, and away by another route and by back.
+// Fails on a crash, a sanitizer report (the process stops) or a Qt warning about a deleted or
+// null object (docs/testing.md).
+#include "demo_client.h"
+#include "framework/router.h"
+#include "gallery_scenes.h"
+#include "walk_stops.h"
+#include "walker.h"
+#include "warning_watch.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+struct Options {
+    WalkOptions walk;
+    QStringList only;
+    QStringList skip;
+    int shard = 0;
+    int shards = 1;
+    bool list = false;
+};
+
+const char* const kUsage = "usage: tavrix-walk [--bounded] [--stop <route>]... [--skip <route>]... "
+                           "[--shard <i>/<n>] [--list]\n";
+
+std::optional<Options> parse(const QStringList& arguments)
+{
+    Options options;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString& argument = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (argument == QLatin1String("--bounded")) {
+            options.walk.bounded = true;
+            options.walk.hoverLimit = 120;
+            options.walk.settle = std::chrono::milliseconds(600);
+        } else if (argument == QLatin1String("--list")) {
+            options.list = true;
+        } else if (argument == QLatin1String("--stop") && hasValue) {
+            options.only.append(arguments[++i]);
+        } else if (argument == QLatin1String("--skip") && hasValue) {
+            options.skip.append(arguments[++i]);
+        } else if (argument == QLatin1String("--shard") && hasValue) {
+            const QStringList parts = arguments[++i].split(u'/');
+            options.shard = parts.value(0).toInt() - 1;
+            options.shards = parts.value(1).toInt();
+            if (parts.size() != 2 || options.shards < 1 || options.shard < 0 || options.shard >= options.shards)
+                return std::nullopt;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+std::vector<WalkStop> chosenStops(const Options& options)
+{
+    std::vector<WalkStop> chosen;
+    int index = 0;
+    for (WalkStop& stop : walkStops()) {
+        const bool inShard = index++ % options.shards == options.shard;
+        // The bounded walk visits the client's routes only.
+        if (options.walk.bounded && stop.scene)
+            continue;
+        if (inShard && (options.only.isEmpty() || options.only.contains(stop.name))
+            && !options.skip.contains(stop.name))
+            chosen.push_back(std::move(stop));
+    }
+    return chosen;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir home;
+    if (!home.isValid())
+        return 1;
+    demo_client::prepareEnvironment(home.path());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Tavrix"));
+    QApplication::setOrganizationName(QStringLiteral("Tavrix"));
+
+    const std::optional<Options> options = parse(QApplication::arguments().mid(1));
+    if (!options) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    if (options->list) {
+        QTextStream out(stdout);
+        for (const WalkStop& stop : chosenStops(*options))
+            out << stop.name << '\n';
+        return 0;
+    }
+    // Real enter and leave events need a real display; offscreen would walk nothing.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        std::fputs("tavrix-walk: needs the xcb platform (run it under xvfb-run)\n", stderr);
+        return 2;
+    }
+
+    warning_watch::install();
+    demo_client::DemoClient client(home.path());
+    QString error;
+    if (!client.start(QSize(1200, 800), &error)) {
+        std::fprintf(stderr, "tavrix-walk: %s\n", qPrintable(error));
+        return 1;
+    }
+    Router::instance().addRoutes(galleryRoutes());
+
+    QElapsedTimer clock;
+    clock.start();
+    Walker walker(client.window(), options->walk);
+    QStringList unopened;
+    const std::vector<WalkStop> stops = chosenStops(*options);
+    for (const WalkStop& stop : stops)
+        if (!walker.walk(stop))
+            unopened.append(stop.name);
+
+    const QStringList& findings = warning_watch::findings();
+    std::fprintf(stderr, "walk: %zu stops in %lld s, %d dialogs, sheets, menus or windows opened and closed\n",
+        stops.size(), static_cast<long long>(clock.elapsed() / 1000), walker.openedCount());
+    if (!unopened.isEmpty())
+        std::fprintf(stderr, "walk: did not open: %s\n", qPrintable(unopened.join(u' ')));
+    for (const QString& finding : findings)
+        std::fprintf(stderr, "walk: finding: %s\n", qPrintable(finding));
+    return findings.isEmpty() && unopened.isEmpty() ? 0 : 1;
+}

@@ -1,0 +1,95 @@
+#include "walk_stops.h"
+
+#include "devserver/demo/session.h"
+#include "gallery_scenes.h"
+#include "router/app_pages.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kProject = QStringLiteral("3106");
+const QString kPeer = QStringLiteral("10002");
+const QString kPeerName = QStringLiteral("周航");
+
+// The arguments the client opens each route with, on the demo data. Routes not named here open
+// without arguments, as the client opens them.
+RouteArguments clientArguments(const QString& route)
+{
+    const QVariantMap peer{{QStringLiteral("userID"), kPeer}, {QStringLiteral("id"), kPeer},
+        {QStringLiteral("nickname"), kPeerName}, {QStringLiteral("mobile"), QStringLiteral("13800138002")}};
+    const QString power = QString::fromLatin1(devserver::demo::kPowerUuid);
+    static const QHash<QString, RouteArguments> arguments{
+        {QStringLiteral("/user_agreement_privacy_policy"), {{QStringLiteral("pageType"), QStringLiteral("user")}}},
+        {QStringLiteral("/member_list"), {{QStringLiteral("project_id"), kProject}}},
+        {QStringLiteral("/project_info"),
+            {{QStringLiteral("id"), QStringLiteral("3102")},
+                {QStringLiteral("title"), QStringLiteral("智慧园区能耗监测平台")}}},
+        {QStringLiteral("/project_manager"), {{QStringLiteral("project_id"), kProject}}},
+        {QStringLiteral("/session_list"),
+            {{QStringLiteral("project_id"), kProject}, {QStringLiteral("type"), QString()}}},
+        {QStringLiteral("/project_excel"), {{QStringLiteral("project_id"), kProject}}},
+        {QStringLiteral("/project_follow"), {{QStringLiteral("project_id"), kProject}}},
+        {QStringLiteral("/project_set"), {{QStringLiteral("project_id"), kProject}}},
+        {QStringLiteral("/project_kg"), {{QStringLiteral("project_id"), kProject}}},
+        {QStringLiteral("/models_set"), {{QStringLiteral("power_uuid"), power}}},
+        {QStringLiteral("/experts_set"), {{QStringLiteral("power_uuid"), power}}},
+        {QStringLiteral("/vip_log"), {{QStringLiteral("type"), QStringLiteral("1")}}},
+        {QStringLiteral("/is_friend"), {{QStringLiteral("data"), peer}}},
+        {QStringLiteral("/friend_verification"), {{QStringLiteral("data"), peer}}},
+        {QStringLiteral("/friend_chat"), {{QStringLiteral("userId"), kPeer}, {QStringLiteral("name"), kPeerName}}},
+        {QStringLiteral("/personal_data"), {{QStringLiteral("data"), kPeer}}},
+        {QStringLiteral("/ai_assist"),
+            {{QStringLiteral("id"), kProject}, {QStringLiteral("title"), QStringLiteral("新能源电池回收调研")}}},
+        {QStringLiteral("/task_control"),
+            {{QStringLiteral("project_id"), kProject}, {QStringLiteral("user_id"), kPeer},
+                {QStringLiteral("user_name"), kPeerName}}},
+        {QStringLiteral("/file_write"),
+            {{QStringLiteral("project_id"), kProject}, {QStringLiteral("report_id"), QStringLiteral("501")},
+                {QStringLiteral("type"), QStringLiteral("1")}}},
+        {QStringLiteral("/ai_notice"),
+            {{QStringLiteral("project_id"), kProject}, {QStringLiteral("user_id"), kPeer},
+                {QStringLiteral("user_name"), kPeerName}}},
+        {QStringLiteral("/ai_project_task"), {{QStringLiteral("project_id"), kProject}}},
+    };
+    return arguments.value(route);
+}
+
+QString controlText(const QWidget& control)
+{
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&control))
+        return button->text() + u' ' + button->toolTip();
+    if (const auto* label = qobject_cast<const QLabel*>(&control))
+        return label->text() + u' ' + label->toolTip();
+    return control.toolTip();
+}
+
+} // namespace
+
+std::vector<WalkStop> walkStops()
+{
+    std::vector<WalkStop> stops;
+    for (const RouteEntry& route : AppPages::routes()) {
+        // The conversation page takes a conversation object: the gallery scene builds it.
+        const QString opens = route.name == QLatin1String("/ai_chat") ? QStringLiteral("/gallery/ai_chat") : route.name;
+        stops.push_back({route.name, opens, clientArguments(route.name), false});
+    }
+    for (const RouteEntry& scene : galleryRoutes())
+        stops.push_back({scene.name, scene.name, {}, true});
+    return stops;
+}
+
+bool walkDenies(const QWidget& control)
+{
+    // Signing out or closing the account ends the walk's session; deleting, leaving, dismissing
+    // and archiving change the demo data the later stops look at; calls, payments and sending
+    // reach out of the client.
+    static const QRegularExpression denied(QStringLiteral("退出|注销|删除|移除|解散|归档|清空|拨打|通话|视频|语音|呼叫|"
+                                                          "支付|购买|充值|发送|提交|上传|下载|导出|分享|登录|注册"));
+    static const QRegularExpression deniedName(
+        QStringLiteral("logout|signout|delete|remove|call|pay|send|upload|download|export"),
+        QRegularExpression::CaseInsensitiveOption);
+    return controlText(control).contains(denied) || control.objectName().contains(deniedName);
+}

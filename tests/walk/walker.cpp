@@ -1,0 +1,418 @@
+#include "walker.h"
+
+#include "demo_client.h"
+#include "framework/modal_layer.h"
+#include "framework/router.h"
+#include "warning_watch.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
+
+using demo_client::pause;
+using demo_client::waitUntil;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr auto kOpenLimit = 15s;
+constexpr auto kHoverStep = 8ms;
+constexpr auto kPressSettle = 450ms;
+
+bool shown(const QWidget* widget)
+{
+    return widget && widget->isVisible() && !widget->visibleRegion().isEmpty();
+}
+
+// The visible widgets under `root` that have no visible child: the pointer entering one enters
+// every widget it lies in.
+QList<QWidget*> visibleLeaves(QWidget* root)
+{
+    QList<QWidget*> leaves;
+    const QList<QWidget*> all = root->findChildren<QWidget*>();
+    QSet<const QWidget*> withChild;
+    for (QWidget* widget : all)
+        if (shown(widget) && widget->parentWidget())
+            withChild.insert(widget->parentWidget());
+    for (QWidget* widget : all)
+        if (shown(widget) && !withChild.contains(widget) && !widget->isWindow())
+            leaves.append(widget);
+    if (leaves.isEmpty() && shown(root))
+        leaves.append(root);
+    return leaves;
+}
+
+bool pressable(const QWidget* widget)
+{
+    if (!shown(widget) || !widget->isEnabled())
+        return false;
+    if (qobject_cast<const QAbstractButton*>(widget))
+        return true;
+    return widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor;
+}
+
+// One key for controls the walk treats as the same: buttons by their text and name, other
+// pressable widgets (list rows, cards) by their class, parent and size.
+QString pressKey(const QWidget* widget)
+{
+    QString key = QString::fromLatin1(widget->metaObject()->className());
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        return key + u'|' + button->text() + u'|' + button->toolTip() + u'|' + widget->objectName();
+    const QWidget* parent = widget->parentWidget();
+    return key + u'|' + QString::fromLatin1(parent ? parent->metaObject()->className() : "") + u'|'
+        + QString::number(widget->width()) + u'x' + QString::number(widget->height());
+}
+
+QString describe(const QWidget* widget)
+{
+    QString text;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
+        text = button->text().isEmpty() ? button->toolTip() : button->text();
+    return QStringLiteral("%1 \"%2\" %3")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), text.simplified().left(20), widget->objectName());
+}
+
+QList<QWidget*> openLayers(QWidget& window)
+{
+    QList<QWidget*> layers;
+    for (auto* layer : window.findChildren<framework::ModalLayer*>(Qt::FindDirectChildrenOnly))
+        if (layer->isVisible())
+            layers.append(layer);
+    return layers;
+}
+
+// Visible windows of our own other than `main` (no tooltips, no popups).
+QSet<QWidget*> otherWindows(const QWidget& main)
+{
+    QSet<QWidget*> windows;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        const Qt::WindowType type = widget->windowType();
+        if (widget != &main && widget->isVisible() && type != Qt::ToolTip && type != Qt::Popup)
+            windows.insert(widget);
+    }
+    return windows;
+}
+
+// The control that closes a dialog: its cancel, close or back button.
+QWidget* closeButtonIn(QWidget* root)
+{
+    static const QRegularExpression closing(QStringLiteral("^(取消|关闭|×|✕|✖|╳|返回|知道了)$"));
+    static const QRegularExpression closingName(
+        QStringLiteral("close|cancel"), QRegularExpression::CaseInsensitiveOption);
+    for (auto* button : root->findChildren<QAbstractButton*>())
+        if (shown(button)
+            && (button->text().trimmed().contains(closing) || button->toolTip().trimmed().contains(closing)
+                || button->objectName().contains(closingName)))
+            return button;
+    for (auto* widget : root->findChildren<QWidget*>())
+        if (pressable(widget) && widget->objectName().contains(closingName))
+            return widget;
+    return nullptr;
+}
+
+void clickAt(QWidget* widget)
+{
+    QWidget* window = widget->window();
+    const QPoint point = widget->mapTo(window, widget->visibleRegion().boundingRect().center());
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, point);
+}
+
+} // namespace
+
+Walker::Walker(QWidget& window, WalkOptions options)
+    : m_window(window)
+    , m_options(options)
+{
+}
+
+void Walker::step(const QString& what)
+{
+    const QString line = m_stop + QStringLiteral(": ") + what;
+    warning_watch::setStep(line);
+    std::fprintf(stderr, "walk: %s\n", qPrintable(line));
+}
+
+bool Walker::walk(const WalkStop& stop)
+{
+    m_stop = stop.name;
+    if (!open(stop))
+        return false;
+    step(QStringLiteral("hover"));
+    hover(m_page, m_options.hoverLimit);
+    if (!m_page)
+        return true;
+    resizeNarrowAndBack();
+    if (!m_options.bounded)
+        pressOpeners();
+    if (stop.name != QLatin1String("/app_main"))
+        leave();
+    returnToMain();
+    return true;
+}
+
+bool Walker::open(const WalkStop& stop)
+{
+    Router& router = Router::instance();
+    if (stop.name == QLatin1String("/app_main")) {
+        m_page = router.currentPage();
+        return m_page;
+    }
+    step(QStringLiteral("open"));
+    QPointer<QWidget> main = router.currentPage();
+    auto opened = router.toNamed(stop.opens, stop.arguments);
+    Q_UNUSED(opened);
+    if (!waitUntil([&] { return router.currentPage() != main.data(); }, kOpenLimit)) {
+        std::fprintf(
+            stderr, "walk: %s did not open (now %s)\n", qPrintable(stop.name), qPrintable(router.stack().join(u' ')));
+        returnToMain();
+        return false;
+    }
+    // Scenes leave for the route they show; requests and animations settle.
+    pause(m_options.settle);
+    m_page = router.currentPage();
+    step(QStringLiteral("opened as %1").arg(router.stack().join(u' ')));
+    return m_page;
+}
+
+void Walker::pointAt(QWidget* widget)
+{
+    if (!shown(widget))
+        return;
+    const QPoint global = widget->mapToGlobal(widget->visibleRegion().boundingRect().center());
+    QCursor::setPos(widget->screen(), global);
+    pause(kHoverStep);
+}
+
+void Walker::hover(QPointer<QWidget> root, int limit)
+{
+    if (!root || limit <= 0)
+        return;
+    QList<QPointer<QWidget>> leaves;
+    for (QWidget* widget : visibleLeaves(root))
+        leaves.append(widget);
+    // Past the limit, every n-th widget: the pointer still crosses the whole page.
+    const qsizetype stride = std::max<qsizetype>(1, (leaves.size() + limit - 1) / limit);
+    for (qsizetype i = 0; i < leaves.size() && root; i += stride)
+        if (shown(leaves[i]))
+            pointAt(leaves[i]);
+}
+
+void Walker::resizeNarrowAndBack()
+{
+    const QSize size = m_window.size();
+    step(QStringLiteral("narrow to %1 px").arg(m_options.narrowWidth));
+    m_window.resize(m_options.narrowWidth, size.height());
+    pause(m_options.settle / 2);
+    hover(m_page, m_options.hoverLimit / 4);
+    step(QStringLiteral("widen to %1 px").arg(size.width()));
+    m_window.resize(size);
+    pause(m_options.settle / 2);
+}
+
+void Walker::escape()
+{
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target)
+        target = QApplication::activeModalWidget();
+    if (!target)
+        target = QApplication::focusWidget();
+    if (!target)
+        target = &m_window;
+    QTest::keyClick(target, Qt::Key_Escape);
+}
+
+// Closes what blocks the walk: a menu by Esc, a modal dialog by Esc or by its close button.
+void Walker::closeModals(bool byCloseButton)
+{
+    for (int tries = 0; tries < 4; ++tries) {
+        QWidget* popup = QApplication::activePopupWidget();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!popup && !modal)
+            return;
+        if (popup) {
+            hover(popup, 40);
+            escape();
+        } else if (tries == 0) {
+            hover(modal, 40);
+            QWidget* close = byCloseButton ? closeButtonIn(modal) : nullptr;
+            close ? clickAt(close) : escape();
+        } else {
+            modal->close();
+        }
+        pause(100ms);
+    }
+}
+
+Walker::Opened Walker::press(QWidget* control, bool byCloseButton)
+{
+    Router& router = Router::instance();
+    const qsizetype layersBefore = openLayers(m_window).size();
+    const QSet<QWidget*> windowsBefore = otherWindows(m_window);
+    const QString what = describe(control);
+    step(QStringLiteral("press %1%2").arg(what, byCloseButton ? QStringLiteral(" (close button)") : QString()));
+    pointAt(control);
+
+    // A dialog run by exec() blocks the press: a timer closes it from inside its loop.
+    bool blocked = false;
+    QTimer guard;
+    guard.setInterval(300);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
+            guard.stop();
+            blocked = QApplication::activeModalWidget() != nullptr;
+            closeModals(byCloseButton);
+            guard.start();
+        }
+    });
+    guard.start();
+    if (control)
+        clickAt(control);
+    pause(kPressSettle);
+    guard.stop();
+
+    Opened opened = Opened::Nothing;
+    if (blocked) {
+        opened = Opened::Modal;
+    } else if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
+        opened = QApplication::activePopupWidget() ? Opened::Menu : Opened::Modal;
+        closeModals(byCloseButton);
+    } else if (openLayers(m_window).size() > layersBefore) {
+        opened = Opened::Dialog;
+        auto* layer = static_cast<framework::ModalLayer*>(openLayers(m_window).constLast());
+        QPointer<QWidget> content = layer->content();
+        hover(content, 60);
+        QWidget* close = byCloseButton && content ? closeButtonIn(content) : nullptr;
+        if (close)
+            clickAt(close);
+        else
+            escape();
+        pause(300ms);
+    } else if (const QSet<QWidget*> windows = otherWindows(m_window) - windowsBefore; !windows.isEmpty()) {
+        opened = Opened::Window;
+        for (QWidget* window : windows) {
+            QPointer<QWidget> alive(window);
+            hover(window, 60);
+            if (!alive)
+                continue;
+            if (byCloseButton)
+                window->close();
+            else
+                QTest::keyClick(window, Qt::Key_Escape);
+        }
+        pause(300ms);
+    } else if (!m_page) {
+        opened = Opened::Replaced;
+    } else if (router.currentPage() != m_page) {
+        opened = Opened::Page;
+        pause(m_options.settle / 2);
+        step(QStringLiteral("back from %1").arg(router.currentRoute()));
+        escape();
+        pause(300ms);
+    }
+    if (opened != Opened::Nothing && opened != Opened::Page && opened != Opened::Replaced)
+        ++m_opened;
+    return opened;
+}
+
+// Brings the walk back to its stop's page with nothing over it; false when the page is gone.
+bool Walker::backToStop()
+{
+    Router& router = Router::instance();
+    for (int tries = 0; tries < 10; ++tries) {
+        closeModals(false);
+        for (QWidget* window : otherWindows(m_window))
+            window->close();
+        if (!m_page)
+            return false;
+        if (router.currentPage() == m_page && !router.isDialogOpen())
+            return true;
+        router.back();
+        pause(200ms);
+    }
+    return false;
+}
+
+void Walker::pressOpeners()
+{
+    QList<QPointer<QWidget>> controls;
+    for (QWidget* widget : m_page->findChildren<QWidget*>())
+        if (pressable(widget) && !walkDenies(*widget))
+            controls.append(widget);
+    QSet<QString> pressed;
+    for (const QPointer<QWidget>& control : controls) {
+        if (pressed.size() >= m_options.pressLimit || !m_page)
+            break;
+        if (!pressable(control) || pressed.contains(pressKey(control)))
+            continue;
+        pressed.insert(pressKey(control));
+        const Opened opened = press(control, false);
+        if (!backToStop())
+            break;
+        // What opened a dialog, a sheet or a window opens it again, to be closed by its button.
+        if ((opened == Opened::Modal || opened == Opened::Dialog || opened == Opened::Window) && pressable(control)) {
+            press(control, true);
+            if (!backToStop())
+                break;
+        }
+    }
+}
+
+void Walker::leave()
+{
+    Router& router = Router::instance();
+    if (!m_page)
+        return;
+    QWidget* rest = nullptr;
+    for (QWidget* widget : m_page->findChildren<QWidget*>())
+        if (pressable(widget)) {
+            rest = widget;
+            break;
+        }
+    // The page is hidden under the pointer: the hovered widget gets its leave as Qt hides it.
+    const QString other
+        = m_stop == QLatin1String("/version") ? QStringLiteral("/system_set") : QStringLiteral("/version");
+    step(QStringLiteral("leave for %1").arg(other));
+    pointAt(rest ? rest : m_page.data());
+    auto opened = router.toNamed(other);
+    Q_UNUSED(opened);
+    waitUntil([&] { return router.currentRoute() == other; }, kOpenLimit);
+    pause(m_options.settle / 2);
+    step(QStringLiteral("back from %1").arg(other));
+    escape();
+    if (!waitUntil([&] { return !m_page || router.currentPage() == m_page; }, 3s))
+        backToStop();
+    pause(m_options.settle / 2);
+    if (!m_page)
+        return;
+    step(QStringLiteral("leave by back"));
+    pointAt(rest && shown(rest) ? rest : m_page.data());
+    escape();
+    pause(m_options.settle / 2);
+}
+
+void Walker::returnToMain()
+{
+    Router& router = Router::instance();
+    step(QStringLiteral("return to /app_main"));
+    for (int tries = 0; tries < 20 && router.stack().size() > 1; ++tries) {
+        closeModals(false);
+        router.back();
+        pause(100ms);
+    }
+    for (QWidget* window : otherWindows(m_window))
+        window->close();
+    if (router.stack() != QStringList{QStringLiteral("/app_main")}) {
+        auto opened = router.offAllNamed(QStringLiteral("/app_main"));
+        Q_UNUSED(opened);
+        waitUntil([&] { return router.stack() == QStringList{QStringLiteral("/app_main")}; }, kOpenLimit);
+        pause(m_options.settle);
+    }
+    m_page = nullptr;
+}

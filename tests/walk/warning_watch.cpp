@@ -1,0 +1,53 @@
+#include "warning_watch.h"
+
+#include <QRegularExpression>
+#include <QTextStream>
+#include <cstdio>
+
+namespace warning_watch {
+
+namespace {
+
+QString g_step;
+QStringList g_findings;
+
+void handle(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    Q_UNUSED(context);
+    if (type == QtDebugMsg || type == QtInfoMsg)
+        return;
+    const QString line = QStringLiteral("[%1] %2").arg(g_step, message);
+    std::fprintf(stderr, "walk: qt: %s\n", qPrintable(line));
+    if (isFault(message)) {
+        g_findings.append(line);
+        std::fprintf(stderr, "walk: FAULT: %s\n", qPrintable(line));
+    }
+    if (type == QtFatalMsg)
+        std::abort();
+}
+
+} // namespace
+
+void install()
+{
+    qInstallMessageHandler(handle);
+}
+
+void setStep(const QString& step)
+{
+    g_step = step;
+}
+
+bool isFault(const QString& message)
+{
+    static const QRegularExpression fault(QStringLiteral(R"(\b(null|nullptr|NULL|deleted|destroyed|dangling)\b)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return message.contains(fault);
+}
+
+const QStringList& findings()
+{
+    return g_findings;
+}
+
+} // namespace warning_watch
