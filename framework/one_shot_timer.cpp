@@ -1,5 +1,6 @@
 #include "framework/one_shot_timer.h"
 
+#include <QCoroSignal>
 #include <QTimer>
 
 namespace {
@@ -37,4 +38,11 @@ std::unique_ptr<OneShotTimer> OneShotTimer::create()
 void OneShotTimer::setSourceForTests(Source source)
 {
     installed() = std::move(source);
+}
+
+QCoro::Task<void> OneShotTimer::sleep(std::chrono::milliseconds delay)
+{
+    const auto timer = create();
+    timer->start(delay);
+    co_await qCoro(timer.get(), &OneShotTimer::timeout);
 }

@@ -3,6 +3,7 @@
 // Each timer belongs to its owner (never one process-wide timer).
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <chrono>
 #include <functional>
@@ -17,6 +18,8 @@ public:
     static std::unique_ptr<OneShotTimer> create();
     // Tests: timers made from now on come from `source`; an empty one restores QTimer.
     static void setSourceForTests(Source source);
+    // A pause in a coroutine, on a timer from the installed source.
+    static QCoro::Task<void> sleep(std::chrono::milliseconds delay);
 
     // Starts, or restarts, the countdown: timeout() follows `delay` later unless stopped.
     virtual void start(std::chrono::milliseconds delay) = 0;

@@ -1,26 +1,27 @@
 #include "middleware/auth_middleware.h"
 
+#include "framework/one_shot_timer.h"
 #include "framework/overlay.h"
 #include "utils/log/logger.h"
 #include "utils/storage/loacal_storage.h"
 
 #include <QDebug>
-#include <QTimer>
+#include <QPointer>
 
 namespace {
 
-std::chrono::milliseconds s_snackbarDelay = AuthMiddleWare::kSnackbarDelay;
+QCoro::Task<void> showLoginSnackbarLater(QPointer<Overlay> overlay)
+{
+    co_await OneShotTimer::sleep(AuthMiddleWare::kSnackbarDelay);
+    if (overlay)
+        overlay->showSnackbar(QStringLiteral("提示"), QStringLiteral("请先登录APP"));
+}
 
 } // namespace
 
 AuthMiddleWare::AuthMiddleWare()
     : RouteMiddleware(0)
 {
-}
-
-void AuthMiddleWare::setSnackbarDelay(std::chrono::milliseconds delay)
-{
-    s_snackbarDelay = delay;
 }
 
 void AuthMiddleWare::onPageCalled(RouteEntry& entry)
@@ -36,8 +37,7 @@ std::optional<QString> AuthMiddleWare::redirect(const QString&)
     logger::debug(QStringLiteral("123"));
     if (stored && !stored->is_null())
         return std::nullopt;
-    QTimer::singleShot(s_snackbarDelay, &Overlay::instance(),
-        [] { Overlay::instance().showSnackbar(QStringLiteral("提示"), QStringLiteral("请先登录APP")); });
+    showLoginSnackbarLater(&Overlay::instance());
     return QStringLiteral("/login");
 }
 

@@ -16,7 +16,4 @@ public:
     void onPageCalled(RouteEntry& entry) override;
     std::optional<QString> redirect(const QString& route) override;
     void onPageDispose() override;
-
-    // How long the snackbar waits after a redirect (tests shorten it).
-    static void setSnackbarDelay(std::chrono::milliseconds delay);
 };

@@ -165,7 +165,7 @@ TEST_F(AiAssistTest, AHandedOverTextLosesItsLineBreaks)
     eventBus().fire(BusModel2{QStringLiteral("第一行\n第二行"), QStringLiteral("ai_assist")});
     eventBus().fire(BusModel2{QStringLiteral("别处"), QStringLiteral("ai_chat")});
     ASSERT_TRUE(waitUntil([&] { return controller->input() == QStringLiteral("第一行第二行"); }));
-    testing_support::spin(20);
+    testing_support::deliverQueued();
     EXPECT_EQ(controller->input(), QStringLiteral("第一行第二行"));
 }
 

@@ -1,6 +1,7 @@
 #include "assistants_fixture.h"
 #include "components/workflow_chat/workflow_input_row.h"
 #include "components/workflow_chat/workflow_message_list.h"
+#include "manual_timers.h"
 #include "pages/ai_project_task/ai_project_task_controller.h"
 #include "pages/ai_project_task/ai_project_task_page.h"
 #include "pages/ai_project_task/ai_project_task_role_picker.h"
@@ -34,7 +35,8 @@ protected:
     AiProjectTaskPage* openSettled(const QString& type = {})
     {
         auto* page = openTaskAssistant(type);
-        waitUntil([&] { return chat->messages().size() == 1 && chat->suggestedQuestions.size() == 2; });
+        EXPECT_TRUE(waitUntil([&] { return chat->messages().size() == 1 && chat->suggestedQuestions.size() == 2; }))
+            << "no greeting with its two questions";
         return page;
     }
     QStringList shown() const
@@ -157,27 +159,29 @@ TEST_F(AiProjectTaskTest, AGreetingIsTypedInUtf16UnitsAndAnEmptyWelcomeAddsNothi
 TEST_F(AiProjectTaskTest, ANewRoleOrAQuestionCutsAGreetingStillTyping)
 {
     openSettled();
-    controller->typingStep = 20ms;
+    ManualTimers time; // the typing from here on
+    const auto step = controller->typingStep;
     controller->selectRole(controller->roles()[0]);
-    ASSERT_TRUE(waitUntil([&] { return shown() == QStringList{"system/1/@任"}; }));
-    controller->typingStep = 1ms;
-    await(controller->selectRole(controller->roles()[1]));
-    testing_support::spin(60); // the first greeting's next step is due
+    time.advance(step);
+    ASSERT_EQ(shown(), QStringList{"system/1/@任"});
+    auto choosing = controller->selectRole(controller->roles()[1]);
+    time.advance(1min); // the first greeting's next step comes due on the way
+    await(std::move(choosing));
     EXPECT_EQ(shown(),
         (QStringList{
             QStringLiteral("system/1/@进度规划师"), QStringLiteral("system/1/") + QString::fromUtf8(kPlanWelcome)}));
 
     // A question sent while a greeting types: the greeting stands whole above it.
-    controller->typingStep = 20ms;
     controller->selectRole(controller->roles()[0]);
-    ASSERT_TRUE(waitUntil([&] { return shown() == QStringList{"system/1/@任务"}; }));
+    time.advance(2 * step);
+    ASSERT_EQ(shown(), QStringList{"system/1/@任务"});
     chat->input.set(QStringLiteral("现在就问"));
     controller->sendMsg();
     const QStringList asked{QStringLiteral("system/1/@任务助手"),
         QStringLiteral("system/1/") + QString::fromUtf8(kTaskWelcome), QStringLiteral("user/1/现在就问"),
         QStringLiteral("system/0/")};
     EXPECT_EQ(shown(), asked);
-    testing_support::spin(60);
+    time.advance(1min); // the cut greeting's next step comes due
     EXPECT_EQ(shown().mid(0, 3), asked.mid(0, 3));
 }
 
@@ -187,8 +191,8 @@ TEST_F(AiProjectTaskTest, OnlyAFieldOfExactlyAtOpensTheRolePicker)
     QLineEdit* field = page->inputRow()->field();
     for (const char* text : {"a@", "@@"}) {
         field->clear();
-        typeText(field, QString::fromUtf8(text));
-        testing_support::spin(20);
+        typeText(field, QString::fromUtf8(text)); // the picker opens within the edit, if at all
+        testing_support::deliverQueued();
         EXPECT_EQ(picker(), nullptr) << text;
     }
     field->clear();
@@ -230,7 +234,7 @@ TEST_F(AiProjectTaskTest, AHandedOverTextLosesItsLineBreaks)
     eventBus().fire(BusModel2{QStringLiteral("第一行\n第二行"), QStringLiteral("ai_project_task")});
     eventBus().fire(BusModel2{QStringLiteral("别处"), QStringLiteral("ai_assist")});
     ASSERT_TRUE(waitUntil([&] { return chat->input() == QStringLiteral("第一行第二行"); }));
-    testing_support::spin(20);
+    testing_support::deliverQueued();
     EXPECT_EQ(chat->input(), QStringLiteral("第一行第二行"));
 }
 
@@ -241,7 +245,7 @@ TEST_F(AiProjectTaskTest, SuggestedQuestionsThatFailAreOnlyLogged)
     ASSERT_TRUE(waitUntil([&] { return todaysLog().contains("HTTP请求错误: "); }));
     EXPECT_TRUE(chat->suggestedQuestions.isEmpty());
     EXPECT_TRUE(visibleChips(page).isEmpty());
-    testing_support::spin(50);
+    testing_support::deliverQueued();
     EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/ai_project_task")); // not signed out
     EXPECT_TRUE(Global::token.has_value());
 }

@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         AssistantsTest::SetUp();
-        testing_support::spin(20); // what an earlier test's closing still posts
+        testing_support::deliverQueued(); // what an earlier test's closing still posts
         eventBus().on(&listener, [this](const BusModel& message) {
             if (!message.name && !message.data)
                 ++reloads;
@@ -29,8 +29,10 @@ protected:
     template <typename Sheet> Sheet* sheet()
     {
         Sheet* shown = nullptr;
-        waitUntil([&] { return (shown = window.findChild<Sheet*>()) != nullptr && shown->isVisible(); });
-        return shown;
+        const bool open
+            = waitUntil([&] { return (shown = window.findChild<Sheet*>()) != nullptr && shown->isVisible(); });
+        EXPECT_TRUE(open) << "no sheet showed";
+        return open ? shown : nullptr;
     }
     static QList<QPushButton*> chips(QWidget* sheet, const QString& name = QStringLiteral("questionChip"))
     {
@@ -99,7 +101,7 @@ TEST_F(PanelsTest, ClosingByTheBackActionReloadsTheListButADragDoesNot)
     QMouseEvent drag(QEvent::MouseMove, below, panel->mapToGlobal(below), Qt::NoButton, Qt::LeftButton, {});
     QApplication::sendEvent(panel, &drag);
     ASSERT_TRUE(waitUntil([&] { return !Router::instance().isDialogOpen(); }));
-    testing_support::spin(50);
+    testing_support::deliverQueued();
     EXPECT_EQ(reloads, 1);
 }
 

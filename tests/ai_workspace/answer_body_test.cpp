@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
@@ -15,6 +16,30 @@ struct RecordingCodeCardHost : CodeCardHost {
     std::vector<nlohmann::ordered_json> tapped;
     void codeCardBuilt(const nlohmann::ordered_json& code, int index) override { built.emplace_back(code, index); }
     void codeCardTapped(const nlohmann::ordered_json& code) override { tapped.push_back(code); }
+};
+
+// Catches what the body hands to the desktop to open, for the card scheme and the web.
+class LinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    LinkCatcher()
+    {
+        for (const QString& scheme : kSchemes)
+            QDesktopServices::setUrlHandler(scheme, this, "open");
+    }
+    ~LinkCatcher() override
+    {
+        for (const QString& scheme : kSchemes)
+            QDesktopServices::unsetUrlHandler(scheme);
+    }
+    QList<QUrl> urls;
+
+public slots:
+    void open(const QUrl& url) { urls << url; }
+
+private:
+    inline static const QStringList kSchemes{
+        QUrl(code_card::anchor(0)).scheme(), QStringLiteral("http"), QStringLiteral("https")};
 };
 
 QString fenced(const QString& language, const QString& code)
@@ -82,10 +107,18 @@ TEST(AnswerBody, CodeCardsReachTheirHostOnBuildAndTap)
 
 TEST(AnswerBody, WithoutHostCardsAreDrawnAndInert)
 {
+    LinkCatcher opened;
     AnswerBody body(0, nullptr);
     body.setAnswer(fenced(QStringLiteral("svg"), QStringLiteral("<svg/>")));
     EXPECT_EQ(body.codes().size(), 1u);
-    emit body.anchorClicked(QUrl(code_card::anchor(0))); // nothing to call, nothing breaks
+    const QString shown = body.toPlainText();
+    EXPECT_TRUE(shown.contains(QStringLiteral("点击查看片段")));
+
+    // A tap on the card keeps the answer in place and opens nothing.
+    emit body.anchorClicked(QUrl(code_card::anchor(0)));
+    EXPECT_EQ(body.toPlainText(), shown);
+    EXPECT_TRUE(body.source().isEmpty());
+    EXPECT_TRUE(opened.urls.isEmpty());
 }
 
 TEST(AnswerBody, SelectionIsReportedAndCopiedOnlyWhenPresent)
@@ -108,3 +141,5 @@ TEST(AnswerBody, SelectionIsReportedAndCopiedOnlyWhenPresent)
     EXPECT_EQ(body.contextMenuPolicy(), Qt::NoContextMenu);
     EXPECT_FALSE(body.openLinks());
 }
+
+#include "answer_body_test.moc"

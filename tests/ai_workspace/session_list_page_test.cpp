@@ -132,7 +132,7 @@ TEST_F(SessionListPageTest, OpensASessionWithItsStoredChoiceElseTheCurrentModels
     EXPECT_EQ(Router::instance().arguments().value("expert_id").toString(), QString());
     auto* workspace = qobject_cast<ProjectManagerPage*>(Router::instance().currentPage());
     ASSERT_NE(workspace, nullptr);
-    waitUntil([&] { return workspace->controller().isStarted(); });
+    ASSERT_TRUE(waitUntil([&] { return workspace->controller().isStarted(); }));
     Router::instance().back();
 
     page->openSession(stored);

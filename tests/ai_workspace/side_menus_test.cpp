@@ -47,7 +47,9 @@ protected:
     QList<QWidget*> reportCards(QWidget* in)
     {
         QList<QWidget*> cards;
-        waitUntil([&] { return !(cards = in->findChildren<QWidget*>(QStringLiteral("reportCard"))).isEmpty(); });
+        EXPECT_TRUE(waitUntil([&] {
+            return !(cards = in->findChildren<QWidget*>(QStringLiteral("reportCard"))).isEmpty();
+        })) << "no report cards";
         return cards;
     }
 
@@ -55,12 +57,13 @@ protected:
     template <typename W> W* shown(const char* name)
     {
         W* found = nullptr;
-        waitUntil([&] {
+        EXPECT_TRUE(waitUntil([&] {
             for (W* widget : window.findChildren<W*>(QString::fromLatin1(name)))
                 if (widget->isVisible())
                     found = widget;
             return found != nullptr;
-        });
+        })) << "no "
+            << name << " showed";
         return found;
     }
 

@@ -18,6 +18,8 @@
 #include "utils/socket/websocket_client.h"
 #include "utils/web_view/embedded_web_view.h"
 
+#include "await.h"
+
 #include <fake_file_dialogs.h>
 
 #include <QFile>
@@ -120,7 +122,7 @@ TEST_F(WorkspacePageTest, AnAnswerWithCodeEndsOnThePreviewTab)
     EXPECT_EQ(controller.preview().codeOrPreview, PreviewController::kPreviewTab);
     // A card's announcement that arrives after the end leaves the preview tab.
     eventBus().fire(BusModel{QStringLiteral("open_sandbox"), std::nullopt});
-    testing_support::spin(100);
+    testing_support::deliverQueued();
     EXPECT_EQ(controller.preview().codeOrPreview, PreviewController::kPreviewTab);
 }
 

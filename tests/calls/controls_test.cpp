@@ -42,7 +42,7 @@ struct LoneControls {
     void show(CallState state)
     {
         states.add(state);
-        QTest::qWait(0);
+        testing_support::deliverQueued();
     }
 
     BehaviorSubject<CallState> states;

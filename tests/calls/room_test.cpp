@@ -41,7 +41,7 @@ TEST_F(CallsTest, JoiningPublishesTheCameraForVideoOnlyAndRingsUntilThePeerIsIn)
         // Told again (the peer's acceptance, another sort): nothing changes.
         receiveSignal(QString::fromLatin1(kPeer), 201, page()->roomID());
         page()->onParticipantConnected();
-        QTest::qWait(0);
+        testing_support::deliverQueued();
         EXPECT_EQ(controls()->callState(), CallState::calling);
         EXPECT_EQ(devices.lines.count("ring play"), 1);
         VelmoraLiveClient::instance().close();

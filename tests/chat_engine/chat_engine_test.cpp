@@ -348,7 +348,8 @@ TEST_F(AutoFilter, ARefusedFilterStopsARegenerationBeforeTheListIsCut)
     EXPECT_EQ(toastText(), QStringLiteral("无可用资料"));
     EXPECT_FALSE(engine->isAnswering());
     EXPECT_TRUE(server.requestsTo(kSocketPath).isEmpty());
-    testing_support::waitUntil([&] { return events.size() == 2; });
+    ASSERT_TRUE(testing_support::waitUntil([&] { return events.size() == 2; }));
+    testing_support::deliverQueued(); // the send has ended: an end event would be queued by now
     EXPECT_EQ(events, (QStringList{"openAutoFilter=open", "startAutoFilter=start"})); // no end without a match
 }
 

@@ -160,9 +160,17 @@ TEST_F(ChatListTest, ALateResultAfterTheListIsGoneChangesNothing)
     auto list = makeList(5);
     EXPECT_EQ(loader.calls, 1);
     list.reset();
-    emit loader.answered(false);
-    QCoreApplication::processEvents();
-    SUCCEED();
+    emit loader.answered(false); // the sanitizer build reports any write to the gone list
+    EXPECT_EQ(model.rowCount(), 5);
+
+    // A list opened afterwards on the same messages asks for its own page and waits for it.
+    auto next = makeList(5);
+    EXPECT_EQ(loader.calls, 2);
+    EXPECT_TRUE(next->loadPending());
+    EXPECT_FALSE(next->loadMoreView()->isHidden());
+    emit loader.answered(true);
+    QTRY_VERIFY(!next->loadPending());
+    EXPECT_TRUE(next->hasMore());
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include "widgets/chat_picture_preview.h"
 #include "widgets/zoomable_image.h"
 
+#include "manual_timers.h"
+
 #include <QContextMenuEvent>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -59,18 +61,26 @@ TEST(PicturePreviewTest, LongPressOffersThePagedToPicture)
 
 TEST(PicturePreviewTest, ZoomOvershootsAndSpringsBackToItsBounds)
 {
+    ManualTimers time;
     ChatPicturePreview preview(0, {kPreviewUrls[0]}, {});
     preview.resize(600, 400);
     ZoomableImage* zoomable = preview.page(0);
     ASSERT_NE(zoomable, nullptr);
+    const auto settled = [&] { time.advance(ZoomableImage::kSettle); };
     zoomable->zoomBy(10);
     EXPECT_DOUBLE_EQ(zoomable->scale(), ZoomableImage::kMaxOvershoot);
-    QTRY_COMPARE(zoomable->scale(), ZoomableImage::kMaxScale);
+    settled();
+    QTRY_COMPARE(zoomable->scale(), ZoomableImage::kMaxScale); // the spring's animation
     zoomable->zoomBy(0.01);
     EXPECT_DOUBLE_EQ(zoomable->scale(), ZoomableImage::kMinOvershoot);
+    time.advance(ZoomableImage::kSettle - std::chrono::milliseconds(1));
+    zoomable->zoomBy(1.0); // another zoom restarts the pause
+    time.advance(ZoomableImage::kSettle - std::chrono::milliseconds(1));
+    EXPECT_DOUBLE_EQ(zoomable->scale(), ZoomableImage::kMinOvershoot);
+    time.advance(std::chrono::milliseconds(1));
     QTRY_COMPARE(zoomable->scale(), ZoomableImage::kMinScale);
-    zoomable->zoomBy(1.5);
-    QTest::qWait(0);
+    zoomable->zoomBy(1.5); // within the bounds: no spring back
+    settled();
     EXPECT_DOUBLE_EQ(zoomable->scale(), 1.2);
 }
 

@@ -9,6 +9,7 @@
 
 #include "devserver/dev_server.h"
 #include "devserver/reply.h"
+#include "manual_timers.h"
 
 #include <QDir>
 #include <QLabel>
@@ -205,6 +206,7 @@ protected:
         bar.show();
     }
 
+    ManualTimers time; // made before the bar, so its long press is a manual one
     QStringList log;
     ChatVoiceRecordBar bar;
 };
@@ -216,14 +218,17 @@ TEST_F(RecordBarTest, ShortPressReportsNothing)
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(50, 30));
     EXPECT_FALSE(bar.pressed());
     EXPECT_EQ(bar.label(), QStringLiteral("按住说话"));
-    QTest::qWait(ChatVoiceRecordBar::kLongPressMs + 100);
+    time.advance(std::chrono::milliseconds(ChatVoiceRecordBar::kLongPressMs + 100));
     EXPECT_TRUE(log.isEmpty());
 }
 
 TEST_F(RecordBarTest, LongPressStartsOnceMovesAndEndsOnce)
 {
     QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(50, 30));
-    QTRY_COMPARE(log, QStringList({QStringLiteral("start 松手发送")}));
+    time.advance(std::chrono::milliseconds(ChatVoiceRecordBar::kLongPressMs - 1));
+    EXPECT_TRUE(log.isEmpty());
+    time.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(log, QStringList({QStringLiteral("start 松手发送")}));
     QTest::mouseMove(&bar, QPoint(80, 30));
     QTest::mouseMove(&bar, QPoint(90, 30));
     EXPECT_EQ(bar.label(), QStringLiteral("松手发送"));
@@ -239,7 +244,7 @@ TEST_F(RecordBarTest, DraggedOffBeforeTheDelayCancels)
     QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(50, 30));
     QTest::mouseMove(&bar, QPoint(120, 30));
     EXPECT_FALSE(bar.pressed());
-    QTest::qWait(ChatVoiceRecordBar::kLongPressMs + 100);
+    time.advance(std::chrono::milliseconds(ChatVoiceRecordBar::kLongPressMs + 100));
     QTest::mouseRelease(&bar, Qt::LeftButton, {}, QPoint(120, 30));
     EXPECT_TRUE(log.isEmpty());
 }

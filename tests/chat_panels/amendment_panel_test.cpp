@@ -13,6 +13,8 @@
 #include "utils/event_bus.h"
 #include "utils/web_view/embedded_web_view.h"
 
+#include "await.h"
+
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -165,7 +167,7 @@ TEST_F(AmendmentPanel, ClosingWhileRunningAsksAndTheWritingsEndEndsBusy)
             Json{{"event", "chapter_end"}, {"data", {{"project_id", project}, {"report_id", report}}}}.dump());
     };
     eventBus().fire(BusModel{QStringLiteral("thread_auto_write_report"), writing("3105", "502")});
-    QTest::qWait(30);
+    testing_support::deliverQueued();
     EXPECT_TRUE(c.engine().isAnswering()); // another report's writing
     eventBus().fire(BusModel{QStringLiteral("thread_auto_write_report"), writing("3105", "501")});
     EXPECT_TRUE(waitUntil([&] { return !c.engine().isAnswering(); }));

@@ -15,6 +15,10 @@
 #include "utils/event_bus.h"
 #include "utils/socket/websocket_client.h"
 
+#include "requests_sent.h"
+
+#include "await.h"
+
 #include <QClipboard>
 #include <QMenu>
 #include <QMouseEvent>
@@ -132,7 +136,9 @@ TEST_F(EicPanel, TheHeaderMenuDeletesOnlyAfterTheQuestion)
         return false;
     }));
     confirmButton(false)->click();
-    QTest::qWait(50);
+    testing_support::deliverQueued();
+    EXPECT_EQ(testing_support::requestsOnTheirWay(), 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed dialog
     EXPECT_TRUE(server.requestsTo(QString::fromLatin1(kEicDelete)).isEmpty());
     EXPECT_EQ(controller->engine().messages().size(), 3);
 
@@ -192,7 +198,7 @@ TEST_F(EicPanel, ActionBarsRegenerationAndBranchArrows)
     await(controller->engine().sendMsg(SendMode::Normal));
     emit card(2)->hoverChanged(2, true);
     ASSERT_TRUE(waitUntil([&] { return panel->messageList()->cardCount() == 5; }));
-    QTest::qWait(20);
+    testing_support::deliverQueued();
     for (int i = 0; i < 5; ++i)
         EXPECT_FALSE(actionBarShown(i)) << i;
     controller->engine().abortReply();
@@ -203,8 +209,10 @@ TEST_F(EicPanel, EditingAQuestionCancelsBackOrResendsItAsABranch)
     cardButton(1, QStringLiteral("编辑"))->click();
     auto* editor = [&] {
         QPlainTextEdit* found = nullptr;
-        waitUntil([&] { return (found = card(1)->findChild<QPlainTextEdit*>(QStringLiteral("questionEditor"))); });
-        return found;
+        return waitUntil(
+                   [&] { return (found = card(1)->findChild<QPlainTextEdit*>(QStringLiteral("questionEditor"))); })
+            ? found
+            : nullptr;
     }();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->toPlainText(), QStringLiteral("问一"));

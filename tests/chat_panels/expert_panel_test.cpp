@@ -20,6 +20,10 @@
 #include "utils/json_qt.h"
 #include "utils/web_view/embedded_web_view.h"
 
+#include "requests_sent.h"
+
+#include "await.h"
+
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -211,7 +215,8 @@ TEST_F(ExpertPanel, KeysOfTheInputBox)
     EXPECT_EQ(field->textCursor().position(), 2);
     QKeyEvent held(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true); // a repeat sends nothing
     QApplication::sendEvent(field, &held);
-    QTest::qWait(50);
+    testing_support::deliverQueued();
+    EXPECT_EQ(testing_support::requestsOnTheirWay(), 0);
     EXPECT_TRUE(server.requestsTo(QString::fromLatin1(kExpertStream)).isEmpty());
     QTest::keyClick(field, Qt::Key_Return);
     ASSERT_TRUE(received(QString::fromLatin1(kExpertStream), 1));
@@ -272,7 +277,7 @@ TEST_F(ExpertPanel, CodeTilesWriteThePreviewAndOpenItOnlyForTheLastAnswerWhileBu
     ASSERT_EQ(body.codes().size(), 3u);
     EXPECT_EQ(body.codes()[0]["content"], "x + 1");
     EXPECT_EQ(body.codes()[2]["content"], "y");
-    QTest::qWait(20);
+    testing_support::deliverQueued();
     EXPECT_EQ(opened, 0); // not answering: nothing opens
     listening.cancel();
 

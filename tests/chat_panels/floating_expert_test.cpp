@@ -13,6 +13,8 @@
 #include "utils/event_bus.h"
 #include "utils/web_view/embedded_web_view.h"
 
+#include "await.h"
+
 #include <QTest>
 
 namespace {
@@ -64,7 +66,7 @@ TEST_F(FloatingExpertHost, AnUnmountedHostHearsNothing)
     delete host;
     const QStringList before = Router::instance().stack();
     fire("floating_expert");
-    QTest::qWait(50);
+    testing_support::deliverQueued();
     EXPECT_EQ(Router::instance().stack(), before);
 }
 

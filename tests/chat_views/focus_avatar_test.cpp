@@ -7,6 +7,7 @@
 #include "widgets/transparent_route.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -229,7 +230,7 @@ TEST(TitleBarAndTransparentRoute, BackClosesThePageAndTheFadeRouteKeepsThePageBe
     };
     auto preview = openPreview();
     EXPECT_TRUE(Router::instance().isDialogOpen());
-    testing_support::spin(TransparentRoute::kTransitionMs + 100);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !window.findChild<QGraphicsOpacityEffect*>(); })); // faded in
     // The page beneath shows through the route's empty page.
     EXPECT_EQ(QColor(window.grab().toImage().pixel(150, 150)), QColor(Qt::red));
     // A press on it does not close it.

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 #include <await.h>
 #include <gtest/gtest.h>
+#include <manual_timers.h>
 
 using velmora_common::ChatLongPressMenu;
 using velmora_common::CopyCustomPopupMenu;
@@ -66,6 +67,7 @@ protected:
 
     int openMenus() const { return int(host->findChildren<ChatLongPressMenu*>().size()); }
 
+    ManualTimers time; // made before the popups, so their press timers are manual ones
     QWidget window;
     QStackedWidget* host = nullptr;
     CustomPopupMenuController controller;
@@ -109,11 +111,14 @@ TEST_F(PopupMenuTest, LongPressOpensTheMenuAndAReleaseBeforeDoesNot)
 {
     QTest::mousePress(anchorLabel, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::mouseRelease(anchorLabel, Qt::LeftButton, {}, QPoint(10, 10), 10);
-    testing_support::spin(CopyCustomPopupMenu::kLongPressMs + 100);
+    time.advance(std::chrono::milliseconds(CopyCustomPopupMenu::kLongPressMs + 100));
     EXPECT_FALSE(popup->isMenuOpen());
 
     QTest::mousePress(anchorLabel, Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_TRUE(testing_support::waitUntil([this] { return popup->isMenuOpen(); }));
+    time.advance(std::chrono::milliseconds(CopyCustomPopupMenu::kLongPressMs - 1));
+    EXPECT_FALSE(popup->isMenuOpen());
+    time.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(popup->isMenuOpen());
     QTest::mouseRelease(anchorLabel, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(controller.showing());
 }
@@ -135,7 +140,10 @@ TEST_F(PopupMenuTest, PressOutsideClosesAndBlocksLongPressForAWhileButNotSeconda
 
     QTest::mousePress(anchorLabel, Qt::RightButton, {}, QPoint(10, 10));
     EXPECT_TRUE(popup->isMenuOpen());
-    EXPECT_TRUE(testing_support::waitUntil([this] { return popup->canOpen(); }));
+    time.advance(std::chrono::milliseconds(CopyCustomPopupMenu::kReopenBlockMs - 1));
+    EXPECT_FALSE(popup->canOpen());
+    time.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(popup->canOpen());
 }
 
 TEST_F(PopupMenuTest, HoldingTheAnchorAfterAnOutsideCloseReopensOnceTheDelayPassed)
@@ -144,7 +152,10 @@ TEST_F(PopupMenuTest, HoldingTheAnchorAfterAnOutsideCloseReopensOnceTheDelayPass
     // The press on the anchor is outside the menu: it closes it and starts a long press.
     QTest::mousePress(anchorLabel, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_FALSE(popup->isMenuOpen());
-    EXPECT_TRUE(testing_support::waitUntil([this] { return popup->isMenuOpen(); }));
+    time.advance(std::chrono::milliseconds(CopyCustomPopupMenu::kLongPressMs - 1));
+    EXPECT_FALSE(popup->isMenuOpen());
+    time.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(popup->isMenuOpen());
     QTest::mouseRelease(anchorLabel, Qt::LeftButton, {}, QPoint(10, 10));
 }
 

@@ -41,14 +41,18 @@ protected:
         TranslationService::setCurrentLocale(std::nullopt);
     }
 
+    // The shown sheet (a closed one may linger until deleted).
     BottomSheetView* openSheet() const
     {
-        QWidget* found = nullptr;
-        testing_support::waitUntil([&] {
-            found = window.findChild<BottomSheetView*>();
-            return found && found->isVisible();
+        BottomSheetView* found = nullptr;
+        const bool shown = testing_support::waitUntil([&] {
+            for (BottomSheetView* sheet : window.findChildren<BottomSheetView*>())
+                if (sheet->isVisible())
+                    found = sheet;
+            return found != nullptr;
         });
-        return qobject_cast<BottomSheetView*>(found);
+        EXPECT_TRUE(shown) << "no sheet showed";
+        return found;
     }
 
     QWidget window;

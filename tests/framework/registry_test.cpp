@@ -6,7 +6,7 @@
 #include <await.h>
 #include <gtest/gtest.h>
 
-using testing_support::spin;
+using testing_support::deliverQueued;
 using testing_support::waitUntil;
 
 namespace {
@@ -125,7 +125,7 @@ TEST_F(RegistryTest, OnReadyRunsAfterTheNextFrameNotInsidePut)
     window.resize(200, 100);
     window.show();
     ASSERT_TRUE(waitUntil([&window] { return window.frames > 0; }));
-    spin(30);
+    deliverQueued(); // the frames already asked for
     lifecycleLog().clear();
 
     auto* controller = registry().put(std::make_unique<HomeController>("home"));
@@ -144,7 +144,7 @@ TEST_F(RegistryTest, OnReadyWithoutAWindowRunsOnTheNextTurnAndNeverAfterClose)
     EXPECT_FALSE(ready->isReady());
 
     ASSERT_TRUE(waitUntil([ready] { return ready->isReady(); }));
-    spin(20);
+    deliverQueued();
     EXPECT_EQ(lifecycleLog(), QStringList({"home:init", "closed early:init", "closed early:close", "home:ready"}));
 }
 

@@ -4,7 +4,7 @@
 #include <await.h>
 #include <gtest/gtest.h>
 
-using testing_support::spin;
+using testing_support::deliverQueued;
 using testing_support::waitUntil;
 
 TEST(Subject, BehaviorReplaysTheLatestValuePublishDoesNot)
@@ -24,7 +24,7 @@ TEST(Subject, BehaviorReplaysTheLatestValuePublishDoesNot)
     replaying.add(3);
 
     ASSERT_TRUE(waitUntil([&] { return plainSeen.size() == 1 && replaySeen.size() == 2; }));
-    spin(10);
+    deliverQueued();
     EXPECT_EQ(plainSeen, QList<int>({3}));
     EXPECT_EQ(replaySeen, QList<int>({2, 3}));
     EXPECT_EQ(replaying.value(), 3);
@@ -77,7 +77,7 @@ TEST(Subject, GoneOrCancelledListenersAreNeverCalled)
     EXPECT_FALSE(subscription.isActive());
 
     ASSERT_TRUE(waitUntil([&seen] { return seen.size() == 2; }));
-    spin(10);
+    deliverQueued();
     EXPECT_EQ(seen, QList<int>({0, 1}));
     EXPECT_TRUE(subject.hasListeners());
 }

@@ -15,7 +15,7 @@ TEST(NativePorts, MessagesSentBeforeTheHandlerWaitAndArriveInOrder)
     ReceivePort port;
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(port.sendPort().send(i));
-    testing_support::spin(20);
+    testing_support::deliverQueued();
 
     std::vector<int> received;
     port.listen([&](const PortMessage& message) {
@@ -68,7 +68,7 @@ TEST(NativePorts, ClosedOrUnknownPortsReceiveNothing)
     port.close();
     EXPECT_FALSE(sender.send(1));
     EXPECT_FALSE(SendPort(-7).send(1));
-    testing_support::spin(20);
+    testing_support::deliverQueued();
     EXPECT_EQ(received, 0);
 }
 
@@ -82,7 +82,7 @@ TEST(NativePorts, HandlerMayCloseItsPortWhileMessagesWait)
         received.push_back(std::any_cast<int>(message));
         port.reset();
     });
-    testing_support::spin(30);
+    testing_support::deliverQueued();
     EXPECT_EQ(received, (std::vector<int>{0}));
 }
 

@@ -147,7 +147,9 @@ TEST(Message, EqualityAndHashGoByClientMsgID)
     EXPECT_EQ(a, b);
     EXPECT_EQ(qHash(a), qHash(b));
     EXPECT_FALSE(a == other);
-    EXPECT_EQ(Message(), Message());
+    // Two messages without an id are the same message, whatever else they carry.
+    EXPECT_EQ(Message::fromJson(json(R"({"seq": 1})")), Message::fromJson(json(R"({"seq": 2, "contentType": 101})")));
+    EXPECT_EQ(qHash(Message()), qHash(Message::fromJson(json(R"({"seq": 3})"))));
     EXPECT_FALSE(Message() == a);
 
     QList<Message> shown = {a, other};

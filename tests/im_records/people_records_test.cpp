@@ -195,14 +195,19 @@ TEST(PeopleEquality, GoesByTheIdentityFields)
     const auto user = [](const char* text) { return UserInfo::fromJson(json(text)); };
     EXPECT_EQ(user(R"({"userID": "u1", "nickname": "a"})"), user(R"({"userID": "u1", "nickname": "b"})"));
     EXPECT_FALSE(user(R"({"userID": "u1"})") == user(R"({"userID": "u2"})"));
-    EXPECT_EQ(UserInfo(), UserInfo());
+    UserInfo a;
+    a.nickname = QStringLiteral("a");
+    UserInfo b;
+    b.nickname = QStringLiteral("b");
+    EXPECT_EQ(a, b) << "two users without an id";
+    EXPECT_FALSE(user(R"({"userID": "u1"})") == a);
 
     const auto group = [](const char* text) { return GroupInfo::fromJson(json(text)); };
     EXPECT_EQ(group(R"({"groupID": "g1", "memberCount": 1})"), group(R"({"groupID": "g1"})"));
     EXPECT_FALSE(group(R"({"groupID": "g1"})") == group(R"({"groupID": "g2"})"));
 
     const auto member = [](const char* text) { return GroupMembersInfo::fromJson(json(text)); };
-    EXPECT_EQ(member("{}"), member("{}"));
+    EXPECT_EQ(member(R"({"nickname": "a"})"), member(R"({"nickname": "b"})")) << "two members without ids";
     EXPECT_EQ(member(R"({"groupID": "g1", "userID": "u1", "nickname": "a"})"),
         member(R"({"groupID": "g1", "userID": "u1", "nickname": "b"})"));
     EXPECT_FALSE(member(R"({"groupID": "g1", "userID": "u1"})") == member(R"({"groupID": "g2", "userID": "u1"})"));

@@ -227,8 +227,8 @@ TEST_F(ImSessionTest, AnInvitationInSomeoneElsesNameIsDroppedAsAFake)
     im_fixture::control(customMessage("mallory", R"({"customType":200,"data":{"roomID":"r"}})"));
     im_fixture::control(customMessage("boss", R"({"customType":200,"data":{"inviterUserID":"boss","roomID":"r"}})"));
     im_fixture::control({{"command", "recvMessage"}, {"sendID", "mallory"}, {"text", "end"}});
-    ASSERT_TRUE(waitUntil([&] { return calls.size() == 1 && handled.size() == 1; }));
-    testing_support::spin(30);
+    ASSERT_TRUE(waitUntil([&] { return calls.size() == 1 && handled.size() == 1; })); // "end" came after the fakes
+    testing_support::deliverQueued();
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].state, CallState::beCalled);
     EXPECT_EQ(calls[0].senderID, "boss");

@@ -11,6 +11,8 @@
 #include "widgets/chat_video_player_view.h"
 #include "widgets/video_player/video_controller_service.h"
 
+#include "await.h"
+
 #include <QDir>
 #include <QStandardPaths>
 #include <QTest>
@@ -104,7 +106,7 @@ TEST_F(PreviewTest, APictureOutsideTheListOpensAlone)
 TEST_F(PreviewTest, OtherMessagesOpenNothingAndVideosThePlayer)
 {
     click(ofType("f", MessageType::file), {});
-    testing_support::spin(20);
+    testing_support::deliverQueued();
     EXPECT_FALSE(Router::instance().isDialogOpen());
 
     QTemporaryDir dir;

@@ -7,6 +7,7 @@
 #include "framework/router.h"
 
 #include "await.h"
+#include "manual_timers.h"
 
 #include <QDataStream>
 #include <QLabel>
@@ -86,7 +87,7 @@ TEST_F(ImageCheckTest, SizesUpToTenThousandPass)
 TEST_F(ImageCheckTest, TooLargeShowsTheDialogAndFails)
 {
     EXPECT_FALSE(ImageUtils::checkImageDimensions(writeBmpHeader(dir.filePath("wide.bmp"), 10001, 1)));
-    ASSERT_TRUE(waitUntil([] { return Router::instance().isDialogOpen(); }));
+    ASSERT_TRUE(Router::instance().isDialogOpen());
     auto* dialog = host.window()->findChild<ConfirmDialog*>();
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->cancelButton(), nullptr);
@@ -105,8 +106,7 @@ TEST_F(ImageCheckTest, MissingOrUndecodableFilesFailQuietly)
     text.close();
     EXPECT_FALSE(ImageUtils::checkImageDimensions(text.fileName()));
     EXPECT_FALSE(ImageUtils::checkImageDimensions(dir.filePath("missing.png")));
-    testing_support::spin(20);
-    EXPECT_FALSE(Router::instance().isDialogOpen());
+    EXPECT_FALSE(Router::instance().isDialogOpen()); // the too-large dialog opens within the check
 }
 
 TEST(ConfirmDialogTest, ButtonsRunTheCallbacks)
@@ -137,38 +137,43 @@ TEST(ConfirmDialogTest, ButtonsRunTheCallbacks)
 
 TEST(RateLimitTest, DebounceWrappersDoNotCancelEachOther)
 {
+    ManualTimers time;
     QObject owner;
     QStringList ran;
     auto save = slDebounce([&] { ran << QStringLiteral("save"); }, 40, &owner);
     auto redraw = slDebounce([&] { ran << QStringLiteral("redraw"); }, 40, &owner);
     save();
-    testing_support::spin(10);
-    save();
+    time.advance(std::chrono::milliseconds(10));
+    save(); // restarts the save's pause only
     redraw();
-    // Both run; on a loaded machine the pause may outlast the wait, so "save" may run twice.
-    ASSERT_TRUE(
-        waitUntil([&] { return ran.contains(QStringLiteral("save")) && ran.contains(QStringLiteral("redraw")); }));
-    testing_support::spin(60);
-    EXPECT_EQ(ran.count(QStringLiteral("redraw")), 1);
-    EXPECT_LE(ran.count(QStringLiteral("save")), 2);
+    time.advance(std::chrono::milliseconds(39));
+    EXPECT_TRUE(ran.isEmpty());
+    time.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("save"), QStringLiteral("redraw")}));
+    time.advance(std::chrono::seconds(1));
+    EXPECT_EQ(ran.size(), 2);
 }
 
 TEST(RateLimitTest, ThrottleRunsTheFirstOfABurstOnceAndNothingAfterTheOwnerIsGone)
 {
+    ManualTimers time;
     int runs = 0;
     auto owner = std::make_unique<QObject>();
     auto scroll = slThrottle([&] { ++runs; }, owner.get());
     scroll();
+    time.advance(std::chrono::milliseconds(100));
     scroll();
     scroll();
+    time.advance(std::chrono::milliseconds(399));
     EXPECT_EQ(runs, 0);
-    ASSERT_TRUE(waitUntil([&] { return runs == 1; }));
-    testing_support::spin(50);
+    time.advance(std::chrono::milliseconds(1)); // 500 ms after the first call of the burst
+    EXPECT_EQ(runs, 1);
+    time.advance(std::chrono::seconds(1));
     EXPECT_EQ(runs, 1);
     scroll();
     owner.reset();
     scroll();
-    testing_support::spin(600);
+    time.advance(std::chrono::seconds(1));
     EXPECT_EQ(runs, 1);
 }
 

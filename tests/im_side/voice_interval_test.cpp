@@ -3,8 +3,11 @@
 #include "utils/voice_record.h"
 
 #include "await.h"
+#include "manual_timers.h"
 
+#include <QAudioDevice>
 #include <QFileInfo>
+#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -48,7 +51,6 @@ protected:
         options.recorder = std::move(fake);
         options.folder = dir.filePath(QStringLiteral("voice"));
         options.clock = [this] { return now; };
-        options.tick = std::chrono::milliseconds(1);
         voice = std::make_unique<VoiceRecord>(
             [this](int s, const QString& p) {
                 finished.append({s, p});
@@ -59,6 +61,7 @@ protected:
             std::move(options));
     }
 
+    ManualTimers time; // made before the recorder, so its tick is a manual one
     QTemporaryDir dir;
     qint64 now = 1'700'000'000'000;
     FakeRecorder* recorder = nullptr;
@@ -84,17 +87,24 @@ TEST_F(VoiceRecordTest, ShortRecordingReportsZeroSeconds)
 TEST_F(VoiceRecordTest, ReachingTheLimitInterruptsOnce)
 {
     await(voice->start());
-    now += 59'999;
-    testing_support::spin(20);
+    for (int second = 1; second < 60; ++second) {
+        now += 1000;
+        time.advance(std::chrono::seconds(1));
+    }
+    now += 999; // 59.999 s
+    time.advance(std::chrono::seconds(1));
     EXPECT_TRUE(interrupted.isEmpty());
+    EXPECT_TRUE(recorder->recording);
     now += 1;
+    time.advance(std::chrono::seconds(1));
     ASSERT_TRUE(waitUntil([&] { return !interrupted.isEmpty(); }));
     EXPECT_EQ(interrupted[0].seconds, 60);
     EXPECT_EQ(interrupted[0].path, voice->path());
     EXPECT_FALSE(recorder->recording);
     // The user lets go afterwards: nothing more is reported.
     await(voice->stop());
-    testing_support::spin(20);
+    now += 5000;
+    time.advance(std::chrono::seconds(5));
     EXPECT_EQ(interrupted.size(), 1);
     EXPECT_TRUE(finished.isEmpty());
 }
@@ -127,11 +137,21 @@ TEST_F(VoiceRecordTest, NoPermissionRecordsNothing)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("voice"))));
 }
 
-TEST(VoiceRecordQtTest, TheQtRecorderComesUpWithoutAMicrophone)
+TEST(VoiceRecordQtTest, WithoutAMicrophoneTheQtRecorderRecordsAndReportsNothing)
 {
-    // Creating the real recorder must not crash where no audio stack is set up.
-    VoiceRecord voice({}, {});
+    if (!QMediaDevices::audioInputs().isEmpty())
+        GTEST_SKIP() << "this machine has a microphone";
+    QTemporaryDir dir;
+    QList<Report> reports;
+    const auto report = [&](int s, const QString& p) { reports.append({s, p}); };
+    VoiceRecord::Options options;
+    options.folder = dir.filePath(QStringLiteral("voice"));
+    VoiceRecord voice(report, report, std::move(options));
+    await(voice.start());
+    await(voice.stop());
     EXPECT_TRUE(voice.path().isEmpty());
+    EXPECT_TRUE(reports.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("voice"))));
 }
 
 TEST(IntervalDoTest, RunLetsOneCallThroughPerWindow)
@@ -148,28 +168,37 @@ TEST(IntervalDoTest, RunLetsOneCallThroughPerWindow)
 
 TEST(IntervalDoTest, DropCallsTheLastFunctionOnceAfterQuiet)
 {
-    IntervalDo limiter(nullptr, std::chrono::milliseconds(2000), std::chrono::milliseconds(60));
+    ManualTimers time;
+    IntervalDo limiter;
     QStringList calls;
     limiter.drop([&] { calls.append(QStringLiteral("a")); });
-    testing_support::spin(20);
+    time.advance(std::chrono::milliseconds(1499));
     limiter.drop([&] { calls.append(QStringLiteral("b")); });
-    testing_support::spin(20);
+    time.advance(std::chrono::milliseconds(1499));
     limiter.drop([&] { calls.append(QStringLiteral("c")); });
+    time.advance(std::chrono::milliseconds(1499));
     EXPECT_TRUE(calls.isEmpty());
-    ASSERT_TRUE(waitUntil([&] { return !calls.isEmpty(); }));
-    testing_support::spin(100);
+    EXPECT_TRUE(limiter.isPending());
+    time.advance(std::chrono::milliseconds(1));
     EXPECT_EQ(calls, QStringList{QStringLiteral("c")});
     EXPECT_FALSE(limiter.isPending());
+    time.advance(std::chrono::seconds(10));
+    EXPECT_EQ(calls, QStringList{QStringLiteral("c")});
 }
 
 TEST(IntervalDoTest, EachOwnerHasItsOwnTimer)
 {
-    IntervalDo first(nullptr, std::chrono::milliseconds(2000), std::chrono::milliseconds(30));
-    IntervalDo second(nullptr, std::chrono::milliseconds(2000), std::chrono::milliseconds(30));
-    int runs = 0;
-    first.drop([&] { ++runs; });
-    second.drop([&] { ++runs; });
-    ASSERT_TRUE(waitUntil([&] { return runs == 2; }));
+    ManualTimers time;
+    IntervalDo first;
+    IntervalDo second;
+    QStringList runs;
+    first.drop([&] { runs << QStringLiteral("first"); });
+    time.advance(std::chrono::milliseconds(1000));
+    second.drop([&] { runs << QStringLiteral("second"); });
+    time.advance(std::chrono::milliseconds(500));
+    EXPECT_EQ(runs, QStringList{QStringLiteral("first")}) << "the second drop did not restart the first";
+    time.advance(std::chrono::milliseconds(1000));
+    EXPECT_EQ(runs, (QStringList{QStringLiteral("first"), QStringLiteral("second")}));
 }
 
 } // namespace

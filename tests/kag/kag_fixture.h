@@ -42,12 +42,13 @@ protected:
     template <typename Widget> Widget* waitFor(const char* name = nullptr)
     {
         Widget* found = nullptr;
-        waitUntil([&] {
+        EXPECT_TRUE(waitUntil([&] {
             for (Widget* widget : window.findChildren<Widget*>())
                 if ((!name || widget->objectName() == QLatin1String(name)) && widget->isVisible())
                     found = widget;
             return found != nullptr;
-        });
+        })) << "no "
+            << (name ? name : Widget::staticMetaObject.className()) << " showed";
         return found;
     }
 

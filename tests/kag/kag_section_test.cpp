@@ -44,7 +44,8 @@ TEST_F(KagSectionTest, AFirstPageThatFitsLoadsOnUntilAShortPageAndTheNewCardCome
     KagSection* section = openSection(1200, 800);
     ProjectKgMdController& controller = panel->controller();
     ASSERT_TRUE(waitUntil([&] { return controller.kgList.size() == 9 && !controller.kgLoading; }));
-    testing_support::spin(100);
+    testing_support::deliverQueued(); // a fill that the short page still asked for
+    EXPECT_FALSE(controller.kgLoading);
     const auto requests = server.requestsTo(kKagListPath);
     ASSERT_EQ(requests.size(), 2); // page 1 (6, full) then page 2 (3, short): the end
     for (int page = 1; page <= 2; ++page) {
@@ -61,7 +62,8 @@ TEST_F(KagSectionTest, AFirstPageThatFitsLoadsOnUntilAShortPageAndTheNewCardCome
     for (KagBaseCard* card : baseCards(section))
         EXPECT_TRUE(card->y() < last->y() || (card->y() == last->y() && card->x() < last->x()));
     controller.loadNextKgPage(); // the end of a short page: nothing more
-    testing_support::spin(50);
+    EXPECT_FALSE(controller.kgLoading);
+    EXPECT_EQ(controller.kgPage, 2);
     EXPECT_EQ(server.requestsTo(kKagListPath).size(), 2);
 }
 
@@ -72,7 +74,8 @@ TEST_F(KagSectionTest, AListThatScrollsAsksForTheNextPageOnlyAtItsEnd)
     ASSERT_TRUE(waitUntil([&] { return controller.kgList.size() == 6 && !controller.kgLoading; }))
         << controller.kgList.size() << " bases, " << server.requestsTo(kKagListPath).size() << " requests, viewport "
         << section->list()->viewport()->height();
-    testing_support::spin(100);
+    testing_support::deliverQueued(); // a fill that the page still asked for
+    EXPECT_FALSE(controller.kgLoading);
     EXPECT_EQ(server.requestsTo(kKagListPath).size(), 1);
     QScrollBar* bar = section->list()->verticalScrollBar();
     ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));

@@ -50,10 +50,11 @@ TEST_F(KagTaskTest, PagesOfTenUntilAShortOneWithTheirStatuses)
     bar->setValue(bar->maximum());
     bar->setValue(bar->maximum());
     ASSERT_TRUE(waitUntil([&] { return box->jobs().size() == 13 && !box->loading(); }));
-    testing_support::spin(50);
+    testing_support::deliverQueued(); // a fill that the short page still asked for
     bar->setValue(0);
     bar->setValue(bar->maximum()); // after the short page: nothing more
-    testing_support::spin(50);
+    testing_support::deliverQueued();
+    EXPECT_FALSE(box->loading());
     const auto requests = server.requestsTo(kJobListPath);
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests[1].query.queryItemValue(QStringLiteral("page")), QStringLiteral("2"));

@@ -62,7 +62,7 @@ TEST_F(KgExpertPanel, LoadsByItsOwnKeysAndShowsTheReducedHeader)
         fire("onAnyKgCom",
             jsonText(KgJson{{"event", "thread_project_kg"},
                 {"data", {{"status", "success"}, {"data", file(3, 3, 0, {{other, "E"}})}}}}));
-        testing_support::spin(40);
+        testing_support::deliverQueued();
         EXPECT_EQ(kg_file::status(panel->state()->kgData[2][0]), QStringLiteral("start"));
         fire("onAnyKgCom",
             jsonText(KgJson{{"event", "thread_project_kg"},

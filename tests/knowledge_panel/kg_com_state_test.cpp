@@ -60,11 +60,13 @@ TEST_F(KgPanelTest, LiveEventsReplaceTheirRecordInPlaceAndRefreshUsage)
     const KgJson other = file(2, 1, 0, {{"project_id", "p-2"}, {"status", "start"}});
     const KgJson typeTwo = file(2, 1, 0, {{"type", 2}});
     const KgJson unknown = file(9, 1, 0, {{"thread_id", "t-none"}});
+    QSignalSpy redraws(&state, &KgComState::changed); // a usage refresh redraws first
     for (const auto& [event, record] : {std::pair{"thread_project_kg", other}, std::pair{"thread_project_kg", typeTwo},
              std::pair{"thread_project_kg", unknown}, std::pair{"thread_chat", file(2, 1)}})
         fire("onAnyKgCom", jsonText(KgJson{{"event", event}, {"data", {{"status", "success"}, {"data", record}}}}));
-    testing_support::spin(60);
+    testing_support::deliverQueued();
     EXPECT_EQ(kg_file::status(state.kgData[0][1]), QStringLiteral("start"));
+    EXPECT_EQ(redraws.count(), 0);
     EXPECT_EQ(usageLoads(), before);
 
     QSignalSpy rows(&state, &KgComState::recordChanged);
@@ -86,8 +88,7 @@ TEST_F(KgPanelTest, AdditionsFromOtherViewsCountOnlyForTheOwner)
     fire("addKgByContent", jsonText(KgJson{{"status", "start"}, {"data", file(5, 2, 0, {{"project_id", "p-2"}})}}));
     fire("addKgByContent", jsonText(KgJson{{"status", "start"}, {"data", file(6, 2, 0, {{"type", 2}})}}));
     fire("addKgByContent", jsonText(KgJson{{"status", "start"}, {"data", file(7, 2)}}));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !state.kgData[1].empty(); }));
-    testing_support::spin(30);
+    testing_support::deliverQueued();
     EXPECT_EQ(names(state, 1), (QStringList{"f7.pdf"}));
     EXPECT_EQ(kg_file::status(state.kgData[1][0]), QStringLiteral("start"));
 }

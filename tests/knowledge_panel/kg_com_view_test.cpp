@@ -24,9 +24,7 @@ template <typename W> W* child(QWidget* parent, const char* name)
 
 TEST_F(KgPanelTest, CapacityStripOnlyWithAConversationLimit)
 {
-    KgCom* empty = projectPanel();
-    testing_support::waitUntil([&] { return !server.requestsTo(kg_test::kUsagePath).isEmpty(); });
-    testing_support::spin(30);
+    KgCom* empty = projectPanel(); // its usage answer is in
     EXPECT_EQ(child<QWidget>(empty->header(), "kgCapacityStrip"), nullptr);
 
     answerLoads(
@@ -50,7 +48,6 @@ TEST_F(KgPanelTest, RowsThatAreNotReadyAreGreyAndInert)
         {file(1, 1, 0, {{"size", 20000}}), file(2, 1, 0, {{"status", "failed"}, {"message", "扫描件"}}),
             file(3, 1, 0, {{"status", "start"}}), file(4, 1, 0, {{"status", ""}}), file(5, 1, 0, {{"source", 2}})}}});
     KgCom* panel = projectPanel();
-    testing_support::spin(30);
     const auto& cards = panel->section(0)->cards();
     ASSERT_EQ(cards.size(), 5u);
     EXPECT_EQ(child<ElidedLabel>(cards[0], "kgFileDetail")->text(), QStringLiteral("2025-03-01 10:00:00  2.0万 token"));
@@ -78,7 +75,6 @@ TEST_F(KgPanelTest, SelectAllRowFollowsTheLayerAndClosedLayersShowNoFiles)
 {
     answerLoads(KgJson{{"core", {file(1, 1, 1)}}, {"special", {file(2, 2, 0)}}});
     KgCom* panel = projectPanel();
-    testing_support::spin(30);
     EXPECT_EQ(child<QLabel>(panel->section(0), "kgSelectAllLabel")->text(), QStringLiteral("取消全选"));
     EXPECT_EQ(child<QLabel>(panel->section(1), "kgSelectAllLabel")->text(), QStringLiteral("全选"));
     EXPECT_EQ(child<QLabel>(panel->section(2), "kgSelectAllLabel"), nullptr); // empty layer
@@ -91,7 +87,6 @@ TEST_F(KgPanelTest, LiveEventRedrawsOnlyItsRow)
 {
     answerLoads(KgJson{{"core", {file(1, 1, 0), file(2, 1, 0, {{"status", "start"}})}}});
     KgCom* panel = projectPanel();
-    testing_support::spin(30);
     const auto before = panel->section(0)->cards();
     fire("onAnyKgCom",
         jsonText(KgJson{{"event", "thread_project_kg"},

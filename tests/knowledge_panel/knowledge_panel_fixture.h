@@ -78,9 +78,14 @@ protected:
         panel->resize(480, 700);
         panel->show();
         QSignalSpy loaded(panel->state(), &KgComState::changed);
-        const int loads = panel->state()->settings.loadsThread ? 2 : 1;
-        EXPECT_TRUE(testing_support::waitUntil([&] { return loaded.count() >= loads; }));
-        testing_support::spin(30);
+        QSignalSpy header(panel->state(), &KgComState::headerChanged);
+        const KgComSettings& settings = panel->state()->settings;
+        const int loads = settings.loadsThread ? 2 : 1;
+        const int headerLoads = int(settings.loadsUsageAtStart) + int(settings.loadsProjectInfo);
+        EXPECT_TRUE(testing_support::waitUntil([&] {
+            return loaded.count() >= loads && header.count() >= headerLoads;
+        })) << loaded.count()
+            << " list loads, " << header.count() << " header loads";
         return panel;
     }
 

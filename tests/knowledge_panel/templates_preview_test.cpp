@@ -62,8 +62,8 @@ TEST_F(KgPanelTest, TemplateListPagesUntilAShortPageAndUseReloadsTheLayers)
     box.getShareModelList();
     box.getShareModelList(); // while loading: ignored
     ASSERT_TRUE(testing_support::waitUntil([&] { return box.shareModelList.size() == 13; }));
-    box.getShareModelList(); // after a short page: nothing more to ask
-    testing_support::spin(40);
+    box.getShareModelList(); // after a short page: nothing more to ask, no load starts
+    EXPECT_FALSE(box.isLoading);
     EXPECT_EQ(server.requestsTo(kShareList).size(), 2);
     EXPECT_EQ(server.requestsTo(kShareList)[1].query.queryItemValue("page"), QStringLiteral("2"));
 

@@ -6,6 +6,10 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/bg_item_card.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/bg_items.h"
 
+#include "requests_sent.h"
+
+#include "await.h"
+
 #include <QLabel>
 #include <QPlainTextEdit>
 
@@ -80,7 +84,7 @@ TEST_F(MaterialsTest, ACompletionThatArrivesFirstIsKeptForItsEntry)
     BgItems items(fastSettings());
     items.addBgItem();
     fireCompletion(Json{{"status", "failed"}, {"data", {{"thread_id", "early-1"}, {"message", "无法识别"}}}});
-    testing_support::spin(20);
+    testing_support::deliverQueued();
     testing_support::await(items.changeFiles(0, localFile(QStringLiteral("坏文件.docx"))));
     ASSERT_TRUE(waitUntil([&] { return items.item(0)["files"].size() == 1; }));
     EXPECT_EQ(items.item(0)["files"][0]["status"], "failed");
@@ -127,7 +131,7 @@ TEST_F(MaterialsTest, AResultForARemovedOrReplacedItemIsDropped)
     items.removeBgItem(0);
     items.addBgItem();
     ASSERT_TRUE(received(kConvertPath, 1));
-    testing_support::spin(100);
+    ASSERT_TRUE(testing_support::requestsAnswered());
     EXPECT_TRUE(items.item(0)["files"].empty());
     EXPECT_FALSE(isLoading(items, 0));
 
@@ -135,7 +139,7 @@ TEST_F(MaterialsTest, AResultForARemovedOrReplacedItemIsDropped)
     items.replace(Json::array({Json{{"title", "新背景信息"}, {"files", Json::array()}, {"loading", true}}}));
     EXPECT_FALSE(isLoading(items, 0)); // a loaded record is never busy
     ASSERT_TRUE(received(kConvertPath, 2));
-    testing_support::spin(100);
+    ASSERT_TRUE(testing_support::requestsAnswered());
     EXPECT_TRUE(items.item(0)["files"].empty());
 }
 

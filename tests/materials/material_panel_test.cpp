@@ -14,6 +14,8 @@
 #include "widgets/chat/chat_file_view.h"
 #include "widgets/chat/text/chat_text.h"
 
+#include "requests_sent.h"
+
 #include <QRadioButton>
 
 namespace {
@@ -63,7 +65,8 @@ TEST_F(MaterialPanelTest, UploadsThroughTheImServiceAndStoresAFileRecord)
     im_fixture::start();
     ProjectNoticeMdPage* panel = openPanel();
     panel->findChild<QPushButton*>(QStringLiteral("uploadMaterial"))->click();
-    testing_support::spin(50);
+    testing_support::deliverQueued();
+    EXPECT_EQ(testing_support::requestsOnTheirWay(), 0);
     EXPECT_TRUE(server.requestsTo(kCreatePath).isEmpty()); // cancelled: nothing sent
 
     chooseFile(QStringLiteral("会议纪要.txt"));
@@ -146,7 +149,8 @@ TEST_F(MaterialPanelTest, DeleteAsksThenSendsTheGrantAndRemovesEveryRowWithTheId
     EXPECT_EQ(
         window.findChild<ConfirmDialog*>()->findChildren<QLabel*>().last()->text(), QStringLiteral("确认删除吗？"));
     cancel->click();
-    testing_support::spin(30);
+    testing_support::deliverQueued();
+    EXPECT_EQ(testing_support::requestsOnTheirWay(), 0);
     EXPECT_TRUE(server.requestsTo(kDeletePath).isEmpty());
     EXPECT_EQ(controller.materialList.size(), 5);
 

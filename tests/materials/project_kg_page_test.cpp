@@ -9,6 +9,8 @@
 #include "pages/project_info/session_list/commpoents/project_kg/material_list.h"
 #include "pages/project_list/back_title_bar.h"
 
+#include "requests_sent.h"
+
 namespace {
 
 const QString kFullPageLibraryPath = QStringLiteral("/im-p/api/v1/project/kg");
@@ -44,7 +46,8 @@ TEST_F(MaterialsTest, SettingsOpenTheLibraryWhoseSwipeDeletesById)
 TEST_F(MaterialsTest, WithoutAProjectTheLibraryPageIsEmptyAndSilent)
 {
     auto* page = open<ProjectKgPage>(QStringLiteral("/project_kg"));
-    testing_support::spin(50);
+    testing_support::deliverQueued();
+    EXPECT_EQ(testing_support::requestsOnTheirWay(), 0);
     EXPECT_TRUE(server.requestsTo(kFullPageLibraryPath).isEmpty());
     EXPECT_FALSE(page->addButton()->isVisible());
     EXPECT_FALSE(page->materialList()->isVisible());

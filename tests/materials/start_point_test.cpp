@@ -126,8 +126,8 @@ TEST_F(StartPointTest, TemplatesPageOneAtATimeUntilAShortPageAndKeepTheSelection
     controller.nextModelPage();
     ASSERT_TRUE(waitUntil([&] { return controller.modelRows.size() == 23; }));
     EXPECT_TRUE(controller.listEnded);
-    controller.nextModelPage();
-    testing_support::spin(30);
+    controller.nextModelPage(); // nothing more to ask: no load starts
+    EXPECT_FALSE(controller.listLoading);
     const auto requests = server.requestsTo(kTemplatesPath);
     ASSERT_EQ(requests.size(), 3);
     EXPECT_EQ(requests[2].query.queryItemValue(QStringLiteral("page")), QStringLiteral("3"));

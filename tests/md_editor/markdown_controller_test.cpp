@@ -74,7 +74,7 @@ TEST_F(MarkdownEditorTest, ReportsChangesOnlyWhileEditable)
     controller->changeReadOnly(true);
     controller->loadMarkdown("# Title");
     controller->editorController()->updateSelection(2, 2);
-    testing_support::spin(50);
+    testing_support::deliverQueued();
     EXPECT_TRUE(seen->isEmpty());
     EXPECT_EQ(edits, 0);
     controller->insertMarkdown("x");
@@ -298,7 +298,7 @@ TEST_F(MarkdownEditorTest, PastedScreenshotIsSavedPrivatelyUploadedAndInserted)
     // Without focus, nothing happens.
     page.editor()->clearFocus();
     QTest::keyClick(page.editor(), Qt::Key_V, Qt::ControlModifier);
-    testing_support::spin(30);
+    testing_support::deliverQueued();
     EXPECT_TRUE(uploaded.isEmpty());
 
     page.activateWindow();

@@ -6,16 +6,15 @@
 
 #include "await.h"
 #include "fake_notes.h"
+#include "manual_timers.h"
 
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
 
-using testing_support::spin;
 using testing_support::waitUntil;
 
-constexpr int kDelay = 60;
+constexpr std::chrono::milliseconds kDelay{500}; // the save's pause
 
 class ProjectNotesTest : public ::testing::Test {
 protected:
@@ -23,7 +22,7 @@ protected:
     {
         server = std::make_shared<FakeNotes>();
         server->stored = {{"a", "A", "# Alpha\n\ntext a"}, {"b", "B", "beta"}};
-        notes = Registry::instance().put(std::make_unique<ProjectNotesController>(server, kDelay));
+        notes = Registry::instance().put(std::make_unique<ProjectNotesController>(server, int(kDelay.count())));
         ASSERT_TRUE(waitUntil([this] { return notes->notes.size() == 2 && !notes->loading(); }));
     }
     void TearDown() override
@@ -40,6 +39,15 @@ protected:
         editor()->compose(Delta().retain(end).insert(text), EditorController::ChangeSource::Local);
     }
 
+    // The editor reports a change with a queued call: it has reached the controller before time
+    // moves on.
+    void pause(std::chrono::milliseconds by)
+    {
+        testing_support::deliverQueued();
+        time.advance(by);
+    }
+
+    ManualTimers time; // made before the controller, so its save pause is a manual one
     std::shared_ptr<FakeNotes> server;
     ProjectNotesController* notes = nullptr;
 };
@@ -52,7 +60,7 @@ TEST_F(ProjectNotesTest, OpeningSwitchingAndMovingTheCaretSendNothing)
     notes->setCurrentNote(1);
     editor()->updateSelection(1, 1);
     notes->setCurrentNote(5); // outside: ignored
-    spin(3 * kDelay);
+    pause(3 * kDelay);
     EXPECT_EQ(notes->currentNote()->id, "b");
     EXPECT_TRUE(server->saves.empty());
 }
@@ -61,31 +69,30 @@ TEST_F(ProjectNotesTest, TypingSavesOnceAfterThePause)
 {
     for (const char* piece : {"1", "2", "3", "4"}) {
         type(piece);
-        spin(kDelay / 4);
+        pause(kDelay - std::chrono::milliseconds(1));
     }
     EXPECT_TRUE(server->saves.empty());
-    ASSERT_TRUE(waitUntil([this] { return !server->saves.empty(); }));
-    spin(2 * kDelay);
+    pause(std::chrono::milliseconds(1));
     ASSERT_EQ(server->saves.size(), 1u);
     EXPECT_EQ(server->saves[0].id, "a");
     EXPECT_EQ(server->saves[0].content, "# Alpha\n\ntext a1234\n\n");
     EXPECT_EQ(notes->notes[0].content, "# Alpha\n\ntext a1234\n\n");
     // Moving the caret after the save sends nothing more.
     editor()->updateSelection(0, 0);
-    spin(2 * kDelay);
+    pause(2 * kDelay);
     EXPECT_EQ(server->saves.size(), 1u);
 }
 
 TEST_F(ProjectNotesTest, SwitchingBeforeThePauseSavesTheFirstNotesEdit)
 {
     type("!");
-    spin(kDelay / 3);
+    pause(kDelay / 3);
     notes->setCurrentNote(1);
     ASSERT_EQ(server->saves.size(), 1u); // sent at the switch
     EXPECT_EQ(server->saves[0].id, "a");
     EXPECT_EQ(server->saves[0].title, "A");
     EXPECT_EQ(server->saves[0].content, "# Alpha\n\ntext a!\n\n");
-    spin(3 * kDelay);
+    pause(3 * kDelay);
     EXPECT_EQ(server->saves.size(), 1u); // nothing written into "b"
     EXPECT_EQ(notes->markdownController()->getMarkdown(), "beta\n\n");
 }
@@ -108,24 +115,26 @@ TEST_F(ProjectNotesTest, RefusedSaveIsSentAgainWithTheNextChange)
 {
     server->accept = false;
     type("1");
-    ASSERT_TRUE(waitUntil([this] { return server->saves.size() == 1; }));
+    pause(kDelay);
+    ASSERT_EQ(server->saves.size(), 1u);
     EXPECT_EQ(notes->notes[0].content, "# Alpha\n\ntext a"); // unchanged
     server->accept = true;
     editor()->updateSelection(0, 0); // any change reports the unsaved text again
-    ASSERT_TRUE(waitUntil([this] { return server->saves.size() == 2; }));
+    pause(kDelay);
+    ASSERT_EQ(server->saves.size(), 2u);
     EXPECT_EQ(server->saves[1].content, "# Alpha\n\ntext a1\n\n");
 }
 
 TEST_F(ProjectNotesTest, ReloadKeepsAnEditSentWhileTheListWasOnItsWay)
 {
-    server->listDelayMs = kDelay / 2;
+    server->listDelayMs = 30;
     auto reloading = notes->reload();
     type("!"); // typed after the list was asked for: the list will not hold it
     testing_support::await(std::move(reloading));
     ASSERT_EQ(server->saves.size(), 1u); // sent when the list arrived
     EXPECT_EQ(notes->markdownController()->getMarkdown(), "# Alpha\n\ntext a!\n\n");
     EXPECT_EQ(notes->notes[0].content, "# Alpha\n\ntext a!\n\n");
-    spin(2 * kDelay);
+    pause(2 * kDelay);
     EXPECT_EQ(server->saves.size(), 1u);
 }
 

@@ -6,6 +6,7 @@
 #include "utils/event_bus.h"
 
 #include "await.h"
+#include "manual_timers.h"
 
 #include <QLabel>
 #include <QScrollArea>
@@ -143,7 +144,6 @@ TEST(TextPreviewView, OutsideTextIsShownAsItStands)
 
 TEST(TextPreviewView, FollowsOnlyItsConversation)
 {
-    TextPreviewView::setScrollDelay(1);
     TextPreviewView view(expert("e1", "first"), 0, "p1", QStringLiteral("t1"));
     const auto updated = nlohmann::ordered_json::array({expert("e0", "other"), expert("e1", "**grown**")});
 
@@ -161,7 +161,7 @@ TEST(TextPreviewView, FollowsOnlyItsConversation)
 
 TEST(TextPreviewView, StopsAutoScrollingOnceTheUserScrolls)
 {
-    TextPreviewView::setScrollDelay(1);
+    ManualTimers time;
     QString longText;
     for (int i = 0; i < 200; ++i)
         longText += QStringLiteral("line %1\n\n").arg(i);
@@ -172,6 +172,8 @@ TEST(TextPreviewView, StopsAutoScrollingOnceTheUserScrolls)
 
     const auto grown = nlohmann::ordered_json::array({expert("e1", longText.toUtf8().constData())});
     fire(QStringLiteral("onThreadChatOrExpert"), replyEvent("project_p_id", "p1", "message", "ai", grown));
+    EXPECT_EQ(bar->value(), 0);
+    time.advance(std::chrono::milliseconds(100)); // the pause before the scroll
     ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }, 3000));
 
     // A wheel turn by the user: later events no longer move the body.
@@ -182,7 +184,7 @@ TEST(TextPreviewView, StopsAutoScrollingOnceTheUserScrolls)
     bar->setValue(0);
     const auto longer = nlohmann::ordered_json::array({expert("e1", (longText + "tail").toUtf8().constData())});
     fire(QStringLiteral("onThreadChatOrExpert"), replyEvent("project_p_id", "p1", "message", "ai", longer));
-    testing_support::spin(100);
+    time.advance(std::chrono::milliseconds(100));
     EXPECT_EQ(bar->value(), 0);
 }
 

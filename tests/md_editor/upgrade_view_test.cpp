@@ -92,7 +92,7 @@ TEST_F(UpgradeViewTest, ForcedUpdateOnlyStartsAndStaysOpen)
     EXPECT_EQ(started, 1);
     EXPECT_TRUE(Router::instance().isDialogOpen());
     progress.add(0.5); // progress redraws without closing
-    testing_support::spin(20);
+    testing_support::deliverQueued();
     EXPECT_TRUE(Router::instance().isDialogOpen());
 }
 

@@ -9,6 +9,8 @@
 #include "pages/project_info/member/member_row.h"
 #include "utils/dialogs/confirm_dialog.h"
 
+#include "await.h"
+
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QTest>
@@ -25,7 +27,8 @@ protected:
             arguments.insert("type", type);
         auto* page = open<MemberPage>(QStringLiteral("/project_info"), arguments);
         controller = Registry::instance().find<MemberController>();
-        waitUntil([&] { return !controller->projectInfo.id.isEmpty() && page->rows().size() > 1; });
+        EXPECT_TRUE(waitUntil([&] { return !controller->projectInfo.id.isEmpty() && page->rows().size() > 1; }))
+            << "the project's members did not load";
         return page;
     }
     const MemberRow* rowOf(MemberPage* page, const QString& name)
@@ -50,7 +53,8 @@ protected:
     QString confirmText()
     {
         ConfirmDialog* dialog = nullptr;
-        waitUntil([&] { return (dialog = window.findChild<ConfirmDialog*>()) != nullptr; });
+        EXPECT_TRUE(waitUntil([&] { return (dialog = window.findChild<ConfirmDialog*>()) != nullptr; }))
+            << "no confirm dialog";
         QStringList texts;
         if (dialog)
             for (const QLabel* label : dialog->findChildren<QLabel*>())
@@ -236,7 +240,7 @@ TEST_F(MemberActionsTest, TheSheetTakesTheFriendPickersListAndWordsTheApproval)
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/friend_list"; }));
     EXPECT_EQ(Router::instance().arguments().value("type"), "add");
     Router::instance().back();
-    testing_support::spin(20);
+    testing_support::deliverQueued();
     EXPECT_EQ(sheet->friendsField()->text(), "请选择好友") << "left without a list";
 
     QTest::mouseClick(sheet->friendsField(), Qt::LeftButton);

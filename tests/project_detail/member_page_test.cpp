@@ -6,6 +6,8 @@
 #include "pages/project_info/member/member_page.h"
 #include "pages/project_info/member/member_row.h"
 
+#include "requests_sent.h"
+
 #include <QLineEdit>
 #include <QListWidget>
 #include <QProgressBar>
@@ -60,7 +62,7 @@ TEST_F(ProjectDetailTest, OnlyEnterSearchesTheMembers)
     EXPECT_EQ(controller->searchName, "");
     QTest::keyClick(page->searchField(), Qt::Key_Return);
     ASSERT_TRUE(received(path, 3));
-    testing_support::spin(50);
+    ASSERT_TRUE(testing_support::requestsAnswered());
     EXPECT_EQ(server.requestsTo(path).size(), 3) << "typing alone never reloads";
 
     QStringList names;

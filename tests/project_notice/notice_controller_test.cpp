@@ -83,7 +83,7 @@ TEST_F(NoticeTest, GroupsTheCoresConversationsByProjectWithNamesAndAiRows)
         [](const ConversationInfo& row) { return isGroupConversation(row) && row.unreadCount == 1; }));
 
     // The page draws the same: the full unread count and the group mark.
-    waitUntil([&] { return !page->showsEmptyState(); });
+    ASSERT_TRUE(waitUntil([&] { return !page->showsEmptyState(); }));
     QStringList badges;
     bool groupMark = false;
     for (const NoticeAvatar* avatar : page->findChildren<NoticeAvatar*>()) {
@@ -202,7 +202,7 @@ TEST_F(NoticeTest, RowActionsAndTheAiSheet)
     const ProjectNoticeModel park = *groupOf(controller, "3106");
 
     // Only conversation rows can be deleted.
-    waitUntil([&] { return page->findChildren<SlideRow*>().size() >= 3; });
+    ASSERT_TRUE(waitUntil([&] { return page->findChildren<SlideRow*>().size() >= 3; }));
     int deletable = 0;
     for (const SlideRow* row : page->findChildren<SlideRow*>())
         deletable += row->actionButtons().size();

@@ -7,6 +7,8 @@
 #include "pages/home_project/home_project_controller.h"
 #include "pages_fixture.h"
 
+#include "requests_sent.h"
+
 #include <numeric>
 
 namespace {
@@ -95,7 +97,8 @@ TEST_F(ArchiveTest, DeletingAsksFirst)
     QPushButton* cancel = confirmButton(false);
     ASSERT_TRUE(cancel);
     cancel->click();
-    testing_support::spin(20);
+    testing_support::deliverQueued();
+    EXPECT_EQ(testing_support::requestsOnTheirWay(), 0);
     EXPECT_EQ(page->controller()->projectModal.data.size(), 2);
 
     page->findChild<SlideRow*>()->actionButtons()[1]->click();

@@ -7,6 +7,8 @@
 #include "pages/project_list/project_search_box.h"
 #include "pages_fixture.h"
 
+#include "requests_sent.h"
+
 #include <numeric>
 
 #include <QLineEdit>
@@ -155,7 +157,7 @@ TEST_F(BoardTest, TypingDoesNotLoadAndEnterSearchesFromPageOne)
 {
     HomeProject* page = openBoard();
     typeText(page->searchBox()->field(), QStringLiteral("知识库"));
-    testing_support::spin(50);
+    ASSERT_TRUE(testing_support::requestsAnswered());
     EXPECT_EQ(listQueries().size(), 1);
     QTest::keyClick(page->searchBox()->field(), Qt::Key_Return);
     ASSERT_TRUE(received(kList, 2));

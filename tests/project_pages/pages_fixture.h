@@ -83,13 +83,21 @@ protected:
         return queries;
     }
 
-    // The open confirm dialog's button, once the dialog shows.
+    // The open confirm dialog's button, once the dialog shows (a closed one may linger until
+    // deleted).
     QPushButton* confirmButton(bool confirm)
     {
         ConfirmDialog* dialog = nullptr;
-        waitUntil([&] { return (dialog = window.findChild<ConfirmDialog*>()) != nullptr; });
-        if (!dialog)
+        const auto shown = [&] {
+            for (ConfirmDialog* open : window.findChildren<ConfirmDialog*>())
+                if (open->isVisible())
+                    dialog = open;
+            return dialog != nullptr;
+        };
+        if (!waitUntil(shown)) {
+            ADD_FAILURE() << "no confirm dialog";
             return nullptr;
+        }
         return confirm ? dialog->confirmButton() : dialog->cancelButton();
     }
 

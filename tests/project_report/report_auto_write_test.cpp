@@ -61,7 +61,7 @@ TEST_F(ReportAutoWrite, SendsTheCheckedChaptersInPreOrderAndFollowsTheProgress)
 
     // Another report of the project changes nothing.
     fire("thread_auto_write_report", progress("message", second, {}, "502"));
-    testing_support::spin(30);
+    testing_support::deliverQueued();
     EXPECT_EQ(logic->selectedNode->task.id, first);
 
     // A chapter's end keeps the editor; the next chapter is selected and the chat emptied.
@@ -102,8 +102,12 @@ TEST_F(ReportAutoWrite, StoppingWaitsForTheEndAndErrorsReturnToIdle)
     fire("thread_auto_write_report", progress("message", node(QStringLiteral("1.1 项目背景"))->task.id));
     ASSERT_TRUE(testing_support::waitUntil([&] { return logic->isAutoWriting; }));
     EXPECT_FALSE(logic->canStopWrite);
-    fire("thread_auto_write_report", QStringLiteral("不是 JSON"));
-    testing_support::spin(20);
+    ASSERT_TRUE(logic->selectedNode);
+    const QString selected = logic->selectedNode->task.id;
+    fire("thread_auto_write_report", QStringLiteral("不是 JSON")); // ignored: the writing goes on
+    testing_support::deliverQueued();
+    EXPECT_TRUE(logic->isAutoWriting);
+    EXPECT_EQ(logic->selectedNode->task.id, selected);
 }
 
 TEST_F(ReportAutoWrite, ARefusedStartReturnsToIdle)

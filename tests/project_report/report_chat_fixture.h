@@ -10,6 +10,8 @@
 #include "utils/socket/websocket_client.h"
 #include "utils/web_view/embedded_web_view.h"
 
+#include "requests_sent.h"
+
 class ReportChatTest : public ReportTest {
 protected:
     static constexpr auto kChatPath = "/im-p/api/v1/project/report/report_chat_or_expert";
@@ -49,7 +51,7 @@ protected:
                 && !server.requestsTo(QStringLiteral("/im-p/api/v1/project/p/model")).isEmpty()
                 && !server.requestsTo(QStringLiteral("/im-p/api/v1/project/info")).isEmpty();
         }));
-        testing_support::spin(30);
+        EXPECT_TRUE(testing_support::requestsAnswered());
         return *chat;
     }
 
@@ -70,7 +72,7 @@ protected:
     static void push(Json event)
     {
         eventBus().fire(BusModel{QStringLiteral("onThreadReportChatOrExpert"), jsonText(Json{{"data", event}})});
-        testing_support::spin(20);
+        testing_support::deliverQueued();
     }
 
     // The body of the send at `at`, once the server has it.

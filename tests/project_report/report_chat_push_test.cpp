@@ -6,6 +6,8 @@
 #include "components/chat_engine/answer_source_model.h"
 #include "global.h"
 
+#include "requests_sent.h"
+
 namespace {
 
 // A pushed event of report 501 for `chapter` (any JSON value) with `extra` keys.
@@ -98,7 +100,7 @@ TEST_F(ReportChatTest, AutomaticWritingAddsItsExchangeAtOnceAndDropsPiecesWithou
                 {"data",
                     {{"project_id", "p-1"}, {"report_id", "501"}, {"report_task_id", 31}, {"role", role},
                         {"data", std::move(piece)}, {"id", 310020}, {"path", "0_310020"}, {"pid", "0"}}}}));
-        testing_support::spin(20);
+        testing_support::deliverQueued();
     };
     progress("message", "assistant", {{"content", "无处安放"}}); // no pending entry: dropped
     EXPECT_TRUE(c.engine().messages().empty());
@@ -122,7 +124,8 @@ TEST_F(ReportChatTest, TheExpertSwitchAppendsTheServersAnswer)
     filewrite::ChatViewController& c = openChat();
     // An empty list posts nothing.
     c.expertChange(QStringLiteral("-2"));
-    testing_support::spin(50);
+    testing_support::deliverQueued();
+    EXPECT_EQ(testing_support::requestsOnTheirWay(), 0);
     EXPECT_TRUE(server.requestsTo(QStringLiteral("/im-p/api/v1/project/report/expert_switch")).isEmpty());
     EXPECT_EQ(c.engine().source.expertName, QStringLiteral("无专家"));
 

@@ -61,7 +61,8 @@ TEST_F(ReportChatTest, GuardsRefuseInOrderAndTheContextWarningLetsTheSendGoOn)
         EXPECT_EQ(toast(), row.toast);
         if (row.sends)
             sentBody();
-        testing_support::spin(20);
+        else
+            EXPECT_EQ(testing_support::requestsOnTheirWay(), 0);
         EXPECT_EQ(server.requestsTo(QString::fromLatin1(kChatPath)).size(), row.sends ? 1 : 0);
         if (!row.sends && QString::fromLatin1(row.name) != QLatin1String("busy")) {
             EXPECT_EQ(c.engine().messages().size(), before);
@@ -140,7 +141,7 @@ TEST_F(ReportChatTest, ARegenerationNeedsTheSourceOfItsAnswerKind)
         if (!posts.isEmpty()) {
             EXPECT_EQ(chatBody()["multi_experts"], true);
         }
-        testing_support::waitUntil([&] { return !c.isAnswering(); });
+        EXPECT_TRUE(testing_support::waitUntil([&] { return !c.isAnswering(); }));
         Registry::instance().remove<filewrite::ChatViewController>();
         server.clearRequests();
     }

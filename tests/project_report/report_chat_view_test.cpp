@@ -15,6 +15,8 @@
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"
 #include "components/markdown_editor/markdown_controller.h"
 
+#include "requests_sent.h"
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -73,7 +75,8 @@ TEST_F(ReportChatView, TheHeaderNarrowsAt600AndTheCoverBlocksWhileWriting)
     logic->isAutoWriting = true;
     logic->nodeClick(shared(QStringLiteral("2.2 政策环境")));
     EXPECT_TRUE(view->cover()->isVisible());
-    testing_support::spin(50);
+    testing_support::deliverQueued();
+    EXPECT_EQ(testing_support::requestsOnTheirWay(), 0);
     EXPECT_TRUE(server.requestsTo(QStringLiteral("/im-p/api/v1/project/report_chat/list")).isEmpty());
     logic->isAutoWriting = false;
     logic->update({QStringLiteral("rightView")});

@@ -15,6 +15,8 @@
 #include "utils/event_bus.h"
 #include "utils/json_qt.h"
 
+#include "requests_sent.h"
+
 #include <fake_file_dialogs.h>
 
 // Stands in for the chapter chat beside the page.
@@ -72,7 +74,7 @@ protected:
         EXPECT_TRUE(testing_support::waitUntil([this] {
             return !server.requestsTo(QStringLiteral("/im-p/api/v1/project/report_outline/log")).isEmpty();
         }));
-        testing_support::spin(30);
+        EXPECT_TRUE(testing_support::requestsAnswered());
         return page;
     }
 

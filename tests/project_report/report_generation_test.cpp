@@ -4,6 +4,8 @@
 
 #include "devserver/reply.h"
 
+#include "requests_sent.h"
+
 namespace {
 
 using devserver::Reply;
@@ -174,7 +176,7 @@ TEST_F(ReportTest, WritingPointsAreRelayedBlockByBlock)
     testing_support::await(
         logic->createWritePoint(Json{{"expert_id", "7"}, {"numType", "2"}})); // ignored while running
     ASSERT_TRUE(testing_support::waitUntil([&] { return finished == 1; }));
-    testing_support::spin(30);
+    ASSERT_TRUE(testing_support::requestsAnswered());
     const auto posts = server.requestsTo(QString::fromLatin1(kPointsPath));
     ASSERT_EQ(posts.size(), 1);
     EXPECT_EQ(Json::parse(posts[0].body.toStdString()),

@@ -13,6 +13,8 @@
 #include "pages/project_report/report_panes.h"
 #include "utils/dialogs/confirm_dialog.h"
 
+#include "requests_sent.h"
+
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -168,7 +170,8 @@ TEST_F(ReportTest, NodeDialogsSubmitOnlyByTheirButton)
     ASSERT_NE(dialog, nullptr);
     dialog->nameField()->insert(QStringLiteral("新节点"));
     QTest::keyClick(dialog->nameField(), Qt::Key_Return);
-    testing_support::spin(100);
+    testing_support::deliverQueued();
+    EXPECT_EQ(testing_support::requestsOnTheirWay(), 0);
     EXPECT_TRUE(server.requestsTo(QStringLiteral("/app/base/getSn")).isEmpty());
     dialog->submitButton()->click();
     ASSERT_TRUE(
@@ -202,7 +205,7 @@ TEST_F(ReportTest, TheAmendmentPreviewShowsTheRecordsOnce)
             first = shown;
         EXPECT_EQ(shown, first);
         Router::instance().back();
-        testing_support::spin(50);
+        testing_support::deliverQueued();
     }
     EXPECT_TRUE(first.contains(QStringLiteral("选址与布局"))) << first.toStdString();
     EXPECT_TRUE(first.contains(QStringLiteral("~~布局~~"))) << first.toStdString();

@@ -8,6 +8,8 @@
 #include "pages/project_follow/project_follow_controller.h"
 #include "pages/project_follow/project_follow_page.h"
 
+#include "requests_sent.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPieSeries>
@@ -111,7 +113,8 @@ TEST_F(AtlasFollowTest, TheProgressNeverGoesBelowTheLatestRecord)
     EXPECT_EQ(follow->progress, 37.5);
     // An empty description sends nothing; spaces count as text.
     QTest::mouseClick(page->submitButton(), Qt::LeftButton);
-    testing_support::spin(30);
+    testing_support::deliverQueued();
+    EXPECT_EQ(testing_support::requestsOnTheirWay(), 0);
     const QString add = QStringLiteral("/im-p/api/v1/project_follow/create");
     EXPECT_TRUE(server.requestsTo(add).isEmpty());
     page->descField()->setText(QStringLiteral(" 进展 "));

@@ -10,6 +10,8 @@
 #include "utils/private_files.h"
 #include "utils/socket/websocket_client.h"
 
+#include "requests_sent.h"
+
 #include <fake_file_dialogs.h>
 
 #include <QButtonGroup>
@@ -72,7 +74,8 @@ TEST_F(NotesPageTest, ABlankTitleIsNotSaved)
     EXPECT_EQ(field->placeholderText(), "请输入标题");
     field->setText(QStringLiteral("   "));
     QTest::mouseClick(confirmButton(true), Qt::LeftButton);
-    testing_support::spin(50);
+    testing_support::deliverQueued();
+    EXPECT_EQ(testing_support::requestsOnTheirWay(), 0);
     EXPECT_TRUE(server.requestsTo("/app/note/update").isEmpty());
     EXPECT_EQ(notes->currentNote()->title, "待办");
 }

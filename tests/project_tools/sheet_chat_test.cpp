@@ -10,6 +10,8 @@
 #include "pages/project_excel/sheet_chat_view.h"
 #include "utils/download/download_save.h"
 
+#include "requests_sent.h"
+
 #include <fake_file_dialogs.h>
 
 #include <QFile>
@@ -40,7 +42,7 @@ protected:
 TEST_F(SheetChatTest, TheFirstSendCreatesAConversationAndStreamsTheAnswerWithItsFile)
 {
     auto* page = openSheet("3104");
-    testing_support::spin(50);
+    ASSERT_TRUE(testing_support::requestsAnswered());
     EXPECT_TRUE(page->column()->items().isEmpty()) << "only 新建会话";
     EXPECT_EQ(lastText(), "你好，请输入项目建设内容！");
 
@@ -150,7 +152,7 @@ TEST_F(SheetChatTest, AStreamNeverLandsInAnotherConversation)
     await(sheet->switchConversation(other));
     EXPECT_FALSE(sheet->engine().isAnswering());
     ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("/im-p/api/v1/project/excel/chat").isEmpty(); }));
-    testing_support::spin(50);
+    ASSERT_TRUE(testing_support::requestsAnswered());
     EXPECT_EQ(lastText(), "已按楼栋汇总：A 栋 12.4 万度，B 栋 9.8 万度。");
 
     // Deleting every conversation empties the list; the next send makes a new one.

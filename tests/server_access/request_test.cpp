@@ -197,7 +197,7 @@ TEST_F(NetworkTest, A401OfARequestSentBeforeTheCurrentSignInLeavesTheLoginAlone)
         Global::saveToken(Global::token);
         EXPECT_THROW(await(std::move(sending)), ErrorEntity);
         Global::signInRunning = false;
-        testing_support::spin(20);
+        testing_support::deliverQueued();
         EXPECT_NE(Router::instance().currentRoute(), QStringLiteral("/login"));
         ASSERT_TRUE(Global::token.has_value());
         EXPECT_EQ(Global::token->token, QStringLiteral("tok-123"));

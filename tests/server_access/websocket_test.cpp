@@ -112,7 +112,8 @@ TEST_F(WebsocketTest, TwoEmitsWhileDownScheduleOneReconnection)
     EXPECT_TRUE(client.isReconnectPending());
     EXPECT_EQ(client.reconnectAttempts(), 1);
     ASSERT_TRUE(waitForConnections(2));
-    testing_support::spin(150);
+    ASSERT_TRUE(waitUntil([&] { return client.isOpen(); }));
+    EXPECT_FALSE(client.isReconnectPending()); // no second reconnection on its way
     EXPECT_EQ(hub().connectionCount(), 2);
     EXPECT_FALSE(events().contains(QStringLiteral("a"))); // frames sent while down are lost
 }
@@ -168,11 +169,13 @@ TEST_F(WebsocketTest, AServerRestartOnTheSamePortLosesNoQueuedFrameAndSendsNoneT
     ASSERT_TRUE(server.listen(port));
     ASSERT_TRUE(
         waitUntil([&] { return client.isOpen() && hub().receivedEvents(QStringLiteral("queued")).size() >= 3; }));
-    testing_support::spin(150);
+    // A frame sent now arrives after any frame sent before it on the channel.
+    client.emitEvent(QStringLiteral("last"), 0);
+    ASSERT_TRUE(waitUntil([&] { return !hub().receivedEvents(QStringLiteral("last")).isEmpty(); }));
 
     QList<Json> afterRestart;
     for (const auto& frame : hub().received()) {
-        if (frame.connection > 0 && frame.event() != QLatin1String("ping"))
+        if (frame.connection > 0 && frame.event() != QLatin1String("ping") && frame.event() != QLatin1String("last"))
             afterRestart.append(frame.json());
     }
     EXPECT_EQ(afterRestart,
@@ -217,7 +220,7 @@ TEST_F(WebsocketTest, EveryRegisteredControllerHearsTheSocketAgainAfterAReset)
     plainHeard = 0;
     sendBoth();
     ASSERT_TRUE(waitUntil([&] { return heard.size() >= 2; }));
-    testing_support::spin(30);
+    testing_support::deliverQueued();
     EXPECT_EQ(heard, (QStringList{"onThreadChatOrExpert", "onAnyKgCom"}));
     EXPECT_EQ(plainHeard, 0);
 
@@ -225,7 +228,7 @@ TEST_F(WebsocketTest, EveryRegisteredControllerHearsTheSocketAgainAfterAReset)
     heard.clear();
     sendBoth();
     ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty(); }));
-    testing_support::spin(30);
+    testing_support::deliverQueued();
     EXPECT_EQ(heard, QStringList{"onThreadChatOrExpert"});
 }
 

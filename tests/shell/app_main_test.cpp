@@ -92,11 +92,12 @@ TEST_F(AppMainTest, TheCountAskedForComesOnTheImStream)
     AppMainPage* page = openMainWindow();
     ASSERT_NE(page, nullptr);
     IMController* im = Registry::instance().find<IMController>();
-    testing_support::await(im->checkLogin());
-    testing_support::spin(200); // the IM sign-in's own report of the count has come
     QObject listener;
     std::optional<qint64> reported;
     im->unreadMsgCountSubject.listen(&listener, [&](qint64 count) { reported = count; });
+    testing_support::await(im->checkLogin());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return reported.has_value(); })); // the sign-in's own report
+    reported.reset();
     controller()->changeCount(12345); // not the core's count
     controller()->getCount();
     ASSERT_TRUE(testing_support::waitUntil([&] { return reported.has_value(); }));

@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QTest>
 #include <QToolButton>
-#include <await.h>
 #include <gtest/gtest.h>
+#include <manual_timers.h>
 
 namespace {
 
@@ -119,19 +119,23 @@ TEST(DragDialog, ResizingHasAFloorButNoCeilingAndKeepsThePosition)
 
 TEST(DragDialog, AGestureThatRestsReportsOnceAtThePauseAndOnceAtTheEnd)
 {
+    ManualTimers time;
     Reports reports;
     auto dialog = makeDialog(reports, {100, 100}, {300, 200}, {1000, 700}, 20);
     pressAndMove(dialog->titleBar(), {{10, 0}, {10, 0}});
-    ASSERT_TRUE(testing_support::waitUntil([&] { return reports.positions.size() == 1; }));
-    EXPECT_EQ(reports.positions.first(), QPointF(120, 100));
+    time.advance(std::chrono::milliseconds(19));
+    EXPECT_TRUE(reports.positions.isEmpty());
+    time.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(reports.positions, QList<QPointF>{QPointF(120, 100)});
     release(dialog->titleBar());
-    testing_support::spin(40);
+    time.advance(std::chrono::milliseconds(40));
     EXPECT_EQ(reports.positions, (QList<QPointF>{{120, 100}, {120, 100}}));
 
     pressAndMove(dialog->grip(), {{10, 10}});
-    ASSERT_TRUE(testing_support::waitUntil([&] { return reports.sizes.size() == 1; }));
+    time.advance(std::chrono::milliseconds(20));
+    EXPECT_EQ(reports.sizes, QList<QSizeF>{QSizeF(310, 210)});
     release(dialog->grip());
-    testing_support::spin(40);
+    time.advance(std::chrono::milliseconds(40));
     EXPECT_EQ(reports.sizes, (QList<QSizeF>{{310, 210}, {310, 210}}));
 }
 

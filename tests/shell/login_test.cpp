@@ -9,6 +9,8 @@
 #include "pages/app_main/app_main_page.h"
 #include "pages/login/login_logic.h"
 
+#include "requests_sent.h"
+
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -96,7 +98,8 @@ TEST_F(LoginTest, AnEmptyAccountOrPasswordIsNamedAndNothingIsSent)
         EXPECT_EQ(Overlay::instance().kind(), Overlay::Kind::Error);
         EXPECT_EQ(Overlay::instance().text(), c.error);
     }
-    testing_support::spin(30);
+    testing_support::deliverQueued();
+    EXPECT_EQ(testing_support::requestsOnTheirWay(), 0);
     EXPECT_TRUE(server.requestsTo(kLoginPath).empty());
 }
 
@@ -180,7 +183,9 @@ TEST_F(LoginTest, AnUnreadCountDuringTheImLoginNeitherSendsUnsignedRequestsNorUn
         10000));
     im_fixture::control({{"command", "emit"}, {"method", "OnTotalUnreadMessageCountChanged"}, {"data", 3}});
     ASSERT_TRUE(testing_support::waitUntil([&] { return unread == 3; }));
-    testing_support::spin(100); // a main window started now would send its upgrade check
+    testing_support::deliverQueued();
+    EXPECT_NE(Router::instance().currentRoute(), QStringLiteral("/app_main"));
+    EXPECT_EQ(testing_support::requestsOnTheirWay(), 0) << "a main window started now sends its upgrade check";
     im_fixture::control({{"command", "releaseAnswers"}, {"reversed", false}});
     im_fixture::control({{"command", "holdAnswers"}, {"hold", false}});
 
@@ -188,7 +193,7 @@ TEST_F(LoginTest, AnUnreadCountDuringTheImLoginNeitherSendsUnsignedRequestsNorUn
         [] { return Router::instance().currentRoute() == QStringLiteral("/app_main"); }, 10000));
     ASSERT_TRUE(testing_support::waitUntil(
         [&] { return !server.requestsTo(QStringLiteral("/im-p/api/v1/upgrade/check")).empty(); }));
-    testing_support::spin(100);
+    ASSERT_TRUE(testing_support::requestsAnswered());
     for (const auto& request : server.requests()) {
         const bool api
             = request.path.startsWith(QStringLiteral("/app/")) || request.path.startsWith(QStringLiteral("/im-p/"));

@@ -8,6 +8,8 @@
 #include "pages/notfound/notfound_page.h"
 #include "pages/splash/splash_page.h"
 
+#include "manual_timers.h"
+
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -32,6 +34,7 @@ QString pageTitle(QWidget* page)
 
 TEST_F(ShellTest, EveryGuardedRouteSendsAUserWithoutLoginToTheLoginPageWithTheSnackbar)
 {
+    ManualTimers time;
     int guardedRoutes = 0;
     for (const RouteEntry& entry : AppPages::routes()) {
         if (!isGuarded(entry))
@@ -43,7 +46,10 @@ TEST_F(ShellTest, EveryGuardedRouteSendsAUserWithoutLoginToTheLoginPageWithTheSn
         Router::instance().offAllNamed(entry.name);
         EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/login"));
         EXPECT_EQ(deliveredRouterEvents(2), (QStringList{entry.name, QStringLiteral("/login")}));
-        ASSERT_TRUE(testing_support::waitUntil([] { return Overlay::instance().isSnackbarShowing(); }));
+        time.advance(AuthMiddleWare::kSnackbarDelay - 1ms);
+        EXPECT_FALSE(Overlay::instance().isSnackbarShowing());
+        time.advance(1ms);
+        ASSERT_TRUE(Overlay::instance().isSnackbarShowing());
         EXPECT_EQ(Overlay::instance().snackbarTitle(), QStringLiteral("提示"));
         EXPECT_EQ(Overlay::instance().snackbarMessage(), QStringLiteral("请先登录APP"));
     }
@@ -52,11 +58,12 @@ TEST_F(ShellTest, EveryGuardedRouteSendsAUserWithoutLoginToTheLoginPageWithTheSn
 
 TEST_F(ShellTest, LoginAndAgreementRoutesOpenWithoutLoginAndWithoutSnackbar)
 {
+    ManualTimers time;
     for (const QString& name : {QStringLiteral("/login"), QStringLiteral("/user_agreement_privacy_policy")}) {
         SCOPED_TRACE(name.toStdString());
         Router::instance().offAllNamed(name);
         EXPECT_EQ(Router::instance().currentRoute(), name);
-        testing_support::spin(30);
+        time.advance(AuthMiddleWare::kSnackbarDelay);
         EXPECT_FALSE(Overlay::instance().isSnackbarShowing());
     }
 }
@@ -74,12 +81,14 @@ TEST_F(ShellTest, AStoredLoginOpensGuardedRoutesButAStoredNullDoesNot)
 
 TEST_F(ShellTest, AnUnknownRouteShowsTheNotFoundPageWithoutGuardsAndLeadsHome)
 {
+    ManualTimers time;
     Router::instance().offAllNamed(QStringLiteral("/no_such_page"));
     EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/notfound"));
     auto* page = qobject_cast<NotfoundPage*>(Router::instance().currentPage());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(pageTitle(page), QStringLiteral("路由没有找到"));
-    testing_support::spin(30);
+    time.advance(AuthMiddleWare::kSnackbarDelay);
+    testing_support::deliverQueued();
     EXPECT_TRUE(routerEvents.isEmpty());
     EXPECT_FALSE(Overlay::instance().isSnackbarShowing());
 

@@ -29,7 +29,6 @@ protected:
     {
         reset();
         ASSERT_TRUE(LoacalStorage::instance().init(storage.filePath(QStringLiteral("preferences.db"))));
-        AuthMiddleWare::setSnackbarDelay(1ms);
         setEmbeddedWebViewFactory([](QWidget* parent) {
             auto* view = new QWidget(parent);
             view->setObjectName(QStringLiteral("fakeWebView"));
@@ -47,7 +46,6 @@ protected:
     {
         reset();
         setEmbeddedWebViewFactory({});
-        AuthMiddleWare::setSnackbarDelay(AuthMiddleWare::kSnackbarDelay);
     }
 
     static void reset() { testing_support::resetClientState(); }
@@ -61,7 +59,8 @@ protected:
     // The events fired so far, once the bus has delivered them.
     QStringList deliveredRouterEvents(int expected)
     {
-        testing_support::waitUntil([&] { return routerEvents.size() >= expected; }, 1000);
+        EXPECT_TRUE(testing_support::waitUntil([&] { return routerEvents.size() >= expected; }))
+            << "delivered: " << routerEvents.join(QLatin1Char(',')).toStdString();
         return routerEvents;
     }
 

@@ -77,7 +77,7 @@ inline void await(QCoro::Task<void> task, int timeoutMs = 5000)
 }
 
 // Runs the event loop until the predicate holds; false on time-out.
-inline bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 5000)
+[[nodiscard]] inline bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 5000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -87,6 +87,13 @@ inline bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 50
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     }
     return true;
+}
+
+// Delivers the calls already queued (the subjects' and the event bus's deliveries), without
+// letting time pass: what a queued call would do has happened when it returns.
+inline void deliverQueued()
+{
+    QCoreApplication::sendPostedEvents();
 }
 
 // Runs the event loop for a while (to show that something does NOT happen).

@@ -6,6 +6,8 @@
 #include "pages/task_member/task_member_page.h"
 #include "tasks_fixture.h"
 
+#include "requests_sent.h"
+
 #include <QLineEdit>
 #include <QTest>
 
@@ -106,7 +108,7 @@ TEST_F(TaskMemberTest, CancelInTheFirstDialogOpensNothingAndClosingThePickerAdds
     EXPECT_EQ(server.requestsTo(kCompany).first().query.query(), QStringLiteral("dept_id=0&all=1"));
     picker->closeButton()->click();
     EXPECT_TRUE(waitUntil([&] { return topRoute() == QStringLiteral("/task_member"); }));
-    QTest::qWait(0);
+    ASSERT_TRUE(testing_support::requestsAnswered());
     EXPECT_EQ(server.requestsTo(kTeam).size(), 1);
     EXPECT_TRUE(server.requestsTo(kAddTeam).isEmpty());
 }

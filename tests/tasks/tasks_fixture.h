@@ -36,12 +36,13 @@ protected:
     template <typename W> W* shown()
     {
         W* found = nullptr;
-        waitUntil([&] {
+        EXPECT_TRUE(waitUntil([&] {
             for (W* widget : window.findChildren<W*>())
                 if (widget->isVisible())
                     found = widget;
             return found != nullptr;
-        });
+        })) << "no "
+            << W::staticMetaObject.className() << " showed";
         return found;
     }
 

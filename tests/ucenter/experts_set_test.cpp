@@ -55,6 +55,21 @@ protected:
 
     Json lastBody(const char* path) const { return server.requestsTo(QLatin1String(path)).back().json(); }
 
+    // Sends the frames, then one more; once the client has that one, it has handled the frames
+    // before it (the channel keeps their order) and the bus has delivered what they fired.
+    void sendAndSettle(const QList<std::pair<QString, Json>>& frames)
+    {
+        QObject context;
+        bool last = false;
+        WebsocketClient::instance().onAny(
+            &context, [&](const QString& event, const Json&) { last = last || event == QStringLiteral("last"); });
+        for (const auto& [event, frame] : frames)
+            server.socket().send(event, frame);
+        server.socket().send(QStringLiteral("last"), Json::object());
+        EXPECT_TRUE(testing_support::waitUntil([&] { return last; }));
+        testing_support::deliverQueued();
+    }
+
     static bool scrollToEnd(ExpertsPage* page)
     {
         page->list()->setFixedHeight(200); // shorter than ten cards
@@ -222,10 +237,10 @@ TEST_F(ExpertsTest, TheRouterForwardsFramesOfTheEditedExpertAndShowsFailures)
     const Json asInput{{"data", {{"expert_id", id.toStdString()}, {"type", 2}}}};
     const Json other{{"data", {{"expert_id", "someone-else"}, {"type", 1}}}};
     const Json outlineKey{{"data", {{"outline_expert_id", id.toStdString()}, {"type", 1}}}};
+    QList<std::pair<QString, Json>> frames;
     for (const Json& frame : {other, outlineKey, ofExpert, asInput})
-        server.socket().send(QStringLiteral("thread_project_kg"), frame);
-    ASSERT_TRUE(testing_support::waitUntil([&] { return heard.size() >= 2; }));
-    testing_support::spin(30);
+        frames.append({QStringLiteral("thread_project_kg"), frame});
+    sendAndSettle(frames);
     EXPECT_EQ(heard,
         (QStringList{QStringLiteral("onAnyKgCom ")
                 + QString::fromStdString(Json{{"event", "thread_project_kg"}, {"data", ofExpert}}.dump()),
@@ -253,8 +268,7 @@ TEST_F(ExpertsTest, TheRouterForwardsFramesOfTheEditedExpertAndShowsFailures)
     ASSERT_TRUE(onRoute("/app_main"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     heard.clear();
-    server.socket().send(QStringLiteral("thread_project_kg"), ofExpert);
-    testing_support::spin(100);
+    sendAndSettle({{QStringLiteral("thread_project_kg"), ofExpert}});
     EXPECT_TRUE(heard.isEmpty());
 }
 
@@ -281,8 +295,7 @@ TEST_F(ExpertsTest, MyExpertsUseTheConfiguredGrantIgnoreRouteArgumentsAndAreNotR
     WebsocketClient::instance().reset();
     ASSERT_TRUE(testing_support::waitUntil(
         [&] { return WebsocketClient::instance().isOpen() && server.socket().openCount() >= 1; }));
-    server.socket().send(QStringLiteral("thread_project_kg"), frame);
-    testing_support::spin(100);
+    sendAndSettle({{QStringLiteral("thread_project_kg"), frame}});
     EXPECT_EQ(heard, 1);
 }
 

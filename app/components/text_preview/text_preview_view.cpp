@@ -2,6 +2,7 @@
 
 #include "components/common/plain_label.h"
 #include "components/markdown_editor/safe_link.h"
+#include "framework/debouncer.h"
 #include "framework/router.h"
 #include "utils/event_bus.h"
 
@@ -15,7 +16,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QToolButton>
 #include <QVariantAnimation>
 
@@ -35,11 +35,7 @@ std::function<void(const QString&)>& linkHandler()
     return handler;
 }
 
-int& scrollDelay()
-{
-    static int delay = 100;
-    return delay;
-}
+constexpr int kScrollDelayMs = 100;
 
 QString textOf(const nlohmann::ordered_json& object, const char* key)
 {
@@ -68,11 +64,6 @@ void TextPreviewView::setLinkHandler(std::function<void(const QString&)> handler
     linkHandler() = std::move(handler);
 }
 
-void TextPreviewView::setScrollDelay(int ms)
-{
-    scrollDelay() = ms;
-}
-
 TextPreviewView::TextPreviewView(const nlohmann::ordered_json& message, int messageIndex, const QString& matchId,
     const std::optional<QString>& reportTaskId, QWidget* parent)
     : QWidget(parent)
@@ -80,6 +71,7 @@ TextPreviewView::TextPreviewView(const nlohmann::ordered_json& message, int mess
     , m_messageIndex(messageIndex)
     , m_matchId(matchId)
     , m_reportTaskId(reportTaskId)
+    , m_scrollDelay(new Throttle(kScrollDelayMs, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -215,7 +207,8 @@ void TextPreviewView::onEventBus(const std::optional<QString>& name, const std::
 
 void TextPreviewView::scrollToBottom2()
 {
-    QTimer::singleShot(scrollDelay(), this, [this] {
+    // Changes that come while a scroll waits ride along with it: it heads for the end as it is then.
+    m_scrollDelay->call([this] {
         if (m_userScrolled)
             return;
         auto* bar = m_body->verticalScrollBar();

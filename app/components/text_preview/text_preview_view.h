@@ -14,6 +14,7 @@ class QLabel;
 class QScrollArea;
 class QTextBrowser;
 class QVariantAnimation;
+class Throttle;
 
 class TextPreviewView : public QWidget {
     Q_OBJECT
@@ -35,8 +36,6 @@ public:
     static void setCodeBlockBuilder(MarkdownDocumentBuilder::CodeBlockBuilder builder, int messageIndex);
     // Opens a tapped link; by default http and https links with the system's handler.
     static void setLinkHandler(std::function<void(const QString&)> handler);
-    // The wait before scrolling to the end (tests shorten it).
-    static void setScrollDelay(int ms);
 
 signals:
     void closeRequested();
@@ -59,6 +58,7 @@ private:
     QLabel* m_think = nullptr;
     QTextBrowser* m_answer = nullptr;
     QScrollArea* m_body = nullptr;
+    Throttle* m_scrollDelay; // from an answer's change to the scroll to its end
     QVariantAnimation* m_scroll = nullptr;
     int m_scrollFrom = 0;
 };

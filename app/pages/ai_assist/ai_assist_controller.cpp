@@ -1,6 +1,7 @@
 #include "pages/ai_assist/ai_assist_controller.h"
 
 #include "components/workflow_chat/answer_merge.h"
+#include "framework/one_shot_timer.h"
 #include "framework/router.h"
 #include "global.h"
 #include "services/assistant_api.h"
@@ -16,9 +17,7 @@
 #include <QEasingCurve>
 #include <QPropertyAnimation>
 #include <QScrollBar>
-#include <QTimer>
 #include <algorithm>
-#include <qcorotimer.h>
 
 namespace {
 
@@ -172,10 +171,7 @@ QCoro::Task<void> AiAssistController::onRefresh()
         co_await getList();
         if (!self)
             co_return;
-        QTimer wait;
-        wait.setSingleShot(true);
-        wait.start(layoutWaitMs);
-        co_await wait;
+        co_await OneShotTimer::sleep(std::chrono::milliseconds(layoutWaitMs));
         if (!self)
             co_return;
         if (m_list && m_list->maximum() > extent)

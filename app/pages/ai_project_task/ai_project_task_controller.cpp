@@ -2,6 +2,7 @@
 
 #include "common/config/network_limits.h"
 #include "common/config/server_address.h"
+#include "framework/one_shot_timer.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "global.h"
@@ -17,9 +18,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QTimer>
 #include <QUrlQuery>
-#include <qcorotimer.h>
 #include <stdexcept>
 
 namespace {
@@ -176,10 +175,7 @@ QCoro::Task<bool> AiProjectTaskController::simulateStreamOutput(Role role)
         for (qsizetype j = 0; j < text.size(); ++j) {
             m_chat->showRecord(greetingRecord(text.left(j + 1)), j > 0);
             m_typing->placed = true;
-            QTimer step;
-            step.setSingleShot(true);
-            step.start(typingStep);
-            co_await step;
+            co_await OneShotTimer::sleep(typingStep);
             if (!self || serial != m_typingSerial)
                 co_return false;
         }

@@ -7,6 +7,10 @@
 
 namespace velmora_common {
 
+namespace {
+constexpr std::chrono::seconds kTick{1};
+}
+
 VoiceRecord::VoiceRecord(Callback onFinished, Callback onInterrupt, QObject* parent)
     : VoiceRecord(std::move(onFinished), std::move(onInterrupt), Options{}, parent)
 {
@@ -19,9 +23,9 @@ VoiceRecord::VoiceRecord(Callback onFinished, Callback onInterrupt, Options opti
     , m_recorder(options.recorder ? std::move(options.recorder) : std::make_unique<QtAudioRecorder>())
     , m_folder(options.folder.isEmpty() ? PrivateFiles::appDataDir() + QStringLiteral("/voice") : options.folder)
     , m_clock(options.clock ? std::move(options.clock) : [] { return QDateTime::currentMSecsSinceEpoch(); })
+    , m_tick(OneShotTimer::create())
 {
-    m_timer.setInterval(options.tick);
-    connect(&m_timer, &QTimer::timeout, this, &VoiceRecord::onTick);
+    connect(m_tick.get(), &OneShotTimer::timeout, this, &VoiceRecord::onTick);
 }
 
 VoiceRecord::~VoiceRecord() = default;
@@ -41,12 +45,12 @@ QCoro::Task<void> VoiceRecord::start()
     PrivateFiles::createEmpty(_path);
     m_recorder->start(_path);
     m_startTime = m_clock();
-    m_timer.start();
+    m_tick->start(kTick);
 }
 
 QCoro::Task<void> VoiceRecord::stop(bool isInterrupt)
 {
-    m_timer.stop();
+    m_tick->stop();
     if (!m_recorder->isRecording())
         co_return;
     QPointer<VoiceRecord> self(this);
@@ -59,8 +63,10 @@ QCoro::Task<void> VoiceRecord::stop(bool isInterrupt)
 
 void VoiceRecord::onTick()
 {
-    if ((m_clock() - m_startTime) / 1000 < kMaxSeconds)
+    if ((m_clock() - m_startTime) / 1000 < kMaxSeconds) {
+        m_tick->start(kTick);
         return;
+    }
     QPointer<VoiceRecord> self(this);
     [](QPointer<VoiceRecord> self) -> QCoro::Task<void> {
         co_await self->stop(true);

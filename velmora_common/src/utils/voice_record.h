@@ -2,11 +2,11 @@
 // reports its length when the user ends it, or when it reaches 60 s. Owned by the chat page.
 #pragma once
 
+#include "framework/one_shot_timer.h"
 #include "utils/audio_recorder.h"
 
 #include <QCoroTask>
 #include <QObject>
-#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -21,12 +21,11 @@ public:
 
     static constexpr int kMaxSeconds = 60;
 
-    // Tests pass their own recorder, folder, clock and tick interval.
+    // Tests pass their own recorder, folder and clock.
     struct Options {
         std::unique_ptr<AudioRecorder> recorder;
         QString folder; // default: <app data>/voice
         Clock clock;
-        std::chrono::milliseconds tick{1000};
     };
 
     VoiceRecord(Callback onFinished, Callback onInterrupt, QObject* parent = nullptr);
@@ -51,7 +50,7 @@ private:
     std::unique_ptr<AudioRecorder> m_recorder;
     QString m_folder;
     Clock m_clock;
-    QTimer m_timer;
+    const std::unique_ptr<OneShotTimer> m_tick; // once a second while recording
 };
 
 } // namespace velmora_common

@@ -9,7 +9,6 @@ namespace velmora_common {
 
 namespace {
 
-constexpr int kZoomSettleMs = 150;
 constexpr int kZoomSpringMs = 200;
 
 } // namespace
@@ -21,9 +20,7 @@ ZoomableImage::ZoomableImage(const QUrl& url, QWidget* parent)
     m_picture->setParent(this);
     m_picture->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(m_picture, &LoadingImage::stateChanged, this, &ZoomableImage::place);
-    m_settle.setSingleShot(true);
-    m_settle.setInterval(kZoomSettleMs);
-    connect(&m_settle, &QTimer::timeout, this, &ZoomableImage::springBack);
+    connect(m_settle.get(), &OneShotTimer::timeout, this, &ZoomableImage::springBack);
     m_spring.setDuration(kZoomSpringMs);
     m_spring.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_spring, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -40,7 +37,7 @@ void ZoomableImage::zoomBy(qreal factor)
     if (m_scale <= 1)
         m_pan = {};
     place();
-    m_settle.start();
+    m_settle->start(kSettle);
 }
 
 void ZoomableImage::panBy(const QPointF& delta)
@@ -54,7 +51,7 @@ void ZoomableImage::panBy(const QPointF& delta)
 void ZoomableImage::reset()
 {
     m_spring.stop();
-    m_settle.stop();
+    m_settle->stop();
     m_scale = 1;
     m_pan = {};
     place();

@@ -3,11 +3,13 @@
 // and springs back to the nearest bound. Owned by the preview.
 #pragma once
 
+#include "framework/one_shot_timer.h"
+
 #include <QPointF>
-#include <QTimer>
 #include <QUrl>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <memory>
 
 namespace velmora_common {
 
@@ -20,6 +22,7 @@ public:
     static constexpr qreal kMaxScale = 5;
     static constexpr qreal kMinOvershoot = 0.64;
     static constexpr qreal kMaxOvershoot = 6;
+    static constexpr std::chrono::milliseconds kSettle{150}; // from the last zoom to the spring back
 
     explicit ZoomableImage(const QUrl& url, QWidget* parent = nullptr);
 
@@ -44,7 +47,7 @@ private:
     LoadingImage* m_picture = nullptr;
     qreal m_scale = 1;
     QPointF m_pan;
-    QTimer m_settle;
+    const std::unique_ptr<OneShotTimer> m_settle = OneShotTimer::create();
     QVariantAnimation m_spring;
 };
 

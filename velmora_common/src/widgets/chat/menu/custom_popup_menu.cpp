@@ -105,15 +105,11 @@ CopyCustomPopupMenu::CopyCustomPopupMenu(QWidget* anchor, CustomPopupMenuControl
     layout->addWidget(anchor);
     watch(anchor);
 
-    m_longPress.setSingleShot(true);
-    m_longPress.setInterval(kLongPressMs);
-    connect(&m_longPress, &QTimer::timeout, this, [this] {
+    connect(m_longPress.get(), &OneShotTimer::timeout, this, [this] {
         if (m_canOpen && m_controller)
             m_controller->showMenu();
     });
-    m_reopenBlock.setSingleShot(true);
-    m_reopenBlock.setInterval(kReopenBlockMs);
-    connect(&m_reopenBlock, &QTimer::timeout, this, [this] { m_canOpen = true; });
+    connect(m_reopenBlock.get(), &OneShotTimer::timeout, this, [this] { m_canOpen = true; });
     if (m_controller)
         connect(m_controller, &CustomPopupMenuController::changed, this, &CopyCustomPopupMenu::updateView);
 }
@@ -162,19 +158,19 @@ bool CopyCustomPopupMenu::eventFilter(QObject*, QEvent* event)
         } else if (press->button() == Qt::LeftButton) {
             m_lastTapDown = overlay()->mapFromGlobal(press->globalPosition());
             m_pressStart = press->globalPosition();
-            m_longPress.start();
+            m_longPress->start(std::chrono::milliseconds(kLongPressMs));
         }
         break;
     }
     case QEvent::MouseMove: {
         const auto* move = static_cast<QMouseEvent*>(event);
-        if (m_longPress.isActive()
+        if (m_longPress->isActive()
             && (move->globalPosition() - m_pressStart).manhattanLength() > QApplication::startDragDistance())
-            m_longPress.stop();
+            m_longPress->stop();
         break;
     }
     case QEvent::MouseButtonRelease:
-        m_longPress.stop();
+        m_longPress->stop();
         break;
     default:
         break;
@@ -192,7 +188,7 @@ void CopyCustomPopupMenu::onOutsidePress(const QMouseEvent& press)
     if (m_controller)
         m_controller->hideMenu();
     m_canOpen = false;
-    m_reopenBlock.start();
+    m_reopenBlock->start(std::chrono::milliseconds(kReopenBlockMs));
 }
 
 void CopyCustomPopupMenu::updateView()

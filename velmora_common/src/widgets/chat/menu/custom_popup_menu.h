@@ -4,16 +4,17 @@
 // controller opens and closes the menu; the host widget owns the anchor and the open menu.
 #pragma once
 
+#include "framework/one_shot_timer.h"
 #include "widgets/chat/menu/menu_layout.h"
 
 #include <QColor>
 #include <QObject>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 class QMouseEvent;
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace velmora_common {
@@ -94,8 +95,8 @@ private:
     std::optional<QPointF> m_lastTapDown;
     std::optional<quint64> m_openingPress;
     QPointF m_pressStart;
-    QTimer m_longPress;
-    QTimer m_reopenBlock;
+    const std::unique_ptr<OneShotTimer> m_longPress = OneShotTimer::create();
+    const std::unique_ptr<OneShotTimer> m_reopenBlock = OneShotTimer::create();
 };
 
 } // namespace velmora_common

@@ -24,9 +24,7 @@ ChatVoiceRecordBar::ChatVoiceRecordBar(
     , m_backgroundColor(std::move(backgroundColor))
     , m_textStyle(std::move(textStyle))
 {
-    m_longPress.setSingleShot(true);
-    m_longPress.setInterval(kLongPressMs);
-    connect(&m_longPress, &QTimer::timeout, this, &ChatVoiceRecordBar::startLongPress);
+    connect(m_longPress.get(), &OneShotTimer::timeout, this, &ChatVoiceRecordBar::startLongPress);
 }
 
 QString ChatVoiceRecordBar::label() const
@@ -55,7 +53,7 @@ void ChatVoiceRecordBar::mousePressEvent(QMouseEvent* event)
     m_velocity = {};
     m_lastMove.start();
     setPressed(true);
-    m_longPress.start();
+    m_longPress->start(std::chrono::milliseconds(kLongPressMs));
 }
 
 void ChatVoiceRecordBar::startLongPress()
@@ -79,8 +77,8 @@ void ChatVoiceRecordBar::mouseMoveEvent(QMouseEvent* event)
     }
     m_last = at;
     // Dragged off before the long press: the press is cancelled.
-    if (m_longPress.isActive() && (at - m_origin).manhattanLength() >= QApplication::startDragDistance()) {
-        m_longPress.stop();
+    if (m_longPress->isActive() && (at - m_origin).manhattanLength() >= QApplication::startDragDistance()) {
+        m_longPress->stop();
         setPressed(false);
     }
 }
@@ -89,7 +87,7 @@ void ChatVoiceRecordBar::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_longPress.stop();
+    m_longPress->stop();
     if (m_longPressing) {
         m_longPressing = false;
         if (m_callbacks.onLongPressEnd)

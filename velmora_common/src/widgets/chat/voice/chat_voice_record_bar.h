@@ -3,14 +3,15 @@
 // nothing itself. Owned by the page's input box.
 #pragma once
 
+#include "framework/one_shot_timer.h"
 #include "res/styles.h"
 
 #include <QColor>
 #include <QElapsedTimer>
 #include <QPointF>
-#include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 namespace velmora_common {
 
@@ -65,7 +66,7 @@ private:
     QPointF m_last;
     QElapsedTimer m_lastMove;
     QPointF m_velocity;
-    QTimer m_longPress;
+    const std::unique_ptr<OneShotTimer> m_longPress = OneShotTimer::create();
 };
 
 } // namespace velmora_common
