@@ -165,6 +165,7 @@ void applyNamedEvent(ChunkResult& out, const Json& event)
         applyFather(out, event);
     } else if (name == "error") {
         std::string text = "错误信息：" + streamText(data);
+        state.ended = true;
         out.effects.errorEvents.push_back(text);
         out.mutations.push_back(FailAnswer{std::move(text), state.errorSetsType});
         noteRebuildIndex(out.rebuild, state.answerIndex);
@@ -218,7 +219,8 @@ std::string requestFailedText(std::string_view reason)
 ChunkResult applyEvent(StreamState state, const Json& event)
 {
     ChunkResult out{std::move(state), {}, {}, {}};
-    applyNamedEvent(out, event);
+    if (!out.state.ended)
+        applyNamedEvent(out, event);
     return out;
 }
 
@@ -230,6 +232,8 @@ ChunkResult applyChunk(StreamState state, std::string_view chunk)
     std::string text;
     const bool valid = out.state.decoder.decode(chunk, text);
     out.state.blocks.feed(text, [&](std::string_view block) {
+        if (out.state.ended)
+            return;
         if (auto event = streamBlockEvent(block))
             applyNamedEvent(out, *event);
     });
