@@ -185,6 +185,21 @@ void IncrementalMarkdownDocument::setMarkdown(const QString& markdown)
     m_markdown = markdown;
     if (!extendsClosed)
         reset();
+    layOutTail();
+}
+
+void IncrementalMarkdownDocument::append(QStringView piece)
+{
+    if (piece.isEmpty() && m_shown)
+        return;
+    m_shown = true;
+    m_markdown += piece;
+    layOutTail();
+}
+
+void IncrementalMarkdownDocument::layOutTail()
+{
+    const QString& markdown = m_markdown;
     auto tail = markdown_blocks::openTailStart(markdown, m_closedLength);
     if (!tail) {
         reset();
