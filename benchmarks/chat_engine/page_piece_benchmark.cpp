@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QScrollBar>
 #include <QTextEdit>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -37,11 +38,13 @@ nlohmann::ordered_json answerPiece(const std::string& text)
 
 const std::string kPiece = "新的一句继续写下去，";
 
-// Layout requests, deleted widgets and the paint of the whole window, as one event loop pass would.
-void settle(QWidget& window)
+// Layout requests, deleted widgets, the view kept at its end and the paint of the whole window,
+// as one pass of the event loop would.
+void settle(QWidget& window, QAbstractScrollArea& view)
 {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
     window.repaint();
 }
 
@@ -67,13 +70,13 @@ void PagePiece(benchmark::State& bench)
     window.show();
     engine.pushExchange(MessageStore::question(QStringLiteral("请写一份能耗报告。")));
     engine.applyPushedEvent(answerPiece(markdownOfLength(size_t(bench.range(0)))));
-    settle(window);
+    settle(window, *list);
     std::vector<double> times;
     for (auto _ : bench) {
         QElapsedTimer timer;
         timer.start();
         engine.applyPushedEvent(answerPiece(kPiece));
-        settle(window);
+        settle(window, *list);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         bench.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
@@ -93,7 +96,7 @@ void PlainTextFloor(benchmark::State& bench)
     row->addStretch();
     window.show();
     edit->setPlainText(QString::fromStdString(markdownOfLength(size_t(bench.range(0)))));
-    settle(window);
+    settle(window, *edit);
     const QString piece = QString::fromStdString(kPiece);
     std::vector<double> times;
     for (auto _ : bench) {
@@ -102,7 +105,7 @@ void PlainTextFloor(benchmark::State& bench)
         QTextCursor end(edit->document());
         end.movePosition(QTextCursor::End);
         end.insertText(piece);
-        settle(window);
+        settle(window, *edit);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         bench.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
