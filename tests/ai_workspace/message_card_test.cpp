@@ -162,7 +162,9 @@ TEST_F(MessageCardTest, ExpertPanesSettleInTheListAtEveryWidthWhileTheyGrow)
             QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
             EXPECT_LE(bound.count, ResizeBound::kBound) << sentences << " sentences at " << width;
-            auto* pane = list.findChild<QWidget*>(QStringLiteral("expertPane0"));
+            MessageCard* card = list.card(engine.messages().size() - 1);
+            ASSERT_NE(card, nullptr);
+            auto* pane = card->findChild<QWidget*>(QStringLiteral("expertPane0"));
             ASSERT_NE(pane, nullptr);
             auto* body = pane->findChild<AnswerBody*>();
             ASSERT_NE(body, nullptr);

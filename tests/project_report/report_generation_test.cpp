@@ -97,8 +97,8 @@ TEST_F(ReportTest, TheStreamFillsTheLogAndReloads)
         if (logic->logList.empty())
             return;
         const QString text = lastText(logic->logList);
-        if (logic->isAnswering && text == QStringLiteral("思考中..."))
-            sawThinking = true;
+        if (text == QStringLiteral("思考中..."))
+            sawThinking = sawThinking || logic->isAnswering;
         else if (text.startsWith(QStringLiteral("思考中...")))
             joined = text;
     });

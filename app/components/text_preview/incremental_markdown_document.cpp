@@ -24,38 +24,38 @@ bool isBlankLine(QStringView line)
     return line.trimmed().isEmpty();
 }
 
-// The run of fence marks a line starts with (after at most three spaces), or none.
-std::optional<MarkdownFence> fenceRun(QStringView line)
+// The run of fence marks a line starts with (after at most three spaces); length 0 when none.
+MarkdownFence fenceRun(QStringView line)
 {
     const qsizetype indent = leadingSpaces(line);
     if (indent > 3 || indent >= line.size() || (line[indent] != u'`' && line[indent] != u'~'))
-        return std::nullopt;
+        return {};
     const QChar mark = line[indent];
     qsizetype end = indent;
     while (end < line.size() && line[end] == mark)
         ++end;
     if (end - indent < 3)
-        return std::nullopt;
+        return {};
     return MarkdownFence{mark, end - indent};
 }
 
 bool opensFence(QStringView line, MarkdownFence& fence)
 {
-    const auto run = fenceRun(line);
-    if (!run)
+    const MarkdownFence run = fenceRun(line);
+    if (run.length == 0)
         return false;
     // A backtick fence's info text holds no backtick.
-    if (run->mark == u'`' && line.sliced(leadingSpaces(line) + run->length).contains(u'`'))
+    if (run.mark == u'`' && line.sliced(leadingSpaces(line) + run.length).contains(u'`'))
         return false;
-    fence = *run;
+    fence = run;
     return true;
 }
 
 bool closesFence(QStringView line, const MarkdownFence& fence)
 {
-    const auto run = fenceRun(line);
-    return run && run->mark == fence.mark && run->length >= fence.length
-        && isBlankLine(line.sliced(leadingSpaces(line) + run->length));
+    const MarkdownFence run = fenceRun(line);
+    return run.length > 0 && run.mark == fence.mark && run.length >= fence.length
+        && isBlankLine(line.sliced(leadingSpaces(line) + run.length));
 }
 
 // The length of a list marker ("-", "+", "*", "1." or "1)" and a space or the line's end) at the
@@ -93,25 +93,23 @@ bool mayDefineLinkReference(QStringView line)
 std::optional<qsizetype> markdown_blocks::openTailStart(QStringView text, qsizetype from)
 {
     qsizetype tail = from;
-    std::optional<MarkdownFence> fence;
+    MarkdownFence fence; // the open fence; length 0 outside one
     bool afterBlank = false;
     for (qsizetype start = from; start < text.size();) {
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
             end = text.size();
         const QStringView line = text.sliced(start, end - start);
-        if (fence) {
-            if (closesFence(line, *fence))
-                fence.reset();
+        if (fence.length > 0) {
+            if (closesFence(line, fence))
+                fence = {};
         } else {
             const bool blank = isBlankLine(line);
             if (!blank && mayDefineLinkReference(line))
                 return std::nullopt;
             if (!blank && afterBlank && line[0] != u' ' && line[0] != u'\t' && listMarkerLength(line) == 0)
                 tail = start;
-            MarkdownFence opened;
-            if (opensFence(line, opened))
-                fence = opened;
+            opensFence(line, fence);
             afterBlank = blank;
         }
         start = end + 1;
