@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace chat_card {
 
@@ -51,6 +52,24 @@ bool messageCardFlag(const nlohmann::ordered_json& object, const char* key)
     return it != object.end() && it->is_boolean() && it->get<bool>();
 }
 
+// The card's column. The list asks a card's height at the list's whole width, while the card is
+// only as wide as its place (at most kMaxWidth): the height is given for the card's own width, so
+// its bodies are asked at the width their documents are laid out at (another width costs them a
+// whole layout).
+class MessageCardColumn : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+
+    int heightForWidth(int width) const override
+    {
+        const QWidget* card = parentWidget();
+        width = std::min(width, card->maximumWidth());
+        if (card->testAttribute(Qt::WA_Resized))
+            width = std::min(width, card->width());
+        return QVBoxLayout::heightForWidth(width);
+    }
+};
+
 QPushButton* messageCardButton(const QString& text, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
@@ -73,7 +92,7 @@ MessageCard::MessageCard(
 {
     setObjectName(QStringLiteral("chatCardItem%1").arg(index));
     setMaximumWidth(chat_card::kMaxWidth);
-    auto* column = new QVBoxLayout(this);
+    auto* column = new MessageCardColumn(this);
     column->setContentsMargins(0, 8, 0, 8);
     const QString role = messageCardText(m_item, "role");
     if (role == QLatin1String("user"))
