@@ -1,14 +1,15 @@
-// Cutting texts to a number of UTF-16 units without splitting a character that needs two
-// (a surrogate pair, e.g. most emoji): the cut then keeps one unit less.
+// Cutting texts to a number of characters as a user counts them (grapheme clusters: an emoji, a
+// letter with its accents), never inside one.
 #pragma once
 
 #include <QString>
+#include <QTextBoundaryFinder>
 
-inline QString leftWholeUnits(const QString& text, qsizetype units)
+inline QString leftCharacters(const QString& text, qsizetype characters)
 {
-    if (text.size() <= units)
-        return text;
-    if (units > 0 && text.at(units - 1).isHighSurrogate())
-        --units;
-    return text.left(units);
+    QTextBoundaryFinder boundaries(QTextBoundaryFinder::Grapheme, text);
+    qsizetype end = 0;
+    for (qsizetype n = 0; n < characters && end >= 0 && end < text.size(); ++n)
+        end = boundaries.toNextBoundary();
+    return end < 0 ? text : text.left(end);
 }

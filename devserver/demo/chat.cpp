@@ -22,6 +22,29 @@ constexpr auto kDemoAnswer = "## 能耗概览\n\n"
                              "```svg\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80\" height=\"40\">"
                              "<rect width=\"80\" height=\"40\" fill=\"#257CFF\"/></svg>\n```\n";
 
+// A question holding this asks for the long answer: about 1 MB of Markdown in 2 KB pieces.
+constexpr auto kLongAnswerMark = "长回答";
+constexpr size_t kLongAnswerBytes = 1 << 20;
+constexpr qsizetype kLongAnswerPiece = 700; // characters (about 2 KB)
+
+std::string longAnswer()
+{
+    std::string text = "# 园区能耗长报告\n\n";
+    for (int section = 1; text.size() < kLongAnswerBytes; ++section) {
+        text += "## 第 " + std::to_string(section) + " 节\n\n";
+        for (int line = 0; line < 6; ++line)
+            text += "- 第 " + std::to_string(line + 1)
+                + " 栋：**用电** 12,400 kWh，`同比` 下降 3.2%，空调与照明占比最高，建议按月复盘。\n";
+        text += "\n本节小结：统一采集、按栋计量、按月复盘，能耗数据分散的问题逐步解决。\n\n";
+    }
+    return text;
+}
+
+bool asksLongAnswer(const Json& body)
+{
+    return textOf(body, "inp").find(kLongAnswerMark) != std::string::npos;
+}
+
 struct DemoChat {
     int nextMessageId = 200001;
     int nextUuid = 1;
@@ -30,12 +53,12 @@ struct DemoChat {
 };
 
 // The answer's pieces: a few characters each, so that pieces and chunks cut inside them.
-std::vector<std::string> answerPieces(const std::string& answer)
+std::vector<std::string> answerPieces(const std::string& answer, qsizetype characters = 12)
 {
     std::vector<std::string> pieces;
     const QString text = QString::fromStdString(answer);
-    for (qsizetype at = 0; at < text.size(); at += 12)
-        pieces.push_back(text.mid(at, 12).toStdString());
+    for (qsizetype at = 0; at < text.size(); at += characters)
+        pieces.push_back(text.mid(at, characters).toStdString());
     return pieces;
 }
 
@@ -56,6 +79,14 @@ Reply streamedAnswer(DemoChat& chat, const RecordedRequest& request)
     const int answer = chat.nextMessageId++;
     QByteArray stream = streamEvent({{"event", "think"}, {"data", "先梳理资料，再给出结论。"}});
     stream += streamEvent(replyMessage(body, question, answer, "user", {{"content", textOf(body, "inp")}}));
+    if (asksLongAnswer(body)) { // one chunk a piece, 5 ms apart
+        const std::string text = longAnswer();
+        QList<QByteArray> chunks{stream};
+        for (const std::string& piece : answerPieces(text, kLongAnswerPiece))
+            chunks << streamEvent(replyMessage(body, question, answer, "assistant", {{"content", piece}}));
+        chunks << streamEvent({{"event", "end"}, {"data", {{"content", text}}}});
+        return Reply::stream(chunks, std::chrono::milliseconds(5));
+    }
     for (const std::string& piece : answerPieces(kDemoAnswer))
         stream += streamEvent(replyMessage(body, question, answer, "assistant", {{"content", piece}}));
     stream += streamEvent({{"event", "end"}, {"data", {{"content", kDemoAnswer}}}});
@@ -74,14 +105,17 @@ void pushSocketAnswer(DevServer& server, DemoChat& chat, const Json& body)
     const Json session{{"project_id", textOf(body, "project_id")}, {"project_p_id", textOf(body, "project_p_id")}};
     std::vector<Json> events{{{"event", "think"}, {"data", {{"think", "正在调动专家。"}}}},
         replyMessage(body, question, answer, "user", {{"content", textOf(body, "inp")}})};
+    // Each socket piece carries the whole answer so far: the long answer comes in fewer, larger pieces.
+    const bool longOne = asksLongAnswer(body);
+    const std::string text = longOne ? longAnswer() : std::string(kDemoAnswer);
     std::string sofar;
-    for (const std::string& piece : answerPieces(kDemoAnswer)) {
+    for (const std::string& piece : answerPieces(text, longOne ? kLongAnswerPiece * 8 : 12)) {
         sofar += piece;
         events.push_back(replyMessage(body, question, answer, "assistant", {{"content", sofar}}));
     }
     events.push_back(
         {{"event", "father"}, {"log_index", numberOf(body, "log_index", -1)}, {"level_ids", std::to_string(answer)}});
-    events.push_back({{"event", "end"}, {"data", {{"content", kDemoAnswer}}}});
+    events.push_back({{"event", "end"}, {"data", {{"content", text}}}});
     int delay = 20;
     for (Json event : events) {
         event.update(session);

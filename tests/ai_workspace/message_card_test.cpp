@@ -1,6 +1,9 @@
+#include "components/chat/answer_body.h"
 #include "components/chat/message_card.h"
+#include "components/chat/message_list.h"
 #include "components/chat_engine/chat_engine.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -107,4 +110,65 @@ TEST_F(MessageCardTest, ExpertPanesAreColouredAndFixedHigh)
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->styleSheet().contains(QStringLiteral("#10B981")));
     EXPECT_NE(second->findChild<QLabel*>(QStringLiteral("answerFailed")), nullptr);
+}
+
+namespace {
+
+// Counts a widget's resize events and eats them past a bound, so a resize loop ends (and shows in
+// the count) instead of overflowing the stack.
+class ResizeBound : public QObject {
+public:
+    static constexpr int kBound = 100;
+    int count = 0;
+
+    bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Resize && ++count > kBound; }
+};
+
+CardJson expertColumns(int sentences)
+{
+    CardJson columns = CardJson::array();
+    for (const char* name : {"能源专家", "政策专家", "财务专家"})
+        columns.push_back({{"id", name}, {"name", name}, {"status", 0},
+            {"content",
+                QStringLiteral("**%1**：本章应先交代园区概况，再写能耗现状。")
+                    .arg(QString::fromUtf8(name))
+                    .repeated(sentences)
+                    .toStdString()}});
+    return columns;
+}
+
+} // namespace
+
+// The expert panes are widget-resizable scroll areas inside the widget-resizable list: their bodies
+// settle at every width while the experts' answers grow past the panes' height, and each body is as
+// high as its width needs.
+TEST_F(MessageCardTest, ExpertPanesSettleInTheListAtEveryWidthWhileTheyGrow)
+{
+    show({CardJson{{"id", "100002"}, {"role", "user"}, {"content", {{"content", "自动撰写"}}}}});
+    MessageList list(engine);
+    list.resize(1400, 900);
+    list.show();
+    engine.pushExchange(CardJson{{"id", "100004"}, {"role", "user"}, {"content", {{"content", "自动撰写"}}}});
+    ResizeBound bound;
+    for (int sentences : {1, 4, 9, 16}) {
+        engine.applyPushedEvent(
+            {{"event", "message"}, {"role", "assistant"}, {"id", 100005}, {"answer_type", 2}, {"path", "100001_100005"},
+                {"level_ids", ""}, {"data", {{"content", "汇总"}, {"expert_msgs", expertColumns(sentences)}}}});
+        for (int width : {1400, 760, 600, 1000}) {
+            for (auto* body : list.findChildren<AnswerBody*>())
+                body->installEventFilter(&bound);
+            bound.count = 0;
+            list.resize(width, 900);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            EXPECT_LE(bound.count, ResizeBound::kBound) << sentences << " sentences at " << width;
+            MessageCard* card = list.card(engine.messages().size() - 1);
+            ASSERT_NE(card, nullptr);
+            auto* pane = card->findChild<QWidget*>(QStringLiteral("expertPane0"));
+            ASSERT_NE(pane, nullptr);
+            auto* body = pane->findChild<AnswerBody*>();
+            ASSERT_NE(body, nullptr);
+            EXPECT_GE(body->height(), body->heightForWidth(body->width())) << sentences << " at " << width;
+        }
+    }
 }

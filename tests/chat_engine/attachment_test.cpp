@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QMimeData>
 #include <QStandardPaths>
 
 namespace {
@@ -97,6 +98,24 @@ TEST_F(Attachments, APastedPictureGoesToThePrivateFolderAndIsNamedScreenshot)
     const QStringList pasted = privateFolder.entryList(QDir::Files);
     ASSERT_FALSE(pasted.isEmpty());
     EXPECT_EQ(QFileInfo(privateFolder.filePath(pasted.first())).permissions() & 0x0077, 0);
+}
+
+// A picture that does not decode, picked or pasted, is told to the user and not uploaded.
+TEST_F(Attachments, APictureThatCannotBeReadIsToldAndNotUploaded)
+{
+    Overlay::instance().dismiss();
+    pipeline->pickFile = [this] { return file(QStringLiteral("坏图.png"), "不是图片"); };
+    await(pipeline->onPickFile());
+    EXPECT_EQ(toastText(), QStringLiteral("图片无法读取"));
+
+    Overlay::instance().dismiss();
+    auto* broken = new QMimeData;
+    broken->setData(QStringLiteral("application/x-qt-image"), "不是图片");
+    QApplication::clipboard()->setMimeData(broken);
+    pipeline->pasteImg();
+    EXPECT_EQ(toastText(), QStringLiteral("图片无法读取"));
+    EXPECT_TRUE(server.requestsTo(devserver::ObjectStorage::kFormPath).isEmpty());
+    EXPECT_TRUE(engine->inputFiles.empty());
 }
 
 TEST_F(Attachments, AFileWithoutAnAcceptedSuffixIsNotUploaded)

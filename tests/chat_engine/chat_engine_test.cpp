@@ -3,6 +3,8 @@
 // die with their list.
 #include "chat_engine_fixture.h"
 
+#include "components/chat/answer_body.h"
+#include "components/chat/message_list.h"
 #include "components/chat_engine/auto_filter_check.h"
 #include "devserver/socket_hub.h"
 #include "pages/project_info/session_list/session_list_controller.h"
@@ -64,12 +66,6 @@ const std::vector<GuardCase> kGuardCases{
         "系统出错，请关闭当前回话并重新进入..."},
     {"ARegenerationWithoutAMessageBefore", SendMode::Remake, 0, [](ChatEngine&) {},
         "系统出错，请关闭当前回话并重新进入..."},
-    {"AnEmptyList", SendMode::Normal, -1,
-        [](ChatEngine& e) {
-            e.setMessages({});
-            e.input = QStringLiteral("问");
-        },
-        "系统出错，请关闭当前回话并重新进入..."},
 };
 
 class SendGuards : public ChatEngineTest, public ::testing::WithParamInterface<GuardCase> { };
@@ -89,6 +85,60 @@ TEST_P(SendGuards, RefuseWithTheirTextAndLeaveTheList)
 
 INSTANTIATE_TEST_SUITE_P(Refusals, SendGuards, ::testing::ValuesIn(kGuardCases),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A reset chat (its list emptied) takes a new question at the root.
+TEST_F(ChatEngineTest, AnEmptiedListTakesANewQuestion)
+{
+    server.answer("POST", kSocketPath, Reply::envelope(std::nullopt));
+    engine->setMessages({});
+    engine->input = QStringLiteral("问");
+    await(engine->sendMsg(SendMode::Normal));
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(kSocketPath).size() == 1; }));
+    const Json body = server.requestsTo(kSocketPath)[0].json();
+    EXPECT_EQ(body["pid"], "");
+    EXPECT_EQ(body["path"], "0");
+    ASSERT_EQ(engine->messages().size(), 2);
+    EXPECT_EQ(engine->messages().item(0).content["content"], "问");
+}
+
+// Every change of the list reaches the MessageList once (two for a reload: emptied while it
+// loads, then the loaded list).
+TEST_F(ChatEngineTest, EveryChangeOfTheListReachesTheMessageList)
+{
+    server.answer("GET", "/im-p/api/v1/project/p/history", Reply::envelope(Json{{"data", Json(history())}}));
+    MessageList list(*engine);
+    QSignalSpy changes(engine.get(), &ChatEngine::changed);
+    Json greeting = history()[1];
+    greeting["id"] = "100007";
+    greeting["content"] = Json{{"content", "你好，我是能源专家"}};
+    const struct {
+        const char* name;
+        std::function<void()> change;
+        int notices;
+        const char* lastText;
+    } steps[] = {
+        {"append", [&] { engine->appendMessage(greeting); }, 1, "你好，我是能源专家"},
+        {"text", [&] { engine->setContentText(2, QStringLiteral("已切换专家")); }, 1, "已切换专家"},
+        {"replace", [&] { engine->setMessages({history()[0]}); }, 1, "旧问题"},
+        {"reload", [&] { await(engine->getHistoryList()); }, 2, "旧回答"},
+    };
+    for (const auto& step : steps) {
+        changes.clear();
+        step.change();
+        EXPECT_EQ(changes.size(), step.notices) << step.name;
+        const int count = engine->messages().size();
+        ASSERT_EQ(list.cardCount(), count) << step.name;
+        MessageCard* last = list.card(count - 1);
+        ASSERT_NE(last, nullptr) << step.name;
+        const auto* body = last->findChild<AnswerBody*>();
+        const auto* question = last->findChild<QLabel*>(QStringLiteral("questionText"));
+        EXPECT_EQ(body     ? body->answer()
+                : question ? question->text()
+                           : QString(),
+            QString::fromUtf8(step.lastText))
+            << step.name;
+    }
+}
 
 TEST_F(ChatEngineTest, ABlankInputIsClearedAndTheContextWarningLetsTheSendGoOn)
 {
@@ -163,6 +213,23 @@ TEST_F(ChatEngineTest, AFailedRequestAndABrokenBodyAreToldApart)
     ASSERT_TRUE(waitForReplyEnd());
     EXPECT_EQ(engine->messages().item(3).content.dump(),
         R"({"content":"流错误：回答内容不是有效的 UTF-8 文本","type":"error"})");
+}
+
+TEST_F(ChatEngineTest, AnErrorEventEndsTheReplyAndDropsWhatFollows)
+{
+    server.answer("POST", kStreamPath,
+        Reply::stream(
+            {devserver::streamEvent(streamAnswer("半")) + devserver::streamEvent({{"event", "error"}, {"data", "超时"}})
+                + devserver::streamEvent(streamAnswer("之后"))})
+            .withKeepOpen());
+    QSignalSpy ended(engine.get(), &ChatEngine::replyEnded);
+    QSignalSpy dropped(&server, &devserver::DevServer::streamDropped);
+    engine->input = QStringLiteral("问");
+    await(engine->sendMsg(SendMode::Normal, SendArgs{QStringLiteral("分析"), -1}));
+    ASSERT_TRUE(waitForReplyEnd());
+    EXPECT_EQ(engine->messages().item(3).content.dump(), R"({"content":"错误信息：超时","type":"error"})");
+    EXPECT_EQ(ended.size(), 1);
+    EXPECT_TRUE(dropped.size() == 1 || dropped.wait(2000)); // the rest of the body is not read
 }
 
 TEST_F(ChatEngineTest, ASendWhileAnsweringIsRefusedAndAHistoryLoadAbortsTheReply)

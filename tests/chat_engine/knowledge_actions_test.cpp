@@ -10,23 +10,28 @@ namespace {
 using devserver::Reply;
 using testing_support::await;
 
-TEST(TextUnits, CutsNeverSplitACharacterOfTwoUnits)
+TEST(TextUnits, CutsCountCharactersAndNeverSplitOne)
 {
     const QString emoji = QStringLiteral("\U0001F600"); // two UTF-16 units
+    const QString family = QStringLiteral("\U0001F468\u200D\U0001F469\u200D\U0001F467"); // one character of 8 units
+    const QString accented = QStringLiteral("e\u0301"); // e and a combining accent
     const struct {
         QString text;
-        qsizetype units;
+        qsizetype characters;
         QString expected;
     } cases[] = {
         {QStringLiteral("一二三四五六七八"), 8, QStringLiteral("一二三四五六七八")},
         {QStringLiteral("一二三四五六七八九"), 8, QStringLiteral("一二三四五六七八")},
-        {QStringLiteral("1234567") + emoji, 8, QStringLiteral("1234567")},
-        {QString(14, QLatin1Char('a')) + emoji + QStringLiteral("b"), 15, QString(14, QLatin1Char('a'))},
-        {QString(19, QLatin1Char('a')) + emoji, 20, QString(19, QLatin1Char('a'))},
-        {QString(18, QLatin1Char('a')) + emoji, 20, QString(18, QLatin1Char('a')) + emoji},
+        {emoji.repeated(9), 8, emoji.repeated(8)},
+        {QStringLiteral("1234567") + emoji + QStringLiteral("9"), 8, QStringLiteral("1234567") + emoji},
+        {QStringLiteral("1234567") + family + QStringLiteral("9"), 8, QStringLiteral("1234567") + family},
+        {accented.repeated(9), 8, accented.repeated(8)},
+        {QString(14, QLatin1Char('a')) + emoji + QStringLiteral("b"), 15, QString(14, QLatin1Char('a')) + emoji},
+        {QStringLiteral("短"), 8, QStringLiteral("短")},
+        {QString(), 8, QString()},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(leftWholeUnits(c.text, c.units), c.expected) << c.text.toStdString();
+        EXPECT_EQ(leftCharacters(c.text, c.characters), c.expected) << c.text.toStdString();
 }
 
 class KnowledgeActions : public ChatEngineTest {
@@ -63,6 +68,11 @@ TEST_F(KnowledgeActions, AddTextsCodeAndMaterialListEntries)
     EXPECT_EQ(toastText(), QStringLiteral("添加成功"));
     EXPECT_EQ(server.requestsTo("/im-p/api/v1/project/pkg/create")[0].json().dump(),
         R"({"project_id":"p-1","name":"一二三四五六七八.txt","content":"一二三四五六七八九","type":4,"level":1,"active":true})");
+    ASSERT_TRUE(await(knowledge_actions::createProjectMaterialByContent(
+                          QStringLiteral("p-1"), QStringLiteral("\U0001F600").repeated(9), 2))
+                    .has_value());
+    EXPECT_EQ(server.requestsTo("/im-p/api/v1/project/pkg/create")[1].json()["name"],
+        QStringLiteral("\U0001F600").repeated(8).append(QStringLiteral(".txt")).toStdString());
     EXPECT_FALSE(await(knowledge_actions::createProjectMaterialByContent(QStringLiteral("p-1"), {}, 2)).has_value());
     EXPECT_EQ(toastText(), QStringLiteral("当前无内容"));
 

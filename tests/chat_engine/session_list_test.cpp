@@ -38,8 +38,9 @@ TEST(SessionNames, LoseTheirWhiteSpaceAndKeepTwentyUnits)
     EXPECT_EQ(
         SessionListController::sessionName(QStringLiteral("一二三四五 六七八九十\t一二三四五六七八九十一二三四五")),
         QStringLiteral("一二三四五六七八九十一二三四五六七八九十"));
-    EXPECT_EQ(SessionListController::sessionName(QString(19, QLatin1Char('a')) + QStringLiteral("\U0001F600")),
-        QString(19, QLatin1Char('a')));
+    EXPECT_EQ(
+        SessionListController::sessionName(QString(19, QLatin1Char('a')) + QStringLiteral("\U0001F600\U0001F600")),
+        QString(19, QLatin1Char('a')) + QStringLiteral("\U0001F600"));
 }
 
 TEST_F(SessionList, CreatesOneSessionForTwoQuickCallsAndOpensItInTheWorkspace)

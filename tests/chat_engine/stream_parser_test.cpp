@@ -77,8 +77,10 @@ const std::vector<ParserCase> kParserCases{
         Json{{"content", "未得到程序响应，请重新生成"}, {"type", "error"}}},
     {"FatherAfterAPieceChangesNothing", block(answerEvent("5", "答")) + block({{"event", "father"}, {"log_index", 1}}),
         Json{{"content", "答"}}, "5"},
-    {"AnErrorEndsOnlyItself", block({{"event", "error"}, {"data", "x"}}) + block({{"event", "think"}, {"data", "t"}}),
-        Json{{"content", "错误信息：x"}, {"type", "error"}, {"think", "t"}}},
+    {"AnErrorEndsTheReply",
+        block(answerEvent("5", "前")) + block({{"event", "error"}, {"data", "x"}}) + block(answerEvent("5", "后"))
+            + block({{"event", "think"}, {"data", "t"}}) + block({{"event", "end"}, {"data", {{"content", "全"}}}}),
+        Json{{"content", "错误信息：x"}, {"type", "error"}}, "5"},
     {"ABlockThatIsNoObjectIsSkippedAlone", "data: [1,2]\n\ndata: not json\n\n" + block(answerEvent("6", "好")),
         Json{{"content", "好"}}, "6"},
     {"EndReplacesTheAnswer",

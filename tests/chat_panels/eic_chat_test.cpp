@@ -159,11 +159,11 @@ TEST_F(EicChat, FailuresEndTheAnswerWithTheirText)
         // "father" before any piece: the answer fails.
         {"FatherFirst", devserver::Reply::stream({devserver::streamEvent({{"event", "father"}, {"level_ids", ""}})}),
             Json{{"content", "未得到程序响应，请重新生成"}, {"type", "error"}}},
-        // An "error" event skips only itself: the rest of its chunk ("end" too) applies.
+        // An "error" event ends the reply: what follows in its chunk ("end" too) is dropped.
         {"ErrorInAChunk",
             devserver::Reply::stream({piece + devserver::streamEvent({{"event", "error"}, {"data", "坏了"}})
                 + devserver::streamEvent({{"event", "end"}, {"data", {{"content", "完"}}}})}),
-            Json{{"content", "完"}}},
+            Json{{"content", "错误信息：坏了"}}},
         // Alone, it keeps the answer's type.
         {"ErrorAlone", devserver::Reply::stream({devserver::streamEvent({{"event", "error"}, {"data", "坏了"}})}),
             Json{{"content", "错误信息：坏了"}}},
@@ -280,17 +280,20 @@ TEST_F(EicChat, TheThreeModesSendTheirKeysInOrderAndTakeTheFiles)
     EXPECT_EQ(sentBody()["pid"], "300001");
 }
 
-TEST_F(EicChat, AnEmptyConversationRefusesTheSendAndKeepsTheFiles)
+// A deleted (emptied) conversation takes a new question at the root.
+TEST_F(EicChat, AnEmptyConversationTakesANewQuestion)
 {
     ChatEngine& engine = controller->engine();
     engine.setMessages({});
     engine.inputFiles = Json::array({Json{{"status", "success"}}});
     engine.input = QStringLiteral("问");
     await(engine.sendMsg(SendMode::Normal));
-    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("系统出错，请关闭当前回话并重新进入..."));
-    EXPECT_TRUE(server.requestsTo(QString::fromLatin1(eic_chat::kStreamPath)).isEmpty());
-    EXPECT_EQ(engine.inputFiles.size(), 1u);
-    EXPECT_TRUE(engine.messages().empty());
+    waitForEnd();
+    ASSERT_EQ(server.requestsTo(QString::fromLatin1(eic_chat::kStreamPath)).size(), 1);
+    EXPECT_EQ(sentBody()["pid"], "");
+    EXPECT_EQ(sentBody()["path"], "0");
+    EXPECT_TRUE(engine.inputFiles.empty());
+    ASSERT_EQ(engine.messages().size(), 2);
 }
 
 TEST_F(EicChat, SwitchLoadsTheBranchAndDeletionReloadsOrRefuses)

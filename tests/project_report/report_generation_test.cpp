@@ -94,14 +94,21 @@ TEST_F(ReportTest, TheStreamFillsTheLogAndReloads)
     logic->outlineForm["title"] = "储能电站调研";
     const int trees = int(server.requestsTo(QString::fromLatin1(kTreePath)).size());
     bool sawThinking = false;
+    QString joined; // the placeholder goes with the first piece, never stays before it
     logic->watch(logic, QStringLiteral("outlineView"), [&] {
-        if (logic->isAnswering && !logic->logList.empty() && lastText(logic->logList) == QStringLiteral("思考中..."))
-            sawThinking = true;
+        if (logic->logList.empty())
+            return;
+        const QString text = lastText(logic->logList);
+        if (text == QStringLiteral("思考中..."))
+            sawThinking = sawThinking || logic->isAnswering;
+        else if (text.startsWith(QStringLiteral("思考中...")))
+            joined = text;
     });
     testing_support::await(logic->sendMsgOutline());
     EXPECT_TRUE(logic->isAnswering);
     EXPECT_TRUE(sawThinking);
     ASSERT_TRUE(testing_support::waitUntil([&] { return !logic->isAnswering; }));
+    EXPECT_TRUE(joined.isEmpty()) << joined.toStdString();
     EXPECT_FALSE(logic->isStreaming);
     EXPECT_TRUE(received(QString::fromLatin1(kTreePath), trees + 1));
     ASSERT_TRUE(testing_support::waitUntil([&] { return logic->logList.size() == 4; }));

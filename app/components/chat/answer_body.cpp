@@ -4,13 +4,14 @@
 #include "components/chat/read_only_browser.h"
 #include "components/markdown_editor/safe_link.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
-#include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <spdlog/spdlog.h>
 
@@ -24,7 +25,16 @@ AnswerBody::AnswerBody(int index, CodeCardHost* host, QWidget* parent)
           })
 {
     setUpReadOnlyBrowser(*this);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    // The document's layout follows the width (QTextEdit's own resize); its height is told here.
+    connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
+        if (m_probing)
+            return;
+        m_probedWidth = -1;
+        updateGeometry();
+    });
     setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
     connect(this, &QTextBrowser::anchorClicked, this, &AnswerBody::onAnchor);
     connect(this, &QTextEdit::selectionChanged, this, [this] { emit selectionTextChanged(selectedText()); });
@@ -71,12 +81,30 @@ void AnswerBody::setAllCodeTiles(bool all)
 
 void AnswerBody::setAnswer(const QString& markdown)
 {
-    if (m_rendered && markdown == m_document.markdown())
+    const QByteArray utf8 = markdown.toUtf8();
+    setAnswer(std::string_view(utf8.constData(), size_t(utf8.size())));
+}
+
+void AnswerBody::setAnswer(std::string_view markdownUtf8)
+{
+    const bool extends = m_rendered && markdownUtf8.starts_with(m_source);
+    if (extends && markdownUtf8.size() == m_source.size())
         return;
+    if (extends) {
+        const std::string_view piece = markdownUtf8.substr(m_source.size());
+        m_document.append(QString::fromUtf8(piece.data(), qsizetype(piece.size())));
+        m_source.append(piece);
+    } else {
+        m_source.assign(markdownUtf8);
+        m_document.setMarkdown(QString::fromUtf8(m_source.data(), qsizetype(m_source.size())));
+    }
     m_rendered = true;
-    m_document.setMarkdown(markdown);
+    rendered();
+}
+
+void AnswerBody::rendered()
+{
     m_blocks.resize(size_t(m_document.codeBlockCount()));
-    fitHeight();
     if (!m_host)
         return;
     const auto last
@@ -134,27 +162,37 @@ void AnswerBody::mousePressEvent(QMouseEvent* event)
     QTextBrowser::mousePressEvent(event);
 }
 
-void AnswerBody::resizeEvent(QResizeEvent* event)
+int AnswerBody::shownHeight() const
 {
-    QTextBrowser::resizeEvent(event);
-    fitHeight();
+    return int(std::ceil(document()->size().height())) + frameWidth() * 2 + 2;
 }
 
-void AnswerBody::fitHeight()
+// The document is laid out at the viewport's width by QTextEdit itself; another width (a layout's
+// probe) is laid out once and the document put back.
+int AnswerBody::heightForWidth(int width) const
 {
-    document()->setTextWidth(viewport()->width());
-    const int height = int(document()->size().height()) + frameWidth() * 2 + 2;
-    if (height != this->height())
-        setFixedHeight(height);
-    updateGeometry();
+    const int textWidth = std::max(1, width - frameWidth() * 2);
+    QTextDocument* doc = document();
+    if (int(doc->textWidth()) == textWidth)
+        return shownHeight();
+    if (m_probedWidth == width)
+        return m_probedHeight;
+    m_probing = true;
+    const qreal shown = doc->textWidth();
+    doc->setTextWidth(textWidth);
+    m_probedHeight = shownHeight();
+    doc->setTextWidth(shown);
+    m_probing = false;
+    m_probedWidth = width;
+    return m_probedHeight;
 }
 
 QSize AnswerBody::sizeHint() const
 {
-    return {QTextBrowser::sizeHint().width(), height()};
+    return {QTextBrowser::sizeHint().width(), shownHeight()};
 }
 
 QSize AnswerBody::minimumSizeHint() const
 {
-    return {60, height()};
+    return {60, 0};
 }

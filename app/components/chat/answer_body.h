@@ -1,14 +1,17 @@
 // One read-only Markdown body of an answer (or an expert's pane): code blocks of program code
 // become cards linking to "sandbox:<n>", other code a plain box; links open only through SafeLink;
-// the selection is reported as plain text and Ctrl+C / Meta+C copy it. A growing answer re-lays
-// only its open tail block. The body keeps the code blocks of its document; what a card does
-// belongs to its CodeCardHost. Owned by its card.
+// the selection is reported as plain text and Ctrl+C / Meta+C copy it. A growing answer renders
+// only what is new and re-lays only its open tail block. Its height follows its width
+// (heightForWidth), never its own resize. The body keeps the code blocks of its document; what a
+// card does belongs to its CodeCardHost. Owned by its card.
 #pragma once
 
 #include "components/text_preview/incremental_markdown_document.h"
 
 #include "utils/json_qt.h"
 #include <QTextBrowser>
+#include <string>
+#include <string_view>
 #include <vector>
 
 // The page side of the code cards: told of every card built and of every tap.
@@ -29,8 +32,10 @@ public:
     // Every code element becomes a card, inline code and code of no program language too (the
     // chat panels); set before the first answer.
     void setAllCodeTiles(bool all);
-    // Renders `markdown`; an unchanged text is not rendered again.
+    // Renders `markdown`; an unchanged text is not rendered again, and a text that extends the
+    // one shown renders only what it adds.
     void setAnswer(const QString& markdown);
+    void setAnswer(std::string_view markdownUtf8);
     CodeCardHost* host() const { return m_host; }
     const QString& answer() const { return m_document.markdown(); }
     // The code maps of the body's cards, in order.
@@ -40,6 +45,8 @@ public:
     // The Markdown style of an answer drawn in `font` (the body's own).
     static MarkdownStyle answerStyle(const QFont& font);
 
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -51,11 +58,12 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void onAnchor(const QUrl& url);
-    void fitHeight();
+    void rendered();
+    // The body's height with its document laid out as it is.
+    int shownHeight() const;
     void writeCodeBlock(QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style);
 
     int m_index;
@@ -64,5 +72,10 @@ private:
     std::vector<nlohmann::ordered_json> m_blocks;
     bool m_rendered = false;
     bool m_allCodeTiles = false;
+    std::string m_source; // the Markdown shown, as UTF-8
     IncrementalMarkdownDocument m_document;
+    // The last height asked for another width than the document's (a layout's probe).
+    mutable int m_probedWidth = -1;
+    mutable int m_probedHeight = 0;
+    mutable bool m_probing = false;
 };

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace chat_card {
 
@@ -51,6 +52,24 @@ bool messageCardFlag(const nlohmann::ordered_json& object, const char* key)
     return it != object.end() && it->is_boolean() && it->get<bool>();
 }
 
+// The card's column. The list asks a card's height at the list's whole width, while the card is
+// only as wide as its place (at most kMaxWidth): the height is given for the card's own width, so
+// its bodies are asked at the width their documents are laid out at (another width costs them a
+// whole layout).
+class MessageCardColumn : public QVBoxLayout {
+public:
+    using QVBoxLayout::QVBoxLayout;
+
+    int heightForWidth(int width) const override
+    {
+        const QWidget* card = parentWidget();
+        width = std::min(width, card->maximumWidth());
+        if (card->testAttribute(Qt::WA_Resized))
+            width = std::min(width, card->width());
+        return QVBoxLayout::heightForWidth(width);
+    }
+};
+
 QPushButton* messageCardButton(const QString& text, QWidget* parent)
 {
     auto* button = new QPushButton(text, parent);
@@ -73,7 +92,7 @@ MessageCard::MessageCard(
 {
     setObjectName(QStringLiteral("chatCardItem%1").arg(index));
     setMaximumWidth(chat_card::kMaxWidth);
-    auto* column = new QVBoxLayout(this);
+    auto* column = new MessageCardColumn(this);
     column->setContentsMargins(0, 8, 0, 8);
     const QString role = messageCardText(m_item, "role");
     if (role == QLatin1String("user"))
@@ -81,6 +100,54 @@ MessageCard::MessageCard(
     else if (role == QLatin1String("assistant"))
         buildAnswer(column);
     m_previous = nullptr;
+    m_shape = shape();
+}
+
+namespace {
+
+// A message's content with its text reduced to whether it is empty (what the card's look reads).
+nlohmann::ordered_json messageCardShapeOf(const nlohmann::ordered_json& content)
+{
+    if (!content.is_object())
+        return content;
+    nlohmann::ordered_json shape = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : content.items()) {
+        if (key == "content" && value.is_string())
+            shape[key] = value.get_ref<const std::string&>().empty();
+        else if (key == "expert_msgs" && value.is_array()) {
+            nlohmann::ordered_json& entries = shape[key] = nlohmann::ordered_json::array();
+            for (const auto& entry : value)
+                entries.push_back(messageCardShapeOf(entry));
+        } else
+            shape[key] = value;
+    }
+    return shape;
+}
+
+} // namespace
+
+nlohmann::ordered_json MessageCard::shape() const
+{
+    const auto& message = m_engine.messages().at(m_index);
+    nlohmann::ordered_json shape = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : message.items())
+        shape[key] = key == "content" ? messageCardShapeOf(value) : value;
+    shape["(answering)"] = m_engine.isAnswering();
+    shape["(waiting)"] = m_engine.isWaiting();
+    shape["(last)"] = m_index == m_engine.messages().size() - 1;
+    return shape;
+}
+
+bool MessageCard::takeTexts(const chat_card::ViewState& state)
+{
+    if (!(state == m_state) || !m_engine.messages().contains(m_index) || shape() != m_shape)
+        return false;
+    const auto& message = m_engine.messages().at(m_index);
+    for (const auto& [key, body] : m_bodies) {
+        const auto& text = message.at(m_bodyTexts.at(key));
+        body->setAnswer(std::string_view(text.get_ref<const std::string&>()));
+    }
+    return true;
 }
 
 void MessageCard::enterEvent(QEnterEvent* event)
@@ -162,7 +229,8 @@ void MessageCard::buildQuestion(QBoxLayout* column)
     column->addWidget(actionBar(true), 0, Qt::AlignRight);
 }
 
-QWidget* MessageCard::body(const nlohmann::ordered_json& content, const QString& key)
+QWidget* MessageCard::body(
+    const nlohmann::ordered_json& content, const QString& key, const nlohmann::ordered_json::json_pointer& at)
 {
     const bool missing = !content.is_object() || !content.contains("content") || !content["content"].is_string();
     const bool empty = missing || content["content"].get_ref<const std::string&>().empty();
@@ -191,14 +259,16 @@ QWidget* MessageCard::body(const nlohmann::ordered_json& content, const QString&
         view->setAllCodeTiles(m_state.allCodeTiles);
     }
     m_bodies[key] = view;
-    view->setAnswer(QString::fromStdString(content["content"].get<std::string>()));
+    m_bodyTexts[key] = at / "content";
+    view->setAnswer(std::string_view(content["content"].get_ref<const std::string&>()));
     connect(view, &AnswerBody::selectionTextChanged, this, &MessageCard::selectionTextChanged);
     return view;
 }
 
 void MessageCard::buildAnswer(QBoxLayout* column)
 {
-    const auto content = m_item.contains("content") ? m_item["content"] : nlohmann::ordered_json();
+    static const nlohmann::ordered_json none;
+    const auto& content = m_item.contains("content") ? m_item["content"] : none;
     if (m_item.value("answer_type", 0) == 2 && content.is_object() && content.contains("expert_msgs")
         && content["expert_msgs"].is_array() && !content["expert_msgs"].empty())
         addExpertPanes(column, content["expert_msgs"]);
@@ -213,7 +283,7 @@ void MessageCard::buildAnswer(QBoxLayout* column)
     }
 
     auto* row = new QHBoxLayout;
-    row->addWidget(body(content, QStringLiteral("answer")), 1);
+    row->addWidget(body(content, QStringLiteral("answer"), nlohmann::ordered_json::json_pointer("/content")), 1);
     if (m_isLast && m_engine.isWaiting()) {
         auto* hint = new QLabel(QStringLiteral("(项目资料较多时思考时间较长)... ◠"), this);
         hint->setObjectName(QStringLiteral("waitingHint"));
@@ -231,7 +301,9 @@ void MessageCard::addExpertPanes(QBoxLayout* column, const nlohmann::ordered_jso
     auto* row = new QHBoxLayout;
     row->setSpacing(10);
     int i = 0;
+    int at = -1;
     for (const auto& entry : entries) {
+        ++at;
         if (!entry.is_object())
             continue;
         const QString colour = chat_card::kExpertColors[i % chat_card::kExpertColors.size()];
@@ -256,7 +328,8 @@ void MessageCard::addExpertPanes(QBoxLayout* column, const nlohmann::ordered_jso
         scroll->setFixedHeight(chat_card::kExpertPaneHeight);
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
-        scroll->setWidget(body(entry, QStringLiteral("expert%1").arg(i)));
+        scroll->setWidget(body(entry, QStringLiteral("expert%1").arg(i),
+            nlohmann::ordered_json::json_pointer("/content/expert_msgs/" + std::to_string(at))));
         paneColumn->addWidget(scroll);
         row->addWidget(pane, 1);
         ++i;
@@ -318,7 +391,8 @@ QWidget* MessageCard::actionBar(bool question)
     const bool hovered = m_state.hoverIndex == m_index && m_state.itemHover;
     bar->setVisible(
         chat_card::actionBarVisible(m_engine.isAnswering(), m_isLast, hovered, question, m_item.value("edit", false)));
-    const auto content = m_item.contains("content") ? m_item["content"] : nlohmann::ordered_json();
+    static const nlohmann::ordered_json none;
+    const auto& content = m_item.contains("content") ? m_item["content"] : none;
     const QString text = content.is_object() ? messageCardText(content, "content") : QString();
     if (question) {
         auto* edit = messageCardButton(QStringLiteral("编辑"), bar);

@@ -39,6 +39,8 @@ struct ViewState {
     bool addToBody = false; // answers offer "添加到正文" first (the report chat)
     bool remakeNeedsExpertInfo = false; // "重新生成" only on an answer with an empty `expert_info` list
     QStringList greetingQuestions; // the chosen expert's questions under the greeting (`noRemake`)
+
+    bool operator==(const ViewState&) const = default;
 };
 
 // The action bar shows after a reply on the last card, and on hover (not on a question in edit).
@@ -57,6 +59,9 @@ public:
         MessageCard* previous = nullptr);
 
     int index() const { return m_index; }
+    // Takes the message's new texts into its Markdown bodies when nothing else of the card changed
+    // (a streamed piece); false when the card must be built again.
+    bool takeTexts(const chat_card::ViewState& state);
 
 signals:
     void copyRequested(const QString& text);
@@ -82,8 +87,12 @@ private:
     void addExpertPanes(QBoxLayout* column, const nlohmann::ordered_json& entries);
     void addRecommendations(QBoxLayout* column);
     void addGreetingQuestions(QBoxLayout* column);
-    // The body of `content` under `key` ("answer", "expert<i>").
-    QWidget* body(const nlohmann::ordered_json& content, const QString& key);
+    // The body of `content` under `key` ("answer", "expert<i>"); `at` is where `content` sits in
+    // the message.
+    QWidget* body(
+        const nlohmann::ordered_json& content, const QString& key, const nlohmann::ordered_json::json_pointer& at);
+    // The card's look apart from the texts of its Markdown bodies.
+    nlohmann::ordered_json shape() const;
     QWidget* actionBar(bool question);
     void addBranchArrows(QBoxLayout* row, bool question);
 
@@ -94,4 +103,6 @@ private:
     bool m_isLast = false;
     MessageCard* m_previous = nullptr; // only while building
     std::map<QString, AnswerBody*> m_bodies;
+    std::map<QString, nlohmann::ordered_json::json_pointer> m_bodyTexts; // where each body's text sits
+    nlohmann::ordered_json m_shape;
 };

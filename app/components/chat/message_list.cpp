@@ -118,6 +118,9 @@ void MessageList::retire(MessageCard* card)
 void MessageList::rebuildCard(int index)
 {
     MessageCard* old = m_cards[size_t(index)];
+    if (old && old->takeTexts(m_state))
+        return; // a streamed piece: only the bodies' texts changed
+
     auto* card = new MessageCard(m_engine, index, m_state, m_content, old);
     if (old) {
         m_column->replaceWidget(old, card);

@@ -1,8 +1,9 @@
 // The message list of a chat: one MessageCard per message of the engine, in a scroll area whose
 // bar is always shown. Cards are built from the last one up to the view and the cache extent above
 // it (panel_layout); a spacer of estimated height stands for the older messages, whose cards are
-// built as the view scrolls up to them. A change with update ids rebuilds only those cards
-// ("chatCardItem<i>"); a change without ids, or one that changed the number of messages, rebuilds
+// built as the view scrolls up to them. A change with update ids updates only those cards
+// ("chatCardItem<i>"): a card whose look stays takes the new texts in place (a streamed piece), any
+// other is built again; a change without ids, or one that changed the number of messages, rebuilds
 // the list. Only the user's own scrolling sets `userScrolled` (the engine's ScrollFollower watches
 // the bar).
 #pragma once

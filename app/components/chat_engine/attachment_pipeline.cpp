@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageReader>
 #include <QMimeData>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -24,6 +25,7 @@
 namespace {
 
 const QString kPastedImageName = QStringLiteral("截图.png");
+const QString kUnreadablePicture = QStringLiteral("图片无法读取");
 
 nlohmann::ordered_json emptyUploadForm()
 {
@@ -118,8 +120,11 @@ void AttachmentPipeline::pasteImg()
         return;
     }
     const QImage image = qvariant_cast<QImage>(data->imageData());
-    if (image.isNull())
+    if (image.isNull()) {
+        if (data->hasImage())
+            Overlay::instance().showToast(kUnreadablePicture);
         return;
+    }
     const QString path = pastedImagePath();
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly) || !image.save(&out, "PNG") || !out.commit())
@@ -136,7 +141,7 @@ QCoro::Task<UploadResult> AttachmentPipeline::uploadAvatar(QString path)
     QPointer<AttachmentPipeline> self(this);
     Overlay::instance().showLoading(QStringLiteral("上传中..."), Overlay::Mask::Dark);
     if (ImageUtils::isImageFile(path) && !ImageUtils::checkImageDimensions(path))
-        co_return UploadResult::failure(QStringLiteral("图片过大或无法读取"));
+        co_return UploadResult::failure(QImageReader(path).canRead() ? QStringLiteral("图片过大") : kUnreadablePicture);
     nlohmann::ordered_json request{{"suffix", suffix}, {"method", "post"}};
     MinioPreModel form;
     try {
@@ -162,7 +167,8 @@ QCoro::Task<void> AttachmentPipeline::createProjectMaterial(QString name, QStrin
         co_return;
     dismissLoading();
     if (!uploaded.url || uploaded.url->isEmpty()) {
-        Overlay::instance().showToast(QStringLiteral("上传失败"));
+        Overlay::instance().showToast(
+            uploaded.error == kUnreadablePicture ? kUnreadablePicture : QStringLiteral("上传失败"));
         co_return;
     }
     Overlay::instance().showLoading(QStringLiteral("添加中..."), Overlay::Mask::Dark);

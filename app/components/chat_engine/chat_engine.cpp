@@ -54,18 +54,19 @@ void ChatEngine::setMessages(std::vector<Json> messages)
 {
     abortReply();
     m_messages.replace(std::move(messages));
+    refresh();
 }
 
 void ChatEngine::appendMessage(Json message)
 {
     m_messages.append(std::move(message));
+    refresh();
 }
 
 QCoro::Task<void> ChatEngine::getHistoryList()
 {
     std::vector<Json> shown = m_messages.all();
     setMessages({});
-    refresh();
     if (!m_config.loadHistory)
         co_return;
     QPointer<ChatEngine> self(this);
@@ -78,7 +79,6 @@ QCoro::Task<void> ChatEngine::getHistoryList()
     if (!self)
         co_return;
     setMessages(std::move(list));
-    refresh();
     m_scroll.scrollToBottom();
 }
 
@@ -97,7 +97,6 @@ QCoro::Task<void> ChatEngine::switchHistoryList(QString path)
     if (!self)
         co_return;
     setMessages(std::move(list));
-    refresh();
     if (m_config.scrollAfterSwitch)
         m_scroll.scrollToBottom();
 }
@@ -126,8 +125,10 @@ void ChatEngine::changeContent(int index, const QString& text)
 
 void ChatEngine::setContentText(int index, const QString& text)
 {
-    if (m_messages.contains(index))
-        m_messages.setContentField(index, "content", text);
+    if (!m_messages.contains(index))
+        return;
+    m_messages.setContentField(index, "content", text);
+    refresh({m_config.rebuildId(index)});
 }
 
 void ChatEngine::abortReply()
@@ -177,17 +178,25 @@ void ChatEngine::applyPushedEvent(const Json& event)
 {
     if (m_replyKind != ReplyKind::Socket)
         return; // no reply of this list is waiting for the socket
-    const bool unanswered = answerText() == kThinkingText;
+    const bool unanswered = answerTextView() == chat_stream::kThinkingText;
     applyResult(chat_stream::applyEvent(std::move(m_state), event), true);
     if (m_config.fatherEndsUnanswered && unanswered && event.value("event", Json()) == "father"
-        && answerText() != kThinkingText)
+        && answerTextView() != chat_stream::kThinkingText)
         endBusy();
 }
 
 void ChatEngine::onChunk(const QByteArray& chunk)
 {
+    QPointer<ChatEngine> self(this);
     applyResult(
         chat_stream::applyChunk(std::move(m_state), std::string_view(chunk.constData(), size_t(chunk.size()))), false);
+    if (!self)
+        return;
+    if (m_state.ended && m_stream) { // the server's "error" ends the reply: the rest is not read
+        abortReply();
+        endReply();
+        return;
+    }
     if (m_state.broken && m_stream) { // not UTF-8: the answer shows the stream error
         m_stream->abort();
         emit replyFailed(answerText());
@@ -235,7 +244,7 @@ void ChatEngine::onStreamFailed(const ErrorEntity& error)
         m_replyKind = ReplyKind::None;
 }
 
-QString ChatEngine::answerText() const
+std::string_view ChatEngine::answerTextView() const
 {
     if (!m_messages.contains(m_state.answerIndex))
         return {};
@@ -244,7 +253,14 @@ QString ChatEngine::answerText() const
     if (content == answer.end() || !content->is_object())
         return {};
     const auto text = content->find("content");
-    return text != content->end() && text->is_string() ? QString::fromStdString(text->get<std::string>()) : QString();
+    return text != content->end() && text->is_string() ? std::string_view(text->get_ref<const std::string&>())
+                                                       : std::string_view();
+}
+
+QString ChatEngine::answerText() const
+{
+    const std::string_view text = answerTextView();
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
 }
 
 void ChatEngine::failAnswer(const std::string& text)

@@ -52,6 +52,7 @@ public:
 
     const ChatEngineConfig& config() const { return m_config; }
     const MessageStore& messages() const { return m_messages; }
+    // Every change of the list below is told once through `changed`.
     // Replaces the shown list; a running reply is aborted first (it belongs to the old list).
     void setMessages(std::vector<nlohmann::ordered_json> messages);
     // Appends a message that is no reply (an expert's greeting).
@@ -140,6 +141,7 @@ private:
     void applyResult(chat_stream::ChunkResult result, bool socket);
     void failAnswer(const std::string& text);
     QString answerText() const; // the running reply's answer text
+    std::string_view answerTextView() const; // the same in the store, as UTF-8
     void endReply();
     void refresh(const QStringList& ids = {}) { emit changed(ids); }
 

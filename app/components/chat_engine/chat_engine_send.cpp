@@ -133,7 +133,9 @@ std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& ar
     request.expertId = source.expertId;
     request.model = source.requestModel();
     request.guide = mode == SendMode::Normal ? args.guide : 0;
-    if (m_config.checkParentIds
+    // An empty list (a new or reset chat) starts at the root: there is no parent to check.
+    const bool atRoot = mode == SendMode::Normal && m_messages.empty();
+    if (m_config.checkParentIds && !atRoot
         && (request.pid.size() < kShortestSoundIdLength || request.path.size() < kShortestSoundIdLength)) {
         sendToast(QStringLiteral("系统出错，请关闭当前回话并重新进入..."));
         return std::nullopt;

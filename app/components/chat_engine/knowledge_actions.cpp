@@ -13,8 +13,8 @@ namespace knowledge_actions {
 
 namespace {
 
-constexpr qsizetype kMaterialNameUnits = 8;
-constexpr qsizetype kSessionNameUnits = 15;
+constexpr qsizetype kMaterialNameCharacters = 8;
+constexpr qsizetype kSessionNameCharacters = 15;
 constexpr int kImTextContentType = 101;
 
 QString knowledgeText(const nlohmann::ordered_json& record, const char* key)
@@ -27,7 +27,7 @@ QString knowledgeText(const nlohmann::ordered_json& record, const char* key)
 
 QString materialName(const QString& text)
 {
-    return leftWholeUnits(text, kMaterialNameUnits) + QStringLiteral(".txt");
+    return leftCharacters(text, kMaterialNameCharacters) + QStringLiteral(".txt");
 }
 
 QString codeExtension(const QString& type)
@@ -38,7 +38,7 @@ QString codeExtension(const QString& type)
 QCoro::Task<bool> updateSessionName(QString sessionId, QString name, QString mode)
 {
     if (mode != QLatin1String("all"))
-        name = leftWholeUnits(name, kSessionNameUnits);
+        name = leftCharacters(name, kSessionNameCharacters);
     nlohmann::ordered_json body{{"id", sessionId}, {"name", name}};
     try {
         co_return co_await ProjectMaterialAPI::updateSession(std::move(body));

@@ -77,7 +77,7 @@ void applyQuestion(ChunkResult& out, const Json& event)
         const Json& record = streamMember(streamMember(event, "data"), "data");
         if (!record.is_object())
             return; // nothing to apply: the block is skipped alone
-        out.mutations.push_back(EndAnswer{record});
+        out.mutations.emplace_back(EndAnswer{record});
         noteRebuildIndex(out.rebuild, out.state.answerIndex);
         return;
     }
@@ -86,7 +86,7 @@ void applyQuestion(ChunkResult& out, const Json& event)
         data = Json::object();
     if (streamMember(data, "content") == Json(kTemplateQuestionInput))
         data["content"] = kTemplateQuestionShown;
-    out.mutations.push_back(SetQuestion{std::move(data), messageFields(event, out.state, true)});
+    out.mutations.emplace_back(SetQuestion{std::move(data), messageFields(event, out.state, true)});
     noteRebuildIndex(out.rebuild, out.state.answerIndex - 1);
 }
 
@@ -116,13 +116,13 @@ void applyAnswerPiece(ChunkResult& out, const Json& event)
         data[state.pieceEmptiesKey] = "";
     piece.fields = messageFields(event, state, false);
     piece.data = std::move(data);
-    out.mutations.push_back(std::move(piece));
+    out.mutations.emplace_back(std::move(piece));
     noteRebuildIndex(out.rebuild, state.answerIndex);
 }
 
 void applyFather(ChunkResult& out, const Json& event)
 {
-    out.mutations.push_back(FailUnanswered{});
+    out.mutations.emplace_back(FailUnanswered{});
     noteRebuildIndex(out.rebuild, out.state.answerIndex);
     if (!out.state.fatherUpdatesParent)
         return;
@@ -133,7 +133,7 @@ void applyFather(ChunkResult& out, const Json& event)
     const qint64 parent = (ownIndex ? qint64(out.state.sendIndex) : logIndex.get<qint64>()) - 1;
     if (parent < 0 || parent > std::numeric_limits<int>::max())
         return; // outside any list: ignored
-    out.mutations.push_back(SetLevelIds{int(parent), streamText(streamMember(event, "level_ids"))});
+    out.mutations.emplace_back(SetLevelIds{int(parent), streamText(streamMember(event, "level_ids"))});
     noteRebuildIndex(out.rebuild, int(parent));
 }
 
@@ -145,7 +145,7 @@ void applyNamedEvent(ChunkResult& out, const Json& event)
     const bool socket = state.pieceMode == PieceMode::Replace;
     if (name == "think") {
         const std::string text = socket ? streamText(streamMember(data, "think")) : streamText(data);
-        out.mutations.push_back(AppendThink{text, socket && state.thinkReplaces});
+        out.mutations.emplace_back(AppendThink{text, socket && state.thinkReplaces});
         if (!socket)
             state.think += text;
         noteRebuildIndex(out.rebuild, state.answerIndex);
@@ -155,7 +155,7 @@ void applyNamedEvent(ChunkResult& out, const Json& event)
         else
             applyAnswerPiece(out, event);
     } else if (name == "end") {
-        out.mutations.push_back(EndAnswer{data.is_object() ? data : Json::object()});
+        out.mutations.emplace_back(EndAnswer{data.is_object() ? data : Json::object()});
         noteRebuildIndex(out.rebuild, state.answerIndex);
         if (socket) {
             state.waiting = false;
@@ -165,8 +165,9 @@ void applyNamedEvent(ChunkResult& out, const Json& event)
         applyFather(out, event);
     } else if (name == "error") {
         std::string text = "错误信息：" + streamText(data);
+        state.ended = true;
         out.effects.errorEvents.push_back(text);
-        out.mutations.push_back(FailAnswer{std::move(text), state.errorSetsType});
+        out.mutations.emplace_back(FailAnswer{std::move(text), state.errorSetsType});
         noteRebuildIndex(out.rebuild, state.answerIndex);
         if (socket) {
             state.waiting = false;
@@ -195,7 +196,7 @@ ChunkResult failStream(ChunkResult out, std::string text)
 {
     out.state.broken = true;
     out.state.waiting = false;
-    out.mutations.push_back(FailAnswer{std::move(text)});
+    out.mutations.emplace_back(FailAnswer{std::move(text)});
     noteRebuildIndex(out.rebuild, out.state.answerIndex);
     ++out.effects.refreshes;
     return out;
@@ -218,7 +219,8 @@ std::string requestFailedText(std::string_view reason)
 ChunkResult applyEvent(StreamState state, const Json& event)
 {
     ChunkResult out{std::move(state), {}, {}, {}};
-    applyNamedEvent(out, event);
+    if (!out.state.ended)
+        applyNamedEvent(out, event);
     return out;
 }
 
@@ -230,6 +232,8 @@ ChunkResult applyChunk(StreamState state, std::string_view chunk)
     std::string text;
     const bool valid = out.state.decoder.decode(chunk, text);
     out.state.blocks.feed(text, [&](std::string_view block) {
+        if (out.state.ended)
+            return;
         if (auto event = streamBlockEvent(block))
             applyNamedEvent(out, *event);
     });

@@ -33,6 +33,7 @@ struct StreamState {
     Utf8StreamDecoder decoder; // bytes of a character cut by the network wait here
     TextSplitter blocks{"\n\n"}; // the unfinished block waits here
     bool broken = false; // the body was not UTF-8: nothing more is read
+    bool ended = false; // an "error" event ended the reply: later pieces are dropped
     // Rules that differ between the chat panels (ChatEngineConfig).
     bool errorSetsType = true; // an "error" event marks the answer's content.type "error"
     bool fatherUpdatesParent = false; // "father" gives its level_ids to messages[index - 1]
@@ -93,12 +94,14 @@ struct ChunkResult {
 };
 
 // Feeds one chunk of a streamed body: completes the blocks it ends and applies each one alone. A
-// block that is no JSON object is skipped; an "error" block ends only itself. Malformed UTF-8
-// makes the answer "流错误：…" and stops the reading.
+// block that is no JSON object is skipped; an "error" block ends the reply (the blocks after it
+// are dropped, however the body was cut). Malformed UTF-8 makes the answer "流错误：…" and stops
+// the reading.
 ChunkResult applyChunk(StreamState state, std::string_view chunk);
 // The body has ended: a character left unfinished is a stream error.
 ChunkResult finishBody(StreamState state);
-// Applies one event (a parsed block, or the event of a socket frame) by its "event" name.
+// Applies one event (a parsed block, or the event of a socket frame) by its "event" name; nothing
+// after an "error".
 ChunkResult applyEvent(StreamState state, const Json& event);
 
 // The text of a stream error, a failed request and a refused socket request.

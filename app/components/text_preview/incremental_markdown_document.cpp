@@ -24,38 +24,38 @@ bool isBlankLine(QStringView line)
     return line.trimmed().isEmpty();
 }
 
-// The run of fence marks a line starts with (after at most three spaces), or none.
-std::optional<MarkdownFence> fenceRun(QStringView line)
+// The run of fence marks a line starts with (after at most three spaces); length 0 when none.
+MarkdownFence fenceRun(QStringView line)
 {
     const qsizetype indent = leadingSpaces(line);
     if (indent > 3 || indent >= line.size() || (line[indent] != u'`' && line[indent] != u'~'))
-        return std::nullopt;
+        return {};
     const QChar mark = line[indent];
     qsizetype end = indent;
     while (end < line.size() && line[end] == mark)
         ++end;
     if (end - indent < 3)
-        return std::nullopt;
+        return {};
     return MarkdownFence{mark, end - indent};
 }
 
 bool opensFence(QStringView line, MarkdownFence& fence)
 {
-    const auto run = fenceRun(line);
-    if (!run)
+    const MarkdownFence run = fenceRun(line);
+    if (run.length == 0)
         return false;
     // A backtick fence's info text holds no backtick.
-    if (run->mark == u'`' && line.sliced(leadingSpaces(line) + run->length).contains(u'`'))
+    if (run.mark == u'`' && line.sliced(leadingSpaces(line) + run.length).contains(u'`'))
         return false;
-    fence = *run;
+    fence = run;
     return true;
 }
 
 bool closesFence(QStringView line, const MarkdownFence& fence)
 {
-    const auto run = fenceRun(line);
-    return run && run->mark == fence.mark && run->length >= fence.length
-        && isBlankLine(line.sliced(leadingSpaces(line) + run->length));
+    const MarkdownFence run = fenceRun(line);
+    return run.length > 0 && run.mark == fence.mark && run.length >= fence.length
+        && isBlankLine(line.sliced(leadingSpaces(line) + run.length));
 }
 
 // The length of a list marker ("-", "+", "*", "1." or "1)" and a space or the line's end) at the
@@ -93,7 +93,7 @@ bool mayDefineLinkReference(QStringView line)
 std::optional<qsizetype> markdown_blocks::openTailStart(QStringView text, qsizetype from)
 {
     qsizetype tail = from;
-    MarkdownFence fence; // length 0 outside a fence
+    MarkdownFence fence; // the open fence; length 0 outside one
     bool afterBlank = false;
     for (qsizetype start = from; start < text.size();) {
         qsizetype end = text.indexOf(u'\n', start);
@@ -183,6 +183,21 @@ void IncrementalMarkdownDocument::setMarkdown(const QString& markdown)
     m_markdown = markdown;
     if (!extendsClosed)
         reset();
+    layOutTail();
+}
+
+void IncrementalMarkdownDocument::append(QStringView piece)
+{
+    if (piece.isEmpty() && m_shown)
+        return;
+    m_shown = true;
+    m_markdown += piece;
+    layOutTail();
+}
+
+void IncrementalMarkdownDocument::layOutTail()
+{
+    const QString& markdown = m_markdown;
     auto tail = markdown_blocks::openTailStart(markdown, m_closedLength);
     if (!tail) {
         reset();

@@ -40,6 +40,8 @@ public:
     }
     // Shows `markdown`; an unchanged text lays out nothing.
     void setMarkdown(const QString& markdown);
+    // Shows the text followed by `piece`, without reading the text again.
+    void append(QStringView piece);
     const QString& markdown() const { return m_markdown; }
     // Code blocks (and inline code spans given to a builder) written so far: while a builder runs,
     // the number before its element; afterwards, the document's.
@@ -49,6 +51,8 @@ public:
 
 private:
     void reset();
+    // Lays out m_markdown after the closed blocks kept.
+    void layOutTail();
     // Drops the layout of the open tail: the document ends with the closed blocks again.
     void dropTail();
     void render(const QString& markdown);

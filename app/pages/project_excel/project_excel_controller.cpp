@@ -99,7 +99,6 @@ QCoro::Task<void> ProjectExcelController::switchConversation(QString id)
     if (!self || serial != m_switchSerial)
         co_return;
     m_engine->setMessages(sheetMessages(records));
-    update();
     m_engine->scroll().scrollToBottom();
 }
 
@@ -136,7 +135,6 @@ QCoro::Task<void> ProjectExcelController::deleteConversation(QString id)
     ++m_switchSerial;
     setCurrent(QString());
     m_engine->setMessages({});
-    update();
 }
 
 QCoro::Task<void> ProjectExcelController::editConversationName(QString id, QString name)

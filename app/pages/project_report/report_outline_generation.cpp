@@ -294,7 +294,7 @@ void ProjectReportLogic::applyOutlineEvent(const Json& event)
             }
         } else {
             QString text = content.value("content", QString());
-            if (text == QLatin1String(kThinkingText))
+            if (text == QString::fromUtf8(kThinkingText))
                 text.clear();
             content["content"] = text + piece;
             content["think"] = m_collectedThink;

@@ -61,8 +61,6 @@ ExpertChatView::ExpertChatView(const QString& projectId, QWidget* parent)
     m_controller->watch(this, kExpertChatView, [this] { refresh(); });
     m_controller->watch(this, kExpertStripId, [this] { refreshExpertBox(); });
     m_controller->watch(this, kExpertHeaderId, [this] { refreshHeader(); });
-    // The list follows the engine itself; this is the controller's own change (the greeting).
-    m_controller->watch(this, QStringLiteral("chatContent"), [this] { m_body->list()->rebuild(); });
     m_controller->watch(this, [this] { m_body->refreshFiles(); });
     m_controller->initState(projectId);
     refresh();

@@ -108,7 +108,6 @@ void ExpertChatViewController::expertChange(const QString& id)
     if (messages.size() == 1 && !expertDesc.isEmpty())
         engine().appendMessage(greetingFrom(messages.at(0)));
     update({QStringLiteral("chatView")});
-    update({QStringLiteral("chatContent")});
 }
 
 void ExpertChatViewController::expertMsg(const QString& question)

@@ -157,7 +157,6 @@ ChatView::ChatView(ProjectReportLogic& logic, QWidget* parent)
 
     m_controller->watch(this, kChatViewId, [this] { refresh(); });
     m_controller->watch(this, [this] { refresh(); });
-    m_controller->watch(this, QStringLiteral("chatContent"), [this] { m_list->rebuild(); });
     m_controller->watch(this, QStringLiteral("modelView"), [this] { refreshSources(); });
     m_controller->watch(this, QStringLiteral("expertView"), [this] { refreshSources(); });
     m_controller->watch(this, QStringLiteral("expertSwitchView"), [this] { refreshSources(); });

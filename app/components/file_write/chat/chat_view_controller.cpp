@@ -314,7 +314,6 @@ QCoro::Task<bool> ChatViewController::switchExpertPost(QString expertId)
         {"id", "content", "level_ids", "ex", "path", "pid", "answer_type", "expert_ids", "expert_info"})
         message[key] = reportChatField(data, key);
     engine().appendMessage(std::move(message));
-    update({QStringLiteral("chatContent")});
     engine().scroll().scrollToBottom();
     co_return true;
 }
@@ -361,7 +360,6 @@ void ChatViewController::showSandboxChange(bool open)
 void ChatViewController::clearLogList()
 {
     engine().setMessages({});
-    update({QStringLiteral("chatContent")});
 }
 
 void ChatViewController::stopAnswering()

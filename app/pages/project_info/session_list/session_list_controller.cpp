@@ -189,7 +189,7 @@ void SessionListController::openExpertChange(bool on)
 QString SessionListController::sessionName(const QString& text)
 {
     static const QRegularExpression blanks(QStringLiteral("[\\n\\r\\s]+"));
-    return leftWholeUnits(text.trimmed().remove(blanks), kSessionNameUnits);
+    return leftCharacters(text.trimmed().remove(blanks), kSessionNameCharacters);
 }
 
 QCoro::Task<void> SessionListController::addSession(std::optional<QString> analysis)

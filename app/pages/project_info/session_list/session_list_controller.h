@@ -23,7 +23,7 @@ class SessionListController : public Controller, public ComposerModels {
     Q_OBJECT
 public:
     static constexpr int kCollapsedLength = 2;
-    static constexpr qsizetype kSessionNameUnits = 20;
+    static constexpr qsizetype kSessionNameCharacters = 20;
 
     explicit SessionListController(QObject* parent = nullptr);
 
