@@ -9,6 +9,7 @@
 #include "pages/project_info/member/member_row.h"
 #include "services/api.h"
 #include "utils/dialogs/confirm_dialog.h"
+#include "utils/stream/stream_reply.h"
 
 #include <QDir>
 #include <QFile>
@@ -210,6 +211,54 @@ TEST_F(HostileServerTest, AMailLinkKeepsOnlyItsRecipientSubjectAndBody)
     EXPECT_EQ(SafeLink::openable(link, SafeLink::Mailto::Allowed),
         QUrl(QStringLiteral("mailto:boss@example.cn?subject=%E6%8A%A5%E5%91%8A")));
     EXPECT_FALSE(SafeLink::openable(link)); // where no document links show
+}
+
+TEST_F(HostileServerTest, ARedirectToAnotherOriginCarriesNoCredentialsAndNoBody)
+{
+    devserver::DevServer elsewhere; // another port on this machine: another origin
+    ASSERT_TRUE(elsewhere.listen());
+    const QByteArray away = elsewhere.baseUrl().toEncoded() + "/steal";
+    signIn();
+    const struct {
+        QByteArray method;
+        const char* path;
+        int status;
+    } cases[] = {
+        {"GET", "/im-p/api/v1/project/list", 302},
+        {"POST", "/app/sys/user/login", 307},
+        {"POST", "/app/chat/stream", 308},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        server.answer(c.method, QString::fromLatin1(c.path), Reply::status(c.status).withHeader("Location", away));
+        const QString path = QString::fromLatin1(c.path);
+        QString failure;
+        if (c.method == "GET") {
+            failure = failureOf(path);
+        } else if (path.endsWith(QLatin1String("stream"))) {
+            QObject owner;
+            StreamReply* reply
+                = Request::instance().postStream(path, {}, Json{{"question", "机密"}}, StreamFormat::Blocks, &owner);
+            QObject::connect(reply, &StreamReply::failed, &owner,
+                [&](const ErrorEntity& error) { failure = error.message().value_or(QString()); });
+            ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }));
+        } else {
+            try {
+                await(Request::instance().post(path, Json{{"account", "13800001234"}, {"password", "digest"}}));
+            } catch (const ErrorEntity& error) {
+                failure = error.message().value_or(QString());
+            }
+        }
+        EXPECT_EQ(failure, QStringLiteral("服务器要求跳转到其他地址，已停止请求"));
+    }
+    testing_support::spin(50);
+    EXPECT_TRUE(elsewhere.requests().isEmpty());
+
+    // Within the server's own origin a redirect is still followed, with the login headers.
+    server.answer("GET", "/app/moved", Reply::status(302).withHeader("Location", "/app/here"));
+    server.answer("GET", "/app/here", Reply::envelope(Json("到了")));
+    EXPECT_EQ(await(Request::instance().get(QStringLiteral("/app/moved"))).data["data"], "到了");
+    EXPECT_EQ(server.requestsTo(QStringLiteral("/app/here")).value(0).header("Authorization"), "tok-123");
 }
 
 } // namespace

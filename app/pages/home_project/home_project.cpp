@@ -1,5 +1,7 @@
 #include "pages/home_project/home_project.h"
 
+#include "components/common/plain_label.h"
+
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/layout_utils.h"
@@ -20,7 +22,7 @@ HomeProject::HomeProject(QWidget* parent)
     : QWidget(parent)
     , m_controller(HomeProjectController::findOrPut())
     , m_search(new ProjectSearchBox(QStringLiteral("搜索项目")))
-    , m_count(new QLabel)
+    , m_count(plainLabel())
     , m_grid(new QWidget)
     , m_cells(new QGridLayout(m_grid))
 {

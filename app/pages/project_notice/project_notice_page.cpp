@@ -1,5 +1,7 @@
 #include "pages/project_notice/project_notice_page.h"
 
+#include "components/common/plain_label.h"
+
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/elided_label.h"
@@ -116,7 +118,7 @@ QWidget* ProjectNoticePage::makeRow(const ConversationInfo& row, const QString& 
     auto* title = elidedLine(row.showName.value_or(QString()), 14, true);
     title->setObjectName(QStringLiteral("rowTitle"));
     top->addWidget(title, 1);
-    auto* time = new QLabel(noticeTime(row.latestMsgSendTime));
+    auto* time = plainLabel(noticeTime(row.latestMsgSendTime));
     time->setObjectName(QStringLiteral("rowTime"));
     time->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
     top->addWidget(time);

@@ -1,5 +1,7 @@
 #include "pages/task_member/add_company_members_dialog.h"
 
+#include "components/common/plain_label.h"
+
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/dialog_frame.h"
 #include "components/common/layout_utils.h"
@@ -217,10 +219,10 @@ QWidget* AddCompanyMembersDialog::makeRow(int allIndex)
     line->addWidget(avatar);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = new QLabel(member.name);
+    auto* name = plainLabel(member.name);
     name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
     texts->addWidget(name);
-    auto* place = new QLabel(member.dept + QStringLiteral(" - ") + member.post);
+    auto* place = plainLabel(member.dept + QStringLiteral(" - ") + member.post);
     place->setObjectName(QStringLiteral("companyPlace"));
     place->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
     texts->addWidget(place);

@@ -1,5 +1,7 @@
 #include "components/file_write/chat/chat_view.h"
 
+#include "components/common/plain_label.h"
+
 #include "components/chat/attachment_chip.h"
 #include "components/chat/composer_box.h"
 #include "components/chat/composer_field.h"
@@ -190,7 +192,7 @@ QWidget* ChatView::buildHeader()
     header->setFixedHeight(panel_layout::kHeaderHeight);
     m_headerRow = new QBoxLayout(QBoxLayout::LeftToRight, header);
     m_headerRow->setSpacing(4);
-    m_title = new QLabel(header);
+    m_title = plainLabel(header);
     m_title->setObjectName(QStringLiteral("projectTitle"));
     m_title->setCursor(Qt::PointingHandCursor);
     m_title->installEventFilter(this);

@@ -1,5 +1,7 @@
 #include "components/file_write/outline_view/outline_view.h"
 
+#include "components/common/plain_label.h"
+
 #include "components/common/ios_switch.h"
 #include "components/common/layout_utils.h"
 #include "components/markdown_editor/safe_link.h"
@@ -85,12 +87,12 @@ QWidget* OutlineView::formItem(QWidget* control, const QString& label, const QSt
     auto* captionLayout = new QHBoxLayout(caption);
     captionLayout->setContentsMargins(0, 0, 0, 0);
     captionLayout->addStretch();
-    auto* text = new QLabel(label, caption);
+    auto* text = plainLabel(label, caption);
     text->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     captionLayout->addWidget(text, 0, Qt::AlignBottom);
     if (!tooltip.isEmpty()) {
         auto* help = new QLabel(QStringLiteral("ⓘ"), caption);
-        help->setToolTip(tooltip);
+        help->setToolTip(plainToolTip(tooltip));
         captionLayout->addWidget(help, 0, Qt::AlignBottom);
     }
     layout->addWidget(caption);
@@ -336,7 +338,7 @@ QWidget* OutlineView::logItem(const nlohmann::ordered_json& item, int index)
         avatar->setAlignment(Qt::AlignCenter);
         avatar->setStyleSheet(QStringLiteral("background: #257CFF; color: white; border-radius: 14px;"));
         layout->addWidget(avatar, 0, Qt::AlignTop);
-        auto* label = new QLabel(text, bubble);
+        auto* label = plainLabel(text, bubble);
         label->setObjectName(QStringLiteral("outlineLogText"));
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -351,7 +353,7 @@ QWidget* OutlineView::logItem(const nlohmann::ordered_json& item, int index)
     bubble->setStyleSheet(
         QStringLiteral("#outlineLogItem { border: 1px solid %1; border-radius: 10px; }").arg(palette.divider.name()));
     auto* column = new QVBoxLayout;
-    auto* answer = new QLabel(bubble);
+    auto* answer = plainLabel(bubble);
     answer->setObjectName(QStringLiteral("outlineLogText"));
     answer->setTextFormat(Qt::MarkdownText);
     answer->setWordWrap(true);

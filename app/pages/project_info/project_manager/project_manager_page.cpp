@@ -1,5 +1,7 @@
 #include "pages/project_info/project_manager/project_manager_page.h"
 
+#include "components/common/plain_label.h"
+
 #include "components/chat/attachment_chip.h"
 #include "components/chat/composer_box.h"
 #include "components/chat/composer_field.h"
@@ -126,7 +128,7 @@ QWidget* ProjectManagerPage::buildHeader()
     back->setFlat(true);
     back->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 500; letter-spacing: 1px;"));
     connect(back, &QPushButton::clicked, this, &ProjectManagerPage::backToSessionList);
-    m_title = new QLabel(header);
+    m_title = plainLabel(header);
     m_title->setObjectName(QStringLiteral("projectTitle"));
     m_sessionChip = new QPushButton(header);
     m_sessionChip->setObjectName(QStringLiteral("sessionChip"));

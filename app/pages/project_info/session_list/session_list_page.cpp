@@ -1,5 +1,7 @@
 #include "pages/project_info/session_list/session_list_page.h"
 
+#include "components/common/plain_label.h"
+
 #include "components/chat/attachment_chip.h"
 #include "components/chat/composer_box.h"
 #include "components/chat/composer_field.h"
@@ -42,7 +44,7 @@ public:
                                      "#sessionCard:hover { background: #EEF3FF; }"));
         auto* column = new QVBoxLayout(this);
         auto* first = new QHBoxLayout;
-        auto* name = new QLabel(session.name, this);
+        auto* name = plainLabel(session.name, this);
         name->setObjectName(QStringLiteral("sessionName"));
         first->addWidget(name, 1);
         if (session.collect == 1) {
@@ -58,7 +60,7 @@ public:
         connect(m_delete, &QPushButton::clicked, this, std::move(remove));
         first->addWidget(m_delete);
         column->addLayout(first);
-        auto* time = new QLabel(session.create_time, this);
+        auto* time = plainLabel(session.create_time, this);
         time->setStyleSheet(QStringLiteral("font-size: 10px; color: #8A8F99;"));
         column->addWidget(time);
     }

@@ -1,5 +1,7 @@
 #include "pages/ucenter/experts_set/experts_page.h"
 
+#include "components/common/plain_label.h"
+
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/elided_label.h"
@@ -22,7 +24,7 @@ QToolButton* expertCardButton(const QString& name, const QString& tip)
 {
     auto* button = new QToolButton;
     button->setObjectName(name);
-    button->setToolTip(tip);
+    button->setToolTip(plainToolTip(tip));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;

@@ -1,5 +1,7 @@
 #include "pages/ucenter/models_set/model_dialogs.h"
 
+#include "components/common/plain_label.h"
+
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/ios_switch.h"
 #include "framework/router.h"
@@ -20,7 +22,7 @@ namespace {
 
 QLabel* modelSectionTitle(const QString& text, const QString& color)
 {
-    auto* title = new QLabel(text);
+    auto* title = plainLabel(text);
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(color));
     return title;
 }

@@ -1,5 +1,7 @@
 #include "pages/ucenter/models_set/models_set_page.h"
 
+#include "components/common/plain_label.h"
+
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/elided_label.h"
@@ -23,7 +25,7 @@ namespace {
 
 QLabel* modelTag(const QString& text)
 {
-    auto* tag = new QLabel(text);
+    auto* tag = plainLabel(text);
     tag->setStyleSheet(
         QStringLiteral("color: white; font-size: 12px; background: #257CFF; border-radius: 4px; padding: 2px 6px;"));
     return tag;
@@ -33,7 +35,7 @@ QToolButton* modelCardButton(const QString& name, const QString& tip)
 {
     auto* button = new QToolButton;
     button->setObjectName(name);
-    button->setToolTip(tip);
+    button->setToolTip(plainToolTip(tip));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(16, 16));
@@ -45,7 +47,7 @@ QToolButton* modelCardButton(const QString& name, const QString& tip)
 ModelsSetPage::ModelsSetPage(QWidget* parent)
     : QWidget(parent)
     , m_logic(Registry::instance().put(std::make_unique<ModelsSetLogic>()))
-    , m_notice(new QLabel)
+    , m_notice(plainLabel())
     , m_body(new QWidget)
     , m_add(new QPushButton(QStringLiteral("添加模型")))
 {

@@ -1,5 +1,7 @@
 #include "pages/ucenter/models_set/role_picker.h"
 
+#include "components/common/plain_label.h"
+
 #include "common/theme/dark_theme_provider.h"
 #include "pages/ucenter/models_set/models_set_logic.h"
 
@@ -20,7 +22,7 @@ RolePicker::RolePicker(ModelsSetLogic* logic, int role, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    auto* label = new QLabel(QString::fromUtf8(spec.label));
+    auto* label = plainLabel(QString::fromUtf8(spec.label));
     label->setObjectName(QStringLiteral("rolePickerLabel"));
     row->addWidget(label);
 
@@ -45,7 +47,7 @@ RolePicker::RolePicker(ModelsSetLogic* logic, int role, QWidget* parent)
     inside->addWidget(chevron);
     auto* help = new QLabel(QStringLiteral("ⓘ"));
     help->setObjectName(QStringLiteral("rolePickerHelp"));
-    help->setToolTip(QString::fromUtf8(spec.tooltip));
+    help->setToolTip(plainToolTip(QString::fromUtf8(spec.tooltip)));
     inside->addWidget(help);
     row->addWidget(m_face);
     row->addStretch();

@@ -1,5 +1,7 @@
 #include "pages/ucenter/system_set/system_set_page.h"
 
+#include "components/common/plain_label.h"
+
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/ios_switch.h"
@@ -132,7 +134,7 @@ QWidget* SystemSetPage::buildListItem(const QString& title, QWidget* trailing, s
     row->setAttribute(Qt::WA_StyledBackground);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(20, 4, 16, 4);
-    auto* label = new QLabel(title);
+    auto* label = plainLabel(title);
     label->setObjectName(QStringLiteral("rowTitle"));
     label->setMinimumHeight(48);
     line->addWidget(label, 1);

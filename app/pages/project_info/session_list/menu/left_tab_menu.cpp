@@ -1,5 +1,7 @@
 #include "pages/project_info/session_list/menu/left_tab_menu.h"
 
+#include "components/common/plain_label.h"
+
 #include "components/common/custom_hover_tooltip.h"
 #include "components/common/layout_utils.h"
 #include "framework/overlay.h"
@@ -275,7 +277,7 @@ QWidget* LeftTabCom::entry(const QString& key, const QString& title, const QStri
             button, &QToolButton::clicked, this, [this, key] { changeLeftTab(key); }, Qt::QueuedConnection);
     if (title.isEmpty())
         return button;
-    auto* tip = new QLabel(title);
+    auto* tip = plainLabel(title);
     tip->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: #1E1D1C; padding: 4px 8px; "
                                       "border-radius: 4px;"));
     return new CustomHoverTooltip(button, tip, QPoint(70, 10), m_column);
@@ -437,7 +439,7 @@ void LeftTabCom::rebuild()
     light->setFixedSize(14, 14);
     light->setStyleSheet(QStringLiteral("background: %1; border-radius: 7px;")
                              .arg(m_socketConnected ? QStringLiteral("#10B981") : QStringLiteral("#F04141")));
-    auto* lightTip = new QLabel(QStringLiteral("socket")
+    auto* lightTip = plainLabel(QStringLiteral("socket")
         + (m_socketConnected ? QStringLiteral("已连接") : QStringLiteral("未连接,请检查网络")));
     lightTip->setStyleSheet(QStringLiteral("color: white; background: #1E1D1C; padding: 4px 8px; border-radius: 4px;"));
     auto* lightRow = new QWidget(m_column);

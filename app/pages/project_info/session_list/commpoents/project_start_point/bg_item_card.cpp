@@ -1,5 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/bg_item_card.h"
 
+#include "components/common/plain_label.h"
+
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/layout_utils.h"
 #include "pages/project_info/session_list/commpoents/project_kg/material_upload.h"
@@ -119,7 +121,7 @@ QWidget* BgItemCard::entryRow(const nlohmann::ordered_json& entry)
     auto* grid = new QGridLayout(row);
     grid->setContentsMargins(0, 0, 0, 0);
     auto* line = new QHBoxLayout;
-    auto* name = new QLabel(row);
+    auto* name = plainLabel(row);
     name->setObjectName(QStringLiteral("bgEntryName"));
     name->setText(name->fontMetrics().elidedText(entryName(entry), Qt::ElideRight, kWidth - 60));
     line->addWidget(name, 1);

@@ -1,5 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_md_page.h"
 
+#include "components/common/plain_label.h"
+
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/flow_layout.h"
 #include "components/common/resizable_text_field.h"
@@ -128,7 +130,7 @@ QWidget* StartPointMdPage::frameCard()
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    m_thinking = new QLabel(content);
+    m_thinking = plainLabel(content);
     m_thinking->setObjectName(QStringLiteral("thinkingText"));
     m_thinking->setWordWrap(true);
     m_thinking->setStyleSheet(
