@@ -3,6 +3,8 @@
 #include "network_fixture.h"
 
 #include "common/config/network_limits.h"
+#include "components/common/elided_label.h"
+#include "components/common/plain_label.h"
 #include "components/common/remote_image.h"
 #include "components/markdown_editor/safe_link.h"
 #include "http/http_util.h"
@@ -16,6 +18,7 @@
 #include <QNetworkProxy>
 #include <QScopeGuard>
 #include <QTcpServer>
+#include <QTextDocumentFragment>
 #include <arpa/inet.h>
 #include <atomic>
 #include <netinet/in.h>
@@ -353,6 +356,30 @@ TEST_F(HostileServerTest, AnEndlessStreamIsCutAtItsCapWhileTheUiThreadIsBusy)
     EXPECT_LE(largestRead, cap) << "the network layer held more than the cap unread";
     // Only what the connection itself buffers passes the client's limit unread.
     EXPECT_LT(endless.written() - before, 64 << 20);
+}
+
+TEST_F(HostileServerTest, DirectionControlsInAPeersTextCannotReverseAOneLinePreview)
+{
+    const struct {
+        const char16_t* text;
+        const char16_t* shown;
+    } cases[] = {
+        {u"报告\u202Egnp.exe", u"报告gnp.exe"}, // right-to-left override
+        {u"\u2067اسم\u2069 已读", u"اسم 已读"}, // an isolate of its own, which must not close ours
+        {u"\u202Aa\u202Bb\u202Cc\u202Dd\u2066e\u2068f", u"abcdef"},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<ElidedLabel> line(elidedLine(QString::fromUtf16(c.text), 12, false));
+        line->resize(400, 20);
+        EXPECT_EQ(line->shownText(), QString::fromUtf16(c.shown));
+    }
+}
+
+TEST_F(HostileServerTest, ATooltipOfMarkupShowsItAsItStands)
+{
+    const QString markup = QStringLiteral("<img src=\"file:///dev/zero\">");
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(plainToolTip(markup)).toPlainText(), markup);
+    EXPECT_EQ(plainToolTip(QStringLiteral("项目 A")), QStringLiteral("项目 A"));
 }
 
 } // namespace
