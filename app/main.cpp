@@ -1,9 +1,8 @@
 #include "main.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/config/server_address.h"
 #include "common/config/web_site.h"
+#include "components/common/plain_label.h"
 #include "startup/app_startup.h"
 #include "utils/log/logger.h"
 

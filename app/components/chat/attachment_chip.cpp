@@ -1,10 +1,9 @@
 #include "components/chat/attachment_chip.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/chat_engine/attachment_pipeline.h"
 #include "components/common/flow_layout.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/common/remote_image.h"
 #include "framework/router.h"
 

@@ -1,8 +1,7 @@
 #include "components/chat/composer_box.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/chat/composer_field.h"
+#include "components/common/plain_label.h"
 #include "framework/overlay.h"
 
 #include <QDragEnterEvent>

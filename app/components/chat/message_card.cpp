@@ -1,11 +1,10 @@
 #include "components/chat/message_card.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/chat/answer_body.h"
 #include "components/chat/attachment_chip.h"
 #include "components/chat_engine/branch_nav.h"
 #include "components/chat_engine/chat_engine.h"
+#include "components/common/plain_label.h"
 #include "utils/json_fields.h"
 
 #include <QEnterEvent>

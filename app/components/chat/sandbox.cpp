@@ -1,11 +1,10 @@
 #include "components/chat/sandbox.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/chat/layer_dialog.h"
 #include "components/chat_engine/knowledge_actions.h"
 #include "components/chat_engine/preview_controller.h"
 #include "components/chat_engine/scroll_follower.h"
+#include "components/common/plain_label.h"
 #include "framework/overlay.h"
 #include "utils/dialogs/file_dialogs.h"
 

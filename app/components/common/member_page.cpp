@@ -1,8 +1,7 @@
 #include "components/common/member_page.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/common/page_back_button.h"
+#include "components/common/plain_label.h"
 #include "components/load_more/paged_rows.h"
 
 #include <QHBoxLayout>

@@ -1,7 +1,6 @@
 #include "components/floating_note/floating_note.h"
 
 #include "components/common/plain_label.h"
-
 #include "components/drag_dialog/drag_dialog.h"
 #include "components/drag_dialog/panel_geometry.h"
 #include "components/floating_note/window_title_strip.h"

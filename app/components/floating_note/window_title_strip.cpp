@@ -1,7 +1,6 @@
 #include "components/floating_note/window_title_strip.h"
 
 #include "components/common/plain_label.h"
-
 #include "components/line_icons/line_icons.h"
 
 #include <QEvent>

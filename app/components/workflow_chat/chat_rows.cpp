@@ -1,8 +1,7 @@
 #include "components/workflow_chat/chat_rows.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/common/icon_image.h"
+#include "components/common/plain_label.h"
 #include "components/workflow_chat/chip_flow_layout.h"
 
 #include <QHBoxLayout>

@@ -1,8 +1,7 @@
 #include "pages/ai_chat/ai_chat_page.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/plain_label.h"
 #include "config/get_tags.h"
 #include "framework/registry.h"
 #include "pages/ai_chat/ai_chat_controller.h"

@@ -1,8 +1,7 @@
 #include "pages/ai_chat/drag_panel.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "framework/router.h"
 #include "pages/ai_chat/ai_chat_controller.h"
 #include "utils/dialogs/confirm_dialog.h"

@@ -1,10 +1,9 @@
 #include "pages/home_project/home_project.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/common/zuv_custom_app_bar.h"
 #include "components/load_more/load_more_list.h"
 #include "framework/router.h"

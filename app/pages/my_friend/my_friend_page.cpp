@@ -1,9 +1,8 @@
 #include "pages/my_friend/my_friend_page.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "framework/registry.h"
 #include "framework/router.h"

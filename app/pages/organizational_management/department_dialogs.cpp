@@ -1,8 +1,7 @@
 #include "pages/organizational_management/department_dialogs.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/plain_label.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
 #include "pages/organizational_management/organizational_management_logic.h"

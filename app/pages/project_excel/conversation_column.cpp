@@ -1,7 +1,6 @@
 #include "pages/project_excel/conversation_column.h"
 
 #include "components/common/plain_label.h"
-
 #include "components/common/tap_area.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/router.h"

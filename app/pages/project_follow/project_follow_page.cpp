@@ -1,8 +1,7 @@
 #include "pages/project_follow/project_follow_page.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_follow/project_follow_controller.h"

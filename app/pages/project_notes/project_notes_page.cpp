@@ -1,8 +1,7 @@
 #include "pages/project_notes/project_notes_page.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/chat/layer_dialog.h"
+#include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
 #include "components/markdown_editor/markdown_controller.h"
 #include "components/markdown_editor/markdown_page.h"

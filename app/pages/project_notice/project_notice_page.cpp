@@ -1,12 +1,11 @@
 #include "pages/project_notice/project_notice_page.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/elided_label.h"
 #include "components/common/empty_state.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/common/zuv_custom_app_bar.h"
 #include "components/slide_row/slide_row.h"

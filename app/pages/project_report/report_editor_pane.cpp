@@ -2,7 +2,6 @@
 #include "pages/project_report/report_panes.h"
 
 #include "components/common/plain_label.h"
-
 #include "components/file_write/chat/components/last_ai_edit_preview/last_ai_edit_preview.h"
 #include "components/markdown_editor/markdown_page.h"
 #include "framework/router.h"

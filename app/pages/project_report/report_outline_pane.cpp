@@ -1,9 +1,8 @@
 // ReportOutlinePane: back, title, the six report tools and the outline tree.
 #include "pages/project_report/report_panes.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/amendment/chat/amendment_chat_view.h"
+#include "components/common/plain_label.h"
 #include "components/file_write/outline_view/outline_view.h"
 #include "components/file_write/writing_essentials/writing_essentials.h"
 #include "framework/overlay.h"

@@ -1,7 +1,6 @@
 #include "pages/task_control/task_form_items.h"
 
 #include "components/common/plain_label.h"
-
 #include "components/date_dialog/date_dialog.h"
 
 #include <QHBoxLayout>

@@ -1,9 +1,8 @@
 #include "pages/task_control/task_row.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/theme_data.h"
 #include "components/common/elided_label.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/slide_row/slide_row.h"
 #include "pages/task_control/task_control_controller.h"

@@ -1,10 +1,9 @@
 #include "pages/task_member/add_company_members_dialog.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/dialog_frame.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "framework/overlay.h"
 #include "framework/router.h"

@@ -1,10 +1,9 @@
 #include "pages/task_member/task_member_page.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/layout_utils.h"
 #include "components/common/page_back_button.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "framework/registry.h"
 #include "framework/router.h"

@@ -1,13 +1,12 @@
 #include "components/amendment/chat/amendment_chat_view.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/amendment/chat/amendment_chat_view_controller.h"
 #include "components/amendment/chat/amendment_progress_view.h"
 #include "components/amendment/chat/amendment_style.h"
 #include "components/amendment/chat/compoents/amendment_history_view.h"
 #include "components/chat/panel_layout.h"
 #include "components/chat/sandbox2.h"
+#include "components/common/plain_label.h"
 #include "components/file_write/chat/components/kg_com/kg_com.h"
 #include "framework/registry.h"
 #include "framework/router.h"

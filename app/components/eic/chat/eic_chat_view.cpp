@@ -1,9 +1,8 @@
 #include "components/eic/chat/eic_chat_view.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/chat/message_list.h"
 #include "components/chat/panel_layout.h"
+#include "components/common/plain_label.h"
 #include "components/eic/chat/eic_chat_view_controller.h"
 #include "framework/registry.h"
 

@@ -1,7 +1,5 @@
 #include "components/file_write/chat/chat_view.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/chat/attachment_chip.h"
 #include "components/chat/composer_box.h"
 #include "components/chat/composer_field.h"
@@ -12,6 +10,7 @@
 #include "components/chat/panel_layout.h"
 #include "components/chat/selection_tool_bar.h"
 #include "components/chat_engine/knowledge_actions.h"
+#include "components/common/plain_label.h"
 #include "components/file_write/chat/chat_view_controller.h"
 #include "components/file_write/chat/components/kg_com/kg_com.h"
 #include "components/text_preview/text_preview_view.h"

@@ -1,9 +1,8 @@
 #include "components/file_write/outline_view/outline_view.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/common/ios_switch.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/markdown_editor/safe_link.h"
 #include "framework/debouncer.h"
 #include "framework/registry.h"

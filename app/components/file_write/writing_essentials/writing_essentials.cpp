@@ -1,7 +1,6 @@
 #include "components/file_write/writing_essentials/writing_essentials.h"
 
 #include "components/common/plain_label.h"
-
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_file_model.h"
 #include "components/line_icons/line_icons.h"

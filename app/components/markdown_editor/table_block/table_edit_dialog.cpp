@@ -1,8 +1,7 @@
 #include "components/markdown_editor/table_block/table_edit_dialog.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

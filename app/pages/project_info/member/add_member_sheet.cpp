@@ -1,7 +1,6 @@
 #include "pages/project_info/member/add_member_sheet.h"
 
 #include "components/common/plain_label.h"
-
 #include "components/common/sheet_frame.h"
 #include "framework/router.h"
 #include "global.h"

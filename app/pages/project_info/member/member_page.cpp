@@ -1,7 +1,6 @@
 #include "pages/project_info/member/member_page.h"
 
 #include "components/common/plain_label.h"
-
 #include "components/common/zuv_custom_app_bar.h"
 #include "components/slide_row/slide_row.h"
 #include "framework/registry.h"

@@ -1,7 +1,5 @@
 #include "pages/project_info/project_manager/project_manager_page.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/chat/attachment_chip.h"
 #include "components/chat/composer_box.h"
 #include "components/chat/composer_field.h"
@@ -12,6 +10,7 @@
 #include "components/chat/sandbox.h"
 #include "components/chat_engine/attachment_pipeline.h"
 #include "components/chat_engine/knowledge_actions.h"
+#include "components/common/plain_label.h"
 #include "components/text_preview/text_preview_view.h"
 #include "framework/overlay.h"
 #include "framework/registry.h"

@@ -1,13 +1,12 @@
 #include "pages/project_info/session_list/session_list_page.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/chat/attachment_chip.h"
 #include "components/chat/composer_box.h"
 #include "components/chat/composer_field.h"
 #include "components/chat/expert_box.h"
 #include "components/chat_engine/answer_source_model.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialog.h"

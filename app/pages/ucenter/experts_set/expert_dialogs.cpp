@@ -1,9 +1,8 @@
 #include "pages/ucenter/experts_set/expert_dialogs.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "framework/router.h"
 #include "pages/ucenter/dialog_buttons.h"
 #include "pages/ucenter/experts_set/expert_knowledge_panel.h"

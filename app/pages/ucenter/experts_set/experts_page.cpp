@@ -1,11 +1,10 @@
 #include "pages/ucenter/experts_set/experts_page.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/elided_label.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
 #include "pages/project_list/back_title_bar.h"
 #include "pages/ucenter/experts_set/expert_dialogs.h"

@@ -1,9 +1,8 @@
 #include "pages/ucenter/models_set/model_dialogs.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/ios_switch.h"
+#include "components/common/plain_label.h"
 #include "framework/router.h"
 #include "pages/ucenter/dialog_buttons.h"
 #include "utils/dialogs/confirm_dialog.h"

@@ -1,11 +1,10 @@
 #include "pages/ucenter/models_set/models_set_page.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/elided_label.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/registry.h"
 #include "pages/project_list/back_title_bar.h"

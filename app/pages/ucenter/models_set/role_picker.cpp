@@ -1,8 +1,7 @@
 #include "pages/ucenter/models_set/role_picker.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/plain_label.h"
 #include "pages/ucenter/models_set/models_set_logic.h"
 
 #include <QEvent>

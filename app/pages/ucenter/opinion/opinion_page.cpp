@@ -1,10 +1,9 @@
 #include "pages/ucenter/opinion/opinion_page.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/common/remote_image.h"
 #include "components/common/tap_area.h"
 #include "framework/registry.h"

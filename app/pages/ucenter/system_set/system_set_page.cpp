@@ -1,10 +1,9 @@
 #include "pages/ucenter/system_set/system_set_page.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/ios_switch.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "core/controller/im_controller.h"
 #include "framework/registry.h"

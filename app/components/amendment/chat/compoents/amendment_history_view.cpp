@@ -1,10 +1,9 @@
 #include "components/amendment/chat/compoents/amendment_history_view.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
 #include "components/amendment/chat/amendment_style.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
 #include "services/project_api.h"

@@ -1,9 +1,8 @@
 #include "pages/my_friend/add_friend/friend_verification/friend_verification_page.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
+#include "components/common/plain_label.h"
 #include "framework/registry.h"
 #include "pages/my_friend/add_friend/friend_verification/friend_verification_logic.h"
 #include "pages/project_list/back_title_bar.h"

@@ -1,10 +1,9 @@
 #include "pages/project_info/project_manager/view/chat_controls_popup.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/chat/attachment_chip.h"
 #include "components/chat_engine/preview_controller.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
 #include "pages/project_info/session_list/menu/menu_palette.h"
 #include "pages/project_info/session_list/menu/panel_slots.h"

@@ -1,9 +1,8 @@
 #include "pages/project_info/session_list/menu/left_tab_menu.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/common/custom_hover_tooltip.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "framework/overlay.h"
 #include "framework/registry.h"
 #include "framework/router.h"

@@ -1,7 +1,6 @@
 #include "pages/project_info/session_list/menu/panel_slots.h"
 
 #include "components/common/plain_label.h"
-
 #include "components/expert/chat/expert_chat_view.h"
 #include "components/file_write/chat/components/kg_com/kg_com.h"
 #include "pages/project_info/session_list/commpoents/project_kg/project_notice_md_page.h"

@@ -1,7 +1,6 @@
 #include "pages/project_info/session_list/menu/report_list_panel.h"
 
 #include "components/common/plain_label.h"
-
 #include "framework/router.h"
 #include "pages/project_info/session_list/menu/menu_palette.h"
 #include "pages/project_info/session_list/menu/report_actions.h"

@@ -1,8 +1,7 @@
 #include "components/file_write/chat/components/kg_com/kg_com_dialogs.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/chat/layer_dialog.h"
+#include "components/common/plain_label.h"
 #include "components/file_write/chat/components/file_card_preview/file_card_preview.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"

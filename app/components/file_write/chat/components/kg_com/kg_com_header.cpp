@@ -1,11 +1,10 @@
 #include "components/file_write/chat/components/kg_com/kg_com_header.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/theme_data.h"
 #include "components/common/elided_label.h"
 #include "components/common/ios_switch.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/file_write/chat/components/kg_com/kg_com_dialogs.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"

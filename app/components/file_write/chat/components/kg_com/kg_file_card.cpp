@@ -1,9 +1,8 @@
 #include "components/file_write/chat/components/kg_com/kg_file_card.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/common/elided_label.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_file_model.h"
 #include "components/line_icons/line_icons.h"

@@ -1,9 +1,8 @@
 #include "components/file_write/chat/components/kg_com/kg_layer_section.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/common/image_widget.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/file_write/chat/components/kg_com/kg_com_dialogs.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"

@@ -1,8 +1,7 @@
 #include "pages/project_info/session_list/commpoents/kag_task/kag_task_row.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
 #include "pages/project_info/session_list/commpoents/project_kg/kag_grants.h"
 

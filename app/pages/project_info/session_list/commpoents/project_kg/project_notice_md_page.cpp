@@ -1,9 +1,8 @@
 #include "pages/project_info/session_list/commpoents/project_kg/project_notice_md_page.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
 #include "components/chat/layer_dialog.h"
+#include "components/common/plain_label.h"
 #include "components/eic/chat/eic_chat_view.h"
 #include "components/line_icons/line_icons.h"
 #include "global.h"

@@ -1,9 +1,8 @@
 #include "pages/project_info/session_list/commpoents/project_kg_select/kg_select_md_page.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/project_kg_select/kg_select_controller.h"
 #include "utils/dialogs/confirm_dialog.h"

@@ -1,9 +1,8 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/bg_item_card.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "pages/project_info/session_list/commpoents/project_kg/material_upload.h"
 #include "widgets/progress_ring.h"
 

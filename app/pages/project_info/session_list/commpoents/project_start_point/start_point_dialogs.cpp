@@ -1,8 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialogs.h"
 
-#include "components/common/plain_label.h"
-
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/overlay.h"
 #include "framework/router.h"

@@ -1,9 +1,8 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_md_page.h"
 
-#include "components/common/plain_label.h"
-
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/flow_layout.h"
+#include "components/common/plain_label.h"
 #include "components/common/resizable_text_field.h"
 #include "framework/registry.h"
 #include "framework/router.h"
