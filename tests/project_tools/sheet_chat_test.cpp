@@ -170,8 +170,9 @@ TEST_F(SheetChatTest, APieceOfAnAnswerRebuildsOnlyItsOwnBubble)
         return devserver::streamEvent(
             {{"event", "message"}, {"role", "assistant"}, {"id", "a1"}, {"data", {{"content", text}}}});
     };
-    server.route("POST", "/im-p/api/v1/project/excel/chat",
-        [&](const devserver::RecordedRequest&) { return devserver::Reply::stream({piece("第一段")}).withFeed(feed); });
+    server.route("POST", "/im-p/api/v1/project/excel/chat", [feed, piece](const devserver::RecordedRequest&) {
+        return devserver::Reply::stream({piece("第一段")}).withFeed(feed);
+    });
     auto* page = openSheet("3106");
     ASSERT_TRUE(waitUntil([&] { return sheet->engine().messages().size() == 2; }));
     sheet->engine().input = QStringLiteral("做表");

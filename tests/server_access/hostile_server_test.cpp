@@ -82,10 +82,10 @@ private:
         const QByteArray head
             = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n";
         const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, 'x') + "\r\n";
-        bool open = ::send(connection, head.constData(), size_t(head.size()), MSG_NOSIGNAL) > 0;
-        while (open && !m_stop) {
-            open = ::send(connection, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL) == chunk.size();
-            if (open)
+        bool sending = ::send(connection, head.constData(), size_t(head.size()), MSG_NOSIGNAL) > 0;
+        while (sending && !m_stop) {
+            sending = ::send(connection, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL) == chunk.size();
+            if (sending)
                 m_written += chunk.size();
         }
         ::close(connection);

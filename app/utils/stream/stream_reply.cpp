@@ -6,6 +6,7 @@
 #include "utils/log/logger.h"
 
 #include <QNetworkReply>
+#include <algorithm>
 
 namespace {
 
