@@ -193,7 +193,7 @@ void show(const QString& title, const QString& text, const QString& imageUrl)
             if (!imageUrl.isEmpty()) {
                 auto* scroll = new QScrollArea(content);
                 scroll->setMaximumHeight(600);
-                auto* picture = plainLabel(scroll);
+                auto* picture = plainLabel(QString(), scroll);
                 scroll->setWidget(picture);
                 QPointer<QLabel> target(picture);
                 loadRemoteImage(QUrl(imageUrl), picture, [target](const QPixmap& image) {

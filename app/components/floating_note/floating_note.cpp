@@ -68,7 +68,7 @@ QWidget* panelTitle()
     auto* layout = new QHBoxLayout(title);
     layout->setContentsMargins(8, 0, 0, 0);
     layout->setSpacing(8);
-    auto* icon = plainLabel(title);
+    auto* icon = plainLabel(QString(), title);
     icon->setPixmap(LineIcons::icon(LineIcons::Kind::Note, Qt::white).pixmap(20, 20));
     auto* text = new QLabel(QStringLiteral("笔记"), title);
     text->setStyleSheet(QStringLiteral("color: white;"));

@@ -36,7 +36,7 @@ ReportEditorPane::ReportEditorPane(ProjectReportLogic& logic, std::function<doub
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(12, 6, 12, 6);
-    m_chapter = plainLabel(header);
+    m_chapter = plainLabel(QString(), header);
     m_chapter->setObjectName(QStringLiteral("reportChapterTitle"));
     m_chapter->setMinimumWidth(1);
     row->addWidget(m_chapter, 1);

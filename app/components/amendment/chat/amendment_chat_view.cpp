@@ -199,7 +199,7 @@ QWidget* AmendmentChatView::formBlock(int index)
         QStringLiteral("QPlainTextEdit { background: palette(alternate-base); border: 1px solid palette(mid);"
                        " border-radius: 8px; } QPlainTextEdit:focus { border-color: #8082F0; }"));
     box->installEventFilter(new AmendmentBoxKeys(m_controller, box));
-    auto* counter = plainLabel(block);
+    auto* counter = plainLabel(QString(), block);
     counter->setAlignment(Qt::AlignRight);
     counter->setStyleSheet(QStringLiteral("color: #86909C; font-size: 12px;"));
     const auto count = [box, counter] {

@@ -57,7 +57,7 @@ QWidget* EICChatView::buildHeader()
     header->setFixedHeight(panel_layout::kHeaderHeight);
     auto* column = new QVBoxLayout(header);
     column->setSpacing(2);
-    m_title = plainLabel(header);
+    m_title = plainLabel(QString(), header);
     m_title->setObjectName(QStringLiteral("projectTitle"));
     m_title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12px;"));
     m_chip = new QPushButton(QStringLiteral("外部信息收集 ⌄"), header);

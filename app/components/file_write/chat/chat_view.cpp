@@ -191,7 +191,7 @@ QWidget* ChatView::buildHeader()
     header->setFixedHeight(panel_layout::kHeaderHeight);
     m_headerRow = new QBoxLayout(QBoxLayout::LeftToRight, header);
     m_headerRow->setSpacing(4);
-    m_title = plainLabel(header);
+    m_title = plainLabel(QString(), header);
     m_title->setObjectName(QStringLiteral("projectTitle"));
     m_title->setCursor(Qt::PointingHandCursor);
     m_title->installEventFilter(this);

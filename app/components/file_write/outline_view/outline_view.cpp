@@ -4,6 +4,7 @@
 #include "components/common/layout_utils.h"
 #include "components/common/plain_label.h"
 #include "components/markdown_editor/safe_link.h"
+#include "components/text_preview/markdown_document_builder.h"
 #include "framework/debouncer.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -21,6 +22,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -352,13 +354,17 @@ QWidget* OutlineView::logItem(const nlohmann::ordered_json& item, int index)
     bubble->setStyleSheet(
         QStringLiteral("#outlineLogItem { border: 1px solid %1; border-radius: 10px; }").arg(palette.divider.name()));
     auto* column = new QVBoxLayout;
-    auto* answer = plainLabel(bubble);
+    auto* answer = new QLabel(bubble);
     answer->setObjectName(QStringLiteral("outlineLogText"));
-    answer->setTextFormat(Qt::MarkdownText);
+    // The answer's Markdown through our renderer (no HTML, no images), never Qt's own, which
+    // would render markup in it and load the pictures it names, local files included.
+    answer->setTextFormat(Qt::RichText);
     answer->setWordWrap(true);
     answer->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     answer->setStyleSheet(QStringLiteral("font-family: SimSun; font-size: 16px;"));
-    answer->setText(text.isEmpty() ? QStringLiteral("生成失败，请重新生成") : text);
+    QTextDocument rendered;
+    MarkdownDocumentBuilder::build(&rendered, text.isEmpty() ? QStringLiteral("生成失败，请重新生成") : text, {});
+    answer->setText(rendered.toHtml());
     connect(answer, &QLabel::linkActivated, this, [](const QString& link) { SafeLink::open(link); });
     column->addWidget(answer);
     const bool last = m_logic && index == int(m_logic->logList.size()) - 1;

@@ -127,7 +127,7 @@ QWidget* ProjectManagerPage::buildHeader()
     back->setFlat(true);
     back->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 500; letter-spacing: 1px;"));
     connect(back, &QPushButton::clicked, this, &ProjectManagerPage::backToSessionList);
-    m_title = plainLabel(header);
+    m_title = plainLabel(QString(), header);
     m_title->setObjectName(QStringLiteral("projectTitle"));
     m_sessionChip = new QPushButton(header);
     m_sessionChip->setObjectName(QStringLiteral("sessionChip"));

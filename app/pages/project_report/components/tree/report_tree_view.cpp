@@ -145,7 +145,7 @@ QWidget* Tree::buildItem(ReportNode* node, int depth)
         });
         layout->addWidget(arrow);
     }
-    auto* name = plainLabel(row);
+    auto* name = plainLabel(QString(), row);
     name->setObjectName(QStringLiteral("treeName"));
     name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 500; color: %1;").arg(text.name()));
     name->setText(name->fontMetrics().elidedText(node->task.question, Qt::ElideRight, 400));

@@ -122,7 +122,7 @@ QWidget* KgComHeader::titleRow(const QString& title, bool withMenu)
     auto* row = new QWidget(this);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* book = plainLabel(row);
+    auto* book = plainLabel(QString(), row);
     book->setPixmap(LineIcons::icon(LineIcons::Kind::Note, palette.text, 18).pixmap(18, 18));
     line->addWidget(book);
     auto* name = plainLabel(title, row);

@@ -120,7 +120,7 @@ QWidget* BgItemCard::entryRow(const nlohmann::ordered_json& entry)
     auto* grid = new QGridLayout(row);
     grid->setContentsMargins(0, 0, 0, 0);
     auto* line = new QHBoxLayout;
-    auto* name = plainLabel(row);
+    auto* name = plainLabel(QString(), row);
     name->setObjectName(QStringLiteral("bgEntryName"));
     name->setText(name->fontMetrics().elidedText(entryName(entry), Qt::ElideRight, kWidth - 60));
     line->addWidget(name, 1);

@@ -129,7 +129,7 @@ QWidget* StartPointMdPage::frameCard()
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    m_thinking = plainLabel(content);
+    m_thinking = plainLabel(QString(), content);
     m_thinking->setObjectName(QStringLiteral("thinkingText"));
     m_thinking->setWordWrap(true);
     m_thinking->setStyleSheet(
