@@ -93,16 +93,16 @@ bool mayDefineLinkReference(QStringView line)
 std::optional<qsizetype> markdown_blocks::openTailStart(QStringView text, qsizetype from)
 {
     qsizetype tail = from;
-    std::optional<MarkdownFence> fence;
+    MarkdownFence fence; // an open fence has a length (3 or more)
     bool afterBlank = false;
     for (qsizetype start = from; start < text.size();) {
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
             end = text.size();
         const QStringView line = text.sliced(start, end - start);
-        if (fence) {
-            if (closesFence(line, *fence))
-                fence.reset();
+        if (fence.length > 0) {
+            if (closesFence(line, fence))
+                fence = {};
         } else {
             const bool blank = isBlankLine(line);
             if (!blank && mayDefineLinkReference(line))
