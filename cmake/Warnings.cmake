@@ -8,5 +8,10 @@ function(tavrix_warnings target)
   endif()
   if(TAVRIX_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
+    # GCC's maybe-uninitialized analysis at -O1 (the Check type) takes the moves inside
+    # std::optional and std::variant for reads of uninitialised members: shown, not fatal.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
+    endif()
   endif()
 endfunction()

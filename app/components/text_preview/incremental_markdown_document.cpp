@@ -93,16 +93,16 @@ bool mayDefineLinkReference(QStringView line)
 std::optional<qsizetype> markdown_blocks::openTailStart(QStringView text, qsizetype from)
 {
     qsizetype tail = from;
-    MarkdownFence fence; // an open fence has a length (3 or more)
+    std::optional<MarkdownFence> fence;
     bool afterBlank = false;
     for (qsizetype start = from; start < text.size();) {
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
             end = text.size();
         const QStringView line = text.sliced(start, end - start);
-        if (fence.length > 0) {
-            if (closesFence(line, fence))
-                fence = {};
+        if (fence) {
+            if (closesFence(line, *fence))
+                fence.reset();
         } else {
             const bool blank = isBlankLine(line);
             if (!blank && mayDefineLinkReference(line))
