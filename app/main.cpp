@@ -2,6 +2,7 @@
 
 #include "common/config/server_address.h"
 #include "common/config/web_site.h"
+#include "components/common/plain_label.h"
 #include "startup/app_startup.h"
 #include "utils/log/logger.h"
 
@@ -17,7 +18,7 @@ void appMain(const QStringList& arguments, QWidget* window)
     if (!address || !webSite) {
         logger::error(error);
         auto* layout = new QVBoxLayout(window);
-        auto* message = new QLabel(QStringLiteral("启动参数有误：%1").arg(error));
+        auto* message = plainLabel(QStringLiteral("启动参数有误：%1").arg(error));
         message->setAlignment(Qt::AlignCenter);
         layout->addWidget(message);
         return;

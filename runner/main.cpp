@@ -10,6 +10,7 @@
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "utils/log/logger.h"
+#include "utils/private_files.h"
 #include "utils/window/window_manager.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrix"));
     QApplication::setOrganizationName(QStringLiteral("Tavrix"));
+    velmora_common::PrivateFiles::keepToolkitSettingsPrivate();
 
     // Without a safe folder for the guard, this start goes on without it.
     QString problem;

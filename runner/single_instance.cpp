@@ -20,7 +20,8 @@ const QByteArray kActivate = QByteArrayLiteral("activate\n");
 
 SingleInstance::SingleInstance(const QString& folder, const QString& name)
     : m_socketPath(QDir(folder).filePath(name + QStringLiteral(".socket")))
-    , m_lock(QDir(folder).filePath(name + QStringLiteral(".lock")))
+    , m_lockPath(QDir(folder).filePath(name + QStringLiteral(".lock")))
+    , m_lock(m_lockPath)
 {
     // A lock is stale only when its process is gone, never by age.
     m_lock.setStaleLockTime(0);
@@ -64,9 +65,11 @@ std::optional<QString> SingleInstance::privateFolderIn(const QString& root, QStr
 
 bool SingleInstance::acquire(std::chrono::milliseconds patience)
 {
-    if (m_lock.tryLock(0))
-        return listen();
-    return !askFirstToComeForward(patience) && m_lock.tryLock(0) && listen();
+    if (!m_lock.tryLock(0) && (askFirstToComeForward(patience) || !m_lock.tryLock(0)))
+        return false;
+    // The lock names this process and the host: the user's own, like the folder it is in.
+    QFile::setPermissions(m_lockPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return listen();
 }
 
 bool SingleInstance::listen()

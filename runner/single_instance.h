@@ -38,6 +38,7 @@ private:
     bool askFirstToComeForward(std::chrono::milliseconds patience);
 
     QString m_socketPath;
+    QString m_lockPath;
     QLockFile m_lock;
     std::unique_ptr<QLocalServer> m_server;
 };

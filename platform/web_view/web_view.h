@@ -1,5 +1,6 @@
 /* The web view library's one export. The view is a QWebEngineView on a white ground that opens
- * no pop-up windows; the caller drives it through its "url" property. */
+ * no pop-up windows and stays on the origin of the http(s) address the caller gives it through
+ * its "url" property (links elsewhere open in the system browser when clicked). */
 #pragma once
 
 #include <QtGlobal>

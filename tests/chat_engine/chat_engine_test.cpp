@@ -3,6 +3,7 @@
 // die with their list.
 #include "chat_engine_fixture.h"
 
+#include "common/config/network_limits.h"
 #include "components/chat/answer_body.h"
 #include "components/chat/message_list.h"
 #include "components/chat_engine/auto_filter_check.h"
@@ -12,6 +13,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <functional>
 
@@ -253,6 +255,24 @@ TEST_F(ChatEngineTest, ASendWhileAnsweringIsRefusedAndAHistoryLoadAbortsTheReply
     EXPECT_EQ(query, QStringLiteral("page=1&size=9999&project_id=p-1&project_p_id=100001"));
 }
 
+// A server that stops sending and never closes: the answer ends with a time-out, the next send goes.
+TEST_F(ChatEngineTest, ASilentStreamEndsTheAnswerAndTheNextSendGoesOut)
+{
+    NetworkLimits::current().streamSilence = 300ms;
+    const auto restore = qScopeGuard([] { NetworkLimits::current() = NetworkLimits{}; });
+    server.answer("POST", kStreamPath, Reply::stream({devserver::streamEvent(streamAnswer("一半"))}).withKeepOpen());
+    engine->input = QStringLiteral("问");
+    await(engine->sendMsg(SendMode::Normal, SendArgs{QStringLiteral("分析"), -1}));
+    ASSERT_TRUE(waitForReplyEnd());
+    EXPECT_EQ(engine->messages().item(3).content["content"], "流错误：网络连接超时，请检查网络");
+
+    server.answer("POST", kStreamPath, Reply::stream({devserver::streamEvent(streamAnswer("完整"))}));
+    engine->input = QStringLiteral("再问");
+    await(engine->sendMsg(SendMode::Normal, SendArgs{QStringLiteral("分析"), -1}));
+    EXPECT_NE(toastText(), QStringLiteral("思考中，请等待..."));
+    EXPECT_TRUE(waitUntil([&] { return server.requestsTo(kStreamPath).size() == 2; }));
+}
+
 // The socket transport through the real WebSocket and the session list's router.
 class SocketReplies : public ChatEngineTest {
 protected:
@@ -319,6 +339,31 @@ TEST_F(SocketReplies, ARegenerationSendsItsIndexAndFatherUpdatesTheParent)
     push({{"event", "father"}, {"log_index", 1}, {"level_ids", "100003_100009_100010"}});
     ASSERT_TRUE(waitUntil([&] { return engine->messages().item(0).level_ids == "100003_100009_100010"; }));
     EXPECT_EQ(engine->messages().item(1).content["content"], "未得到程序响应，请重新生成");
+}
+
+// The server stops while the answer is awaited over the socket: the answer ends with the network
+// error, and once the server is back the next send goes out.
+TEST_F(SocketReplies, ADroppedSocketEndsTheWaitingAnswerAndTheNextSendGoesOut)
+{
+    Global::init(storage.filePath(QStringLiteral("preferences.db")));
+    engine->input = QStringLiteral("问");
+    await(engine->sendMsg(SendMode::Normal));
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(kSocketPath).size() == 1; }));
+    push(streamAnswer("一半"));
+    ASSERT_TRUE(waitUntil([&] { return !engine->isWaiting(); }));
+
+    const quint16 port = server.port();
+    server.stop();
+    ASSERT_TRUE(waitForReplyEnd());
+    EXPECT_EQ(engine->messages().item(3).content["content"], "流错误：网络连接失败，请检查网络");
+    EXPECT_EQ(engine->messages().item(3).content["type"], "error");
+
+    ASSERT_TRUE(server.listen(port));
+    ASSERT_TRUE(waitUntil([] { return WebsocketClient::instance().isOpen(); }, 10000));
+    engine->input = QStringLiteral("再问");
+    await(engine->sendMsg(SendMode::Normal));
+    EXPECT_NE(toastText(), QStringLiteral("思考中，请等待..."));
+    EXPECT_TRUE(waitUntil([&] { return server.requestsTo(kSocketPath).size() == 2; }));
 }
 
 TEST_F(SocketReplies, ARefusedRequestEndsWithItsReasonAndAReplacedListIsNeverTouched)

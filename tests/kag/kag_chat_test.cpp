@@ -186,6 +186,25 @@ TEST_F(KagChatTest, ErrorsEndTheExchangeWithTheirTexts)
     ASSERT_TRUE(waitUntil([&] { return box->messages().size() == 6 && !box->flags().busy; }));
     EXPECT_TRUE(box->messages()[5]["content"]["content"].get<std::string>().starts_with("流错误："));
     EXPECT_FALSE(box->flags().thinking);
+
+    // The server goes down while "知识检索" runs: the step ends failed, not turning for ever.
+    const Json running{{"resultMessage",
+        Json{{"nodes",
+                 Json::array({{{"title", "问题拆解"}, {"state", "FINISH"}},
+                     {{"title", "知识检索"}, {"state", "RUNNING"}}, {{"title", "问题答案"}, {"state", "WAITING"}}})}}
+            .dump()}};
+    server.answer("POST", kSubmitPath,
+        devserver::Reply::stream({devserver::streamEvent({{"event", "PROGRESS"}, {"data", running}})}).withKeepOpen());
+    ask(box, QStringLiteral("四问"));
+    ASSERT_TRUE(
+        waitUntil([&] { return box->messages().size() == 8 && box->messages()[7]["content"]["nodes"].size() == 3; }));
+    server.stop();
+    ASSERT_TRUE(waitUntil([&] { return !box->flags().busy; }, 10000));
+    const Json& steps = box->messages()[7]["content"]["nodes"];
+    EXPECT_EQ(steps[0]["state"], "FINISH");
+    EXPECT_EQ(steps[1]["state"], "FAILED");
+    EXPECT_EQ(steps[2]["state"], "WAITING");
+    EXPECT_TRUE(box->messages()[7]["content"]["content"].get<std::string>().starts_with("流错误："));
 }
 
 TEST_F(KagChatTest, AnEarlierStreamChangesOnlyItsOwnRecord)

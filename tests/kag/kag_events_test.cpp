@@ -1,6 +1,7 @@
 // The pure parts of the KAG dialogs: what each answer event does to its record and flags, the
 // question's records and body, the log timeline's connectors, the row status and the save name.
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_chat_events.h"
+#include "pages/project_info/session_list/commpoents/kag_chat/kag_marks.h"
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_text_tools.h"
 #include "pages/project_info/session_list/commpoents/kag_task/kag_log_timeline.h"
 #include "pages/project_info/session_list/commpoents/kag_task/kag_task_row.h"
@@ -84,7 +85,13 @@ TEST(KagChatEvents, FailuresMarkTheAnswerAsAnErrorAndAStepListSurvivesLaterProgr
     kag_chat::applyEvent(record, flags, kagEvent("PROGRESS", {{"resultMessage", resultMessage("RUNNING")}}));
     kag_chat::applyEvent(record, flags, kagEvent("PROGRESS", Json::object())); // no steps: kept
     EXPECT_EQ(record["content"]["nodes"].size(), 2U);
+    record["file"]["state"] = "running";
     kag_chat::failExchange(record, flags, QStringLiteral("流错误：连接中断"));
+    // No step keeps turning: the running ones failed, as did the file being made.
+    for (const Json& step : record["content"]["nodes"])
+        EXPECT_EQ(
+            kag_marks::ofStepState(QString::fromStdString(step["state"].get<std::string>())), kag_marks::Mark::Failed);
+    EXPECT_EQ(record["file"]["state"], "error");
     EXPECT_EQ(record["content"]["type"], "error");
     EXPECT_EQ(record["content"]["content"], "流错误：连接中断");
     EXPECT_FALSE(flags.busy);

@@ -122,8 +122,12 @@ TEST_F(NoticeTest, FollowsTheImStreamsAndTheEventBus)
     // Any message on the bus reloads the list.
     const qsizetype before = server.requestsTo("/im-p/api/v1/project/im_msg").size();
     EXPECT_GT(before, reloads);
+    // The socket's state is no change of the list (it comes with every outage).
+    eventBus().fire(BusModel{QStringLiteral("changeSocketConnectStatus"), QStringLiteral("false")});
     eventBus().fire(BusModel{QStringLiteral("anything")});
     EXPECT_TRUE(received("/im-p/api/v1/project/im_msg", int(before) + 1));
+    testing_support::spin(50);
+    EXPECT_EQ(server.requestsTo("/im-p/api/v1/project/im_msg").size(), before + 1);
     EXPECT_TRUE(waitUntil([&] { return groupOf(controller, "3106") != nullptr; }));
 }
 

@@ -4,6 +4,7 @@
 
 #include "components/chat_engine/chat_engine.h"
 #include "devserver/reply.h"
+#include "devserver/stream_feed.h"
 #include "pages/project_excel/conversation_column.h"
 #include "pages/project_excel/project_excel_controller.h"
 #include "pages/project_excel/project_excel_page.h"
@@ -15,6 +16,7 @@
 #include <fake_file_dialogs.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -161,6 +163,32 @@ TEST_F(SheetChatTest, AStreamNeverLandsInAnotherConversation)
         await(sheet->deleteConversation(QString::fromStdString(conversation.at("id").get<std::string>())));
     EXPECT_TRUE(sheet->excelId().isEmpty());
     EXPECT_EQ(sheet->engine().messages().size(), 0);
+}
+
+TEST_F(SheetChatTest, APieceOfAnAnswerRebuildsOnlyItsOwnBubble)
+{
+    auto feed = std::make_shared<devserver::StreamFeed>();
+    const auto piece = [](const char* text) {
+        return devserver::streamEvent(
+            {{"event", "message"}, {"role", "assistant"}, {"id", "a1"}, {"data", {{"content", text}}}});
+    };
+    server.route("POST", "/im-p/api/v1/project/excel/chat", [feed, piece](const devserver::RecordedRequest&) {
+        return devserver::Reply::stream({piece("第一段")}).withFeed(feed);
+    });
+    auto* page = openSheet("3106");
+    ASSERT_TRUE(waitUntil([&] { return sheet->engine().messages().size() == 2; }));
+    sheet->engine().input = QStringLiteral("做表");
+    await(sheet->sendMsg());
+    ASSERT_TRUE(waitUntil([&] { return lastText() == "第一段"; }));
+    const QList<QWidget*> before = page->chat()->bubbles();
+
+    feed->write(piece("第二段"));
+    ASSERT_TRUE(waitUntil([&] { return lastText() == "第一段第二段"; }));
+    const QList<QWidget*> after = page->chat()->bubbles();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after.mid(0, after.size() - 1), before.mid(0, before.size() - 1)) << "other bubbles were rebuilt";
+    EXPECT_NE(after.last(), before.last());
+    EXPECT_EQ(after.last()->findChild<QLabel*>("bubbleText")->text(), "第一段第二段");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "window_geometry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -43,6 +44,10 @@ TEST(SingleInstance, ALaterStartAsksTheFirstToComeForwardAndGivesUp)
     SingleInstance first(folder.path(), QStringLiteral("tavrix"));
     ASSERT_TRUE(first.acquire());
     QSignalSpy activations(&first, &SingleInstance::activationRequested);
+
+    // The lock holds the process id and host name: the user's own.
+    EXPECT_EQ(QFile::permissions(folder.filePath(QStringLiteral("tavrix.lock"))),
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
 
     bool secondAcquired = true;
     {

@@ -92,6 +92,25 @@ TEST_F(SecretStoreTest, WritesAndRemovalsGoWhereTheSecretsAreKept)
     EXPECT_FALSE(secretServiceExpected() && fileBytes().contains("4711-secret"));
 }
 
+// In the owner-only file, a token written again leaves no older copy in the database or its
+// write-ahead log, and a removed one leaves none at all.
+TEST_F(SecretStoreTest, ReplacedAndRemovedSecretsLeaveNoOldCopyInTheFile)
+{
+    auto& store = restart();
+    for (int n = 0; n < 18; ++n) {
+        StoredJson record = kLoginRecord;
+        record["token"] = "tok-old-" + std::to_string(n) + "-secret";
+        ASSERT_TRUE(store.setJSON("user_token", record));
+        ASSERT_TRUE(store.setString("loginCertificate", QString::fromStdString(kCertificate.dump())));
+    }
+    ASSERT_TRUE(store.setJSON("user_token", kLoginRecord));
+    ASSERT_TRUE(store.remove("loginCertificate"));
+    const QByteArray bytes = fileBytes();
+    EXPECT_FALSE(bytes.contains("tok-old-")) << "an older token is still in the file";
+    EXPECT_FALSE(bytes.contains("chat-4711-secret")) << "a removed token is still in the file";
+    EXPECT_EQ(bytes.contains("tok-4711-secret"), !secretServiceExpected());
+}
+
 TEST_F(SecretStoreTest, TheSecretServiceIsAskedOnlyOverASessionBus)
 {
     EXPECT_EQ(secret_keychain::sessionBusAvailable(), secretServiceExpected());

@@ -7,7 +7,11 @@
 
 #include <fake_file_dialogs.h>
 
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryFile>
 
 namespace {
@@ -92,6 +96,36 @@ TEST_F(DownloadSaveTest, CancelChoosesNothingAndAFailedDownloadLeavesNoFile)
         = download_save::downloadToTemporary(server.baseUrl().toString() + QStringLiteral("/files/missing"));
     EXPECT_THROW(testing_support::await(std::move(downloading)), DownloadSaveError);
     EXPECT_EQ(folder.entryList(QDir::Files).size(), before);
+}
+
+// What the client and Qt write outside the private data folder: the picture and video caches and
+// Qt's own settings (the file dialog's folder history), left open by earlier versions.
+TEST(PrivateFolders, TheCachesAndQtsOwnSettingsBecomeTheUsersOwn)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const auto restore = qScopeGuard([] { QStandardPaths::setTestModeEnabled(false); });
+    constexpr QFile::Permissions wideOpen = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser
+        | QFile::WriteUser | QFile::ExeUser | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+    constexpr QFile::Permissions ownFolder
+        = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    constexpr QFile::Permissions ownFile = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser;
+
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    ASSERT_TRUE(QDir().mkpath(cache + QStringLiteral("/images")));
+    QFile::setPermissions(cache, wideOpen);
+    QFile::setPermissions(cache + QStringLiteral("/images"), wideOpen);
+    const QString images = velmora_common::PrivateFiles::cacheDir(QStringLiteral("images"));
+    EXPECT_EQ(QFile::permissions(cache), ownFolder);
+    EXPECT_EQ(QFile::permissions(images), ownFolder);
+
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QFile::remove(config + QStringLiteral("/QtProject.conf"));
+    velmora_common::PrivateFiles::keepToolkitSettingsPrivate();
+    {
+        QSettings qt(QSettings::UserScope, QStringLiteral("QtProject"));
+        qt.setValue(QStringLiteral("FileDialog/history"), QStringList{QStringLiteral("/home/u/合同")});
+    }
+    EXPECT_EQ(QFile::permissions(config + QStringLiteral("/QtProject.conf")), ownFile);
 }
 
 } // namespace

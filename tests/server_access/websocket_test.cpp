@@ -135,6 +135,32 @@ TEST_F(WebsocketTest, ServerClosingTheChannelAnnouncesItAndReconnects)
     ASSERT_TRUE(waitUntil([&] { return hub().receivedEvents(QStringLiteral("login")).size() >= 2; }));
 }
 
+// A server that stays down: the reconnections count up and the outage is announced once, so that
+// what reloads on it (and toasts its failure) does so once, not every few seconds.
+TEST_F(WebsocketTest, AnOutageIsAnnouncedOnceWhileTheReconnectionsCountUp)
+{
+    Global::init(storage.filePath(QStringLiteral("preferences.db")));
+    WebsocketClient& client = WebsocketClient::instance();
+    ASSERT_TRUE(waitUntil([&] { return client.isOpen(); }));
+    QObject listener;
+    QStringList states;
+    eventBus().on(&listener, [&](const BusModel& m) {
+        if (m.name == QStringLiteral("changeSocketConnectStatus"))
+            states << *m.data;
+    });
+    const quint16 port = server.port();
+    server.stop();
+    ASSERT_TRUE(waitUntil([&] { return client.reconnectAttempts() >= 3; }, 10000));
+    testing_support::spin(20);
+    EXPECT_EQ(states, QStringList{"false"});
+
+    ASSERT_TRUE(server.listen(port));
+    ASSERT_TRUE(waitUntil([&] { return client.isOpen(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return states.size() >= 2; }));
+    EXPECT_EQ(states, (QStringList{"false", "true"}));
+    EXPECT_EQ(client.reconnectAttempts(), 0);
+}
+
 // The server goes down and comes back on the same port, refusing handshakes at first (as while it
 // starts) and then accepting them. Frames sent while a handshake was pending, one that failed and
 // one that succeeded, reach the server once each, after the login, which the new channel sends once.

@@ -3,9 +3,11 @@
 #include "ucenter_fixture.h"
 
 #include "../im_core/im_fixture.h"
+#include "config/data_sp.h"
 #include "manager/im_manager.h"
 #include "pages/ucenter/ucenter_controller.h"
 #include "pages/ucenter/ucenter_header.h"
+#include "utils/storage/loacal_storage.h"
 
 #include <QLabel>
 #include <QTest>
@@ -117,6 +119,10 @@ TEST_P(UcenterSignOutTest, SignOutClearsTheLoginAndOpensTheLoginPageAlsoWhenImIs
     ASSERT_NE(page, nullptr);
     if (GetParam())
         testing_support::await(Velmora::iMManager().logout());
+    velmora_common::LoginCertificate certificate;
+    certificate.imToken = QStringLiteral("im-secret");
+    certificate.chatToken = QStringLiteral("chat-secret");
+    ASSERT_TRUE(velmora_common::DataSp::putLoginCertificate(certificate));
     QTest::mouseClick(page->row(QStringLiteral("退出登录")), Qt::LeftButton);
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("登出中..."));
     EXPECT_EQ(Overlay::instance().mask(), Overlay::Mask::Dark);
@@ -127,6 +133,8 @@ TEST_P(UcenterSignOutTest, SignOutClearsTheLoginAndOpensTheLoginPageAlsoWhenImIs
     const auto stored = LoacalStorage::instance().getJSON(QStringLiteral("user_token"));
     ASSERT_TRUE(stored.has_value());
     EXPECT_TRUE(stored->is_null());
+    EXPECT_FALSE(velmora_common::DataSp::getLoginCertificate()); // nor the IM and chat tokens
+    EXPECT_FALSE(LoacalStorage::instance().contains(QStringLiteral("loginCertificate")));
     EXPECT_TRUE(
         testing_support::waitUntil([&] { return !server.socket().receivedEvents(QStringLiteral("logout")).empty(); }));
     EXPECT_FALSE(Registry::instance().isRegistered<UcenterController>());

@@ -3,6 +3,7 @@
 #include "components/chat_engine/attachment_pipeline.h"
 #include "components/common/flow_layout.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/common/remote_image.h"
 #include "framework/router.h"
 
@@ -63,7 +64,7 @@ AttachmentChip::AttachmentChip(
     setObjectName(QStringLiteral("attachmentChip"));
     setFixedSize(kTileSize.width() + 20, kTileSize.height() + 20);
     setCursor(Qt::PointingHandCursor);
-    auto* tile = new QLabel(this);
+    auto* tile = plainLabel(QString(), this);
     tile->setObjectName(QStringLiteral("attachmentTile"));
     tile->setGeometry(10, 10, kTileSize.width(), kTileSize.height());
     tile->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
@@ -81,7 +82,7 @@ AttachmentChip::AttachmentChip(
     } else {
         const QString name = chipField(record, "name");
         tile->setText(tile->fontMetrics().elidedText(name, Qt::ElideRight, (kTileSize.width() - 12) * 2));
-        tile->setToolTip(name);
+        tile->setToolTip(plainToolTip(name));
     }
 
     const bool hasStatus = record.is_object() && record.contains("status");
@@ -180,7 +181,7 @@ void show(const QString& title, const QString& text, const QString& imageUrl)
                 QStringLiteral("#contentDialog { background: palette(window); border-radius: 8px; }"));
             auto* column = new QVBoxLayout(content);
             auto* head = new QHBoxLayout;
-            auto* heading = new QLabel(title, content);
+            auto* heading = plainLabel(title, content);
             heading->setObjectName(QStringLiteral("contentDialogTitle"));
             heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
             auto* close = new QPushButton(QStringLiteral("×"), content);
@@ -192,7 +193,7 @@ void show(const QString& title, const QString& text, const QString& imageUrl)
             if (!imageUrl.isEmpty()) {
                 auto* scroll = new QScrollArea(content);
                 scroll->setMaximumHeight(600);
-                auto* picture = new QLabel(scroll);
+                auto* picture = plainLabel(QString(), scroll);
                 scroll->setWidget(picture);
                 QPointer<QLabel> target(picture);
                 loadRemoteImage(QUrl(imageUrl), picture, [target](const QPixmap& image) {

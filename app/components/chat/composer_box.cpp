@@ -1,6 +1,7 @@
 #include "components/chat/composer_box.h"
 
 #include "components/chat/composer_field.h"
+#include "components/common/plain_label.h"
 #include "framework/overlay.h"
 
 #include <QDragEnterEvent>
@@ -19,7 +20,7 @@ QPushButton* composerBoxButton(const QString& text, const QString& tooltip, QWid
     button->setCursor(Qt::PointingHandCursor);
     button->setFlat(true);
     if (!tooltip.isEmpty())
-        button->setToolTip(tooltip);
+        button->setToolTip(plainToolTip(tooltip));
     return button;
 }
 

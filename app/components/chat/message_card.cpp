@@ -4,6 +4,7 @@
 #include "components/chat/attachment_chip.h"
 #include "components/chat_engine/branch_nav.h"
 #include "components/chat_engine/chat_engine.h"
+#include "components/common/plain_label.h"
 #include "utils/json_fields.h"
 
 #include <QEnterEvent>
@@ -215,7 +216,7 @@ void MessageCard::buildQuestion(QBoxLayout* column)
         notes->addWidget(save);
         inner->addLayout(notes);
     } else {
-        auto* label = new QLabel(text, bubble);
+        auto* label = plainLabel(text, bubble);
         label->setObjectName(QStringLiteral("questionText"));
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -275,7 +276,7 @@ void MessageCard::buildAnswer(QBoxLayout* column)
 
     const QString think = content.is_object() ? messageCardText(content, "think") : QString();
     if (!think.isEmpty()) {
-        auto* thinking = new QLabel(think, this);
+        auto* thinking = plainLabel(think, this);
         thinking->setObjectName(QStringLiteral("answerThink"));
         thinking->setWordWrap(true);
         thinking->setStyleSheet(QStringLiteral("color: #8A8F99; border-left: 2px solid #C9CDD4; padding-left: 8px;"));
@@ -312,7 +313,7 @@ void MessageCard::addExpertPanes(QBoxLayout* column, const nlohmann::ordered_jso
         pane->setStyleSheet(QStringLiteral("#expertPane%1 { border-top: 3px solid %2; }").arg(i).arg(colour));
         auto* paneColumn = new QVBoxLayout(pane);
         auto* header = new QHBoxLayout;
-        auto* name = new QLabel(messageCardText(entry, "name"), pane);
+        auto* name = plainLabel(messageCardText(entry, "name"), pane);
         name->setStyleSheet(QStringLiteral("font-weight: bold;"));
         header->addWidget(name, 1);
         const auto status = entry.value("status", nlohmann::ordered_json());

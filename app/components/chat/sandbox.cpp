@@ -4,6 +4,7 @@
 #include "components/chat_engine/knowledge_actions.h"
 #include "components/chat_engine/preview_controller.h"
 #include "components/chat_engine/scroll_follower.h"
+#include "components/common/plain_label.h"
 #include "framework/overlay.h"
 #include "utils/dialogs/file_dialogs.h"
 
@@ -63,7 +64,7 @@ Sandbox::Sandbox(
     back->setVisible(m_settings.backArrow);
     const QString titleText
         = data.contains("title") && data["title"].is_string() ? sandboxText(data, "title") : QStringLiteral("无标题");
-    auto* title = new QLabel(titleText, this);
+    auto* title = plainLabel(titleText, this);
     title->setObjectName(QStringLiteral("sandboxTitle"));
     title->setStyleSheet(QStringLiteral("font-weight: bold;"));
     auto* previewButton = sandboxButton(QStringLiteral("预览"), this);
@@ -89,7 +90,7 @@ Sandbox::Sandbox(
             m_webView->show();
             column->addWidget(m_webView, 1);
         } else {
-            auto* none = new QLabel(rendered ? QString() : QStringLiteral("暂不支持该代码类型预览"), this);
+            auto* none = plainLabel(rendered ? QString() : QStringLiteral("暂不支持该代码类型预览"), this);
             none->setObjectName(QStringLiteral("sandboxNoPreview"));
             none->setAlignment(Qt::AlignCenter);
             none->setStyleSheet(QStringLiteral("background: white; color: #333333;"));

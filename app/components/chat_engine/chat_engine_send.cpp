@@ -3,6 +3,7 @@
 
 #include "framework/overlay.h"
 #include "services/api.h"
+#include "utils/event_bus.h"
 #include "utils/http/request.h"
 #include "utils/json_qt.h"
 #include "utils/stream/stream_reply.h"
@@ -253,6 +254,21 @@ QCoro::Task<void> ChatEngine::chatOrExpert(Json body, int index)
 {
     startReply(ReplyKind::Socket, m_config.socketPieceMode);
     const quint64 reply = m_replySerial;
+    // The answer's frames are lost with a dropped socket: the answer ends failed and the next
+    // send can go out. The watch goes with the reply.
+    auto* watch = new QObject(this);
+    eventBus().on(watch, [this, watch, reply](const BusModel& message) {
+        if (m_replySerial != reply || m_replyKind != ReplyKind::Socket || !m_isAnswering) {
+            watch->deleteLater();
+            return;
+        }
+        if (message.name != QLatin1String("changeSocketConnectStatus") || message.data != QLatin1String("false"))
+            return;
+        watch->deleteLater();
+        failAnswer(chat_stream::streamErrorText("网络连接失败，请检查网络"));
+        m_replyKind = ReplyKind::None;
+        endBusy();
+    });
     body["log_index"] = index;
     QPointer<ChatEngine> self(this);
     Json answer;

@@ -1,5 +1,7 @@
 #include "components/common/dialog_frame.h"
 
+#include "components/common/plain_label.h"
+
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -15,7 +17,7 @@ QVBoxLayout* dialogFrame(QWidget* dialog, const QMargins& margins)
 
 QLabel* dialogTitle(const QString& text, int px)
 {
-    auto* title = new QLabel(text);
+    auto* title = plainLabel(text);
     title->setAlignment(Qt::AlignCenter);
     title->setStyleSheet(QStringLiteral("font-size: %1px; font-weight: bold;").arg(px));
     return title;

@@ -17,9 +17,19 @@ void ElidedLabel::setText(const QString& text)
     update();
 }
 
+QString withoutDirectionControls(const QString& text)
+{
+    QString plain = text;
+    plain.removeIf([](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+    });
+    return plain;
+}
+
 QString ElidedLabel::shownText() const
 {
-    return fontMetrics().elidedText(m_text, Qt::ElideRight, width());
+    return fontMetrics().elidedText(withoutDirectionControls(m_text), Qt::ElideRight, width());
 }
 
 void ElidedLabel::setColor(const QColor& color)
@@ -36,7 +46,7 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment)
 
 QSize ElidedLabel::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(m_text) + 1, fontMetrics().height()};
+    return {fontMetrics().horizontalAdvance(withoutDirectionControls(m_text)) + 1, fontMetrics().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const
@@ -48,7 +58,8 @@ void ElidedLabel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(m_color);
-    painter.drawText(rect(), int(m_alignment), shownText());
+    // First strong isolate ... pop directional isolate: the text takes its own direction only.
+    painter.drawText(rect(), int(m_alignment), QChar(0x2068) + shownText() + QChar(0x2069));
 }
 
 ElidedLabel* elidedLine(const QString& text, int pixelSize, bool bold, const QColor& color)

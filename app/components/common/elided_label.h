@@ -1,4 +1,6 @@
 // A one-line label that cuts its text with an ellipsis when it does not fit. Owned by its parent.
+// Its text (names, message previews: outside text) is drawn without its explicit direction
+// controls and isolated, so that a U+202E can neither reverse it nor what stands beside it.
 #pragma once
 
 #include <QColor>
@@ -11,7 +13,7 @@ public:
 
     void setText(const QString& text);
     QString text() const { return m_text; }
-    // The text as drawn at the current width.
+    // The text as drawn at the current width (without direction controls; isolated when painted).
     QString shownText() const;
     void setColor(const QColor& color);
     void setAlignment(Qt::Alignment alignment);
@@ -27,6 +29,10 @@ private:
     QColor m_color;
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignVCenter;
 };
+
+// `text` without the explicit direction controls (embeddings, overrides, isolates, U+202A to
+// U+202E and U+2066 to U+2069), the rest unchanged.
+QString withoutDirectionControls(const QString& text);
 
 // A label of one line `pixelSize` high: bold, or in `color` (grey by default).
 ElidedLabel* elidedLine(const QString& text, int pixelSize, bool bold, const QColor& color = QColor(0x8E, 0x9A, 0xB0));

@@ -1,6 +1,7 @@
 #include "components/common/member_page.h"
 
 #include "components/common/page_back_button.h"
+#include "components/common/plain_label.h"
 #include "components/load_more/paged_rows.h"
 
 #include <QHBoxLayout>
@@ -10,8 +11,8 @@
 
 MemberTitleBar::MemberTitleBar(const QString& backName, QWidget* trailing, QWidget* parent)
     : QWidget(parent)
-    , m_name(new QLabel)
-    , m_line(new QLabel)
+    , m_name(plainLabel())
+    , m_line(plainLabel())
 {
     setFixedHeight(56);
     auto* barLine = new QHBoxLayout(this);
@@ -47,7 +48,7 @@ void layOutMemberPage(QWidget* page, MemberTitleBar* bar, const QString& heading
     page->setAttribute(Qt::WA_StyledBackground);
     page->setStyleSheet(QStringLiteral("#%1 { background: #F2F5FA; }").arg(page->objectName()));
     rows->list()->setStyleSheet(QStringLiteral("QScrollArea, #loadMoreBody { background: transparent; }"));
-    auto* title = new QLabel(heading);
+    auto* title = plainLabel(heading);
     title->setStyleSheet(QStringLiteral("font-weight: bold; color: black; font-size: 16px;"));
     title->setContentsMargins(19, 4, 19, 8);
     auto* column = new QVBoxLayout(page);

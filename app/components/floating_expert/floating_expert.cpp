@@ -1,6 +1,7 @@
 #include "components/floating_expert/floating_expert.h"
 
 #include "components/amendment/chat/amendment_chat_view.h"
+#include "components/common/plain_label.h"
 #include "components/drag_dialog/drag_dialog.h"
 #include "components/drag_dialog/panel_geometry.h"
 #include "components/expert/chat/expert_chat_view.h"
@@ -33,7 +34,7 @@ QWidget* floatingExpertTitle(const QString& icon, const QString& text)
     layout->setContentsMargins(8, 0, 0, 0);
     layout->setSpacing(8);
     for (const QString& part : {icon, text}) {
-        auto* label = new QLabel(part, title);
+        auto* label = plainLabel(part, title);
         label->setStyleSheet(QStringLiteral("color: white;"));
         layout->addWidget(label);
     }

@@ -1,5 +1,6 @@
 #include "components/floating_note/floating_note.h"
 
+#include "components/common/plain_label.h"
 #include "components/drag_dialog/drag_dialog.h"
 #include "components/drag_dialog/panel_geometry.h"
 #include "components/floating_note/window_title_strip.h"
@@ -67,7 +68,7 @@ QWidget* panelTitle()
     auto* layout = new QHBoxLayout(title);
     layout->setContentsMargins(8, 0, 0, 0);
     layout->setSpacing(8);
-    auto* icon = new QLabel(title);
+    auto* icon = plainLabel(QString(), title);
     icon->setPixmap(LineIcons::icon(LineIcons::Kind::Note, Qt::white).pixmap(20, 20));
     auto* text = new QLabel(QStringLiteral("笔记"), title);
     text->setStyleSheet(QStringLiteral("color: white;"));

@@ -1,5 +1,6 @@
 #include "components/floating_note/window_title_strip.h"
 
+#include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
 
 #include <QEvent>
@@ -17,7 +18,7 @@ QToolButton* windowButton(QWidget* parent, LineIcons::Kind icon, const QString& 
     button->setFixedSize(40, 40);
     button->setIconSize(QSize(20, 20));
     button->setIcon(LineIcons::icon(icon, Qt::white));
-    button->setToolTip(tip);
+    button->setToolTip(plainToolTip(tip));
     button->setAutoRaise(true);
     button->setStyleSheet(QStringLiteral("QToolButton { border: none; color: white; }"
                                          "QToolButton:hover { background: rgba(255, 255, 255, 51); }"));
@@ -97,5 +98,5 @@ void WindowTitleStrip::refreshMaximiseIcon()
 {
     const bool maximised = window()->isMaximized();
     m_maximise->setIcon(LineIcons::icon(maximised ? LineIcons::Kind::Restore : LineIcons::Kind::Maximise, Qt::white));
-    m_maximise->setToolTip(maximised ? QStringLiteral("还原") : QStringLiteral("最大化"));
+    m_maximise->setToolTip(plainToolTip(maximised ? QStringLiteral("还原") : QStringLiteral("最大化")));
 }

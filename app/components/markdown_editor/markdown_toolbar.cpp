@@ -1,5 +1,6 @@
 #include "components/markdown_editor/markdown_toolbar.h"
 
+#include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
 #include "components/markdown_editor/document/document.h"
 #include "components/markdown_editor/editor/editor_controller.h"
@@ -79,7 +80,7 @@ QToolButton* MarkdownToolbar::addButton(const QString& text, const QString& tool
 {
     auto* button = new QToolButton(m_strip);
     button->setText(text);
-    button->setToolTip(tooltip);
+    button->setToolTip(plainToolTip(tooltip));
     button->setAutoRaise(true);
     connect(button, &QToolButton::clicked, this, [action = std::move(action)] { action(); });
     m_strip->layout()->addWidget(button);

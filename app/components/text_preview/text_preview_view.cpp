@@ -80,7 +80,7 @@ TextPreviewView::TextPreviewView(const nlohmann::ordered_json& message, int mess
     auto* header = new QWidget(this);
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(16, 10, 8, 10);
-    auto* badge = new QLabel(header);
+    auto* badge = plainLabel(QString(), header);
     badge->setFixedSize(24, 24);
     badge->setAlignment(Qt::AlignCenter);
     badge->setPixmap(style()->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));

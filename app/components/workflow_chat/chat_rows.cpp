@@ -1,6 +1,7 @@
 #include "components/workflow_chat/chat_rows.h"
 
 #include "components/common/icon_image.h"
+#include "components/common/plain_label.h"
 #include "components/workflow_chat/chip_flow_layout.h"
 
 #include <QHBoxLayout>
@@ -159,7 +160,7 @@ void AnswerRow::setBelow(QWidget* below)
 
 UserRow::UserRow(const QString& text, const ChatRowStyle& style, QWidget* parent)
     : QWidget(parent)
-    , m_text(new QLabel(text))
+    , m_text(plainLabel(text))
 {
     setObjectName(QStringLiteral("userRow"));
     auto* line = new QHBoxLayout(this);

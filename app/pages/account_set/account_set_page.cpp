@@ -29,7 +29,7 @@ namespace {
 
 QLabel* accountLabel(const QString& text)
 {
-    auto* label = new QLabel(text);
+    auto* label = plainLabel(text);
     label->setObjectName(QStringLiteral("accountLabel"));
     return label;
 }

@@ -1,6 +1,7 @@
 #include "pages/ai_chat/ai_chat_page.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/plain_label.h"
 #include "components/floating_note/note_button_room.h"
 #include "config/get_tags.h"
 #include "framework/registry.h"
@@ -45,7 +46,7 @@ QString pageJsonText(const nlohmann::ordered_json& json, const char* key)
 
 QLabel* pageHintLabel(const QString& text)
 {
-    auto* label = new QLabel(text);
+    auto* label = plainLabel(text);
     label->setAlignment(Qt::AlignCenter);
     label->setFont(velmora_common::Styles::ts_8E9AB0_12sp().font());
     label->setStyleSheet(QStringLiteral("color: #8E9AB0; padding: 6px;"));
@@ -160,7 +161,7 @@ QWidget* ChatCom::buildTitleBar()
         return button;
     };
     m_back = flat(QStringLiteral("‹"));
-    m_title = new QLabel;
+    m_title = plainLabel();
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     m_close = flat(QStringLiteral("✕"));
@@ -186,7 +187,7 @@ void ChatCom::refreshTitle()
 {
     const QString title = m_controller->title();
     m_title->setText(m_title->fontMetrics().elidedText(title, Qt::ElideRight, std::max(80, width() - 120)));
-    m_title->setToolTip(title);
+    m_title->setToolTip(plainToolTip(title));
 }
 
 QWidget* ChatCom::buildList()
@@ -260,7 +261,7 @@ void ChatCom::buildBottom()
     if (!banner.isEmpty()) {
         if (m_inputArea)
             m_inputArea->hide();
-        m_banner = new QLabel(banner);
+        m_banner = plainLabel(banner);
         m_banner->setObjectName(QStringLiteral("groupBanner"));
         m_banner->setFixedHeight(60);
         m_banner->setAlignment(Qt::AlignCenter);

@@ -1,6 +1,7 @@
 #include "pages/ai_chat/drag_panel.h"
 
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "framework/router.h"
 #include "pages/ai_chat/ai_chat_controller.h"
 #include "utils/dialogs/confirm_dialog.h"
@@ -79,7 +80,7 @@ DragPanel::DragPanel(AiChatController* controller, QWidget* parent)
         .url = controller->conversationInfo.faceURL,
         .text = controller->chatName(),
         .isCircle = true}));
-    auto* title = new QLabel(controller->title());
+    auto* title = plainLabel(controller->title());
     title->setObjectName(QStringLiteral("dragPanelTitle"));
     target->addWidget(title, 1);
     column->addLayout(target);
@@ -140,16 +141,16 @@ QWidget* DragPanel::fileCard(const QString& file)
     row->setContentsMargins(0, 6, 0, 6);
     const QString name = QFileInfo(file).fileName();
     const qsizetype dot = name.lastIndexOf(u'.');
-    auto* icon = new QLabel(dot >= 0 ? name.mid(dot + 1) : QString());
+    auto* icon = plainLabel(dot >= 0 ? name.mid(dot + 1) : QString());
     icon->setFixedSize(32, 40);
     icon->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
     icon->setStyleSheet(QStringLiteral(
         "background: #E8F2FF; color: #0089FF; border-radius: 4px; font-size: 9px; padding-bottom: 3px;"));
     row->addWidget(icon);
-    auto* label = new QLabel;
+    auto* label = plainLabel();
     label->setStyleSheet(QStringLiteral("font-weight: bold;"));
     label->setText(label->fontMetrics().elidedText(name, Qt::ElideRight, 180));
-    label->setToolTip(name);
+    label->setToolTip(plainToolTip(name));
     row->addWidget(label, 1);
     auto* remove = new QPushButton(QStringLiteral("🗑"));
     remove->setFlat(true);

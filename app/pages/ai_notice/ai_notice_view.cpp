@@ -2,6 +2,7 @@
 
 #include "components/common/layout_utils.h"
 #include "components/common/member_page.h"
+#include "components/common/plain_label.h"
 #include "components/load_more/paged_rows.h"
 #include "components/slide_row/slide_row.h"
 #include "framework/registry.h"
@@ -17,7 +18,7 @@ const QColor kNoticePageBackground(0xF2, 0xF5, 0xFA);
 
 QLabel* noticeText(const QString& text, const QString& sheet)
 {
-    auto* label = new QLabel(text);
+    auto* label = plainLabel(text);
     label->setStyleSheet(sheet);
     return label;
 }

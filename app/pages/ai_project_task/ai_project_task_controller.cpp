@@ -26,7 +26,11 @@ namespace {
 // The suggested questions are asked outside the shared HTTP client: no toast, no sign-out.
 QNetworkAccessManager& roleQuestionsNetwork()
 {
-    static auto* manager = new QNetworkAccessManager(QCoreApplication::instance());
+    static auto* manager = [] {
+        auto* network = new QNetworkAccessManager(QCoreApplication::instance());
+        network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy); // the token stays home
+        return network;
+    }();
     return *manager;
 }
 

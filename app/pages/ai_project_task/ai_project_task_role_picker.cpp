@@ -1,5 +1,6 @@
 #include "pages/ai_project_task/ai_project_task_role_picker.h"
 
+#include "components/common/plain_label.h"
 #include "components/common/sheet_frame.h"
 #include "framework/router.h"
 
@@ -22,10 +23,10 @@ QPushButton* roleCard(const AiProjectTaskController::Role& role)
     lines->setSizeConstraint(QLayout::SetMinimumSize); // a button's own size knows nothing of its labels
     lines->setContentsMargins(16, 12, 16, 12);
     lines->setSpacing(4);
-    auto* title = new QLabel(role.title);
+    auto* title = plainLabel(role.title);
     title->setObjectName(QStringLiteral("roleTitle"));
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px; color: #222;"));
-    auto* subTitle = new QLabel(role.subTitle);
+    auto* subTitle = plainLabel(role.subTitle);
     subTitle->setObjectName(QStringLiteral("roleSubTitle"));
     subTitle->setWordWrap(true);
     subTitle->setStyleSheet(QStringLiteral("font-size: 12px; color: #8A94A6;"));

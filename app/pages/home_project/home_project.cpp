@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/common/zuv_custom_app_bar.h"
 #include "components/load_more/load_more_list.h"
 #include "framework/router.h"
@@ -20,7 +21,7 @@ HomeProject::HomeProject(QWidget* parent)
     : QWidget(parent)
     , m_controller(HomeProjectController::findOrPut())
     , m_search(new ProjectSearchBox(QStringLiteral("搜索项目")))
-    , m_count(new QLabel)
+    , m_count(plainLabel())
     , m_grid(new QWidget)
     , m_cells(new QGridLayout(m_grid))
 {

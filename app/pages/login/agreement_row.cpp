@@ -1,6 +1,7 @@
 #include "pages/login/agreement_row.h"
 
 #include "common/theme/theme_data.h"
+#include "components/common/plain_label.h"
 #include "framework/router.h"
 #include "pages/login/login_page.h"
 
@@ -71,7 +72,7 @@ AgreementRow::AgreementRow(std::function<void(bool)> onChanged, QWidget* parent)
     m_userLink = LoginPage::jumpText(agreementPage("user"), QStringLiteral("《用户协议》"));
     m_policyLink = LoginPage::jumpText(agreementPage("policy"), QStringLiteral("《隐私政策》"));
     const auto plain = [](const QString& text) {
-        auto* label = new QLabel(text);
+        auto* label = plainLabel(text);
         label->setStyleSheet(QStringLiteral("color: #616161; font-size: 14px;"));
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         return label;

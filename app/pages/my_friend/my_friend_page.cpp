@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -72,17 +73,17 @@ QWidget* MyFriendPage::buildRow(
     row->setAttribute(Qt::WA_StyledBackground);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 12, 16, 12);
-    auto* icon = new QLabel(glyph);
+    auto* icon = plainLabel(glyph);
     icon->setFixedSize(36, 36);
     icon->setAlignment(Qt::AlignCenter);
     icon->setStyleSheet(QStringLiteral("background: %1; border-radius: 8px; font-size: 18px;").arg(tile.name()));
     line->addWidget(icon);
     line->addSpacing(8);
-    auto* name = new QLabel(title);
+    auto* name = plainLabel(title);
     name->setObjectName(QStringLiteral("friendHubTitle"));
     line->addWidget(name, 1);
     if (title == QStringLiteral("新的好友")) {
-        m_badge = new QLabel;
+        m_badge = plainLabel();
         m_badge->setObjectName(QStringLiteral("friendHubBadge"));
         m_badge->setAlignment(Qt::AlignCenter);
         m_badge->setMinimumSize(20, 20);

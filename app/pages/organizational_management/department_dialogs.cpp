@@ -1,6 +1,7 @@
 #include "pages/organizational_management/department_dialogs.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/plain_label.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
 #include "pages/organizational_management/organizational_management_logic.h"
@@ -43,7 +44,7 @@ void openDepartmentNameDialog(const QString& title, const QString& prefill, std:
             content->setObjectName(QStringLiteral("departmentNameDialog"));
             content->setFixedWidth(360);
             auto* column = new QVBoxLayout(content);
-            auto* heading = new QLabel(title);
+            auto* heading = plainLabel(title);
             heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;")
                                        .arg(theme.colorScheme.onSurface.name()));
             column->addWidget(heading);

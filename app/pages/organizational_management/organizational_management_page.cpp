@@ -31,7 +31,7 @@ QWidget* _buildSection(const QString& title, const QStringList& columns, QVBoxLa
     card->setAttribute(Qt::WA_StyledBackground);
     auto* column = new QVBoxLayout(card);
     column->setContentsMargins(16, 14, 16, 14);
-    auto* heading = new QLabel(title);
+    auto* heading = plainLabel(title);
     heading->setObjectName(QStringLiteral("orgCardTitle"));
     column->addWidget(heading);
     auto* header = new QHBoxLayout;

@@ -1,6 +1,7 @@
 #include "pages/project_atlas/atlas_panel.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/plain_label.h"
 #include "framework/router.h"
 
 #include <QGraphicsOpacityEffect>
@@ -62,7 +63,7 @@ AtlasPanel::AtlasPanel(AtlasCategory category, bool tappedLeft, QWidget* parent)
                               .arg(currentTheme().cardColor.name()));
     auto* column = new QVBoxLayout(m_card);
     column->setContentsMargins(16, 16, 16, 16);
-    auto* header = new QLabel(m_category.name);
+    auto* header = plainLabel(m_category.name);
     header->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
     column->addWidget(header);
     auto* host = new QWidget;
@@ -96,7 +97,7 @@ void AtlasPanel::addRow(int index)
     row->setObjectName(QStringLiteral("atlasRow"));
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* name = new QLabel;
+    auto* name = plainLabel();
     name->setText(name->fontMetrics().elidedText(atlasRowText(project, "name"), Qt::ElideRight, 360));
     column->addWidget(name);
     auto* line = new QHBoxLayout;
@@ -110,7 +111,7 @@ void AtlasPanel::addRow(int index)
     bar->setFixedHeight(6);
     bar->setFixedWidth(qMax(80, int(window()->width() * 0.7) - 40 - 48));
     line->addWidget(bar);
-    line->addWidget(new QLabel(progress + QLatin1Char('%')));
+    line->addWidget(plainLabel(progress + QLatin1Char('%')));
     line->addStretch();
     column->addLayout(line);
     m_rows->insertWidget(m_rows->count() - 1, row);

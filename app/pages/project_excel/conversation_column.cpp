@@ -1,5 +1,6 @@
 #include "pages/project_excel/conversation_column.h"
 
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/router.h"
@@ -32,7 +33,7 @@ QToolButton* conversationIconButton(const QIcon& icon, const QString& tip, const
     button->setObjectName(name);
     button->setIcon(icon);
     button->setIconSize(QSize(18, 18));
-    button->setToolTip(tip);
+    button->setToolTip(plainToolTip(tip));
     button->setAutoRaise(true);
     return button;
 }
@@ -107,7 +108,7 @@ QWidget* ConversationColumn::buildConversationItem(const Json& conversation, boo
     column->setContentsMargins(16, 16, 16, 16);
     column->setSpacing(4);
     auto* line = new QHBoxLayout;
-    auto* name = new QLabel(conversationText(conversation, "name"));
+    auto* name = plainLabel(conversationText(conversation, "name"));
     name->setObjectName(QStringLiteral("conversationName"));
     name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
     line->addWidget(name, 1);
@@ -118,7 +119,7 @@ QWidget* ConversationColumn::buildConversationItem(const Json& conversation, boo
     line->addWidget(edit);
     line->addWidget(remove);
     column->addLayout(line);
-    auto* time = new QLabel(conversationText(conversation, "create_time"));
+    auto* time = plainLabel(conversationText(conversation, "create_time"));
     time->setStyleSheet(QStringLiteral("color: #999999; font-size: 12px;"));
     column->addWidget(time);
 

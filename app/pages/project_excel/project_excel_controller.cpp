@@ -47,7 +47,13 @@ ProjectExcelController::ProjectExcelController(QObject* parent)
     , m_engine(new ChatEngine(sheetChatConfig(), this))
 {
     m_engine->setMessages({SheetChatItemModel::greeting().toJson()});
-    connect(m_engine, &ChatEngine::changed, this, [this](const QStringList&) { update(); });
+    // A piece of an answer names its message: the view rebuilds that bubble only.
+    connect(m_engine, &ChatEngine::changed, this, [this](const QStringList& ids) {
+        if (ids.isEmpty())
+            update();
+        else
+            update(ids);
+    });
 }
 
 void ProjectExcelController::onInit()

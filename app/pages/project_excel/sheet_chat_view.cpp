@@ -72,7 +72,26 @@ SheetChatView::SheetChatView(ProjectExcelController* controller, QWidget* parent
     column->addLayout(inputRow);
 
     m_controller->watch(this, [this] { rebuild(); });
+    connect(m_controller, &Controller::updated, this, [this](const QStringList& ids) {
+        if (!ids.isEmpty())
+            rebuildBubbles(ids);
+    });
     rebuild();
+}
+
+void SheetChatView::rebuildBubbles(const QStringList& ids)
+{
+    const ChatEngine& engine = m_controller->engine();
+    for (int i = 0; i < m_bubbles.size() && i < engine.messages().size(); ++i) {
+        if (!ids.contains(engine.config().rebuildId(i)))
+            continue;
+        QWidget* old = m_bubbles.at(i);
+        QWidget* bubble = buildMessageBubble(i);
+        m_list->replaceWidget(old, bubble);
+        old->hide();
+        old->deleteLater();
+        m_bubbles[i] = bubble;
+    }
 }
 
 void SheetChatView::rebuild()

@@ -1,7 +1,8 @@
 // The spreadsheet assistant's chat: the current conversation's messages as bubbles (the user's on
 // the right in light blue, the others on the left in light grey), under an answer the spinner of
 // a file still being made or the "下载内容" button, and the input with its send button (Enter
-// breaks the line; only the button sends). Rebuilt on every controller update. Owned by the page.
+// breaks the line; only the button sends). Rebuilt on every controller update; a piece of an answer
+// rebuilds its own bubble only. Owned by the page.
 #pragma once
 
 #include <QWidget>
@@ -24,6 +25,8 @@ public:
 
 private:
     void rebuild();
+    // The bubbles whose messages `ids` name (the engine's rebuild ids).
+    void rebuildBubbles(const QStringList& ids);
     QWidget* buildMessageBubble(int index);
 
     ProjectExcelController* m_controller;

@@ -1,6 +1,7 @@
 #include "pages/project_follow/project_follow_page.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_follow/project_follow_controller.h"
@@ -62,7 +63,7 @@ QWidget* followEntry(const Json& record, bool first, bool last)
     row->addLayout(rail);
 
     auto* column = new QVBoxLayout;
-    auto* time = new QLabel(followText(record, "create_time"));
+    auto* time = plainLabel(followText(record, "create_time"));
     time->setStyleSheet(QStringLiteral("color: #999999; font-size: 12px;"));
     column->addWidget(time);
     auto* card = new QWidget;
@@ -71,9 +72,9 @@ QWidget* followEntry(const Json& record, bool first, bool last)
     card->setStyleSheet(QStringLiteral("#followCard { background: %1; border: 1px solid #E8EAEE; border-radius: 8px; }")
                             .arg(currentTheme().cardColor.name()));
     auto* cardColumn = new QVBoxLayout(card);
-    auto* progress = new QLabel(followText(record, "progress") + QLatin1Char('%'));
+    auto* progress = plainLabel(followText(record, "progress") + QLatin1Char('%'));
     progress->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    auto* desc = new QLabel(followText(record, "desc"));
+    auto* desc = plainLabel(followText(record, "desc"));
     desc->setWordWrap(true);
     desc->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
     cardColumn->addWidget(progress);
@@ -89,7 +90,7 @@ ProjectFollowPage::ProjectFollowPage(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::instance().find<ProjectFollowController>())
     , m_form(new QWidget)
-    , m_progressLabel(new QLabel)
+    , m_progressLabel(plainLabel())
     , m_slider(new QSlider(Qt::Horizontal))
     , m_desc(new QLineEdit)
     , m_submit(new QPushButton(QStringLiteral("提交")))

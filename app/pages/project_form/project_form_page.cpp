@@ -20,7 +20,8 @@ namespace {
 
 QLabel* rowLabel(const QString& text, bool required)
 {
-    auto* label = new QLabel((required ? QStringLiteral("<span style='color:#F04141'>*</span>") : QString()) + text);
+    auto* label = new QLabel(
+        (required ? QStringLiteral("<span style='color:#F04141'>*</span>") : QString()) + text.toHtmlEscaped());
     label->setTextFormat(Qt::RichText);
     return label;
 }

@@ -1,6 +1,7 @@
 #include "pages/project_notes/project_notes_page.h"
 
 #include "components/chat/layer_dialog.h"
+#include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
 #include "components/markdown_editor/markdown_controller.h"
 #include "components/markdown_editor/markdown_page.h"
@@ -62,7 +63,7 @@ ProjectNotesPage::ProjectNotesPage(ProjectNotesController* notes, QWidget* paren
         auto* created = new QToolButton(this);
         created->setObjectName(name);
         created->setText(text);
-        created->setToolTip(tip);
+        created->setToolTip(plainToolTip(tip));
         created->setAutoRaise(true);
         bar->addWidget(created);
         return created;

@@ -58,7 +58,11 @@ void ProjectNoticeController::onInit()
                 getList();
         });
     }
-    eventBus().on(this, [this](const BusModel&) {
+    // Any message reloads, but the socket's state, which changes no list: while the server is
+    // down a reload would only fail again.
+    eventBus().on(this, [this](const BusModel& message) {
+        if (message.name == QLatin1String("changeSocketConnectStatus"))
+            return;
         clearLists();
         getList();
     });

@@ -5,6 +5,7 @@
 #include "components/common/elided_label.h"
 #include "components/common/empty_state.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/common/zuv_custom_app_bar.h"
 #include "components/slide_row/slide_row.h"
@@ -116,7 +117,7 @@ QWidget* ProjectNoticePage::makeRow(const ConversationInfo& row, const QString& 
     auto* title = elidedLine(row.showName.value_or(QString()), 14, true);
     title->setObjectName(QStringLiteral("rowTitle"));
     top->addWidget(title, 1);
-    auto* time = new QLabel(noticeTime(row.latestMsgSendTime));
+    auto* time = plainLabel(noticeTime(row.latestMsgSendTime));
     time->setObjectName(QStringLiteral("rowTime"));
     time->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
     top->addWidget(time);

@@ -1,6 +1,7 @@
 // ReportEditorPane: the outline toggle and the chapter's Markdown editor with its header.
 #include "pages/project_report/report_panes.h"
 
+#include "components/common/plain_label.h"
 #include "components/file_write/chat/components/last_ai_edit_preview/last_ai_edit_preview.h"
 #include "components/markdown_editor/markdown_page.h"
 #include "framework/router.h"
@@ -35,7 +36,7 @@ ReportEditorPane::ReportEditorPane(ProjectReportLogic& logic, std::function<doub
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(12, 6, 12, 6);
-    m_chapter = new QLabel(header);
+    m_chapter = plainLabel(QString(), header);
     m_chapter->setObjectName(QStringLiteral("reportChapterTitle"));
     m_chapter->setMinimumWidth(1);
     row->addWidget(m_chapter, 1);

@@ -1,5 +1,6 @@
 #include "pages/project_report/report_node_dialogs.h"
 
+#include "components/common/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_report/project_report_logic.h"
 #include "pages/project_report/report_palette.h"
@@ -63,7 +64,7 @@ ReportNodeDialog::ReportNodeDialog(ProjectReportLogic& logic, Kind kind, QWidget
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
-    auto* title = new QLabel(kind == Kind::Add ? QStringLiteral("添加名称") : QStringLiteral("编辑节点名称"), this);
+    auto* title = plainLabel(kind == Kind::Add ? QStringLiteral("添加名称") : QStringLiteral("编辑节点名称"), this);
     title->setObjectName(QStringLiteral("reportNodeDialogTitle"));
     title->setAlignment(Qt::AlignCenter);
     title->setFixedHeight(40);

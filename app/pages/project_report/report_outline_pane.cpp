@@ -2,6 +2,7 @@
 #include "pages/project_report/report_panes.h"
 
 #include "components/amendment/chat/amendment_chat_view.h"
+#include "components/common/plain_label.h"
 #include "components/file_write/outline_view/outline_view.h"
 #include "components/file_write/writing_essentials/writing_essentials.h"
 #include "framework/overlay.h"
@@ -90,7 +91,7 @@ ReportOutlinePane::ReportOutlinePane(ProjectReportLogic& logic, QWidget* parent)
         Router::instance().back();
     });
     head->addWidget(back, 0, Qt::AlignTop);
-    m_title = new QLabel(this);
+    m_title = plainLabel(QString(), this);
     m_title->setObjectName(QStringLiteral("reportTitle"));
     m_title->setWordWrap(true);
     m_title->setMaximumHeight(54);
@@ -160,7 +161,7 @@ QWidget* ReportOutlinePane::buildTool(
     auto* tool = new QWidget(m_toolbar);
     tool->setObjectName(QStringLiteral("reportTool"));
     tool->setProperty("toolKey", key);
-    tool->setToolTip(tip);
+    tool->setToolTip(plainToolTip(tip));
     auto* column = new QVBoxLayout(tool);
     column->setContentsMargins(6, 0, 6, 0);
     column->setSpacing(2);
@@ -314,7 +315,7 @@ void ReportOutlinePane::refresh()
             auto* icon = tool->findChild<QPushButton*>(QStringLiteral("reportToolIcon"));
             label->setText(writing ? QStringLiteral("停止撰写") : QStringLiteral("自动撰写"));
             icon->setText(writing ? QStringLiteral("⏹") : QStringLiteral("▶"));
-            tool->setToolTip(writing ? QStringLiteral("停止撰写") : QStringLiteral("自动撰写勾选章节"));
+            tool->setToolTip(plainToolTip(writing ? QStringLiteral("停止撰写") : QStringLiteral("自动撰写勾选章节")));
         }
         tool->setProperty("grey", grey);
         const QString colourName = grey ? palette.hint.name() : colour.name();

@@ -1,6 +1,7 @@
 #include "pages/task_control/task_detail_dialog.h"
 
 #include "components/common/dialog_frame.h"
+#include "components/common/plain_label.h"
 #include "framework/router.h"
 #include "pages/task_control/task_control_controller.h"
 #include "pages/task_control/task_status.h"
@@ -16,7 +17,7 @@ namespace {
 
 QLabel* detailCell(const QString& text, const QColor& color)
 {
-    auto* label = new QLabel(text);
+    auto* label = plainLabel(text);
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setStyleSheet(QStringLiteral("font-size: 16px; color: %1;").arg(color.name()));

@@ -1,5 +1,6 @@
 #include "pages/task_control/task_form_items.h"
 
+#include "components/common/plain_label.h"
 #include "components/date_dialog/date_dialog.h"
 
 #include <QHBoxLayout>
@@ -97,7 +98,7 @@ TaskDateItem::TaskDateItem(
     const QString& label, const QString& emptyText, std::function<void(const QString&)> picked, QWidget* parent)
     : TaskFormItem(label, true, parent)
     , m_emptyText(emptyText)
-    , m_text(new QLabel)
+    , m_text(plainLabel())
     , m_picked(std::move(picked))
 {
     setCursor(Qt::PointingHandCursor);

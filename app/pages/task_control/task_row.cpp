@@ -2,6 +2,7 @@
 
 #include "common/theme/theme_data.h"
 #include "components/common/elided_label.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/slide_row/slide_row.h"
 #include "pages/task_control/task_control_controller.h"
@@ -85,7 +86,7 @@ SlideRow* makeTaskRow(TaskControlController* controller, const TaskDatum& task)
     auto* caption = new QLabel(QStringLiteral("状态"));
     caption->setStyleSheet(QStringLiteral("font-size: 12px; color: #333;"));
     state->addWidget(caption, 0, Qt::AlignHCenter);
-    auto* status = new QLabel(controller->getStatus(task.status, task.startTime));
+    auto* status = plainLabel(controller->getStatus(task.status, task.startTime));
     status->setObjectName(QStringLiteral("taskStatus"));
     status->setStyleSheet(QStringLiteral("font-size: 12px; font-family: PingFang; color: %1;")
                               .arg(task_status::color(task.status).name()));

@@ -3,6 +3,7 @@
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/dialog_frame.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
@@ -217,10 +218,10 @@ QWidget* AddCompanyMembersDialog::makeRow(int allIndex)
     line->addWidget(avatar);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = new QLabel(member.name);
+    auto* name = plainLabel(member.name);
     name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
     texts->addWidget(name);
-    auto* place = new QLabel(member.dept + QStringLiteral(" - ") + member.post);
+    auto* place = plainLabel(member.dept + QStringLiteral(" - ") + member.post);
     place->setObjectName(QStringLiteral("companyPlace"));
     place->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
     texts->addWidget(place);

@@ -3,6 +3,7 @@
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/layout_utils.h"
 #include "components/common/page_back_button.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -45,7 +46,7 @@ QWidget* teamAvatar(const QString& name, const QString& avatar, bool checked)
 Task_memberPage::Task_memberPage(QWidget* parent)
     : QWidget(parent)
     , m_logic(Registry::instance().find<Task_memberLogic>())
-    , m_title(new QLabel)
+    , m_title(plainLabel())
     , m_delete(new QPushButton)
 {
     if (!m_logic)
@@ -151,11 +152,11 @@ QWidget* Task_memberPage::makeCard(int index)
     line->addWidget(teamAvatar(member.name, member.avatar, member.selected));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = new QLabel(member.name);
+    auto* name = plainLabel(member.name);
     name->setObjectName(QStringLiteral("teamName"));
     name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
     texts->addWidget(name);
-    auto* mobile = new QLabel(member.mobile);
+    auto* mobile = plainLabel(member.mobile);
     mobile->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
     texts->addWidget(mobile);
     line->addLayout(texts, 1);

@@ -1,5 +1,6 @@
 #include "pages/ucenter/ucenter_controller.h"
 
+#include "config/data_sp.h"
 #include "core/controller/im_controller.h"
 #include "core/controller/push_controller.h"
 #include "framework/overlay.h"
@@ -96,5 +97,6 @@ QCoro::Task<void> UcenterController::logout()
     Overlay::instance().dismiss();
     Global::token.reset();
     Global::saveToken(std::nullopt);
+    velmora_common::DataSp::removeLoginCertificate(); // the IM and chat tokens go too
     Router::instance().offAllNamed(QStringLiteral("/login"));
 }

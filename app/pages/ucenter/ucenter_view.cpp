@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -135,7 +136,7 @@ QWidget* UcenterPage::myCard(const QString& icon, const QString& title, bool div
     picture->setPixmap(QPixmap(QStringLiteral(":/") + icon));
     line->addWidget(picture);
     line->addSpacing(14);
-    auto* label = new QLabel(title);
+    auto* label = plainLabel(title);
     label->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;").arg(theme.colorScheme.onSurface.name()));
     line->addWidget(label);
     if (title == kFriendsRow && m_controller->friendApplyCount > 0) {

@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/common/titled_scroll_page.h"
 #include "framework/registry.h"
@@ -55,8 +56,8 @@ QPushButton* walletLogButton(const QString& text, const QString& icon, const cha
 VipPage::VipPage(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::instance().find<VipController>())
-    , m_balance(new QLabel)
-    , m_tokens(new QLabel)
+    , m_balance(plainLabel())
+    , m_tokens(plainLabel())
     , m_spending(walletLogButton(QStringLiteral("消费记录"), QStringLiteral("document-open-recent"), "spendingLog"))
     , m_recharge(walletLogButton(QStringLiteral("充值记录"), QStringLiteral("wallet-open"), "rechargeLog"))
     , m_buy(new QPushButton(QStringLiteral("立即购买")))
@@ -102,10 +103,10 @@ VipPage::VipPage(QWidget* parent)
         tile->setObjectName(QStringLiteral("vipTile"));
         tile->setAttribute(Qt::WA_StyledBackground);
         auto* texts = new QVBoxLayout(tile);
-        auto* price = new QLabel(QStringLiteral("¥%1").arg(packages[index].price));
+        auto* price = plainLabel(QStringLiteral("¥%1").arg(packages[index].price));
         price->setObjectName(QStringLiteral("vipTilePrice"));
         texts->addWidget(price, 0, Qt::AlignHCenter);
-        texts->addWidget(new QLabel(packages[index].name), 0, Qt::AlignHCenter);
+        texts->addWidget(plainLabel(packages[index].name), 0, Qt::AlignHCenter);
         m_tiles.append(tile);
     }
     auto* freeTile = new TapArea([controller] { controller->selectItem(VipController::kFreeAmount); });

@@ -86,6 +86,13 @@ RequestFailure Request::tooLarge()
     return RequestFailure::badAnswer(QStringLiteral("返回数据过大"));
 }
 
+// A redirect is followed only within the server's own origin: the login headers and the body
+// never go to another host, port or scheme; such a redirect fails the request.
+Request::Request()
+{
+    m_network.setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
+}
+
 Request& Request::instance()
 {
     auto& instance = requestSlot();

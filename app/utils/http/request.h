@@ -45,7 +45,7 @@ public:
     QNetworkAccessManager& network() { return m_network; }
 
 private:
-    Request() = default;
+    Request();
 
     enum class HeaderRule {
         Replace, // with a login record, the headers become exactly the authorization headers

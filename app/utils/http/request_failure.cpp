@@ -38,6 +38,8 @@ std::optional<RequestFailure> RequestFailure::fromReply(const QNetworkReply& rep
 {
     const QVariant statusAttribute = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply.error();
+    if (error == QNetworkReply::InsecureRedirectError || error == QNetworkReply::TooManyRedirectsError)
+        return badAnswer(QStringLiteral("服务器要求跳转到其他地址，已停止请求"));
     if (statusAttribute.isValid()) {
         const int status = statusAttribute.toInt();
         if (status >= 200 && status <= 299 && error == QNetworkReply::NoError)

@@ -104,6 +104,8 @@ void WebsocketClient::connect()
     // The hook's frames (the login) go first, then the frames queued meanwhile, each once.
     QObject::connect(channel, &QWebSocket::connected, &m_context, [this, channel] {
         m_handshakeDone = true;
+        m_attempts = 0;
+        m_downAnnounced = false;
         if (onConnected)
             onConnected();
         if (m_channel != channel || !m_handshakeDone) // the hook dropped the channel
@@ -125,7 +127,6 @@ void WebsocketClient::connect()
         return;
 
     m_isConnected = true;
-    m_attempts = 0;
     startHeartbeat();
 }
 
@@ -240,8 +241,11 @@ void WebsocketClient::handleDisconnection()
 {
     m_isConnected = false;
     stopHeartbeat();
-    if (onDisconnected)
+    // Once per outage: the failed reconnections that follow announce nothing more.
+    if (!m_downAnnounced && onDisconnected) {
+        m_downAnnounced = true;
         onDisconnected();
+    }
     attemptReconnect();
 }
 

@@ -57,7 +57,8 @@ public:
     // Removes every listener.
     void offAny();
 
-    // Hooks called after each completed handshake and after each disconnection (set by Global::init).
+    // Hooks called after each completed handshake and once when a connection (or the first
+    // attempt) fails, not again for the failed reconnections of the same outage (set by Global::init).
     std::function<void()> onConnected;
     std::function<void()> onDisconnected;
 
@@ -102,7 +103,8 @@ private:
     bool m_isConnected = false;
     bool m_handshakeDone = false;
     QStringList m_queued; // frames sent before the handshake ended
-    int m_attempts = 0;
+    int m_attempts = 0; // reconnections since the last completed handshake
+    bool m_downAnnounced = false; // onDisconnected ran for the current outage
     QTimer m_reconnectTimer;
     QTimer m_heartbeat;
     QTimer m_pingCheck;

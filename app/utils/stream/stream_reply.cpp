@@ -1,17 +1,34 @@
 #include "utils/stream/stream_reply.h"
 
+#include "common/config/network_limits.h"
 #include "utils/http/reply_size_limit.h"
 #include "utils/http/request.h"
 #include "utils/log/logger.h"
 
 #include <QNetworkReply>
+#include <algorithm>
+
+namespace {
+
+// What the network layer may hold of a body the UI thread has not read yet: past it, the
+// connection waits, so a busy UI thread never lets an endless answer pile up in memory.
+constexpr qint64 kUnreadBytes = 1 << 20;
+
+} // namespace
 
 StreamReply::StreamReply(QNetworkReply* reply, StreamFormat format, QString path, QObject* parent)
     : QObject(parent)
     , m_reply(reply)
     , m_path(std::move(path))
     , m_reader(StreamEventReader::create(format))
+    , m_cap(NetworkLimits::current().answerBytes)
 {
+    reply->setReadBufferSize(std::min(m_cap, kUnreadBytes));
+    // A server that stops sending without closing would keep the answer waiting for ever.
+    m_silence.setSingleShot(true);
+    m_silence.setInterval(NetworkLimits::current().streamSilence);
+    connect(&m_silence, &QTimer::timeout, this, &StreamReply::onSilence);
+    m_silence.start();
     // The reply stays its client's: a client torn down first takes it along (m_reply turns null),
     // a holder going first aborts and deletes it (release).
     connect(reply, &QNetworkReply::readyRead, this, &StreamReply::onReadyRead);
@@ -31,6 +48,7 @@ void StreamReply::abort()
 
 void StreamReply::release()
 {
+    m_silence.stop();
     if (!m_reply)
         return;
     m_reply->disconnect(this);
@@ -56,6 +74,12 @@ bool StreamReply::open()
 bool StreamReply::readBody()
 {
     const QByteArray chunk = m_reply->readAll();
+    m_received += chunk.size();
+    if (m_received > m_cap) {
+        logger::debug(QStringLiteral("Stream error: 返回数据过大: ") + m_path);
+        fail(Request::instance().handleError(Request::tooLarge(), m_reply->request().rawHeader("Authorization")));
+        return false;
+    }
     QPointer<StreamReply> self(this);
     if (!m_reader) { // raw: the holder decodes
         if (!chunk.isEmpty())
@@ -77,10 +101,29 @@ bool StreamReply::readBody()
     return true;
 }
 
+void StreamReply::onSilence()
+{
+    if (m_done || !m_reply)
+        return;
+    logger::debug(QStringLiteral("Stream error: no data for %1 ms: ").arg(m_silence.interval()) + m_path);
+    const RequestFailure failure{RequestFailure::Kind::ConnectionTimeout, std::nullopt, QStringLiteral("silent")};
+    // Before the answer opened, the client reports it as any failed request; after, only the holder.
+    fail(m_open ? Request::createErrorEntity(failure)
+                : Request::instance().handleError(failure, m_reply->request().rawHeader("Authorization")));
+}
+
 void StreamReply::onReadyRead()
 {
-    if (m_done || !open())
+    if (m_done)
         return;
+    m_silence.start();
+    QPointer<StreamReply> self(this);
+    if (!open()) {
+        // A failed status: its body is drained unread, so that the reply can end.
+        if (self && !m_done && m_reply)
+            m_reply->readAll();
+        return;
+    }
     readBody();
 }
 

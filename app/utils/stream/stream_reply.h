@@ -9,6 +9,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 class QNetworkReply;
@@ -38,6 +39,7 @@ private:
 
     void onReadyRead();
     void onFinished();
+    void onSilence();
     // Emits `opened` once the status has passed the check; false when it has not (yet).
     bool open();
     // Decodes and cuts what has arrived; false once the body turned out malformed.
@@ -49,6 +51,9 @@ private:
     const QString m_path;
     Utf8StreamDecoder m_decoder;
     std::unique_ptr<StreamEventReader> m_reader;
+    const qint64 m_cap; // NetworkLimits::answerBytes when the request went out
+    QTimer m_silence; // restarted by every byte; NetworkLimits::streamSilence
+    qint64 m_received = 0; // body bytes read so far
     bool m_open = false;
     bool m_done = false;
 };

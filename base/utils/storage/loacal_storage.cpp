@@ -191,6 +191,9 @@ bool LoacalStorage::persistInFile(const QString& key, const QVariant* value)
             QStringLiteral("LoacalStorage: cannot write %1: %2").arg(key, QString::fromUtf8(sqlite3_errmsg(m_db))));
         return false;
     }
+    // A credential's older copies would otherwise stay in the write-ahead log until a checkpoint.
+    if (m_secretKeys.contains(key))
+        sqlite3_exec(m_db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     return true;
 }
 

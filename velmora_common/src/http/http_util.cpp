@@ -112,6 +112,8 @@ QCoro::Task<Json> HttpUtil::post(QString url, Json data, Options options)
         throw HttpUtilError(text.toStdString());
     }
     request.setTransferTimeout(int(std::chrono::milliseconds(kTimeout).count()));
+    // The chat token and the body never follow a redirect to another origin.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
     options.headers.removeIf([](const auto& header) { return header.first == "operationID"; });
     options.headers.append({QByteArrayLiteral("operationID"), operationID().toLatin1()});

@@ -36,6 +36,31 @@ void PrivateFiles::ensureDir(const QString& path)
     QFile::setPermissions(path, kOwnerDir);
 }
 
+QString PrivateFiles::cacheDir(const QString& name)
+{
+    const QString root = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    if (root.isEmpty())
+        fail(QStringLiteral("没有可用的缓存目录"));
+    const QString dir = root + QLatin1Char('/') + name;
+    if (!QDir().mkpath(dir))
+        fail(QStringLiteral("无法创建目录：%1").arg(dir));
+    QFile::setPermissions(root, kOwnerDir);
+    QFile::setPermissions(dir, kOwnerDir);
+    return dir;
+}
+
+void PrivateFiles::keepToolkitSettingsPrivate()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    if (folder.isEmpty() || !QDir().mkpath(folder))
+        return;
+    const QString path = folder + QStringLiteral("/QtProject.conf");
+    if (QFile::exists(path))
+        QFile::setPermissions(path, kOwnerFile);
+    else
+        createEmpty(path);
+}
+
 void PrivateFiles::createEmpty(const QString& path)
 {
     if (QFile::exists(path))

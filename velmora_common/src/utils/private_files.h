@@ -15,6 +15,12 @@ public:
     static QString appDataDir();
     // Creates the folder with its parents, owner-only; throws std::runtime_error on failure.
     static void ensureDir(const QString& path);
+    // "<cache folder>/<name>", created when missing; it and the cache folder are owner-only (made so
+    // when found open). Throws std::runtime_error when the platform offers no cache folder.
+    static QString cacheDir(const QString& name);
+    // Qt's own settings file (the file dialog's folder history, QtProject.conf) owner-only: made
+    // so, or created empty so, before a dialog writes it; later writes keep the mode.
+    static void keepToolkitSettingsPrivate();
     // Creates an empty owner-only file when none exists; throws std::runtime_error on failure.
     static void createEmpty(const QString& path);
     // `path` when nothing exists there, else the first free "<base>_<n>.<ext>" beside it.

@@ -3,6 +3,7 @@
 #include "common/config/network_limits.h"
 #include "common/config/server_address.h"
 #include "utils/http/reply_size_limit.h"
+#include "utils/private_files.h"
 #include "widgets/image_view.h"
 #include "widgets/progress_ring.h"
 
@@ -117,7 +118,11 @@ QNetworkAccessManager& ImageUtil::loader()
     static QNetworkAccessManager* manager = [] {
         auto* nam = new QNetworkAccessManager(qApp);
         auto* cache = new QNetworkDiskCache(nam);
-        cache->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/images");
+        try {
+            cache->setCacheDirectory(PrivateFiles::cacheDir(QStringLiteral("images")));
+        } catch (const std::exception&) {
+            return nam; // no cache folder: pictures are fetched each time
+        }
         nam->setCache(cache);
         return nam;
     }();

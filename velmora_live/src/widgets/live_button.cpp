@@ -20,6 +20,7 @@ LiveButton::LiveButton(QString icon, QString text, std::function<void()> onTap, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
+    m_caption->setTextFormat(Qt::PlainText);
     m_caption->setAlignment(Qt::AlignHCenter);
     m_caption->setStyleSheet(QStringLiteral("color: rgba(255, 255, 255, 179); font-size: 14px;"));
     layout->addWidget(m_caption);

@@ -17,6 +17,7 @@ SmallWindowView::SmallWindowView(QWidget* parent)
     setObjectName(QStringLiteral("smallWindow"));
     resize(kWidth, kHeight);
     setCursor(Qt::PointingHandCursor);
+    m_state->setTextFormat(Qt::PlainText);
     m_state->setAlignment(Qt::AlignCenter);
     m_state->setStyleSheet(QStringLiteral("color: white; font-size: 12px; background: transparent;"));
     m_state->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -6,6 +6,7 @@
 #include "components/amendment/chat/compoents/amendment_history_view.h"
 #include "components/chat/panel_layout.h"
 #include "components/chat/sandbox2.h"
+#include "components/common/plain_label.h"
 #include "components/file_write/chat/components/kg_com/kg_com.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -33,7 +34,7 @@ const QString kAmendmentHelp = QStringLiteral(
 
 QLabel* amendmentBadge(const QString& text, QWidget* parent)
 {
-    auto* badge = new QLabel(text, parent);
+    auto* badge = plainLabel(text, parent);
     badge->setAlignment(Qt::AlignCenter);
     badge->setMinimumSize(22, 22);
     badge->setStyleSheet(QStringLiteral("background: %1; color: white; border-radius: 6px; font-weight: bold;"
@@ -143,12 +144,12 @@ QWidget* AmendmentChatView::header(
     header->setStyleSheet(QStringLiteral("#HeaderBox { border-bottom: 1px solid palette(mid); }"));
     auto* row = new QHBoxLayout(header);
     row->addWidget(amendmentBadge(QStringLiteral("✎"), header));
-    auto* name = new QLabel(title, header);
+    auto* name = plainLabel(title, header);
     name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
     row->addWidget(name);
     auto* mark = new QLabel(QStringLiteral("ⓘ"), header);
     mark->setCursor(Qt::PointingHandCursor);
-    mark->setToolTip(help);
+    mark->setToolTip(plainToolTip(help));
     row->addWidget(mark);
     row->addStretch();
     if (chips && panel) {
@@ -201,7 +202,7 @@ QWidget* AmendmentChatView::formBlock(int index)
         QStringLiteral("QPlainTextEdit { background: palette(alternate-base); border: 1px solid palette(mid);"
                        " border-radius: 8px; } QPlainTextEdit:focus { border-color: #8082F0; }"));
     box->installEventFilter(new AmendmentBoxKeys(m_controller, box));
-    auto* counter = new QLabel(block);
+    auto* counter = plainLabel(QString(), block);
     counter->setAlignment(Qt::AlignRight);
     counter->setStyleSheet(QStringLiteral("color: #86909C; font-size: 12px;"));
     const auto count = [box, counter] {

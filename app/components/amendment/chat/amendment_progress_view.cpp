@@ -1,5 +1,7 @@
 #include "components/amendment/chat/amendment_progress_view.h"
 
+#include "components/common/plain_label.h"
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -29,7 +31,7 @@ int progressStep(const Json& progress)
 
 QLabel* progressLabel(const QString& text, const QString& style, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = plainLabel(text, parent);
     label->setWordWrap(true);
     label->setStyleSheet(style);
     return label;
@@ -55,7 +57,7 @@ QWidget* progressIndicator(amendment_progress::TaskState state, const QString& h
     case TaskState::Failed:
         mark->setObjectName(QStringLiteral("taskFailed"));
         mark->setText(QStringLiteral("!"));
-        mark->setToolTip(headline);
+        mark->setToolTip(plainToolTip(headline));
         mark->setStyleSheet(QStringLiteral("background: #F53F3F; color: white; border-radius: 9px;"));
         break;
     case TaskState::ToCome:
@@ -105,7 +107,7 @@ QString chapterText(int n, const Json& chapter)
 ExpandableText::ExpandableText(const QString& text, QWidget* parent)
     : QWidget(parent)
     , m_text(text)
-    , m_label(new QLabel(this))
+    , m_label(plainLabel(QString(), this))
     , m_toggle(new QPushButton(this))
 {
     setObjectName(QStringLiteral("expandableText"));

@@ -2,6 +2,7 @@
 
 #include "components/chat/message_list.h"
 #include "components/chat/panel_layout.h"
+#include "components/common/plain_label.h"
 #include "components/eic/chat/eic_chat_view_controller.h"
 #include "framework/registry.h"
 
@@ -56,7 +57,7 @@ QWidget* EICChatView::buildHeader()
     header->setFixedHeight(panel_layout::kHeaderHeight);
     auto* column = new QVBoxLayout(header);
     column->setSpacing(2);
-    m_title = new QLabel(header);
+    m_title = plainLabel(QString(), header);
     m_title->setObjectName(QStringLiteral("projectTitle"));
     m_title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12px;"));
     m_chip = new QPushButton(QStringLiteral("外部信息收集 ⌄"), header);

@@ -10,6 +10,7 @@
 #include "components/chat/panel_layout.h"
 #include "components/chat/selection_tool_bar.h"
 #include "components/chat_engine/knowledge_actions.h"
+#include "components/common/plain_label.h"
 #include "components/file_write/chat/chat_view_controller.h"
 #include "components/file_write/chat/components/kg_com/kg_com.h"
 #include "components/text_preview/text_preview_view.h"
@@ -193,7 +194,7 @@ QWidget* ChatView::buildHeader()
     header->setFixedHeight(panel_layout::kHeaderHeight);
     m_headerRow = new QBoxLayout(QBoxLayout::LeftToRight, header);
     m_headerRow->setSpacing(4);
-    m_title = new QLabel(header);
+    m_title = plainLabel(QString(), header);
     m_title->setObjectName(QStringLiteral("projectTitle"));
     m_title->setCursor(Qt::PointingHandCursor);
     m_title->installEventFilter(this);

@@ -2,7 +2,9 @@
 
 #include "components/common/ios_switch.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/markdown_editor/safe_link.h"
+#include "components/text_preview/markdown_document_builder.h"
 #include "framework/debouncer.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -20,6 +22,7 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,12 +87,12 @@ QWidget* OutlineView::formItem(QWidget* control, const QString& label, const QSt
     auto* captionLayout = new QHBoxLayout(caption);
     captionLayout->setContentsMargins(0, 0, 0, 0);
     captionLayout->addStretch();
-    auto* text = new QLabel(label, caption);
+    auto* text = plainLabel(label, caption);
     text->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     captionLayout->addWidget(text, 0, Qt::AlignBottom);
     if (!tooltip.isEmpty()) {
         auto* help = new QLabel(QStringLiteral("ⓘ"), caption);
-        help->setToolTip(tooltip);
+        help->setToolTip(plainToolTip(tooltip));
         captionLayout->addWidget(help, 0, Qt::AlignBottom);
     }
     layout->addWidget(caption);
@@ -335,7 +338,7 @@ QWidget* OutlineView::logItem(const nlohmann::ordered_json& item, int index)
         avatar->setAlignment(Qt::AlignCenter);
         avatar->setStyleSheet(QStringLiteral("background: #257CFF; color: white; border-radius: 14px;"));
         layout->addWidget(avatar, 0, Qt::AlignTop);
-        auto* label = new QLabel(text, bubble);
+        auto* label = plainLabel(text, bubble);
         label->setObjectName(QStringLiteral("outlineLogText"));
         label->setWordWrap(true);
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -352,11 +355,15 @@ QWidget* OutlineView::logItem(const nlohmann::ordered_json& item, int index)
     auto* column = new QVBoxLayout;
     auto* answer = new QLabel(bubble);
     answer->setObjectName(QStringLiteral("outlineLogText"));
-    answer->setTextFormat(Qt::MarkdownText);
+    // The answer's Markdown through our renderer (no HTML, no images), never Qt's own, which
+    // would render markup in it and load the pictures it names, local files included.
+    answer->setTextFormat(Qt::RichText);
     answer->setWordWrap(true);
     answer->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     answer->setStyleSheet(QStringLiteral("font-family: SimSun; font-size: 16px;"));
-    answer->setText(text.isEmpty() ? QStringLiteral("生成失败，请重新生成") : text);
+    QTextDocument rendered;
+    MarkdownDocumentBuilder::build(&rendered, text.isEmpty() ? QStringLiteral("生成失败，请重新生成") : text, {});
+    answer->setText(rendered.toHtml());
     connect(answer, &QLabel::linkActivated, this, [](const QString& link) { SafeLink::open(link); });
     column->addWidget(answer);
     const bool last = m_logic && index == int(m_logic->logList.size()) - 1;

@@ -1,5 +1,6 @@
 #include "components/file_write/writing_essentials/writing_essentials.h"
 
+#include "components/common/plain_label.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_file_model.h"
 #include "components/line_icons/line_icons.h"
@@ -70,10 +71,10 @@ QWidget* WritingEssentials::formItem(QWidget* field, const QString& label, const
     column->setSpacing(10);
     auto* labels = new QHBoxLayout;
     labels->setSpacing(4);
-    auto* name = new QLabel(label, item);
+    auto* name = plainLabel(label, item);
     name->setStyleSheet(QStringLiteral("font-size:16px;"));
     labels->addWidget(name);
-    auto* hint = new QLabel(sign, item);
+    auto* hint = plainLabel(sign, item);
     hint->setStyleSheet(QStringLiteral("font-size:12px;color:%1;").arg(palette.secondary.name()));
     labels->addWidget(hint);
     labels->addStretch(1);
@@ -88,7 +89,7 @@ void WritingEssentials::build()
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 24, 20);
     auto* top = new QHBoxLayout;
-    auto* title = new QLabel(heading(), this);
+    auto* title = plainLabel(heading(), this);
     title->setObjectName(QStringLiteral("essentialsHeading"));
     title->setStyleSheet(QStringLiteral("font-size:20px;"));
     top->addWidget(title, 1);

@@ -1,6 +1,7 @@
 #include "components/markdown_editor/table_block/table_edit_dialog.h"
 
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -19,7 +20,7 @@ QToolButton* deleteButton(QWidget* parent, const QString& tip)
 {
     auto* button = new QToolButton(parent);
     button->setIcon(parent->style()->standardIcon(QStyle::SP_TrashIcon));
-    button->setToolTip(tip);
+    button->setToolTip(plainToolTip(tip));
     button->setAutoRaise(true);
     return button;
 }

@@ -81,6 +81,7 @@ QWidget* requestRow(QPointer<NewFriendLogic> logic, const FriendApplicationInfo&
         auto* state = new QLabel(QStringLiteral("<span style=\"color:%1\">✔</span> %2")
                                      .arg(accepted ? QStringLiteral("#929292") : QStringLiteral("#F04141"),
                                          accepted ? QStringLiteral("已同意") : QStringLiteral("已拒绝")));
+        state->setTextFormat(Qt::RichText); // our own markup and texts only
         state->setObjectName(QStringLiteral("newFriendState"));
         state->setStyleSheet(QStringLiteral("color: #929292;"));
         line->addWidget(state);

@@ -52,7 +52,7 @@ QWidget* PersonalDataPage::_buildListItem(const QString& label, QWidget* value)
     row->setAttribute(Qt::WA_StyledBackground);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(16, 12, 16, 12);
-    auto* title = new QLabel(label);
+    auto* title = plainLabel(label);
     title->setObjectName(QStringLiteral("personalDataLabel"));
     line->addWidget(title, 1);
     auto* box = new QWidget;

@@ -1,5 +1,6 @@
 #include "pages/project_info/member/add_member_sheet.h"
 
+#include "components/common/plain_label.h"
 #include "components/common/sheet_frame.h"
 #include "framework/router.h"
 #include "global.h"
@@ -44,7 +45,7 @@ AddMemberSheet::AddMemberSheet(MemberController* controller, QWidget* parent)
     QVBoxLayout* column = sheetFrame(this, Qt::white, QStringLiteral("添加成员"));
     column->setSpacing(12);
     const auto section = [column](const QString& text) {
-        auto* label = new QLabel(text);
+        auto* label = plainLabel(text);
         label->setStyleSheet(QStringLiteral("font-size: 14px;"));
         column->addWidget(label);
     };

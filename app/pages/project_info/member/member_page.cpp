@@ -1,5 +1,6 @@
 #include "pages/project_info/member/member_page.h"
 
+#include "components/common/plain_label.h"
 #include "components/common/zuv_custom_app_bar.h"
 #include "components/slide_row/slide_row.h"
 #include "framework/registry.h"
@@ -50,10 +51,10 @@ MemberPage::MemberPage(QWidget* parent)
     , m_controller(Registry::instance().find<MemberController>())
     , m_titleButton(memberBarButton(QStringLiteral("ⓘ"), QStringLiteral("titleButton")))
     , m_gear(memberBarButton(QStringLiteral("⚙"), QStringLiteral("gearButton")))
-    , m_progress(new QLabel)
+    , m_progress(plainLabel())
     , m_follow(new QPushButton)
     , m_bar(new QProgressBar)
-    , m_count(new QLabel)
+    , m_count(plainLabel())
     , m_rowsHost(new QWidget)
     , m_rows(new QVBoxLayout(m_rowsHost))
     , m_add(new QPushButton(QStringLiteral("＋ 添加成员")))

@@ -19,7 +19,7 @@ QToolButton* memberRowButton(const QString& glyph, const QString& tip, const QSt
     auto* button = new QToolButton;
     button->setObjectName(name);
     button->setText(glyph);
-    button->setToolTip(tip);
+    button->setToolTip(plainToolTip(tip));
     button->setFixedSize(28, 28);
     button->setAutoRaise(true);
     button->setStyleSheet(QStringLiteral("QToolButton { font-size: 16px; color: #257CFF; }"));

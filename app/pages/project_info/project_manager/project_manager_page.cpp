@@ -10,6 +10,7 @@
 #include "components/chat/sandbox.h"
 #include "components/chat_engine/attachment_pipeline.h"
 #include "components/chat_engine/knowledge_actions.h"
+#include "components/common/plain_label.h"
 #include "components/text_preview/text_preview_view.h"
 #include "framework/overlay.h"
 #include "framework/registry.h"
@@ -132,7 +133,7 @@ QWidget* ProjectManagerPage::buildHeader()
     back->setFlat(true);
     back->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 500; letter-spacing: 1px;"));
     connect(back, &QPushButton::clicked, this, &ProjectManagerPage::backToSessionList);
-    m_title = new QLabel(header);
+    m_title = plainLabel(QString(), header);
     m_title->setObjectName(QStringLiteral("projectTitle"));
     m_sessionChip = new QPushButton(header);
     m_sessionChip->setObjectName(QStringLiteral("sessionChip"));

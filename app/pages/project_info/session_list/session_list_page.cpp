@@ -6,6 +6,7 @@
 #include "components/chat/expert_box.h"
 #include "components/chat_engine/answer_source_model.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/floating_note/note_button_room.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -43,7 +44,7 @@ public:
                                      "#sessionCard:hover { background: #EEF3FF; }"));
         auto* column = new QVBoxLayout(this);
         auto* first = new QHBoxLayout;
-        auto* name = new QLabel(session.name, this);
+        auto* name = plainLabel(session.name, this);
         name->setObjectName(QStringLiteral("sessionName"));
         first->addWidget(name, 1);
         if (session.collect == 1) {
@@ -59,7 +60,7 @@ public:
         connect(m_delete, &QPushButton::clicked, this, std::move(remove));
         first->addWidget(m_delete);
         column->addLayout(first);
-        auto* time = new QLabel(session.create_time, this);
+        auto* time = plainLabel(session.create_time, this);
         time->setStyleSheet(QStringLiteral("font-size: 10px; color: #8A8F99;"));
         column->addWidget(time);
     }

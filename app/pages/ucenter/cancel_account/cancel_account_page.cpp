@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/common/titled_scroll_page.h"
 #include "framework/registry.h"
@@ -107,10 +108,10 @@ QWidget* CancelAccountPage::_buildStepItem(const DeletionStep& step, int number)
     line->addSpacing(12);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    auto* title = new QLabel(step.title);
+    auto* title = plainLabel(step.title);
     title->setObjectName(QStringLiteral("cancelAccountStepTitle"));
     texts->addWidget(title);
-    auto* description = new QLabel(step.description);
+    auto* description = plainLabel(step.description);
     description->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
     texts->addWidget(description);
     line->addLayout(texts, 1);

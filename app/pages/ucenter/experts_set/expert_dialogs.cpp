@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "framework/router.h"
 #include "pages/ucenter/dialog_buttons.h"
 #include "pages/ucenter/experts_set/expert_knowledge_panel.h"
@@ -41,7 +42,7 @@ QLineEdit* expertField(const QString& hint, const QString& text, const QString& 
 
 QLabel* expertLabel(const QString& text, int size = 16)
 {
-    auto* label = new QLabel(text);
+    auto* label = plainLabel(text);
     label->setStyleSheet(
         QStringLiteral("font-size: %1px; font-weight: bold; color: %2;").arg(size).arg(expertDialogText()));
     return label;

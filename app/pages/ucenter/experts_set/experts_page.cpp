@@ -4,6 +4,7 @@
 #include "common/theme/theme_follower.h"
 #include "components/common/elided_label.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
 #include "pages/project_list/back_title_bar.h"
 #include "pages/ucenter/experts_set/expert_dialogs.h"
@@ -22,7 +23,7 @@ QToolButton* expertCardButton(const QString& name, const QString& tip)
 {
     auto* button = new QToolButton;
     button->setObjectName(name);
-    button->setToolTip(tip);
+    button->setToolTip(plainToolTip(tip));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     return button;

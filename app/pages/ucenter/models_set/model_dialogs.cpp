@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/ios_switch.h"
+#include "components/common/plain_label.h"
 #include "framework/router.h"
 #include "pages/ucenter/dialog_buttons.h"
 #include "utils/dialogs/confirm_dialog.h"
@@ -20,7 +21,7 @@ namespace {
 
 QLabel* modelSectionTitle(const QString& text, const QString& color)
 {
-    auto* title = new QLabel(text);
+    auto* title = plainLabel(text);
     title->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold; color: %1;").arg(color));
     return title;
 }

@@ -4,6 +4,7 @@
 #include "common/theme/theme_follower.h"
 #include "components/common/elided_label.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/registry.h"
 #include "pages/project_list/back_title_bar.h"
@@ -23,7 +24,7 @@ namespace {
 
 QLabel* modelTag(const QString& text)
 {
-    auto* tag = new QLabel(text);
+    auto* tag = plainLabel(text);
     tag->setStyleSheet(
         QStringLiteral("color: white; font-size: 12px; background: #257CFF; border-radius: 4px; padding: 2px 6px;"));
     return tag;
@@ -33,7 +34,7 @@ QToolButton* modelCardButton(const QString& name, const QString& tip)
 {
     auto* button = new QToolButton;
     button->setObjectName(name);
-    button->setToolTip(tip);
+    button->setToolTip(plainToolTip(tip));
     button->setAutoRaise(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setIconSize(QSize(16, 16));
@@ -45,7 +46,7 @@ QToolButton* modelCardButton(const QString& name, const QString& tip)
 ModelsSetPage::ModelsSetPage(QWidget* parent)
     : QWidget(parent)
     , m_logic(Registry::instance().put(std::make_unique<ModelsSetLogic>()))
-    , m_notice(new QLabel)
+    , m_notice(plainLabel())
     , m_body(new QWidget)
     , m_add(new QPushButton(QStringLiteral("添加模型")))
 {

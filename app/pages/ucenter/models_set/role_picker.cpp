@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/elided_label.h"
+#include "components/common/plain_label.h"
 #include "pages/ucenter/models_set/models_set_logic.h"
 
 #include <QEvent>
@@ -21,7 +22,7 @@ RolePicker::RolePicker(ModelsSetLogic* logic, int role, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(10);
-    auto* label = new QLabel(QString::fromUtf8(spec.label));
+    auto* label = plainLabel(QString::fromUtf8(spec.label));
     label->setObjectName(QStringLiteral("rolePickerLabel"));
     row->addWidget(label);
 
@@ -44,7 +45,7 @@ RolePicker::RolePicker(ModelsSetLogic* logic, int role, QWidget* parent)
     inside->addWidget(chevron);
     auto* help = new QLabel(QStringLiteral("ⓘ"));
     help->setObjectName(QStringLiteral("rolePickerHelp"));
-    help->setToolTip(QString::fromUtf8(spec.tooltip));
+    help->setToolTip(plainToolTip(QString::fromUtf8(spec.tooltip)));
     inside->addWidget(help);
     row->addWidget(m_face);
     row->addStretch();

@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/common/remote_image.h"
 #include "components/common/tap_area.h"
 #include "framework/registry.h"
@@ -50,7 +51,7 @@ OpinionPage::OpinionPage(QWidget* parent)
     : QWidget(parent)
     , m_logic(Registry::instance().find<OpinionLogic>())
     , m_field(new QPlainTextEdit)
-    , m_counter(new QLabel)
+    , m_counter(plainLabel())
     , m_strip(new QHBoxLayout)
     , m_submit(new QPushButton(QStringLiteral("提交反馈")))
 {
@@ -75,7 +76,7 @@ OpinionPage::OpinionPage(QWidget* parent)
     boxColumn->addWidget(m_counter, 0, Qt::AlignRight);
     body->addWidget(box);
     body->addSpacing(16);
-    auto* caption = new QLabel(QStringLiteral("上传图片 (最多%1张)").arg(OpinionLogic::kMaxImages));
+    auto* caption = plainLabel(QStringLiteral("上传图片 (最多%1张)").arg(OpinionLogic::kMaxImages));
     caption->setStyleSheet(QStringLiteral("color: #757575; font-size: 14px;"));
     body->addWidget(caption);
     body->addSpacing(8);

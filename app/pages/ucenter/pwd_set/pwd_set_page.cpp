@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
+#include "components/common/plain_label.h"
 #include "framework/registry.h"
 #include "pages/project_list/back_title_bar.h"
 #include "pages/ucenter/password_eye.h"
@@ -47,7 +48,7 @@ PwdSetPage::PwdSetPage(QWidget* parent)
     body->setSpacing(10);
     for (int index = 0; index < 3; ++index) {
         const PwdSetField& spec = kPwdSetFields[index];
-        auto* label = new QLabel(QString::fromUtf8(spec.label));
+        auto* label = plainLabel(QString::fromUtf8(spec.label));
         label->setObjectName(QStringLiteral("pwdSetLabel"));
         body->addWidget(label);
         auto* field = new QLineEdit;

@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/ios_switch.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "core/controller/im_controller.h"
 #include "framework/registry.h"
@@ -132,7 +133,7 @@ QWidget* SystemSetPage::buildListItem(const QString& title, QWidget* trailing, s
     row->setAttribute(Qt::WA_StyledBackground);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(20, 4, 16, 4);
-    auto* label = new QLabel(title);
+    auto* label = plainLabel(title);
     label->setObjectName(QStringLiteral("rowTitle"));
     label->setMinimumHeight(48);
     line->addWidget(label, 1);

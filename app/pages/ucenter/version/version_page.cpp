@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "framework/registry.h"
 #include "pages/project_list/back_title_bar.h"
@@ -35,7 +36,7 @@ QPixmap launcherTile()
 VersionPage::VersionPage(QWidget* parent)
     : QWidget(parent)
     , m_logic(Registry::instance().put(std::make_unique<VersionLogic>()))
-    , m_version(new QLabel)
+    , m_version(plainLabel())
 {
     setObjectName(QStringLiteral("versionPage"));
     setAttribute(Qt::WA_StyledBackground);

@@ -71,6 +71,7 @@ protected:
 QLabel* playerTimeLabel(QWidget* parent)
 {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("color:white;font-size:12px;"));
     return label;
 }

@@ -83,7 +83,7 @@ QCoro::Task<bool> CachedVideoControllerService::saveToCache(QUrl url)
         co_return getCacheFile(url).has_value();
     }
     try {
-        PrivateFiles::ensureDir(cacheDir());
+        PrivateFiles::cacheDir(QStringLiteral("video")); // owner-only, like the cache folder
     } catch (const std::exception& error) {
         Logger::print(QStringLiteral("[VideoControllerService]: %1").arg(QString::fromUtf8(error.what())));
         co_return false;

@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "components/amendment/chat/amendment_style.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
 #include "services/project_api.h"
@@ -38,7 +39,7 @@ QString historySecondary()
 // A turning quarter-circle mark: the loading indicator.
 QLabel* historySpinner(QWidget* parent)
 {
-    auto* spinner = new QLabel(QStringLiteral("◐"), parent);
+    auto* spinner = plainLabel(QStringLiteral("◐"), parent);
     spinner->setObjectName(QStringLiteral("historySpinner"));
     spinner->setStyleSheet(QStringLiteral("font-size: 16px; color: #6565F1;"));
     auto* timer = new QTimer(spinner);
@@ -162,12 +163,12 @@ void AmendmentHistoryView::rebuild()
         return;
     }
     for (const Json& run : m_historyList) {
-        auto* time = new QLabel(QStringLiteral("时间：") + historyText(run, "create_time"), m_body);
+        auto* time = plainLabel(QStringLiteral("时间：") + historyText(run, "create_time"), m_body);
         time->setObjectName(QStringLiteral("historyTime"));
         time->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(secondary));
         m_list->addWidget(time);
         m_list->addSpacing(4);
-        auto* card = new QLabel(inputLines(run).join(u'\n'), m_body);
+        auto* card = plainLabel(inputLines(run).join(u'\n'), m_body);
         card->setObjectName(QStringLiteral("historyCard"));
         card->setWordWrap(true);
         card->setStyleSheet(

@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
+#include "components/common/plain_label.h"
 #include "framework/registry.h"
 #include "pages/my_friend/add_friend/friend_verification/friend_verification_logic.h"
 #include "pages/project_list/back_title_bar.h"
@@ -21,7 +22,7 @@ FriendVerificationPage::FriendVerificationPage(QWidget* parent)
               ? Registry::instance().find<FriendVerificationLogic>()
               : Registry::instance().put(std::make_unique<FriendVerificationLogic>()))
     , m_field(new QPlainTextEdit)
-    , m_counter(new QLabel)
+    , m_counter(plainLabel())
     , m_send(new QPushButton(QStringLiteral("发送")))
 {
     setObjectName(QStringLiteral("friendVerificationPage"));

@@ -3,6 +3,7 @@
 #include "components/chat/attachment_chip.h"
 #include "components/chat_engine/preview_controller.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
 #include "pages/project_info/session_list/menu/menu_palette.h"
 #include "pages/project_info/session_list/menu/panel_slots.h"
@@ -33,6 +34,7 @@ public:
         : QLabel(text, parent)
         , m_tap(std::move(tap))
     {
+        setTextFormat(Qt::PlainText);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -49,7 +51,7 @@ private:
 
 QVBoxLayout* boundedList(QVBoxLayout* column, const QString& heading, const QString& name, QWidget* parent)
 {
-    auto* label = new QLabel(heading, parent);
+    auto* label = plainLabel(heading, parent);
     label->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold;"));
     column->addWidget(label);
     auto* scroll = new QScrollArea(parent);
@@ -150,12 +152,12 @@ QWidget* ChatControlsPopup::card(
     auto* texts = new QVBoxLayout;
     QLabel* name = creation ? new PopupTapTarget(
                        title, [this, record] { openCreation(record); }, card)
-                            : new QLabel(title, card);
+                            : plainLabel(title, card);
     name->setObjectName(QStringLiteral("cardTitle"));
     name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: bold;"));
     name->setText(name->fontMetrics().elidedText(title, Qt::ElideRight, 260));
     texts->addWidget(name);
-    auto* when = new QLabel(time, card);
+    auto* when = plainLabel(time, card);
     when->setStyleSheet(QStringLiteral("font-size: 12px;"));
     texts->addWidget(when);
     row->addLayout(texts, 1);

@@ -2,6 +2,7 @@
 
 #include "components/common/custom_hover_tooltip.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "framework/overlay.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -275,7 +276,7 @@ QWidget* LeftTabCom::entry(const QString& key, const QString& title, const QStri
             button, &QToolButton::clicked, this, [this, key] { changeLeftTab(key); }, Qt::QueuedConnection);
     if (title.isEmpty())
         return button;
-    auto* tip = new QLabel(title);
+    auto* tip = plainLabel(title);
     tip->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: #1E1D1C; padding: 4px 8px; "
                                       "border-radius: 4px;"));
     return new CustomHoverTooltip(button, tip, QPoint(70, 10), m_column);
@@ -437,7 +438,7 @@ void LeftTabCom::rebuild()
     light->setFixedSize(14, 14);
     light->setStyleSheet(QStringLiteral("background: %1; border-radius: 7px;")
                              .arg(m_socketConnected ? QStringLiteral("#10B981") : QStringLiteral("#F04141")));
-    auto* lightTip = new QLabel(QStringLiteral("socket")
+    auto* lightTip = plainLabel(QStringLiteral("socket")
         + (m_socketConnected ? QStringLiteral("已连接") : QStringLiteral("未连接,请检查网络")));
     lightTip->setStyleSheet(QStringLiteral("color: white; background: #1E1D1C; padding: 4px 8px; border-radius: 4px;"));
     auto* lightRow = new QWidget(m_column);

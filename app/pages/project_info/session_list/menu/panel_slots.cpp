@@ -1,5 +1,6 @@
 #include "pages/project_info/session_list/menu/panel_slots.h"
 
+#include "components/common/plain_label.h"
 #include "components/expert/chat/expert_chat_view.h"
 #include "components/file_write/chat/components/kg_com/kg_com.h"
 #include "pages/project_info/session_list/commpoents/project_kg/project_notice_md_page.h"
@@ -42,7 +43,7 @@ QWidget* panelPlaceholder(Panel panel, QWidget* parent)
     auto* box = new QWidget(parent);
     box->setObjectName(QString::fromLatin1(objectName));
     auto* column = new QVBoxLayout(box);
-    auto* heading = new QLabel(QString::fromUtf8(title), box);
+    auto* heading = plainLabel(QString::fromUtf8(title), box);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     column->addWidget(heading);
     auto* note = new QLabel(QStringLiteral("该面板暂未开放"), box);

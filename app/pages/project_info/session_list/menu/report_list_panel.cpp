@@ -1,5 +1,6 @@
 #include "pages/project_info/session_list/menu/report_list_panel.h"
 
+#include "components/common/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/menu/menu_palette.h"
 #include "pages/project_info/session_list/menu/report_actions.h"
@@ -95,11 +96,11 @@ QWidget* ReportListPanel::reportCard(const nlohmann::ordered_json& row)
     auto* column = new QVBoxLayout(card);
     auto* titleRow = new QHBoxLayout;
     const QString title = report_actions::field(row, "title");
-    auto* titleLabel = new QLabel(title, card);
+    auto* titleLabel = plainLabel(title, card);
     titleLabel->setObjectName(QStringLiteral("reportTitle"));
     titleLabel->setWordWrap(true);
     titleLabel->setMaximumHeight(titleLabel->fontMetrics().lineSpacing() * 2 + 2);
-    titleLabel->setToolTip(title);
+    titleLabel->setToolTip(plainToolTip(title));
     titleLabel->setStyleSheet(QStringLiteral("font-weight: bold;"));
     titleRow->addWidget(titleLabel, 1, Qt::AlignTop);
     const bool owner = report_actions::ownedByMe(row);
@@ -115,7 +116,7 @@ QWidget* ReportListPanel::reportCard(const nlohmann::ordered_json& row)
     }
     column->addLayout(titleRow);
     auto* time
-        = new QLabel(report_actions::field(row, m_variant == Variant::Left ? "created_at" : "create_time"), card);
+        = plainLabel(report_actions::field(row, m_variant == Variant::Left ? "created_at" : "create_time"), card);
     time->setObjectName(QStringLiteral("reportTime"));
     column->addWidget(time);
     column->addStretch();
@@ -154,7 +155,7 @@ QWidget* ReportListPanel::createCard()
     plus->setStyleSheet(QStringLiteral("font-size: 28px;"));
     column->addWidget(plus, 0, Qt::AlignHCenter);
     column->addWidget(
-        new QLabel(m_variant == Variant::Left ? QStringLiteral("创建文件") : QStringLiteral("新建文件"), card), 0,
+        plainLabel(m_variant == Variant::Left ? QStringLiteral("创建文件") : QStringLiteral("新建文件"), card), 0,
         Qt::AlignHCenter);
     column->addStretch();
     return card;

@@ -1,6 +1,7 @@
 #include "pages/project_report/components/tree/report_tree_view.h"
 
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "pages/project_report/report_palette.h"
 
 #include <QCheckBox>
@@ -45,7 +46,7 @@ protected:
 
 QLabel* markLabel(const QString& name, const QString& text, const QString& style, QWidget* parent)
 {
-    auto* mark = new QLabel(text, parent);
+    auto* mark = plainLabel(text, parent);
     mark->setObjectName(name);
     mark->setStyleSheet(style);
     return mark;
@@ -144,11 +145,11 @@ QWidget* Tree::buildItem(ReportNode* node, int depth)
         });
         layout->addWidget(arrow);
     }
-    auto* name = new QLabel(row);
+    auto* name = plainLabel(QString(), row);
     name->setObjectName(QStringLiteral("treeName"));
     name->setStyleSheet(QStringLiteral("font-size: 14px; font-weight: 500; color: %1;").arg(text.name()));
     name->setText(name->fontMetrics().elidedText(node->task.question, Qt::ElideRight, 400));
-    name->setToolTip(node->task.question);
+    name->setToolTip(plainToolTip(node->task.question));
     name->setMinimumWidth(1);
     layout->addWidget(name, 1);
     if (selected && m_isAutoWriting)

@@ -34,6 +34,7 @@ enum ControlsButtonIndex {
 QLabel* controlsLabel(const QString& style, QWidget* parent)
 {
     auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText); // the peer's name
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(style);
     return label;

@@ -1,6 +1,7 @@
 #include "components/file_write/chat/components/kg_com/kg_com_dialogs.h"
 
 #include "components/chat/layer_dialog.h"
+#include "components/common/plain_label.h"
 #include "components/file_write/chat/components/file_card_preview/file_card_preview.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"
@@ -31,7 +32,7 @@ QWidget* kgForm(const QString& title, QWidget* field, const QString& actionText,
     form->setObjectName(QStringLiteral("kgForm"));
     auto* column = new QVBoxLayout(form);
     auto* heading = new QHBoxLayout;
-    auto* label = new QLabel(title, form);
+    auto* label = plainLabel(title, form);
     label->setStyleSheet(QStringLiteral("font-size:16px;font-weight:bold;"));
     heading->addWidget(label, 1);
     if (extra)
@@ -139,7 +140,7 @@ void projectPrompt(QPointer<KgComState> state)
             auto* body = new QWidget;
             auto* column = new QVBoxLayout(body);
             column->setContentsMargins(0, 0, 0, 0);
-            auto* guide = new QLabel(QStringLiteral("示例：\n告诉模型如何使用知识库中的内容，例如：\n“")
+            auto* guide = plainLabel(QStringLiteral("示例：\n告诉模型如何使用知识库中的内容，例如：\n“")
                     + KgComState::promptExample() + QStringLiteral("”。"),
                 body);
             guide->setWordWrap(true);

@@ -4,6 +4,7 @@
 #include "components/common/elided_label.h"
 #include "components/common/ios_switch.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/file_write/chat/components/kg_com/kg_com_dialogs.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
@@ -33,7 +34,7 @@ QLabel* kgHelpMark(const QString& tip, QWidget* parent)
 {
     auto* help = new QLabel(QStringLiteral("ⓘ"), parent);
     help->setObjectName(QStringLiteral("kgHelpMark"));
-    help->setToolTip(tip);
+    help->setToolTip(plainToolTip(tip));
     help->setStyleSheet(QStringLiteral("color:#8E9AB0;"));
     return help;
 }
@@ -121,10 +122,10 @@ QWidget* KgComHeader::titleRow(const QString& title, bool withMenu)
     auto* row = new QWidget(this);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* book = new QLabel(row);
+    auto* book = plainLabel(QString(), row);
     book->setPixmap(LineIcons::icon(LineIcons::Kind::Note, palette.text, 18).pixmap(18, 18));
     line->addWidget(book);
-    auto* name = new QLabel(title, row);
+    auto* name = plainLabel(title, row);
     name->setObjectName(QStringLiteral("kgTitle"));
     name->setStyleSheet(QStringLiteral("font-weight:bold;font-size:15px;color:%1;").arg(palette.text.name()));
     line->addWidget(name);
@@ -205,7 +206,7 @@ QWidget* KgComHeader::capacityStrip()
     column->addLayout(first);
 
     auto* second = new QHBoxLayout;
-    auto* usage = new QLabel(usageText(used.active_num, used.chat_total), strip);
+    auto* usage = plainLabel(usageText(used.active_num, used.chat_total), strip);
     usage->setObjectName(QStringLiteral("kgUsageText"));
     usage->setStyleSheet(QStringLiteral("font-size:12px;color:%1;").arg(palette.secondary.name()));
     second->addWidget(usage);

@@ -2,6 +2,7 @@
 
 #include "components/common/elided_label.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_file_model.h"
 #include "components/line_icons/line_icons.h"
@@ -20,7 +21,7 @@ QToolButton* kgRowIconButton(LineIcons::Kind kind, const QString& tip, const QCo
     auto* button = new QToolButton(parent);
     button->setIcon(LineIcons::icon(kind, color, 16));
     button->setAutoRaise(true);
-    button->setToolTip(tip);
+    button->setToolTip(plainToolTip(tip));
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -32,7 +33,7 @@ QLabel* kgFailureMark(const QString& tip, QWidget* parent)
     mark->setAlignment(Qt::AlignCenter);
     mark->setFixedSize(16, 16);
     mark->setStyleSheet(QStringLiteral("background:#F04141;color:white;border-radius:8px;font-weight:bold;"));
-    mark->setToolTip(tip);
+    mark->setToolTip(plainToolTip(tip));
     return mark;
 }
 

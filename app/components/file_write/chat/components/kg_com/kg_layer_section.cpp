@@ -2,6 +2,7 @@
 
 #include "components/common/image_widget.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/file_write/chat/components/kg_com/kg_com_dialogs.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
@@ -84,7 +85,7 @@ QWidget* KgLayerSection::header()
     line->setContentsMargins(0, 0, 0, 0);
     line->setSpacing(6);
     line->addWidget(new ImageWidget(info.icon, 18, 18, row));
-    auto* title = new QLabel(info.title, row);
+    auto* title = plainLabel(info.title, row);
     title->setObjectName(QStringLiteral("kgLayerTitle"));
     title->setStyleSheet(QStringLiteral("font-weight:bold;color:%1;").arg(palette.text.name()));
     line->addWidget(title);
@@ -133,7 +134,7 @@ QWidget* KgLayerSection::selectAllRow()
             state->selecAllCheckChange(layer);
     });
     line->addWidget(box);
-    auto* label = new QLabel(all ? QStringLiteral("取消全选") : QStringLiteral("全选"), row);
+    auto* label = plainLabel(all ? QStringLiteral("取消全选") : QStringLiteral("全选"), row);
     label->setObjectName(QStringLiteral("kgSelectAllLabel"));
     label->setStyleSheet(QStringLiteral("color:%1;").arg(all ? palette.tick.name() : palette.text.name()));
     line->addWidget(label);

@@ -187,7 +187,7 @@ QWidget* ShareModelBox::row(const Json& template_)
     auto* first = new QHBoxLayout;
     first->addWidget(elidedLine(kg_file::text(template_, "title"), 15, true, palette.text), 1);
     if (mine) {
-        auto* tag = new QLabel(
+        auto* tag = plainLabel(
             QStringLiteral("我的") + (pageType == 1 ? QStringLiteral("共享") : QStringLiteral("收藏")), row);
         tag->setObjectName(QStringLiteral("shareModelMine"));
         first->addWidget(tag);

@@ -1,5 +1,6 @@
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_chat_events.h"
 
+#include "pages/project_info/session_list/commpoents/kag_chat/kag_marks.h"
 #include "pages/project_info/session_list/commpoents/project_kg/kag_grants.h"
 
 namespace kag_chat {
@@ -34,6 +35,19 @@ void clearFlags(Flags& flags)
 {
     flags.busy = false;
     flags.thinking = false;
+}
+
+// An answer that ends before its steps did: the running ones (and a file being made) failed.
+void failRunning(Json& record)
+{
+    Json& nodes = record["content"]["nodes"];
+    if (nodes.is_array())
+        for (Json& step : nodes)
+            if (member(step, "state") == "RUNNING")
+                step["state"] = kag_marks::kStepFailed;
+    Json& file = record["file"];
+    if (member(file, "state") == "running")
+        file["state"] = "error";
 }
 
 // The file stage: FILE_INIT, FILE_FINISH and FILE_ERROR.
@@ -101,6 +115,7 @@ EventEffect applyEvent(Json& record, Flags& flags, const Json& event)
     for (const auto& [ending, prefix] : kEndings)
         if (name == QLatin1String(ending)) {
             content["content"] = QString::fromUtf8(prefix) + kag_grants::textOf(data);
+            failRunning(record);
             clearFlags(flags);
             return effect;
         }
@@ -120,6 +135,7 @@ void failExchange(Json& record, Flags& flags, const QString& text)
 {
     record["content"]["type"] = "error";
     record["content"]["content"] = text;
+    failRunning(record);
     clearFlags(flags);
 }
 

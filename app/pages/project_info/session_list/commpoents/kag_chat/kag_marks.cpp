@@ -14,6 +14,8 @@ Mark ofStepState(const QString& state)
         return Mark::Done;
     if (state == QLatin1String("WAITING"))
         return Mark::Waiting;
+    if (state == QLatin1String(kStepFailed))
+        return Mark::Failed;
     return Mark::None;
 }
 

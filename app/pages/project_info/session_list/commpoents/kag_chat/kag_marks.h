@@ -13,7 +13,10 @@ namespace kag_marks {
 
 enum class Mark { None, Running, Done, Waiting, Failed };
 
-// The step states "RUNNING", "FINISH", "WAITING"; None for any other.
+// The state the client gives a step that was still running when its answer failed.
+inline constexpr const char* kStepFailed = "FAILED";
+
+// The step states "RUNNING", "FINISH", "WAITING" and kStepFailed; None for any other.
 Mark ofStepState(const QString& state);
 // The file states "running", "success", "error"; None for any other.
 Mark ofFileState(const QString& state);

@@ -34,7 +34,8 @@ QLabel* kagTaskLabel(const QString& text, const QString& small, QWidget* parent)
     auto* label = new QLabel(parent);
     label->setTextFormat(Qt::RichText);
     label->setText(QStringLiteral("<span style='color:#F04141'>*</span>") + text.toHtmlEscaped()
-        + (small.isEmpty() ? QString() : QStringLiteral("<span style='font-size:11px'>%1</span>").arg(small)));
+        + (small.isEmpty() ? QString()
+                           : QStringLiteral("<span style='font-size:11px'>%1</span>").arg(small.toHtmlEscaped())));
     return label;
 }
 

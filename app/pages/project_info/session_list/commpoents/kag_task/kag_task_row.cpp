@@ -1,6 +1,7 @@
 #include "pages/project_info/session_list/commpoents/kag_task/kag_task_row.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
 #include "pages/project_info/session_list/commpoents/project_kg/kag_grants.h"
 
@@ -37,7 +38,7 @@ KagTaskRow::KagTaskRow(const nlohmann::ordered_json& job, QWidget* parent)
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
     auto* first = new QHBoxLayout;
-    auto* name = new QLabel(kagJobText(job, "jobName"), this);
+    auto* name = plainLabel(kagJobText(job, "jobName"), this);
     name->setObjectName(QStringLiteral("kagJobName"));
     name->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold;"));
     first->addWidget(name);
@@ -61,7 +62,7 @@ KagTaskRow::KagTaskRow(const nlohmann::ordered_json& job, QWidget* parent)
     const QString hint = QStringLiteral("color: %1; font-size: 12px;").arg(theme.hintColor.name());
     for (const QString& text :
         {kagJobText(job, "gmtCreate"), QStringLiteral("创建者:") + kagJobText(job, "createUser")}) {
-        auto* label = new QLabel(text, this);
+        auto* label = plainLabel(text, this);
         label->setStyleSheet(hint);
         second->addWidget(label);
     }
@@ -73,7 +74,7 @@ KagTaskRow::KagTaskRow(const nlohmann::ordered_json& job, QWidget* parent)
     dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;")
                            .arg(kagJobRunning(job) ? QStringLiteral("#257CFF") : QStringLiteral("#10DC60")));
     second->addWidget(dot);
-    auto* status = new QLabel(statusLabel(job), this);
+    auto* status = plainLabel(statusLabel(job), this);
     status->setObjectName(QStringLiteral("kagJobStatus"));
     status->setStyleSheet(hint);
     second->addWidget(status);

@@ -1,6 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_kg/kag_dialog_card.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,7 +18,7 @@ KagDialogCard::KagDialogCard(const QString& title, int width, bool closeCross, Q
     m_column->setContentsMargins(20, 16, 20, 16);
     m_column->setSpacing(12);
     auto* titleRow = new QHBoxLayout;
-    auto* heading = new QLabel(title, this);
+    auto* heading = plainLabel(title, this);
     heading->setObjectName(QStringLiteral("kagDialogTitle"));
     heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     titleRow->addWidget(heading, 1);

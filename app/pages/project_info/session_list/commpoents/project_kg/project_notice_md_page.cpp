@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/chat/layer_dialog.h"
+#include "components/common/plain_label.h"
 #include "components/eic/chat/eic_chat_view.h"
 #include "components/line_icons/line_icons.h"
 #include "global.h"
@@ -82,7 +83,7 @@ QWidget* ProjectNoticeMdPage::sectionButton(const QString& label, const QString&
     const QString colour = current ? QStringLiteral("#257CFF") : greyOf(currentTheme());
     auto* button = new QPushButton(label + QStringLiteral("  ⓘ"));
     button->setObjectName(QStringLiteral("section%1").arg(pageType));
-    button->setToolTip(tip);
+    button->setToolTip(plainToolTip(tip));
     button->setFixedHeight(30);
     button->setCursor(Qt::PointingHandCursor);
     button->setStyleSheet(QStringLiteral("QPushButton{border:0.5px solid %1;border-radius:8px;color:%1;"

@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/project_kg_select/kg_select_controller.h"
 #include "utils/dialogs/confirm_dialog.h"
@@ -111,7 +112,7 @@ QWidget* kgSelectMdPage::layerSection(const QString& key, const nlohmann::ordere
                                .arg(currentTheme().cardColor.name()));
     auto* column = new QVBoxLayout(section);
     auto* head = new QHBoxLayout;
-    auto* label = new QLabel(kgSelectController::layerLabel(key), section);
+    auto* label = plainLabel(kgSelectController::layerLabel(key), section);
     label->setObjectName(QStringLiteral("layerLabel"));
     label->setStyleSheet(QStringLiteral("font-weight:bold;font-size:14px;"));
     head->addWidget(label);
@@ -164,11 +165,11 @@ QWidget* kgSelectMdPage::FileCard(const QString& key, int index, const nlohmann:
     connect(icon, &QPushButton::clicked, this, [this, entry] { showPreview(entry); });
     row->addWidget(icon);
     auto* texts = new QVBoxLayout;
-    auto* name = new QLabel(pickerText(entry, "name"), card);
+    auto* name = plainLabel(pickerText(entry, "name"), card);
     name->setObjectName(QStringLiteral("materialName"));
     name->setStyleSheet(QStringLiteral("font-weight:bold;font-size:14px;"));
     texts->addWidget(name);
-    auto* meta = new QLabel(pickerText(entry, "create_time") + QStringLiteral("     ")
+    auto* meta = plainLabel(pickerText(entry, "create_time") + QStringLiteral("     ")
             + kgSelectController::tokenSize(
                 entry.is_object() ? entry.value("size", nlohmann::ordered_json()) : nlohmann::ordered_json()),
         card);

@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "pages/project_info/session_list/commpoents/project_kg/material_upload.h"
 #include "widgets/progress_ring.h"
 
@@ -119,7 +120,7 @@ QWidget* BgItemCard::entryRow(const nlohmann::ordered_json& entry)
     auto* grid = new QGridLayout(row);
     grid->setContentsMargins(0, 0, 0, 0);
     auto* line = new QHBoxLayout;
-    auto* name = new QLabel(row);
+    auto* name = plainLabel(QString(), row);
     name->setObjectName(QStringLiteral("bgEntryName"));
     name->setText(name->fontMetrics().elidedText(entryName(entry), Qt::ElideRight, kWidth - 60));
     line->addWidget(name, 1);

@@ -1,6 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/dialog_frame.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/plain_label.h"
 #include "framework/router.h"
 
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ QWidget* framed(const QString& title, QWidget* body, QSize size)
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(20, 14, 20, 16);
     auto* head = new QHBoxLayout;
-    auto* label = new QLabel(title, frame);
+    auto* label = plainLabel(title, frame);
     label->setObjectName(QStringLiteral("dialogTitle"));
     label->setStyleSheet(QStringLiteral("font-size:18px;font-weight:bold;"));
     head->addWidget(label, 1);

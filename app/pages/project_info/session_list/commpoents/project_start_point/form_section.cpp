@@ -1,6 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/form_section.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,7 +21,7 @@ QWidget* card(const QString& title, QWidget* titleExtra, const QString& subtitle
     auto* badge = new QLabel(QStringLiteral("●"), card);
     badge->setStyleSheet(QStringLiteral("color:#257CFF;"));
     head->addWidget(badge);
-    auto* label = new QLabel(title, card);
+    auto* label = plainLabel(title, card);
     label->setStyleSheet(QStringLiteral("font-size:16px;font-weight:bold;"));
     head->addWidget(label);
     if (titleExtra)
@@ -28,7 +29,7 @@ QWidget* card(const QString& title, QWidget* titleExtra, const QString& subtitle
     head->addStretch(1);
     column->addLayout(head);
     if (!subtitle.isEmpty()) {
-        auto* sub = new QLabel(subtitle, card);
+        auto* sub = plainLabel(subtitle, card);
         sub->setStyleSheet(QStringLiteral("color:#99A0B4;font-size:12px;"));
         column->addWidget(sub);
     }

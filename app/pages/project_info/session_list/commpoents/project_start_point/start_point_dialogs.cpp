@@ -1,6 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialogs.h"
 
 #include "components/common/layout_utils.h"
+#include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
@@ -104,7 +105,7 @@ QWidget* TemplateListView::templateRow(const nlohmann::ordered_json& row, bool s
                 "QPushButton{background:#257CFF;color:white;border:none;border-radius:8px;text-align:left;}")
             : QStringLiteral("QPushButton{border:1px solid #E3E6EE;border-radius:8px;text-align:left;}"));
     auto* line = new QHBoxLayout(item);
-    auto* name = new QLabel(templateText(row, "m_name"), item);
+    auto* name = plainLabel(templateText(row, "m_name"), item);
     name->setObjectName(QStringLiteral("templateName"));
     name->setStyleSheet(selected ? QStringLiteral("color:white;") : QString());
     line->addWidget(name, 1);

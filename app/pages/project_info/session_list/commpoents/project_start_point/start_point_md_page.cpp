@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/flow_layout.h"
+#include "components/common/plain_label.h"
 #include "components/common/resizable_text_field.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -128,7 +129,7 @@ QWidget* StartPointMdPage::frameCard()
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    m_thinking = new QLabel(content);
+    m_thinking = plainLabel(QString(), content);
     m_thinking->setObjectName(QStringLiteral("thinkingText"));
     m_thinking->setWordWrap(true);
     m_thinking->setStyleSheet(
