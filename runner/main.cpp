@@ -9,6 +9,7 @@
 #include "framework/overlay.h"
 #include "framework/registry.h"
 #include "framework/router.h"
+#include "res/fonts.h"
 #include "utils/log/logger.h"
 #include "utils/window/window_manager.h"
 
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrix"));
     QApplication::setOrganizationName(QStringLiteral("Tavrix"));
+    QApplication::setFont(velmora_common::withColorEmoji(QApplication::font()));
 
     // Without a safe folder for the guard, this start goes on without it.
     QString problem;

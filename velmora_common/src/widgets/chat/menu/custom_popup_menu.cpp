@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace velmora_common {
 
@@ -108,8 +109,10 @@ CopyCustomPopupMenu::CopyCustomPopupMenu(QWidget* anchor, CustomPopupMenuControl
     m_longPress.setSingleShot(true);
     m_longPress.setInterval(kLongPressMs);
     connect(&m_longPress, &QTimer::timeout, this, [this] {
-        if (m_canOpen && m_controller)
+        if (m_canOpen && m_controller) {
             m_controller->showMenu();
+            m_pressOpenedMenu = true;
+        }
     });
     m_reopenBlock.setSingleShot(true);
     m_reopenBlock.setInterval(kReopenBlockMs);
@@ -160,6 +163,7 @@ bool CopyCustomPopupMenu::eventFilter(QObject*, QEvent* event)
             if (m_controller)
                 m_controller->showMenu();
         } else if (press->button() == Qt::LeftButton) {
+            m_pressOpenedMenu = false;
             m_lastTapDown = overlay()->mapFromGlobal(press->globalPosition());
             m_pressStart = press->globalPosition();
             m_longPress.start();
@@ -175,6 +179,8 @@ bool CopyCustomPopupMenu::eventFilter(QObject*, QEvent* event)
     }
     case QEvent::MouseButtonRelease:
         m_longPress.stop();
+        if (std::exchange(m_pressOpenedMenu, false))
+            return true; // the press opened the menu: it taps nothing
         break;
     default:
         break;

@@ -95,6 +95,7 @@ private:
     std::optional<quint64> m_openingPress;
     QPointF m_pressStart;
     QTimer m_longPress;
+    bool m_pressOpenedMenu = false; // its release is kept from the anchor's tap
     QTimer m_reopenBlock;
 };
 
