@@ -151,10 +151,35 @@ void MarkdownController::insertTypeText(int type, const QString& text, int index
 
 void MarkdownController::insertMarkdown(const QString& markdown)
 {
+    insertMarkdownAt(m_editorController->baseOffset(), markdown);
+}
+
+void MarkdownController::insertMarkdownAfterParagraph(const QString& markdown)
+{
+    const int caret = m_editorController->baseOffset();
+    int start = 0;
+    for (const DocumentLine& line : m_editorController->document().lines()) {
+        const int end = start + line.length();
+        if (caret < end) {
+            if (line.isEmpty())
+                insertMarkdownAt(start, markdown, 1); // in the empty paragraph's place
+            else
+                insertMarkdownAt(end, markdown);
+            return;
+        }
+        start = end;
+    }
+    insertMarkdownAt(start, markdown);
+}
+
+void MarkdownController::insertMarkdownAt(int position, const QString& markdown, int replaced)
+{
     const auto inserted = MarkdownToDelta::convert(markdown);
     qCDebug(lcMarkdown) << "insertMarkdown: " << inserted.toJson().dump().c_str();
-    const int position = m_editorController->baseOffset();
-    m_editorController->compose(Delta().retain(position).append(inserted), EditorController::ChangeSource::Local);
+    Delta change = Delta().retain(position).append(inserted);
+    if (replaced > 0)
+        change.remove(replaced);
+    m_editorController->compose(change, EditorController::ChangeSource::Local);
     const int caret = position + inserted.length();
     m_editorController->updateSelection(caret, caret, true);
     update({rebuildId()});
