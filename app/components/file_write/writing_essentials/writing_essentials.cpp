@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -178,7 +179,13 @@ void WritingEssentials::build()
     m_streamed->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_streamed->setStyleSheet(QStringLiteral("font-size:14px;padding:10px;"));
     m_streamArea->setWidget(m_streamed);
-    connect(m_streamArea->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { userScrolled = true; });
+    connect(m_streamArea->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        userScrolled = true;
+        m_scrolling->stop();
+    });
+    m_scrolling = new QPropertyAnimation(m_streamArea->verticalScrollBar(), "value", this);
+    m_scrolling->setDuration(kScrollMs);
+    m_scrolling->setEasingCurve(QEasingCurve::OutCubic);
     m_body->addWidget(m_streamArea);
     column->addWidget(m_body, 1);
 
@@ -320,6 +327,10 @@ void WritingEssentials::scrollToBottom()
 {
     if (userScrolled || !m_streamArea->isVisible())
         return;
+    // To the end known now, in 300 ms easing out; a piece arriving meanwhile starts it anew.
     QScrollBar* bar = m_streamArea->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    m_scrolling->stop();
+    m_scrolling->setStartValue(bar->value());
+    m_scrolling->setEndValue(bar->maximum());
+    m_scrolling->start();
 }
