@@ -8,18 +8,18 @@ namespace velmora_core {
 
 namespace {
 
-using Bytes = std::vector<unsigned char>;
+using HeaderBytes = std::vector<unsigned char>;
 
-Bytes head(const std::string& path, size_t count)
+HeaderBytes fileHead(const std::string& path, size_t count)
 {
     std::ifstream file(path, std::ios::binary);
-    Bytes bytes(count);
+    HeaderBytes bytes(count);
     file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(count));
     bytes.resize(size_t(file.gcount()));
     return bytes;
 }
 
-int64_t bigEndian(const Bytes& b, size_t at, int width)
+int64_t readBigEndian(const HeaderBytes& b, size_t at, int width)
 {
     int64_t value = 0;
     for (int i = 0; i < width; ++i)
@@ -27,7 +27,7 @@ int64_t bigEndian(const Bytes& b, size_t at, int width)
     return value;
 }
 
-int64_t littleEndian(const Bytes& b, size_t at, int width)
+int64_t readLittleEndian(const HeaderBytes& b, size_t at, int width)
 {
     int64_t value = 0;
     for (int i = width - 1; i >= 0; --i)
@@ -35,13 +35,13 @@ int64_t littleEndian(const Bytes& b, size_t at, int width)
     return value;
 }
 
-bool startsWith(const Bytes& b, size_t at, const std::string& text)
+bool headerStartsWith(const HeaderBytes& b, size_t at, const std::string& text)
 {
     return b.size() >= at + text.size() && std::equal(text.begin(), text.end(), b.begin() + std::ptrdiff_t(at));
 }
 
 // The first start-of-frame marker's size (baseline, progressive and the other SOFn).
-PixelSize jpegSize(const std::string& path)
+PixelSize jpegFrameSize(const std::string& path)
 {
     std::ifstream file(path, std::ios::binary);
     unsigned char marker[4];
@@ -71,26 +71,26 @@ int64_t fileSize(const std::string& path)
 
 PixelSize pictureSize(const std::string& path)
 {
-    const Bytes b = head(path, 32);
-    if (startsWith(b, 0, "\x89PNG") && b.size() >= 24)
-        return {bigEndian(b, 16, 4), bigEndian(b, 20, 4)};
-    if (startsWith(b, 0, "GIF8") && b.size() >= 10)
-        return {littleEndian(b, 6, 2), littleEndian(b, 8, 2)};
-    if (startsWith(b, 0, "BM") && b.size() >= 26) {
-        const int64_t height = int32_t(littleEndian(b, 22, 4)); // negative: stored top-down
-        return {littleEndian(b, 18, 4), height < 0 ? -height : height};
+    const HeaderBytes b = fileHead(path, 32);
+    if (headerStartsWith(b, 0, "\x89PNG") && b.size() >= 24)
+        return {readBigEndian(b, 16, 4), readBigEndian(b, 20, 4)};
+    if (headerStartsWith(b, 0, "GIF8") && b.size() >= 10)
+        return {readLittleEndian(b, 6, 2), readLittleEndian(b, 8, 2)};
+    if (headerStartsWith(b, 0, "BM") && b.size() >= 26) {
+        const int64_t height = int32_t(readLittleEndian(b, 22, 4)); // negative: stored top-down
+        return {readLittleEndian(b, 18, 4), height < 0 ? -height : height};
     }
     if (b.size() >= 2 && b[0] == 0xFF && b[1] == 0xD8)
-        return jpegSize(path);
-    if (startsWith(b, 0, "RIFF") && startsWith(b, 8, "WEBP") && b.size() >= 30) {
-        if (startsWith(b, 12, "VP8X"))
-            return {littleEndian(b, 24, 3) + 1, littleEndian(b, 27, 3) + 1};
-        if (startsWith(b, 12, "VP8L")) {
-            const int64_t bits = littleEndian(b, 21, 4);
+        return jpegFrameSize(path);
+    if (headerStartsWith(b, 0, "RIFF") && headerStartsWith(b, 8, "WEBP") && b.size() >= 30) {
+        if (headerStartsWith(b, 12, "VP8X"))
+            return {readLittleEndian(b, 24, 3) + 1, readLittleEndian(b, 27, 3) + 1};
+        if (headerStartsWith(b, 12, "VP8L")) {
+            const int64_t bits = readLittleEndian(b, 21, 4);
             return {(bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1};
         }
-        if (startsWith(b, 12, "VP8 "))
-            return {littleEndian(b, 26, 2) & 0x3FFF, littleEndian(b, 28, 2) & 0x3FFF};
+        if (headerStartsWith(b, 12, "VP8 "))
+            return {readLittleEndian(b, 26, 2) & 0x3FFF, readLittleEndian(b, 28, 2) & 0x3FFF};
     }
     return {};
 }
