@@ -1,5 +1,6 @@
 #include "media_info.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -37,7 +38,9 @@ int64_t readLittleEndian(const HeaderBytes& b, size_t at, int width)
 
 bool headerStartsWith(const HeaderBytes& b, size_t at, const std::string& text)
 {
-    return b.size() >= at + text.size() && std::equal(text.begin(), text.end(), b.begin() + std::ptrdiff_t(at));
+    return b.size() >= at + text.size()
+        && std::equal(text.begin(), text.end(), b.begin() + std::ptrdiff_t(at),
+            [](char expected, unsigned char read) { return static_cast<unsigned char>(expected) == read; });
 }
 
 // The first start-of-frame marker's size (baseline, progressive and the other SOFn).

@@ -208,7 +208,9 @@ TEST_F(AiChatTest, TheCamerasPhotoIsSentAndACancelledCaptureSendsNothing)
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(Qt::darkCyan);
     ASSERT_TRUE(picture.save(photo));
-    auto* camera = Registry::instance().put(std::make_unique<FakeCameraCapture>());
+    auto fake = std::make_unique<FakeCameraCapture>();
+    FakeCameraCapture* camera = fake.get();
+    Registry::instance().put<ICameraCapture>(std::move(fake));
     ChatCom* page = openChat(singleChat("camera", "p7"), {{"projectId", "p7"}});
     AiChatController* controller = page->controller();
     await(controller->onTapCamera());

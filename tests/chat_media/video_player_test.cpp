@@ -262,11 +262,17 @@ TEST(PlayerBarTest, TheBottomBarShowsThePictureBehindItBlurred)
     bar->render(&painted, QPoint(), QRegion(), QWidget::DrawWindowBackground);
     const int edge = 200 - bar->x();
     const int left = qGray(painted.pixel(edge - 60, 2));
-    const int middle = qGray(painted.pixel(edge, 2));
     const int right = qGray(painted.pixel(edge + 60, 2));
-    EXPECT_GT(left, middle + 10);
-    EXPECT_GT(middle, right + 10);
+    EXPECT_GT(left, right + 40);
     EXPECT_LT(left, 120); // under the 70 % black fill
+    // Blurred, the edge turns into a ramp of several pixels between the two sides.
+    int ramp = 0;
+    for (int x = edge - 30; x < edge + 30; ++x) {
+        const int grey = qGray(painted.pixel(x, 2));
+        if (grey > right + 5 && grey < left - 5)
+            ++ramp;
+    }
+    EXPECT_GE(ramp, 4);
 }
 
 TEST(PlayerFormatTest, TimesAndBarHeights)

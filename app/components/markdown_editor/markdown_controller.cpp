@@ -158,7 +158,8 @@ void MarkdownController::insertMarkdownAfterParagraph(const QString& markdown)
 {
     const int caret = m_editorController->baseOffset();
     int start = 0;
-    for (const DocumentLine& line : m_editorController->document().lines()) {
+    const DeltaDocument document = m_editorController->document();
+    for (const DocumentLine& line : document.lines()) {
         const int end = start + line.length();
         if (caret < end) {
             if (line.isEmpty())

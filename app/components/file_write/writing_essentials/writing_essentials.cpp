@@ -3,6 +3,7 @@
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_file_model.h"
 #include "components/line_icons/line_icons.h"
+#include "framework/frame.h"
 #include "framework/overlay.h"
 #include "services/project_material_api.h"
 #include "utils/event_bus.h"
@@ -327,10 +328,15 @@ void WritingEssentials::scrollToBottom()
 {
     if (userScrolled || !m_streamArea->isVisible())
         return;
-    // To the end known now, in 300 ms easing out; a piece arriving meanwhile starts it anew.
-    QScrollBar* bar = m_streamArea->verticalScrollBar();
-    m_scrolling->stop();
-    m_scrolling->setStartValue(bar->value());
-    m_scrolling->setEndValue(bar->maximum());
-    m_scrolling->start();
+    // To the end once the new text is laid out, in 300 ms easing out; a piece arriving meanwhile
+    // starts it anew.
+    framework::runAfterNextFrame(this, [this] {
+        QScrollBar* bar = m_streamArea->verticalScrollBar();
+        if (userScrolled)
+            return;
+        m_scrolling->stop();
+        m_scrolling->setStartValue(bar->value());
+        m_scrolling->setEndValue(bar->maximum());
+        m_scrolling->start();
+    });
 }
