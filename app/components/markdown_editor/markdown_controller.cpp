@@ -18,6 +18,7 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QUuid>
 
@@ -156,21 +157,11 @@ void MarkdownController::insertMarkdown(const QString& markdown)
 
 void MarkdownController::insertMarkdownAfterParagraph(const QString& markdown)
 {
-    const int caret = m_editorController->baseOffset();
-    int start = 0;
-    const DeltaDocument document = m_editorController->document();
-    for (const DocumentLine& line : document.lines()) {
-        const int end = start + line.length();
-        if (caret < end) {
-            if (line.isEmpty())
-                insertMarkdownAt(start, markdown, 1); // in the empty paragraph's place
-            else
-                insertMarkdownAt(end, markdown);
-            return;
-        }
-        start = end;
-    }
-    insertMarkdownAt(start, markdown);
+    const QTextBlock paragraph = m_editorController->textDocument()->findBlock(m_editorController->baseOffset());
+    if (paragraph.length() <= 1)
+        insertMarkdownAt(paragraph.position(), markdown, 1); // in the empty paragraph's place
+    else
+        insertMarkdownAt(paragraph.position() + paragraph.length(), markdown);
 }
 
 void MarkdownController::insertMarkdownAt(int position, const QString& markdown, int replaced)
