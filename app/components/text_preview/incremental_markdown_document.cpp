@@ -93,25 +93,24 @@ bool mayDefineLinkReference(QStringView line)
 std::optional<qsizetype> markdown_blocks::openTailStart(QStringView text, qsizetype from)
 {
     qsizetype tail = from;
-    std::optional<MarkdownFence> fence;
+    // A plain value with a flag: GCC 12 takes an optional's members for uninitialised here.
+    MarkdownFence fence;
+    bool inFence = false;
     bool afterBlank = false;
     for (qsizetype start = from; start < text.size();) {
         qsizetype end = text.indexOf(u'\n', start);
         if (end < 0)
             end = text.size();
         const QStringView line = text.sliced(start, end - start);
-        if (fence) {
-            if (closesFence(line, *fence))
-                fence.reset();
+        if (inFence) {
+            inFence = !closesFence(line, fence);
         } else {
             const bool blank = isBlankLine(line);
             if (!blank && mayDefineLinkReference(line))
                 return std::nullopt;
             if (!blank && afterBlank && line[0] != u' ' && line[0] != u'\t' && listMarkerLength(line) == 0)
                 tail = start;
-            MarkdownFence opened;
-            if (opensFence(line, opened))
-                fence = opened;
+            inFence = opensFence(line, fence);
             afterBlank = blank;
         }
         start = end + 1;
