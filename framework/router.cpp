@@ -322,6 +322,9 @@ QCoro::Task<QVariant> Router::popupMenu(const QPoint& globalPos, const QList<Pop
         QAction* action = menu->addAction(item.text);
         action->setData(item.value);
         action->setEnabled(item.enabled);
+        action->setToolTip(item.toolTip);
+        if (!item.toolTip.isEmpty())
+            menu->setToolTipsVisible(true);
     }
     connect(menu, &QMenu::triggered, menu, [result, menu](QAction* action) {
         result->complete(action->data());

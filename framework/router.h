@@ -48,6 +48,7 @@ struct PopupMenuItem {
     QString text;
     QVariant value;
     bool enabled = true;
+    QString toolTip; // shown while the pointer rests on the item
 };
 
 class Router : public QObject {

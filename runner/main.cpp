@@ -9,6 +9,7 @@
 #include "framework/overlay.h"
 #include "framework/registry.h"
 #include "framework/router.h"
+#include "res/fonts.h"
 #include "utils/log/logger.h"
 #include "utils/private_files.h"
 #include "utils/window/window_manager.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tavrix"));
     QApplication::setOrganizationName(QStringLiteral("Tavrix"));
     velmora_common::PrivateFiles::keepToolkitSettingsPrivate();
+    QApplication::setFont(velmora_common::withColorEmoji(QApplication::font()));
 
     // Without a safe folder for the guard, this start goes on without it.
     QString problem;

@@ -1,5 +1,5 @@
 // The demo's upgrade check (the build the demo runs is the newest) and the IM side's call-token
-// request, which the client reaches with the stored override {"authUrl": "<base>/im-p"}.
+// request, which the client reaches under <base>/im-p.
 #include "devserver/demo/demo.h"
 #include "devserver/demo/session.h"
 

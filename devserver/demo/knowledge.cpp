@@ -16,11 +16,12 @@ namespace devserver::demo {
 namespace {
 
 constexpr auto kSeededFileKey = "demo/kg/园区能耗月报.txt";
+constexpr int kLastSeededId = 7004; // the seeded records are 7001 to 7004
 constexpr auto kSeededFileText = "2025 年 2 月园区总用电 22,260 kWh，较上月下降 4.2%。";
 
 struct MaterialLibrary {
     QMap<QString, Json> records; // project id -> library records in list order
-    int nextId = 7001;
+    int lastId = kLastSeededId; // new records count on from the seeded ones
 };
 
 Json textMessage(const std::string& text)
@@ -86,7 +87,7 @@ void installKnowledge(DevServer& server)
             if (projectRow(QString::fromStdString(project)).is_null())
                 return Reply::failure(1, "项目不存在");
             recordsOf(project).push_back(
-                libraryRecord(++library->nextId, project, textOf(body, "type"), textOf(body, "content")));
+                libraryRecord(++library->lastId, project, textOf(body, "type"), textOf(body, "content")));
             return Reply::envelope(std::nullopt);
         }));
     // Only the record's creator or the project's creator may delete it.

@@ -161,7 +161,7 @@ void installTasks(DevServer& server, std::shared_ptr<Work> work)
         const Person* assignee = personById(numberOf(body, "user_id", kUserId));
         if (!assignee || textOf(body, "name").empty())
             return Reply::failure(1, "请填写任务名称和负责人");
-        Json row = task(*work, textOf(body, "project_id"), *assignee, "", "", "", "", 0);
+        Json row = task(*work, textOf(body, "project_id"), *assignee, "", "", "", "", 1); // not started
         for (const char* key : {"name", "description", "start_time", "end_time"})
             row[key] = textOf(body, key);
         work->tasks.push_back(row);

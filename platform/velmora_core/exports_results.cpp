@@ -1,5 +1,6 @@
 // The core's start, its callback registration and the functions that return their answer.
 #include "exports.h"
+#include "media_info.h"
 #include "records.h"
 
 using namespace velmora_core;
@@ -24,7 +25,10 @@ const char* created(int contentType, const char* elementKey, json element)
 
 json pictureInfo(const char* path)
 {
-    return {{"uuid", newId()}, {"type", ""}, {"size", 0}, {"width", 0}, {"height", 0}, {"url", text(path)}};
+    const std::string file = path ? path : "";
+    const PixelSize pixels = pictureSize(file);
+    return {{"uuid", newId()}, {"type", ""}, {"size", fileSize(file)}, {"width", pixels.width},
+        {"height", pixels.height}, {"url", text(path)}};
 }
 
 json pictureElem(const char* path)
@@ -47,7 +51,8 @@ json videoElem(const char* path, const char* type, int64_t duration, const char*
 
 json fileElem(const char* path, const char* name)
 {
-    return {{"filePath", text(path)}, {"uuid", newId()}, {"sourceUrl", ""}, {"fileName", text(name)}, {"fileSize", 0}};
+    return {{"filePath", text(path)}, {"uuid", newId()}, {"sourceUrl", ""}, {"fileName", text(name)},
+        {"fileSize", fileSize(path ? path : "")}};
 }
 
 } // namespace

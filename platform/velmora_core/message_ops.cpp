@@ -113,8 +113,17 @@ json deleteMessageFromLocalStorage(Core& core, const json& arguments)
     const std::string conversationID = textArgument(arguments, "conversationID");
     const std::string id = textArgument(arguments, "clientMsgID");
     storedMessage(core, owner, conversationID, id);
+    const auto unread = core.store().queryOne(
+        "SELECT 1 FROM messages WHERE owner_user_id = ? AND conversation_id = ? AND client_msg_id = ? AND is_read = 0",
+        {owner, conversationID, id});
     core.store().execute("DELETE FROM messages WHERE owner_user_id = ? AND client_msg_id = ?", {owner, id});
+    if (unread)
+        core.store().execute("UPDATE conversations SET unread_count = MAX(unread_count - 1, 0) WHERE owner_user_id = ? "
+                             "AND conversation_id = ?",
+            {owner, conversationID});
     refreshLatestMessage(core, owner, conversationID);
+    if (unread)
+        core.emit("OnTotalUnreadMessageCountChanged", std::to_string(totalUnread(core.store(), owner)));
     return "";
 }
 

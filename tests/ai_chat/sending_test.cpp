@@ -2,7 +2,12 @@
 #include "fake_file_dialogs.h"
 #include "res/str_res.h"
 
+#include "pages/ai_chat/camera_capture.h"
+
+#include <QCameraDevice>
 #include <QFile>
+#include <QImage>
+#include <QMediaDevices>
 
 namespace {
 
@@ -166,6 +171,9 @@ TEST_F(AiChatTest, AMergeSummarisesTheFirstTwoAndNamesTheChat)
     ChatCom* page = openChat(singleChat("merge-peer", "p7"), {{"projectId", "p7"}});
     AiChatController* controller = page->controller();
     ASSERT_TRUE(waitUntil([&] { return controller->messageList.rowCount() == 5; }));
+    // A nickname changed since the IM login names the record.
+    im_fixture::control({{"command", "addUser"}, {"userID", user.toStdString()}, {"nickname", "新的昵称"}});
+    ASSERT_TRUE(waitUntil([] { return Velmora::iMManager().userInfo().nickname == QStringLiteral("新的昵称"); }));
     await(controller->sendMergeMsg()); // nothing ticked: nothing sent
     EXPECT_EQ(controller->messageList.rowCount(), 5);
     controller->openMultiSelMode(controller->messageList.message(4));
@@ -177,10 +185,51 @@ TEST_F(AiChatTest, AMergeSummarisesTheFirstTwoAndNamesTheChat)
     ASSERT_EQ(merged.abstractList->size(), 2);
     EXPECT_TRUE(merged.abstractList->at(0).endsWith(QStringLiteral("：一")));
     EXPECT_TRUE(merged.abstractList->at(1).endsWith(QStringLiteral("：二")));
-    EXPECT_EQ(merged.title,
-        Velmora::iMManager().userInfo().getShowName() + QStringLiteral("和") + controller->chatName()
-            + velmora_common::StrRes::chatRecord());
+    EXPECT_EQ(
+        merged.title, QStringLiteral("新的昵称和") + controller->chatName() + velmora_common::StrRes::chatRecord());
     EXPECT_TRUE(controller->multiSelMode());
+}
+
+// A camera that hands back a prepared file, or nothing (cancelled).
+class FakeCameraCapture : public ICameraCapture {
+public:
+    std::optional<QString> answer;
+    int asked = 0;
+    QCoro::Task<std::optional<QString>> capture() override
+    {
+        ++asked;
+        co_return answer;
+    }
+};
+
+TEST_F(AiChatTest, TheCamerasPhotoIsSentAndACancelledCaptureSendsNothing)
+{
+    const QString photo = storage.filePath(QStringLiteral("camera.png"));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    ASSERT_TRUE(picture.save(photo));
+    auto fake = std::make_unique<FakeCameraCapture>();
+    FakeCameraCapture* camera = fake.get();
+    Registry::instance().put<ICameraCapture>(std::move(fake));
+    ChatCom* page = openChat(singleChat("camera", "p7"), {{"projectId", "p7"}});
+    AiChatController* controller = page->controller();
+    await(controller->onTapCamera());
+    EXPECT_EQ(camera->asked, 1);
+    EXPECT_EQ(controller->messageList.rowCount(), 0);
+    camera->answer = photo;
+    await(controller->onTapCamera());
+    ASSERT_TRUE(waitUntil([&] { return controller->messageList.rowCount() == 1; }));
+    EXPECT_EQ(controller->messageList.message(0).contentType, MessageType::picture);
+    Registry::instance().remove<ICameraCapture>({}, true);
+}
+
+TEST_F(AiChatTest, WithoutACameraTheCaptureSaysSo)
+{
+    if (!QMediaDevices::videoInputs().isEmpty())
+        GTEST_SKIP() << "this machine has a camera";
+    EXPECT_EQ(await(ICameraCapture::current().capture()), std::nullopt);
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("未检测到可用的摄像头"));
+    EXPECT_TRUE(Router::instance().stack().filter(QStringLiteral("camera_capture")).isEmpty());
 }
 
 TEST_F(AiChatTest, AVoiceOfNoSecondsIsTooShort)

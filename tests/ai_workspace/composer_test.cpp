@@ -1,7 +1,9 @@
 #include "components/chat/composer_box.h"
 #include "components/chat/composer_field.h"
+#include "components/common/ios_switch.h"
 #include "framework/overlay.h"
 
+#include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -89,9 +91,33 @@ TEST(ComposerBox, ChipsNeedTheirModel)
     chip(QStringLiteral("写作增强"))->click();
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen[0][0].toString(), QStringLiteral("w"));
-    EXPECT_TRUE(chip(QStringLiteral("联网"))->isHidden());
+    auto* online = box.findChild<QWidget*>(QStringLiteral("onlineBox"));
+    ASSERT_TRUE(online);
+    EXPECT_TRUE(online->isHidden());
     chip(QStringLiteral("»"))->click();
-    EXPECT_FALSE(chip(QStringLiteral("联网"))->isHidden());
+    EXPECT_FALSE(online->isHidden());
+}
+
+TEST(ComposerBox, TheOnlineSwitchAsksForTheOtherStateAndFollowsThePage)
+{
+    ComposerBox box;
+    QSignalSpy asked(&box, &ComposerBox::onlineChanged);
+    auto* online = box.findChild<QWidget*>(QStringLiteral("onlineBox"));
+    auto* toggle = box.findChild<IosSwitch*>(QStringLiteral("onlineSwitch"));
+    ASSERT_TRUE(online && toggle);
+    EXPECT_FALSE(box.findChild<QLabel*>(QStringLiteral("onlineHelp"))->toolTip().isEmpty());
+    QTest::mouseClick(online, Qt::LeftButton, {}, QPoint(online->width() - 4, 4)); // the box, beside the switch
+    toggle->click();
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[0][0].toBool());
+    EXPECT_TRUE(asked[1][0].toBool());
+    EXPECT_FALSE(toggle->isChecked()); // until the page agrees
+    EXPECT_FALSE(online->styleSheet().contains(QStringLiteral("#17B26A")));
+    box.setChips({.isOnline = true});
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_TRUE(online->styleSheet().contains(QStringLiteral("#17B26A")));
+    toggle->click();
+    EXPECT_FALSE(asked.last()[0].toBool());
 }
 
 TEST(ComposerBox, NewSessionKindKeepsItsSendButtonAndGrowsFromFiveToSixteenLines)

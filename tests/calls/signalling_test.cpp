@@ -4,6 +4,7 @@
 
 #include "framework/overlay.h"
 #include "im_fixture.h"
+#include "manager/im_manager.h"
 #include "pages/app_main/app_main_controller.h"
 #include "protocol/port_model.h"
 #include "widgets/live_button.h"
@@ -214,6 +215,35 @@ TEST_F(CallsTest, AnInvitationWithNoPageOpenShowsAndRingsNothing)
     EXPECT_TRUE(devices.lines.isEmpty());
 }
 
+TEST_F(CallsTest, ReceivedSignalsLeaveTheStoreAndTheUnreadCount)
+{
+    IMManager& manager = Velmora::iMManager();
+    const qint64 before = await(manager.conversationManager.getTotalUnreadMsgCount());
+    qint64 reported = -1;
+    QObject context;
+    im->unreadMsgCountSubject.listen(&context, [&reported](qint64 count) { reported = count; });
+    for (const int code : {201, 202, 204})
+        receiveSignal(QString::fromLatin1(kPeer), code, QStringLiteral("room-gone"));
+    // An ordinary custom message still counts.
+    im_fixture::control({{"command", "recvMessage"}, {"sendID", kPeer},
+        {"message", {{"contentType", 110}, {"customElem", {{"data", R"({"customType":7,"data":{}})"}}}}}});
+    const QString conversationID
+        = await(manager.conversationManager.getOneConversation(1, QString::fromLatin1(kPeer))).conversationID;
+    auto peerMessages = [&] {
+        QStringList found;
+        const AdvancedMessage history
+            = await(manager.messageManager.getAdvancedHistoryMessageList(conversationID, {}, 200));
+        for (const Message& message : history.messageList.value_or(QList<Message>()))
+            if (message.sendID == QString::fromLatin1(kPeer) && message.customElem
+                && message.sendTime.value_or(0) >= startedAt)
+                found << message.customElem->data.value_or(QString());
+        return found;
+    };
+    ASSERT_TRUE(waitUntil([&] { return peerMessages() == QStringList{R"({"customType":7,"data":{}})"}; }));
+    EXPECT_EQ(await(manager.conversationManager.getTotalUnreadMsgCount()), before + 1);
+    EXPECT_EQ(reported, before + 1);
+}
+
 TEST_F(CallsTest, AJoiningErrorClosesThePageWithItsToast)
 {
     const struct {
@@ -261,25 +291,36 @@ TEST_F(CallsTest, ABusyPeerClosesThePageWithoutARoomAfterTheInvitation)
     EXPECT_FALSE(wakeLock->held);
 }
 
-TEST_F(CallsTest, RefusedCredentialsLeaveThePageWaitingAndCancelStillCloses)
+TEST_F(CallsTest, ACallWithoutCredentialsEndsWithANoticeAndWithdrawsTheInvitation)
 {
-    server.answer(
-        "POST", kTokenPath, devserver::Reply::imEnvelope(nullptr, 1501, "token invalid", "登录已过期，请重新登录"));
-    CallLog log;
-    placeCall(CallType::video, false);
-    ASSERT_TRUE(waitUntil([this] { return !server.requestsTo(kTokenPath).isEmpty(); }));
-    ASSERT_TRUE(waitUntil([] { return toastText() == QStringLiteral("登录已过期，请重新登录"); }));
-    settle();
-    ASSERT_TRUE(pageOpen());
-    EXPECT_EQ(page()->room(), nullptr);
-    EXPECT_EQ(controls()->buttonCaptions(), (QStringList{"麦克风", "取消", "扬声器"}));
-    EXPECT_TRUE(log.contains(QStringLiteral("errCode: 1501")));
-    EXPECT_FALSE(log.contains(QStringLiteral("token invalid")));
-    EXPECT_FALSE(log.contains(QStringLiteral("chat-token-secret")));
-
-    tapButton(controls(), QStringLiteral("取消"));
-    ASSERT_TRUE(waitUntil([this] { return !pageOpen(); }));
-    EXPECT_EQ(signalJson(sentSignals().last())["customType"], 203);
+    const struct {
+        const char* name;
+        devserver::Reply reply;
+    } cases[] = {
+        {"refused", devserver::Reply::imEnvelope(nullptr, 1501, "token invalid", "登录已过期，请重新登录")},
+        {"not a certificate", devserver::Reply::imEnvelope(Json::array())},
+        {"server down", devserver::Reply::status(502)},
+    };
+    for (const auto& item : cases) {
+        server.answer("POST", kTokenPath, item.reply);
+        const qsizetype sentBefore = sentSignals().size();
+        CallLog log;
+        placeCall(CallType::video, false);
+        ASSERT_TRUE(waitUntil([this] { return !VelmoraLiveClient::instance().busy(); })) << item.name;
+        EXPECT_EQ(toastText(), QStringLiteral("通话未能接通，请稍后再试")) << item.name;
+        EXPECT_FALSE(wakeLock->held) << item.name;
+        EXPECT_FALSE(ring->playing) << item.name;
+        EXPECT_TRUE(rooms.isEmpty()) << item.name;
+        ASSERT_TRUE(waitUntil([&] { return sentSignals().size() == sentBefore + 2; })) << item.name;
+        const QStringList sent = sentSignals().mid(sentBefore);
+        EXPECT_EQ(signalJson(sent[0])["customType"], 200) << item.name;
+        EXPECT_EQ(signalJson(sent[1])["customType"], 203) << item.name;
+        EXPECT_EQ(signalJson(sent[1])["data"], signalJson(sent[0])["data"]) << item.name;
+        EXPECT_FALSE(log.contains(QStringLiteral("token invalid"))) << item.name;
+        EXPECT_FALSE(log.contains(QStringLiteral("chat-token-secret"))) << item.name;
+        settle();
+        EXPECT_EQ(window.findChildren<SignalState*>().size(), 0) << item.name;
+    }
 }
 
 TEST_F(CallsTest, TokensNeverReachTheLog)

@@ -1,16 +1,21 @@
 // The emoji panel: appending and the grapheme backspace, the recent list, the generated table.
 #include "config/sp_util.h"
+#include "res/fonts.h"
 #include "utils/storage/loacal_storage.h"
 #include "widgets/chat/emoji/chat_emoji_view.h"
 #include "widgets/chat/emoji/emoji_recents.h"
 #include "widgets/chat/emoji/emoji_table.h"
 #include "widgets/chat/emoji/emoji_text.h"
 
+#include <QFontDatabase>
+#include <QGlyphRun>
 #include <QLabel>
 #include <QListWidget>
+#include <QRawFont>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -31,16 +36,44 @@ struct EmojiBackspaceCase {
 TEST(EmojiTextTest, BackspaceRemovesOneWholeCharacter)
 {
     const EmojiBackspaceCase cases[] = {
-        {u"", u""},
-        {u"ab", u"a"},
-        {u"hi\U0001F1E8\U0001F1F3", u"hi"}, // flag
+        {u"", u""}, {u"ab", u"a"}, {u"hi\U0001F1E8\U0001F1F3", u"hi"}, // flag
         {u"x\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466", u"x"}, // family
         {u"\U0001F600\U0001F44B\U0001F3FD", u"\U0001F600"}, // skin tone
         {u"\u4F60\u597D", u"\u4F60"},
+        // Regional indicators pair from the start of their run, whatever stands before them.
+        {u"\U0001F600\U0001F1E6\U0001F1EB", u"\U0001F600"},
+        {u"\U0001F1E8\U0001F1F3\U0001F1E6\U0001F1EB", u"\U0001F1E8\U0001F1F3"},
+        {u"\U0001F1E8\U0001F1F3\U0001F1E6", u"\U0001F1E8\U0001F1F3"}, // a lone indicator
+        {u"\U0001F3F3\uFE0F\u200D\U0001F308", u""}, // rainbow flag
     };
     for (const auto& item : cases)
         EXPECT_EQ(EmojiText::backspace(QString::fromUtf16(item.text)), QString::fromUtf16(item.expected))
             << QString::fromUtf16(item.text).toStdString();
+}
+
+// An emoji draws from the colour face (the default face has a monochrome 😀), a flag as one glyph;
+// other text does not.
+TEST(EmojiTextTest, TheApplicationFontDrawsEmojiInColour)
+{
+    if (!QFontDatabase::hasFamily(velmora_common::kColorEmojiFamily)
+        || !QFontDatabase::hasFamily(velmora_common::kChineseFamily))
+        GTEST_SKIP() << "the faces are not installed";
+    QFont font = velmora_common::withColorEmoji(QFont());
+    font.setPixelSize(16);
+    const QString text = QString::fromUtf16(u"林晓 12 \U0001F600\U0001F1E8\U0001F1F3");
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    int colourGlyphs = 0;
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+        const bool colour = run.rawFont().familyName() == velmora_common::kColorEmojiFamily;
+        if (colour)
+            colourGlyphs += int(run.glyphIndexes().size());
+        else
+            EXPECT_EQ(run.rawFont().familyName(), velmora_common::kChineseFamily);
+    }
+    EXPECT_EQ(colourGlyphs, 2); // a face and a national flag
 }
 
 class EmojiPanelTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -97,6 +98,14 @@ TEST_F(InputBoxTest, PanelSwitches)
     box->toggleToolbox();
     EXPECT_TRUE(box->toolboxVisible());
     EXPECT_FALSE(box->textField()->hasFocus());
+    // It enters faded out and lowered, and rests in place 200 ms later.
+    QWidget* toolbox = box->toolboxPanel();
+    ASSERT_TRUE(toolbox);
+    const auto* entering = qobject_cast<QGraphicsOpacityEffect*>(toolbox->graphicsEffect());
+    ASSERT_TRUE(entering);
+    EXPECT_LT(entering->opacity(), 0.5);
+    QTRY_VERIFY(!toolbox->graphicsEffect());
+    EXPECT_EQ(toolbox->contentsMargins().top(), toolbox->contentsMargins().bottom());
     box->toggleToolbox();
     EXPECT_FALSE(box->toolboxVisible());
     EXPECT_TRUE(box->textField()->hasFocus());

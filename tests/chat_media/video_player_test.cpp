@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QPainter>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -244,6 +245,34 @@ TEST_F(VideoPlayerTest, ControlsHideAfterTheLastMoveAndStayWhilePaused)
     EXPECT_FALSE(controls.errorMark()->isHidden());
     EXPECT_TRUE(controls.bottomBar()->isHidden());
     EXPECT_TRUE(controls.centreButton()->isHidden());
+}
+
+TEST(PlayerBarTest, TheBottomBarShowsThePictureBehindItBlurred)
+{
+    FakeVideoPlayer player(QUrl(QStringLiteral("file:///clip.mp4")));
+    // White on the left half, black on the right: a sharp edge down the middle.
+    player.image = QImage(400, 300, QImage::Format_RGB32);
+    player.image.fill(Qt::black);
+    QPainter(&player.image).fillRect(0, 0, 200, 300, Qt::white);
+    CustomPlayerControls controls(&player, QColor(0, 0, 0, 178), Qt::white, true, {}, QStringLiteral("取消"));
+    controls.resize(400, 300);
+    QWidget* bar = controls.bottomBar();
+    QImage painted(bar->size(), QImage::Format_ARGB32_Premultiplied);
+    painted.fill(Qt::transparent);
+    bar->render(&painted, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    const int edge = 200 - bar->x();
+    const int left = qGray(painted.pixel(edge - 60, 2));
+    const int right = qGray(painted.pixel(edge + 60, 2));
+    EXPECT_GT(left, right + 40);
+    EXPECT_LT(left, 120); // under the 70 % black fill
+    // Blurred, the edge turns into a ramp of several pixels between the two sides.
+    int ramp = 0;
+    for (int x = edge - 30; x < edge + 30; ++x) {
+        const int grey = qGray(painted.pixel(x, 2));
+        if (grey > right + 5 && grey < left - 5)
+            ++ramp;
+    }
+    EXPECT_GE(ramp, 4);
 }
 
 TEST(PlayerFormatTest, TimesAndBarHeights)

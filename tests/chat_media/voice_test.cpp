@@ -9,11 +9,14 @@
 
 #include "devserver/dev_server.h"
 #include "devserver/reply.h"
+#include "framework/overlay.h"
 #include "manual_timers.h"
 
+#include <QAudioDevice>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
+#include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,6 +165,34 @@ TEST(AudioPlayerTest, AnAddressPlaysFromItsCachedCopy)
     player->stop();
     player.reset();
     EXPECT_EQ(server.requestsTo(QStringLiteral("/files/voice.wav")).size(), 1);
+}
+
+TEST_F(VoiceViewTest, APlayerFailureStopsTheRunningIconWithANotice)
+{
+    ChatVoiceView view(voice(QStringLiteral("F")), false, true, {}, QStringLiteral("http://127.0.0.1:1/f.m4a"), 4);
+    view.playOrPause();
+    QTRY_VERIFY(view.isPlaying());
+    emit created[0]->failed(QStringLiteral("没有可用的声音设备，语音无法播放"));
+    EXPECT_FALSE(view.isPlaying());
+    EXPECT_FALSE(view.stillIcon()->isHidden());
+    EXPECT_EQ(players[0].last(), QStringLiteral("stop"));
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("没有可用的声音设备，语音无法播放"));
+    // A late report of a voice that no longer plays changes nothing.
+    const qsizetype asked = players[0].size();
+    emit created[0]->failed(QStringLiteral("语音无法播放"));
+    EXPECT_EQ(players[0].size(), asked);
+}
+
+// Without a sound device the application's player refuses to play at once.
+TEST(AudioPlayerTest, WithoutASoundDevicePlayingFails)
+{
+    if (!QMediaDevices::audioOutputs().isEmpty())
+        GTEST_SKIP() << "this machine has a sound device";
+    auto player = IAudioPlayer::create();
+    QSignalSpy failed(player.get(), &IAudioPlayer::failed);
+    player->play();
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.first().first().toString(), QStringLiteral("没有可用的声音设备，语音无法播放"));
 }
 
 TEST_F(VoiceViewTest, MarginsLabelsAndIconSets)

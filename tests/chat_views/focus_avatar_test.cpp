@@ -238,5 +238,12 @@ TEST(TitleBarAndTransparentRoute, BackClosesThePageAndTheFadeRouteKeepsThePageBe
     EXPECT_TRUE(Router::instance().isDialogOpen());
     Router::instance().back();
     EXPECT_TRUE(testing_support::waitUntil([&] { return closed; }));
+    // It fades out: a picture of it stays over the page beneath for the transition, taking no input.
+    auto* leaving = window.findChild<QWidget*>(QStringLiteral("transparentRouteLeaving"));
+    ASSERT_TRUE(leaving);
+    EXPECT_TRUE(leaving->isVisible());
+    EXPECT_TRUE(leaving->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return !window.findChild<QWidget*>(QStringLiteral("transparentRouteLeaving")); }));
     Router::resetInstance();
 }

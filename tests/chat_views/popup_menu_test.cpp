@@ -3,6 +3,7 @@
 #include "widgets/chat/menu/custom_popup_menu.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
@@ -29,6 +30,21 @@ QList<MenuInfo> popupTestEntries(int count, QStringList* log = nullptr)
     return entries;
 }
 
+// A message that counts its taps (releases of the left button).
+class TapLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    int taps = 0;
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        if (event->button() == Qt::LeftButton)
+            ++taps;
+        QLabel::mouseReleaseEvent(event);
+    }
+};
+
 // A page host 400 x 600 with two pages; the second holds a message anchor with its popup.
 class PopupMenuTest : public ::testing::Test {
 protected:
@@ -47,7 +63,7 @@ protected:
             [this] {
                 auto* page = new QWidget;
                 auto* column = new QVBoxLayout(page);
-                anchorLabel = new QLabel(QStringLiteral("一条消息"));
+                anchorLabel = new TapLabel(QStringLiteral("一条消息"));
                 anchorLabel->setFixedSize(120, 40);
                 popup = new CopyCustomPopupMenu(anchorLabel, &controller, [this] {
                     ++built;
@@ -72,7 +88,7 @@ protected:
     QStackedWidget* host = nullptr;
     CustomPopupMenuController controller;
     QPointer<CopyCustomPopupMenu> popup;
-    QLabel* anchorLabel = nullptr;
+    TapLabel* anchorLabel = nullptr;
     QLabel* other = nullptr;
     QStringList log;
     int built = 0;
@@ -113,7 +129,9 @@ TEST_F(PopupMenuTest, LongPressOpensTheMenuAndAReleaseBeforeDoesNot)
     QTest::mouseRelease(anchorLabel, Qt::LeftButton, {}, QPoint(10, 10), 10);
     time.advance(std::chrono::milliseconds(CopyCustomPopupMenu::kLongPressMs + 100));
     EXPECT_FALSE(popup->isMenuOpen());
+    EXPECT_EQ(anchorLabel->taps, 1);
 
+    // The press that opened the menu taps nothing; the next short press taps again.
     QTest::mousePress(anchorLabel, Qt::LeftButton, {}, QPoint(10, 10));
     time.advance(std::chrono::milliseconds(CopyCustomPopupMenu::kLongPressMs - 1));
     EXPECT_FALSE(popup->isMenuOpen());
@@ -121,6 +139,10 @@ TEST_F(PopupMenuTest, LongPressOpensTheMenuAndAReleaseBeforeDoesNot)
     EXPECT_TRUE(popup->isMenuOpen());
     QTest::mouseRelease(anchorLabel, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_TRUE(controller.showing());
+    EXPECT_EQ(anchorLabel->taps, 1);
+    controller.hideMenu();
+    QTest::mouseClick(anchorLabel, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(anchorLabel->taps, 2);
 }
 
 TEST_F(PopupMenuTest, PressOutsideClosesAndBlocksLongPressForAWhileButNotSecondaryPress)

@@ -83,4 +83,35 @@ TEST_F(DemoTest, ProjectListNeedsTheTokenAndFilters)
     EXPECT_GE(archive.at("data").at("total"), 1);
 }
 
+TEST_F(DemoTest, ANewLibraryRecordHasAnIdOfItsOwn)
+{
+    const devserver::Headers json{{"Content-Type", "application/json"}, {"Authorization", devserver::demo::kToken}};
+    const auto list = [&] {
+        QNetworkRequest request(url("/im-p/api/v1/project/kg"));
+        QUrl address = request.url();
+        address.setQuery("project_id=3106&page=1&size=50");
+        request.setUrl(address);
+        request.setRawHeader("Authorization", devserver::demo::kToken);
+        std::unique_ptr<QNetworkReply> reply(network.get(request));
+        EXPECT_TRUE(testing_support::waitUntil([&] { return reply->isFinished(); }));
+        return envelope(*reply).at("data").at("data");
+    };
+    const Json seeded = list();
+    const Json created{{"project_id", "3106"}, {"type", "101"}, {"content", "新资料"}};
+    ASSERT_EQ(envelope(*send("POST", "/im-p/api/v1/project/kg/create", QByteArray::fromStdString(created.dump()), json))
+                  .at("code"),
+        0);
+    const Json after = list();
+    ASSERT_EQ(after.size(), seeded.size() + 1);
+    const std::string id = after.back().at("id");
+    for (const Json& record : seeded)
+        EXPECT_NE(record.at("id"), id);
+    // Deleting the new record leaves every seeded one.
+    const Json removal{{"id", id}};
+    ASSERT_EQ(envelope(*send("POST", "/im-p/api/v1/project/kg/del", QByteArray::fromStdString(removal.dump()), json))
+                  .at("code"),
+        0);
+    EXPECT_EQ(list(), seeded);
+}
+
 } // namespace

@@ -1,8 +1,6 @@
 #include "call_scenes.h"
 
-#include "common/config/server_address.h"
 #include "config/data_sp.h"
-#include "config/sp_util.h"
 #include "core/controller/im_controller.h"
 #include "devserver/demo/session.h"
 
@@ -33,13 +31,10 @@ void placeGalleryCall(const QString& peer, CallType type, int minimiseAfterMs, i
     }
     if (!im)
         return;
-    // As a sign-in on this machine would have left them: the IM side's login certificate (its
-    // chat token goes with the call-token request), and the call-token address, which the demo
-    // serves under the application server's "/im-p".
+    // As a sign-in on this machine would have left it: the IM side's login certificate (its chat
+    // token goes with the call-token request).
     velmora_common::DataSp::putLoginCertificate({QString::number(devserver::demo::kUserId),
         QString::fromLatin1(devserver::demo::kImToken), QString::fromLatin1(devserver::demo::kToken)});
-    velmora_common::SpUtil::instance().putObject(QStringLiteral("server"),
-        Json{{"authUrl", (ServerAddress::current().base().toString() + QStringLiteral("/im-p")).toStdString()}});
     im->call(CallObj::single, type, {peer});
     if (minimiseAfterMs < 0)
         return;

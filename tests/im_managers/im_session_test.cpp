@@ -6,6 +6,8 @@
 #include "recording_listener.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -217,6 +219,7 @@ TEST_F(ImSession, OwnProfileAndUploads)
     RecordingListener listener;
     EXPECT_EQ(await(manager().userManager.setSelfInfo("新名")), "");
     ASSERT_TRUE(waitUntil([&] { return listener.lines.contains("self 新名"); }));
+    EXPECT_EQ(manager().userInfo().nickname, "新名"); // what the merge-forward title names
     const UserInfo self = await(manager().userManager.getSelfUserInfo());
     EXPECT_EQ(self.nickname, "新名");
     EXPECT_EQ(await(manager().userManager.getUsersInfo({"me", "nobody-x"})).size(), 1);
@@ -230,6 +233,32 @@ TEST_F(ImSession, OwnProfileAndUploads)
         = ordered_json::parse(await(manager().uploadFile("a.png", file.fileName(), "u-1")).get<std::string>());
     EXPECT_EQ(uploaded["url"], "file://" + file.fileName().toStdString());
     EXPECT_THROW(await(manager().uploadFile("b.png", dir.filePath("b.png"), "u-2")), VelmoraError);
+}
+
+TEST_F(ImSession, SentPicturesAndFilesCarryTheirRealSizes)
+{
+    QTemporaryDir dir;
+    const auto& messages = manager().messageManager;
+    for (const char* format : {"PNG", "JPG", "BMP"}) {
+        const QString path = dir.filePath(QStringLiteral("photo.") + QString::fromLatin1(format).toLower());
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        ASSERT_TRUE(image.save(path, format)) << format;
+        const Message picture = await(messages.createImageMessageFromFullPath(path));
+        const PictureInfo& source = *picture.pictureElem->sourcePicture;
+        EXPECT_EQ(source.width, 64) << format;
+        EXPECT_EQ(source.height, 48) << format;
+        EXPECT_EQ(source.size, QFileInfo(path).size()) << format;
+    }
+    QFile file(dir.filePath("季度报告.pdf"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(1500, 'p'));
+    file.close();
+    const Message sent = await(messages.createFileMessageFromFullPath(file.fileName(), "季度报告.pdf"));
+    EXPECT_EQ(sent.fileElem->fileSize, 1500);
+    // Something that is no picture has no pixel size.
+    const Message odd = await(messages.createImageMessageFromFullPath(file.fileName()));
+    EXPECT_EQ(odd.pictureElem->sourcePicture->width, 0);
 }
 
 } // namespace

@@ -74,8 +74,15 @@ TEST_P(Addresses, ComeFromTheOverrideOrTheHost)
 INSTANTIATE_TEST_SUITE_P(Table, Addresses,
     ::testing::Values(AddressCase{"HostName", "https://api.example.cn", std::nullopt, "https://api.example.cn/im",
                           "wss://api.example.cn/ws", "https://api.example.cn/im-p"},
-        AddressCase{"LoopbackIPv4", "http://127.0.0.1:18080", std::nullopt, "http://127.0.0.1:10002",
-            "ws://127.0.0.1:10001", "http://127.0.0.1:10008"},
+        AddressCase{"LoopbackIPv4", "http://127.0.0.1", std::nullopt, "http://127.0.0.1:10002", "ws://127.0.0.1:10001",
+            "http://127.0.0.1:10008"},
+        // An address that names its port serves the IM side itself (the local server).
+        AddressCase{"LoopbackIPv4WithPort", "http://127.0.0.1:18080", std::nullopt, "http://127.0.0.1:18080/im",
+            "ws://127.0.0.1:18080/ws", "http://127.0.0.1:18080/im-p"},
+        AddressCase{"LocalhostWithPort", "http://localhost:18080", std::nullopt, "http://localhost:18080/im",
+            "ws://localhost:18080/ws", "http://localhost:18080/im-p"},
+        AddressCase{"HostNameWithPort", "https://api.example.cn:8443", std::nullopt, "https://api.example.cn:8443/im",
+            "wss://api.example.cn:8443/ws", "https://api.example.cn:8443/im-p"},
         // Any other IPv4 host keeps the ports but goes over TLS.
         AddressCase{"OtherIPv4", "https://10.2.3.4", std::nullopt, "https://10.2.3.4:10002", "wss://10.2.3.4:10001",
             "https://10.2.3.4:10008"},

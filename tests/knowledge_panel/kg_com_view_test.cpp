@@ -7,8 +7,11 @@
 #include "components/file_write/chat/components/kg_com/kg_file_card.h"
 #include "components/file_write/chat/components/kg_com/kg_layer_section.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -40,6 +43,23 @@ TEST_F(KgPanelTest, CapacityStripOnlyWithAConversationLimit)
     ASSERT_TRUE(testing_support::waitUntil([&] { return child<QWidget>(over->header(), "kgCapacityOver"); }));
     EXPECT_EQ(child<QWidget>(over->header(), "kgCapacityOver")->toolTip(),
         QStringLiteral("已超过知识库正常容量，请选择使用超长文本模型"));
+}
+
+TEST_F(KgPanelTest, TheMenusEntriesCarryTheirHelpInTooltips)
+{
+    KgCom* panel = projectPanel();
+    auto* menuButton = child<QPushButton>(panel->header(), "kgMenu");
+    ASSERT_TRUE(menuButton);
+    menuButton->click();
+    ASSERT_TRUE(testing_support::waitUntil([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    EXPECT_TRUE(menu->toolTipsVisible());
+    ASSERT_EQ(menu->actions().size(), 4);
+    EXPECT_EQ(menu->actions()[0]->text(), QStringLiteral("添加内容  ⓘ"));
+    EXPECT_EQ(menu->actions()[0]->toolTip(), QStringLiteral("将文件添加到项目知识库，作为AI在本项目中的背景知识"));
+    EXPECT_EQ(menu->actions()[3]->toolTip(),
+        QStringLiteral("将此知识库模板加入自己的收藏夹，不对外公开，同时可以在不同的项目中导入使用"));
+    menu->close();
 }
 
 TEST_F(KgPanelTest, RowsThatAreNotReadyAreGreyAndInert)

@@ -9,6 +9,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -60,6 +62,31 @@ TEST_F(WritingEssentialsTest, GenerateHandsTheFormAndFollowsTheStream)
     fire("end_write_point", QStringLiteral("false"));
     ASSERT_TRUE(testing_support::waitUntil([&] { return form.actionButton()->isEnabled(); }));
     EXPECT_EQ(form.actionButton()->text(), QStringLiteral("生成写作要点"));
+}
+
+TEST_F(WritingEssentialsTest, TheStreamScrollsToItsEndInAnAnimationUntilTheUserScrolls)
+{
+    WritingEssentials form({.pageType = 1, .onGenerate = [](const KgJson&) {}});
+    form.resize(600, 500);
+    form.show();
+    form.actionButton()->click();
+    fire("start_write_point", QStringLiteral("true"));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return form.isAnswering; }));
+    QScrollBar* bar = form.findChild<QScrollArea*>(QStringLiteral("essentialsStream"))->verticalScrollBar();
+    std::string lines;
+    for (int i = 0; i < 80; ++i)
+        lines += "第" + std::to_string(i) + "条要点\n";
+    fire("ing_write_point", jsonText(KgJson{{"event", "message"}, {"data", {{"content", lines}}}}));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return bar->maximum() > 0 && bar->value() > 0; }));
+    fire("ing_write_point", jsonText(KgJson{{"event", "message"}, {"data", {{"content", "尾"}}}}));
+    EXPECT_LT(bar->value(), bar->maximum()); // on its way, not there at once
+    ASSERT_TRUE(testing_support::waitUntil([&] { return bar->value() == bar->maximum(); }));
+
+    bar->triggerAction(QAbstractSlider::SliderToMinimum);
+    EXPECT_TRUE(form.userScrolled);
+    fire("ing_write_point", jsonText(KgJson{{"event", "message"}, {"data", {{"content", "再一条"}}}}));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return form.content.endsWith(QStringLiteral("再一条")); }));
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(WritingEssentialsTest, WordCountTakesDigitsAndDropsOneLeadingZero)

@@ -2,6 +2,7 @@
 // the start-point form in order, the token sizes and unknown layers.
 #include "materials_fixture.h"
 
+#include "components/common/image_widget.h"
 #include "pages/project_info/session_list/commpoents/project_kg_select/kg_select_controller.h"
 #include "pages/project_info/session_list/commpoents/project_kg_select/kg_select_md_page.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_controller.h"
@@ -57,6 +58,16 @@ TEST_F(KnowledgePickerTest, SelectAllFollowsTheEntriesAndCollapseKeepsSelections
     kgSelectMdPage* picker = openPicker();
     kgSelectController& controller = picker->controller();
     EXPECT_EQ(sectionKeys(picker), (QStringList{"special", "core", "extra"})); // the server's order
+    // Each known layer heads its section with its 18-pixel icon; "extra" has none.
+    for (auto* section : picker->findChildren<QWidget*>(QStringLiteral("layerSection"))) {
+        auto* icon = section->findChild<ImageWidget*>(QStringLiteral("layerIcon"));
+        const bool known = section->property("layerKey").toString() != QStringLiteral("extra");
+        EXPECT_EQ(icon != nullptr, known) << section->property("layerKey").toString().toStdString();
+        if (icon) {
+            EXPECT_FALSE(icon->isNull());
+            EXPECT_EQ(icon->width(), 18);
+        }
+    }
     EXPECT_EQ(picker->findChildren<QCheckBox*>(QStringLiteral("selectAll")).size(), 2); // none for "extra"
 
     controller.checkChange(true, QStringLiteral("core"), 0);

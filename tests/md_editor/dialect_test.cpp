@@ -59,10 +59,13 @@ const ReadCase kReadCases[] = {
     {"quote with heading and nested marker", "> # T\n> > x",
         R"([{"insert":"T"},{"insert":"\n","attributes":{"block":"quote","heading":1}},
             {"insert":"> x"},{"insert":"\n","attributes":{"block":"quote"}}])"},
-    {"fence keeps text raw, drops quote marker and language", "```cpp\n**a**\n> b\n\n```",
-        R"([{"insert":"**a**"},{"insert":"\n","attributes":{"block":"code"}},
-            {"insert":"b"},{"insert":"\n","attributes":{"block":"code"}},
-            {"insert":"\n","attributes":{"block":"code"}}])"},
+    {"fence keeps text raw and its language, drops quote marker", "```cpp\n**a**\n> b\n\n```",
+        R"([{"insert":"**a**"},{"insert":"\n","attributes":{"block":"code","language":"cpp"}},
+            {"insert":"b"},{"insert":"\n","attributes":{"block":"code","language":"cpp"}},
+            {"insert":"\n","attributes":{"block":"code","language":"cpp"}}])"},
+    {"two fences keep their languages", "```svg\n<svg/>\n```\n\n```mermaid\ngraph TD\n```",
+        R"([{"insert":"<svg/>"},{"insert":"\n","attributes":{"block":"code","language":"svg"}},
+            {"insert":"graph TD"},{"insert":"\n","attributes":{"block":"code","language":"mermaid"}}])"},
     {"table inside a fence", "```\n| a |\n|---|\n```",
         R"([{"insert":{"table":[["a"]],"_type":"table","_inline":false}},{"insert":"\n"}])"},
     {"inline marks", "a *i* __b__ ~~s~~ `c` ***bi*** x",
@@ -199,9 +202,13 @@ TEST(DialectRoundTrip, LosesWhatTheDialectDoesNotCarry)
     EXPECT_EQ(DeltaToMarkdown::convertFromDocument(MarkdownToDelta::convertToDocument("a\n\n\n\nb")), "a\n\nb\n\n");
     EXPECT_EQ(DeltaToMarkdown::convertFromDocument(MarkdownToDelta::convertToDocument("x ![alt](p.png) y")),
         "![图片](p.png){width=200.0px height=200.0px}\n\n\n");
-    // Indentation of bullets is dropped; a fence's language too.
+    // Indentation of bullets is dropped; a fence keeps its language.
     EXPECT_EQ(DeltaToMarkdown::convertFromDocument(MarkdownToDelta::convertToDocument("  * a\n```py\nx\n```")),
-        "* a\n\n```\nx\n```\n\n");
+        "* a\n\n```py\nx\n```\n\n");
+    // Fences of two languages stay two blocks.
+    EXPECT_EQ(DeltaToMarkdown::convertFromDocument(
+                  MarkdownToDelta::convertToDocument("```svg\n<svg/>\n```\n```mermaid\ngraph TD\n```")),
+        "```svg\n<svg/>\n```\n\n```mermaid\ngraph TD\n```\n\n");
 }
 
 TEST(DialectNumbers, RealsCarryAtLeastOneDecimal)

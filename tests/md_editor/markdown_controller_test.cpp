@@ -128,6 +128,29 @@ TEST_F(MarkdownEditorTest, InsertMarkdownPutsTheCaretBehindTheInsertion)
         "a**x**\n\n\n\n![图片](https://h/p.png){width=30.0px height=40.0px}\n\n\nb\n\n");
 }
 
+TEST_F(MarkdownEditorTest, AnAnswerGoesInAsItsOwnBlocksAfterTheCaretsParagraph)
+{
+    const QString answer = QStringLiteral("# 结论\n\n```svg\n<svg/>\n```\n\n```mermaid\ngraph TD\n```");
+    const struct {
+        const char* name;
+        const char* document;
+        int caret;
+        const char* expected;
+    } cases[] = {
+        {"caret inside a paragraph", "前文内容\n\n后文", 2,
+            "前文内容\n\n# 结论\n\n```svg\n<svg/>\n```\n\n```mermaid\ngraph TD\n```\n\n后文\n\n"},
+        {"caret at the end", "前文", 2, "前文\n\n# 结论\n\n```svg\n<svg/>\n```\n\n```mermaid\ngraph TD\n```\n\n"},
+        {"empty document", "", 0, "# 结论\n\n```svg\n<svg/>\n```\n\n```mermaid\ngraph TD\n```\n\n"},
+    };
+    for (const auto& item : cases) {
+        auto* controller = makeController();
+        controller->loadMarkdown(QString::fromUtf8(item.document));
+        controller->editorController()->updateSelection(item.caret, item.caret);
+        controller->insertMarkdownAfterParagraph(answer);
+        EXPECT_EQ(controller->getMarkdown().toStdString(), item.expected) << item.name;
+    }
+}
+
 TEST_F(MarkdownEditorTest, PageTypesFormatsAndUndoes)
 {
     MarkdownPage page(QStringLiteral("notes"));

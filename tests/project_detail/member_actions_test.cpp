@@ -14,6 +14,7 @@
 #include <QCalendarWidget>
 #include <QLabel>
 #include <QTest>
+#include <QTextCharFormat>
 #include <QToolButton>
 
 namespace {
@@ -208,6 +209,11 @@ TEST_F(MemberActionsTest, TheDrawerPicksADayFromTodayAndSavesTheDelay)
     ASSERT_TRUE(waitUntil([&] { return (picker = window.findChild<DateDialog*>()) != nullptr; }));
     const QDate today = QDate::currentDate();
     EXPECT_EQ(picker->calendar()->minimumDate(), today);
+    // Days before today look refused; today and later as usual.
+    const QColor refused = picker->palette().color(QPalette::Disabled, QPalette::Text);
+    EXPECT_EQ(picker->calendar()->dateTextFormat(today.addDays(-1)).foreground().color(), refused);
+    EXPECT_EQ(picker->calendar()->dateTextFormat(today.addDays(-7)).foreground().color(), refused);
+    EXPECT_FALSE(picker->calendar()->dateTextFormat(today).hasProperty(QTextFormat::ForegroundBrush));
     picker->calendar()->setSelectedDate(today.addDays(-3));
     EXPECT_EQ(picker->calendar()->selectedDate(), today) << "no day before today";
     picker->calendar()->setSelectedDate(today.addDays(3));

@@ -5,6 +5,7 @@
 #include "pages/home_project/home_project_controller.h"
 #include "pages/home_project/project_card.h"
 #include "pages/project_list/project_search_box.h"
+#include "pages/project_notes/project_notes_controller.h"
 #include "pages_fixture.h"
 
 #include "requests_sent.h"
@@ -218,6 +219,20 @@ TEST_F(BoardTest, OnlyTheHoveredCardShowsItsSecondRow)
     EXPECT_EQ(shown(), (QList<bool>{false, true}));
     page->controller()->cardHoverChange(-1);
     EXPECT_EQ(shown(), (QList<bool>{false, false}));
+}
+
+TEST_F(BoardTest, AProjectsSessionListNamesItToTheNotesUntilTheBoardIsBack)
+{
+    HomeProject* page = openBoard();
+    ProjectCard* card = page->findChildren<ProjectCard*>().value(0);
+    ASSERT_TRUE(card);
+    const QString project = page->controller()->projectModal.data.first().id;
+    QTest::mouseClick(card->aiButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == QStringLiteral("/session_list"); }));
+    EXPECT_EQ(getNode()->projectId(), project);
+    Router::instance().back();
+    ASSERT_TRUE(waitUntil([] { return getNode()->projectId().isEmpty(); }));
+    EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/home_project"));
 }
 
 TEST_F(BoardTest, PinAndArchiveReloadFromPageOne)

@@ -72,6 +72,9 @@ TEST_F(NotesPageTest, ABlankTitleIsNotSaved)
     QLineEdit* field = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (field = window.findChild<QLineEdit*>("noteTitleField")) != nullptr; }));
     EXPECT_EQ(field->placeholderText(), "请输入标题");
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    EXPECT_TRUE(waitUntil([&] { return field->hasFocus(); }));
     field->setText(QStringLiteral("   "));
     QTest::mouseClick(confirmButton(true), Qt::LeftButton);
     testing_support::deliverQueued();

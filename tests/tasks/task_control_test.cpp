@@ -10,6 +10,8 @@
 #include "tasks_fixture.h"
 
 #include <QPlainTextEdit>
+#include <QSet>
+#include <memory>
 
 namespace {
 
@@ -156,6 +158,7 @@ TEST_F(TaskControlTest, DeletingFromARowAsksThenReloadsAndTheServerRefusesAStran
     ASSERT_TRUE(await(TaskAPI::add(body)));
     const TaskModal foreign = await(TaskAPI::list(Json{{"project_id", "3109"}, {"user_id", "10001"}}));
     ASSERT_EQ(foreign.data.size(), 1);
+    EXPECT_EQ(foreign.data.first().status, 1); // a new task has not started: no "异常"
     EXPECT_FALSE(await(TaskAPI::delete_(Json{{"id", foreign.data.first().id.toStdString()}})));
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("只有项目主管可以删除任务"));
 }
@@ -218,4 +221,30 @@ TEST_F(TaskControlTest, LaterPagesAreAppended)
     await(controller->onLoading());
     EXPECT_EQ(controller->loadState, LoadMoreState::NoMore);
     EXPECT_EQ(loadMoreText(controller->loadState, controller->fullPage()), QStringLiteral("没有更多"));
+}
+
+TEST_F(TaskControlTest, ATaskCreatedBeforeTheNextPageIsListedOnce)
+{
+    auto rows = std::make_shared<Json>(Json::array());
+    for (int i = 0; i < 1000; ++i)
+        rows->push_back(Json{{"id", "p" + std::to_string(i)}, {"name", "任务" + std::to_string(i)}, {"status", 2}});
+    server.route("GET", kTaskList, [rows](const devserver::RecordedRequest& request) {
+        const long long page = devserver::demo::queryNumber(request, "page", 1);
+        const long long size = devserver::demo::queryNumber(request, "size", 999);
+        Json shown = Json::array();
+        for (long long at = (page - 1) * size; at < (long long)rows->size() && (long long)shown.size() < size; ++at)
+            shown.push_back((*rows)[size_t(at)]);
+        return devserver::Reply::envelope(Json{{"data", shown}, {"total", rows->size()}});
+    });
+    controller = Registry::instance().put(std::make_unique<TaskControlController>());
+    ASSERT_TRUE(waitUntil([&] { return controller->taskModal.data.size() == 999; }));
+    // The newest task comes first: page 2 now starts with the last row of page 1.
+    rows->insert(rows->begin(), Json{{"id", "new"}, {"name", "新任务"}, {"status", 1}});
+    await(controller->onLoading());
+    QSet<QString> ids;
+    for (const TaskDatum& task : controller->taskModal.data)
+        ids.insert(task.id);
+    EXPECT_EQ(ids.size(), controller->taskModal.data.size());
+    EXPECT_EQ(controller->taskModal.data.size(), 1000);
+    EXPECT_EQ(controller->taskModal.data.last().id, QStringLiteral("p999"));
 }

@@ -5,6 +5,7 @@
 #include "../im_core/im_fixture.h"
 #include "config/data_sp.h"
 #include "manager/im_manager.h"
+#include "pages/my_friend/friend_request_count.h"
 #include "pages/ucenter/ucenter_controller.h"
 #include "pages/ucenter/ucenter_header.h"
 #include "utils/storage/loacal_storage.h"
@@ -87,6 +88,28 @@ TEST_F(UcenterTest, TheBadgeCountsTheRequestsStillWaitingForAnAnswer)
     // An accepted request no longer counts (its handleResult is 1).
     testing_support::await(Velmora::iMManager().friendshipManager.acceptFriendApplication(senders[0]));
     EXPECT_TRUE(testing_support::waitUntil([&] { return page->badgeText() == QString::number(before + 1); }));
+}
+
+TEST_F(UcenterTest, TheBadgeIsCountedOnceImHasSignedIn)
+{
+    ASSERT_NE(openMainWindow(), nullptr);
+    const QString sender = QStringLiteral("sun-") + QUuid::createUuid().toString(QUuid::Id128).left(8);
+    im_fixture::control({{"command", "addUser"}, {"userID", sender.toStdString()}, {"nickname", "访客"}});
+    im_fixture::control({{"command", "friendApplication"}, {"fromUserID", sender.toStdString()}, {"reqMsg", "你好"}});
+    const int waiting = testing_support::await(unansweredFriendRequests());
+    ASSERT_GT(waiting, 0);
+
+    // A start with a stored login: the user centre counts before IM has signed in.
+    testing_support::await(im()->logout());
+    im()->userInfo.set(std::nullopt);
+    const Registry::Options fresh{.tag = QStringLiteral("before-im"), .permanent = false};
+    UcenterController* controller = Registry::instance().put(std::make_unique<UcenterController>(), fresh);
+    testing_support::await(controller->addNum());
+    EXPECT_EQ(controller->friendApplyCount, 0);
+
+    testing_support::await(im()->checkLogin());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return controller->friendApplyCount == waiting; }));
+    Registry::instance().remove<UcenterController>(fresh.tag, true);
 }
 
 TEST_F(UcenterTest, RowsOpenTheirPagesOnTopAndSystemSettingsReplacesTheStack)

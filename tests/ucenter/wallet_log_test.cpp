@@ -110,6 +110,22 @@ TEST_F(WalletLogTest, TenRowsAllowTheNextPageWhenAScrollComesToRestAtFourFifths)
     EXPECT_EQ(logBodies().size(), 2);
 }
 
+TEST_F(WalletLogTest, RowsThatFitWithoutAScrollBarLoadOnToTheEnd)
+{
+    if (!openMainWindow())
+        FAIL() << "no main window";
+    window.resize(1200, 2400);
+    Router::instance().toNamed(QStringLiteral("/vip_log"), {{"type", "1,3"}, {"title", "充值记录"}});
+    ASSERT_TRUE(onRoute("/vip_log"));
+    LogPage* page = currentPage<LogPage>();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return page->rowCards().size() == 14; }));
+    EXPECT_EQ(page->scrollArea()->verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(page->footer()->text(), QStringLiteral("没有更多数据了"));
+    EXPECT_FALSE(page->controller()->hasMore);
+    EXPECT_EQ(logBodies().size(), 2);
+}
+
 TEST_F(WalletLogTest, NineRowsEndThePagingAndAnUnreadableRowIsLeftOut)
 {
     Json rows = Json::array();

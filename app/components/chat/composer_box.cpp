@@ -1,6 +1,8 @@
 #include "components/chat/composer_box.h"
 
 #include "components/chat/composer_field.h"
+#include "components/common/ios_switch.h"
+#include "components/common/tap_area.h"
 #include "components/common/plain_label.h"
 #include "framework/overlay.h"
 
@@ -76,11 +78,31 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
     m_writing = composerBoxButton(QStringLiteral("写作增强"),
         QStringLiteral("写作增强:专业级内容创作，专为高质量写作打造。\n（此为微调的高级模型，会产生额外算力消耗）"),
         this);
-    m_online = composerBoxButton(QStringLiteral("联网"),
-        QStringLiteral("开启后模型将对用户提问进行网络搜索，并根据搜索结果形成\n实时准确的回答，例如可询问“哪吒2今天的"
-                       "票房信息？”。"),
-        this);
-    m_online->setCheckable(true);
+    // The web-search switch in its bordered box: a tap on the box or a turn of the switch asks
+    // for the other state; the page's answer moves the switch (setChips).
+    m_online = new TapArea([this] { emit onlineChanged(!m_chips.isOnline); }, this);
+    m_online->setObjectName(QStringLiteral("onlineBox"));
+    m_online->setFixedSize(116, 30);
+    m_online->setAttribute(Qt::WA_StyledBackground);
+    auto* onlineLine = new QHBoxLayout(m_online);
+    onlineLine->setContentsMargins(6, 0, 6, 0);
+    onlineLine->setSpacing(4);
+    m_onlineSwitch = new IosSwitch(m_online);
+    m_onlineSwitch->setObjectName(QStringLiteral("onlineSwitch"));
+    m_onlineSwitch->setFixedSize(m_onlineSwitch->sizeHint() * 0.6);
+    connect(m_onlineSwitch, &IosSwitch::clicked, this, [this](bool on) {
+        m_onlineSwitch->setCheckedSilently(m_chips.isOnline);
+        emit onlineChanged(on);
+    });
+    onlineLine->addWidget(m_onlineSwitch);
+    m_onlineLabel = new QLabel(QStringLiteral("联网"), m_online);
+    onlineLine->addWidget(m_onlineLabel);
+    auto* onlineHelp = new QLabel(QStringLiteral("ⓘ"), m_online);
+    onlineHelp->setObjectName(QStringLiteral("onlineHelp"));
+    onlineHelp->setToolTip(QStringLiteral("开启后模型将对用户提问进行网络搜索，并根据搜索结果形成\n实时准确的回答，"
+                                          "例如可询问“哪吒2今天的票房信息？”。"));
+    onlineLine->addWidget(onlineHelp);
+    onlineLine->addStretch();
     m_personal = composerBoxButton(QStringLiteral("个性化模块"),
         QStringLiteral("可以将自己的标准与要求进行设定，专门处理日常事务。\n如撰写内部格式的会议纪要，按照标准审核相关"
                        "文件、标准分析文件内容等等。"),
@@ -120,7 +142,6 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
         [this] { chooseChip(m_chips.generalModel, QStringLiteral("无通用模型")); });
     connect(m_writing, &QPushButton::clicked, this,
         [this] { chooseChip(m_chips.writingModel, QStringLiteral("无写作增强模型")); });
-    connect(m_online, &QPushButton::clicked, this, [this] { emit onlineChanged(!m_chips.isOnline); });
     connect(m_personal, &QPushButton::clicked, this, &ComposerBox::personalModuleRequested);
     connect(m_buttonSet, &QPushButton::clicked, this, [this] {
         m_buttonSetShown = !m_buttonSetShown;
@@ -168,7 +189,11 @@ void ComposerBox::refresh()
     };
     m_general->setStyleSheet(chipStyle(!m_chips.model2.isEmpty() && m_chips.model2 == m_chips.generalModel));
     m_writing->setStyleSheet(chipStyle(!m_chips.model2.isEmpty() && m_chips.model2 == m_chips.writingModel));
-    m_online->setChecked(m_chips.isOnline);
+    m_onlineSwitch->setCheckedSilently(m_chips.isOnline);
+    const QString onlineColour = m_chips.isOnline ? QStringLiteral("#17B26A") : QStringLiteral("#D0D3D9");
+    m_online->setStyleSheet(
+        QStringLiteral("#onlineBox { border: 1px solid %1; border-radius: 6px; }").arg(onlineColour));
+    m_onlineLabel->setStyleSheet(m_chips.isOnline ? QStringLiteral("color: #17B26A;") : QString());
     m_online->setVisible(m_buttonSetShown);
     m_personal->setVisible(m_buttonSetShown);
     m_buttonSet->setText(m_buttonSetShown ? QStringLiteral("«") : QStringLiteral("»"));

@@ -12,7 +12,9 @@
 #include <QWidget>
 
 class ComposerField;
+class IosSwitch;
 class QHBoxLayout;
+class QLabel;
 class QPushButton;
 
 class ComposerBox : public QWidget {
@@ -68,7 +70,9 @@ private:
     QPushButton* m_send;
     QPushButton* m_general;
     QPushButton* m_writing;
-    QPushButton* m_online;
+    QWidget* m_online; // the web-search box
+    IosSwitch* m_onlineSwitch;
+    QLabel* m_onlineLabel;
     QPushButton* m_personal;
     QPushButton* m_buttonSet;
     Chips m_chips;

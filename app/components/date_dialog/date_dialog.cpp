@@ -4,6 +4,7 @@
 
 #include <QCalendarWidget>
 #include <QPushButton>
+#include <QTextCharFormat>
 #include <QVBoxLayout>
 
 DateDialog::DateDialog(QDate initial, std::optional<QDate> minimum, QWidget* parent)
@@ -12,9 +13,14 @@ DateDialog::DateDialog(QDate initial, std::optional<QDate> minimum, QWidget* par
 {
     setObjectName(QStringLiteral("datePicker"));
     setAutoFillBackground(true);
-    if (minimum)
+    if (minimum) {
         m_calendar->setMinimumDate(*minimum);
+        connect(m_calendar, &QCalendarWidget::currentPageChanged, this,
+            [this, day = *minimum](int year, int month) { greyDaysBefore(day, year, month); });
+    }
     m_calendar->setSelectedDate(minimum && initial < *minimum ? *minimum : initial);
+    if (minimum)
+        greyDaysBefore(*minimum, m_calendar->yearShown(), m_calendar->monthShown());
     auto* confirm = new QPushButton(QStringLiteral("确定"));
     confirm->setObjectName(QStringLiteral("confirmDate"));
     connect(confirm, &QPushButton::clicked, this,
@@ -22,6 +28,17 @@ DateDialog::DateDialog(QDate initial, std::optional<QDate> minimum, QWidget* par
     auto* column = new QVBoxLayout(this);
     column->addWidget(m_calendar);
     column->addWidget(confirm);
+}
+
+// The calendar refuses days before the minimum but draws them like the others: the shown page's
+// ones (the grid reaches a week into the months around) get the disabled text colour.
+void DateDialog::greyDaysBefore(QDate minimum, int year, int month)
+{
+    QTextCharFormat refused;
+    refused.setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+    const QDate first(year, month, 1);
+    for (QDate day = first.addDays(-7); day < minimum && day < first.addDays(42); day = day.addDays(1))
+        m_calendar->setDateTextFormat(day, refused);
 }
 
 namespace date_dialog {

@@ -22,6 +22,8 @@ signals:
     void confirmed(const QString& day);
 
 private:
+    void greyDaysBefore(QDate minimum, int year, int month);
+
     QCalendarWidget* m_calendar;
 };
 

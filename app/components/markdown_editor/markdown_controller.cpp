@@ -18,6 +18,7 @@
 #include <QLoggingCategory>
 #include <QStandardPaths>
 #include <QTemporaryFile>
+#include <QTextBlock>
 #include <QTextDocument>
 #include <QUuid>
 
@@ -151,10 +152,26 @@ void MarkdownController::insertTypeText(int type, const QString& text, int index
 
 void MarkdownController::insertMarkdown(const QString& markdown)
 {
+    insertMarkdownAt(m_editorController->baseOffset(), markdown);
+}
+
+void MarkdownController::insertMarkdownAfterParagraph(const QString& markdown)
+{
+    const QTextBlock paragraph = m_editorController->textDocument()->findBlock(m_editorController->baseOffset());
+    if (paragraph.length() <= 1)
+        insertMarkdownAt(paragraph.position(), markdown, 1); // in the empty paragraph's place
+    else
+        insertMarkdownAt(paragraph.position() + paragraph.length(), markdown);
+}
+
+void MarkdownController::insertMarkdownAt(int position, const QString& markdown, int replaced)
+{
     const auto inserted = MarkdownToDelta::convert(markdown);
     qCDebug(lcMarkdown) << "insertMarkdown: " << inserted.toJson().dump().c_str();
-    const int position = m_editorController->baseOffset();
-    m_editorController->compose(Delta().retain(position).append(inserted), EditorController::ChangeSource::Local);
+    Delta change = Delta().retain(position).append(inserted);
+    if (replaced > 0)
+        change.remove(replaced);
+    m_editorController->compose(change, EditorController::ChangeSource::Local);
     const int caret = position + inserted.length();
     m_editorController->updateSelection(caret, caret, true);
     update({rebuildId()});

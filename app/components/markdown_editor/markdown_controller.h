@@ -47,7 +47,10 @@ public:
     void changeReadOnly(bool readOnly);
     // One piece of a difference view: 0 Markdown, 1 added text, -1 removed text; index 0 clears.
     void insertTypeText(int type, const QString& text, int index);
+    // At the caret (a heading or a block there takes the caret's line with it).
     void insertMarkdown(const QString& markdown);
+    // As blocks of their own after the caret's paragraph, or in an empty paragraph's place.
+    void insertMarkdownAfterParagraph(const QString& markdown);
     void insertImage(const QString& url, double width, double height);
     QCoro::Task<void> pickUploadImage();
     // The pixel size of a local image as decimal texts {"width", "height"}; nothing when the
@@ -71,6 +74,8 @@ protected:
     void onClose() override;
 
 private:
+    // Inserts at `position`, replacing the `replaced` characters after it.
+    void insertMarkdownAt(int position, const QString& markdown, int replaced = 0);
     void _onSelectionChanged();
     QCoro::Task<void> uploadAndInsert(QString path);
     void clearEditor();

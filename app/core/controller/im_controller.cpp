@@ -213,10 +213,30 @@ void IMController::onRecvNewMessage(const Message& message)
         return;
     }
     try {
-        if (!passCallSignal(message))
+        if (passCallSignal(message))
+            dropCallSignal(message);
+        else
             IMCallback::recvNewMessage(message);
     } catch (const std::exception& error) {
         logger::debug(QStringLiteral("call signal dropped: ") + QString::fromUtf8(error.what()));
+    }
+}
+
+// A call signal is for the call handling only and no page lists it: it leaves the store, and so
+// the unread counts that nobody could clear.
+QCoro::Task<void> IMController::dropCallSignal(Message message)
+{
+    const bool single = message.sessionType.value_or(SessionType::single) == SessionType::single;
+    const QString source = single ? message.sendID.value_or(QString()) : message.groupID.value_or(QString());
+    try {
+        IMManager& manager = Velmora::iMManager();
+        // Signals carry no project: they are in the plain conversation with the sender.
+        const ConversationInfo conversation = co_await manager.conversationManager.getOneConversation(
+            single ? SessionType::single : SessionType::group, source);
+        co_await manager.messageManager.deleteMessageFromLocalStorage(
+            conversation.conversationID, message.clientMsgID.value_or(QString()));
+    } catch (const std::exception& error) {
+        logger::debug(QStringLiteral("call signal kept: ") + QString::fromUtf8(error.what()));
     }
 }
 

@@ -75,4 +75,5 @@ private:
     void applySettings();
     // Passes a call signal (customType 200 to 204) to the call handling; false for any other message.
     bool passCallSignal(const Message& message);
+    QCoro::Task<void> dropCallSignal(Message message);
 };

@@ -1,10 +1,23 @@
 #include "pages/ai_chat/camera_capture.h"
 
 #include "framework/registry.h"
+#include "framework/router.h"
+#include "pages/ai_chat/camera_view.h"
+#include "utils/private_files.h"
 #include "widgets/im_views.h"
 
 #include <QCameraDevice>
 #include <QMediaDevices>
+
+namespace {
+
+// Built outside the coroutine (GCC 12 cannot keep brace-initialised options in a coroutine frame).
+DialogOptions cameraDialogOptions()
+{
+    return {.name = QStringLiteral("camera_capture"), .barrierDismissible = false};
+}
+
+} // namespace
 
 ICameraCapture& ICameraCapture::current()
 {
@@ -16,10 +29,26 @@ ICameraCapture& ICameraCapture::current()
 
 QCoro::Task<std::optional<QString>> ICameraCapture::capture()
 {
-    if (QMediaDevices::videoInputs().isEmpty()) {
+    const QCameraDevice device = QMediaDevices::defaultVideoInput();
+    if (device.isNull()) {
         velmora_common::IMViews::showToast(QStringLiteral("未检测到可用的摄像头"));
         co_return std::nullopt;
     }
-    velmora_common::IMViews::showToast(QStringLiteral("暂不支持在电脑上拍摄"));
-    co_return std::nullopt;
+    const QString folder = velmora_common::PrivateFiles::appDataDir() + QStringLiteral("/camera");
+    const QVariant result = co_await Router::instance().dialog(
+        [device, folder] {
+            auto* view = new CameraView(device, folder);
+            QObject::connect(
+                view, &CameraView::captured, view, [](const QString& path) { Router::instance().back(path); });
+            QObject::connect(view, &CameraView::cancelled, view, [] { Router::instance().back(); });
+            QObject::connect(view, &CameraView::failed, view, [](const QString& reason) {
+                Router::instance().back();
+                velmora_common::IMViews::showToast(QStringLiteral("拍摄失败：") + reason);
+            });
+            return view;
+        },
+        cameraDialogOptions());
+    if (!result.isValid() || result.toString().isEmpty())
+        co_return std::nullopt;
+    co_return result.toString();
 }

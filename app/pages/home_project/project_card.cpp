@@ -5,6 +5,7 @@
 #include "components/common/plain_label.h"
 #include "framework/router.h"
 #include "pages/home_project/home_project_controller.h"
+#include "pages/project_notes/project_notes_controller.h"
 #include "utils/log/logger.h"
 
 #include <QEnterEvent>
@@ -16,6 +17,19 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// Built outside the coroutine (GCC 12 cannot keep a brace-initialised map in a coroutine frame).
+RouteArguments sessionListArguments(const QString& projectId)
+{
+    return {{QStringLiteral("project_id"), projectId}, {QStringLiteral("type"), QString()}};
+}
+
+// The project's session list; back on the board, the notes panel no longer names a project.
+QCoro::Task<void> openSessionList(QString projectId)
+{
+    co_await Router::instance().toNamed(QStringLiteral("/session_list"), sessionListArguments(projectId));
+    getNode()->projectId = QString();
+}
 
 ElidedLabel* greyLine(const QString& text)
 {
@@ -83,7 +97,7 @@ void ProjectCard::buildProject()
                                        "stop:1 #257CFF); }"));
     connect(m_ai, &QPushButton::clicked, this, [project = m_project] {
         logger::debug(QString::fromStdString(project.toJson().dump()));
-        Router::instance().toNamed(QStringLiteral("/session_list"), {{"project_id", project.id}, {"type", QString()}});
+        openSessionList(project.id);
     });
     first->addWidget(m_ai);
     auto* texts = new QVBoxLayout;

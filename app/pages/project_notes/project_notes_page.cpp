@@ -5,6 +5,7 @@
 #include "components/line_icons/line_icons.h"
 #include "components/markdown_editor/markdown_controller.h"
 #include "components/markdown_editor/markdown_page.h"
+#include "framework/frame.h"
 #include "framework/router.h"
 #include "pages/project_notes/project_notes_controller.h"
 #include "utils/dialogs/confirm_dialog.h"
@@ -144,7 +145,8 @@ void ProjectNotesPage::rename()
             field->setObjectName(QStringLiteral("noteTitleField"));
             field->setPlaceholderText(QStringLiteral("请输入标题"));
             field->setMinimumWidth(280);
-            field->setFocus();
+            // The field takes the keyboard once the dialog is on screen.
+            framework::runAfterNextFrame(field, [field] { field->setFocus(Qt::OtherFocusReason); });
             QPointer<QLineEdit> guard(field);
             return showConfirm({.titleWidget = field,
                 .onCancel = [] { Router::instance().back(); },

@@ -158,7 +158,7 @@ QCoro::Task<void> ProjectReportLogic::insertEditor(QString text)
     if (!editorController)
         co_return;
     QPointer self(this);
-    editorController->insertMarkdown(text);
+    editorController->insertMarkdownAfterParagraph(text);
     doUpdateReportTask();
     update({QStringLiteral("centerView")});
     Overlay::instance().showToast(QStringLiteral("添加成功"));

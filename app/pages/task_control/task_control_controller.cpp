@@ -13,6 +13,8 @@
 #include "utils/log/logger.h"
 
 #include <QPointer>
+#include <QSet>
+#include <utility>
 
 namespace {
 
@@ -128,9 +130,23 @@ QCoro::Task<void> TaskControlController::getList()
     if (page <= 1)
         taskModal.data = answer.data;
     else
-        taskModal.data.append(answer.data);
+        appendUnseen(answer.data);
     taskModal.total = answer.total;
     update();
+}
+
+// A task created meanwhile moves the server's pages on by one: a row of the list so far comes
+// again with the next page.
+void TaskControlController::appendUnseen(const QList<TaskDatum>& rows)
+{
+    QSet<QString> seen;
+    for (const TaskDatum& task : std::as_const(taskModal.data))
+        seen.insert(task.id);
+    for (const TaskDatum& task : rows)
+        if (!seen.contains(task.id)) {
+            seen.insert(task.id);
+            taskModal.data.append(task);
+        }
 }
 
 QCoro::Task<void> TaskControlController::onLoading()

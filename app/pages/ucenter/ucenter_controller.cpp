@@ -24,6 +24,16 @@ void UcenterController::onInit()
                   logger::debug(QStringLiteral("friendApplicationChanged: ") + info.fromUserID.value_or(QString()));
                   addNum();
               });
+        // Before IM has signed in (a stored login at start-up) there is nothing to count yet.
+        m_imLogic->userInfo.listen(this, [this](const std::optional<UserFullInfo>& profile) {
+            const QString user = profile ? profile->userID.value_or(QString()) : QString();
+            if (user.isEmpty() || user == m_countedUser)
+                return;
+            m_countedUser = user;
+            addNum();
+        });
+        if (const auto& profile = m_imLogic->userInfo.value())
+            m_countedUser = profile->userID.value_or(QString());
     }
     addNum();
     getUserDetail();

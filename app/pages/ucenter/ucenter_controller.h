@@ -43,4 +43,5 @@ protected:
 private:
     QPointer<IMController> m_imLogic;
     Subscription m_friendApplications;
+    QString m_countedUser; // the IM user the badge was counted for
 };

@@ -1,5 +1,6 @@
 #include "manager/event_table.h"
 
+#include "manager/im_manager.h"
 #include "manager/velmora_listener.h"
 #include "manager/velmora_manager.h"
 #include "models/read_receipt_info.h"
@@ -72,6 +73,14 @@ template <typename Record> Deliver call(void (VelmoraListener::*operation)(const
     };
 }
 
+// The manager's own profile follows before the listeners hear of it.
+void selfInfoUpdated(const PortModel& event)
+{
+    if (const auto* info = std::any_cast<UserInfo>(&event.record))
+        Velmora::iMManager().selfInfoUpdated(*info);
+    call (&VelmoraListener::onSelfInfoUpdated)(event);
+}
+
 void connectFailed(const PortModel& event)
 {
     VelmoraManager::onEvent([code = event.errCode](VelmoraListener& listener) { listener.onConnectFailed(code); });
@@ -105,7 +114,7 @@ const std::unordered_map<std::string, EventRow>& rows()
         {"OnRecvNewMessages", {listOf<Message>, call(&L::onRecvNewMessages)}},
         {"OnRecvNewMessage", {one<Message>, call(&L::recvNewMessage)}},
         {"OnRecvOfflineNewMessage", {one<Message>, {}}},
-        {"OnSelfInfoUpdated", {one<UserInfo>, call(&L::onSelfInfoUpdated)}},
+        {"OnSelfInfoUpdated", {one<UserInfo>, selfInfoUpdated}},
         {"OnNewRecvMessageRevoked", {one<RevokedInfo>, call(&L::onNewRecvMessageRevoked)}},
         {"OnRecvC2CReadReceipt", {listOf<ReadReceiptInfo>, {}}},
         {"OnRecvGroupReadReceipt", {listOf<ReadReceiptInfo>, {}}},

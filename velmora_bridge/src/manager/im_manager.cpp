@@ -71,6 +71,12 @@ const UserInfo& IMManager::userInfo() const
     return *userInfo_;
 }
 
+void IMManager::selfInfoUpdated(const UserInfo& info)
+{
+    if (userInfo_ && info.userID == userInfo_->userID)
+        userInfo_ = info;
+}
+
 namespace Velmora {
 
 IMManager& iMManager()

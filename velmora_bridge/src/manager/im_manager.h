@@ -38,8 +38,11 @@ public:
 
     // The user of the last login; std::logic_error before any login.
     const QString& userID() const;
-    // The profile of the last finished login; std::logic_error before one finished.
+    // The profile of the last finished login, as the core last reported it; std::logic_error
+    // before one finished.
     const UserInfo& userInfo() const;
+    // The core's report of a changed own profile (another user's is ignored).
+    void selfInfoUpdated(const UserInfo& info);
     // The core's refusal of the last login's sign-in, or nothing when it was accepted.
     const std::optional<VelmoraError>& loginRefusal() const { return loginRefusal_; }
 

@@ -53,15 +53,24 @@ bool acceptedOverride(const QString& address, const AddressRule& rule)
         || (scheme == QLatin1String(rule.plainScheme) && ServerAddress::isLoopbackHost(url.host()));
 }
 
+// A bare IPv4 host has the IM services on their own ports. An address that names its port (a
+// local server) serves them on that port, under the paths of the host-name form.
 QString builtIn(const AddressRule& rule)
 {
-    const QString host = ServerAddress::current().base().host();
-    if (Config::_isIP(host)) {
+    const ServerAddress& server = ServerAddress::current();
+    const QUrl base = server.base();
+    const QString host = base.host();
+    if (Config::_isIP(host) && base.port() == -1) {
         const char* scheme = ServerAddress::isLoopbackHost(host) ? rule.plainScheme : rule.secureScheme;
         return QStringLiteral("%1://%2:%3").arg(QLatin1String(scheme), host).arg(rule.port);
     }
-    const QString shownHost = host.contains(QLatin1Char(':')) ? QLatin1Char('[') + host + QLatin1Char(']') : host;
-    return QStringLiteral("%1://%2%3").arg(QLatin1String(rule.secureScheme), shownHost, QLatin1String(rule.path));
+    const char* scheme = server.isSecure() ? rule.secureScheme : rule.plainScheme;
+    QUrl address;
+    address.setScheme(QLatin1String(scheme));
+    address.setHost(host);
+    address.setPort(base.port());
+    address.setPath(QLatin1String(rule.path));
+    return address.toString();
 }
 
 QString resolve(const AddressRule& rule)

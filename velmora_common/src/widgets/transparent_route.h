@@ -1,5 +1,5 @@
 // The route in which the picture preview and the video player open over a chat: it covers the
-// window, fades its page in over 350 ms, and is not opaque, so the page beneath stays painted
+// window, fades its page in over 350 ms and out as it closes, and is not opaque, so the page beneath stays painted
 // wherever its page draws nothing. A tap outside does not close it; pushed on the router.
 #pragma once
 

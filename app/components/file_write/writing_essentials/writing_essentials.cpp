@@ -4,6 +4,7 @@
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_file_model.h"
 #include "components/line_icons/line_icons.h"
+#include "framework/frame.h"
 #include "framework/overlay.h"
 #include "services/project_material_api.h"
 #include "utils/event_bus.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
@@ -179,7 +181,13 @@ void WritingEssentials::build()
     m_streamed->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_streamed->setStyleSheet(QStringLiteral("font-size:14px;padding:10px;"));
     m_streamArea->setWidget(m_streamed);
-    connect(m_streamArea->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { userScrolled = true; });
+    connect(m_streamArea->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        userScrolled = true;
+        m_scrolling->stop();
+    });
+    m_scrolling = new QPropertyAnimation(m_streamArea->verticalScrollBar(), "value", this);
+    m_scrolling->setDuration(kScrollMs);
+    m_scrolling->setEasingCurve(QEasingCurve::OutCubic);
     m_body->addWidget(m_streamArea);
     column->addWidget(m_body, 1);
 
@@ -321,6 +329,15 @@ void WritingEssentials::scrollToBottom()
 {
     if (userScrolled || !m_streamArea->isVisible())
         return;
-    QScrollBar* bar = m_streamArea->verticalScrollBar();
-    bar->setValue(bar->maximum());
+    // To the end once the new text is laid out, in 300 ms easing out; a piece arriving meanwhile
+    // starts it anew.
+    framework::runAfterNextFrame(this, [this] {
+        QScrollBar* bar = m_streamArea->verticalScrollBar();
+        if (userScrolled)
+            return;
+        m_scrolling->stop();
+        m_scrolling->setStartValue(bar->value());
+        m_scrolling->setEndValue(bar->maximum());
+        m_scrolling->start();
+    });
 }

@@ -18,6 +18,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
+class QPropertyAnimation;
 class QScrollArea;
 class QStackedWidget;
 
@@ -33,6 +34,8 @@ public:
         std::function<void(const QString&)> onSave;
         std::function<void(const Json&)> onGenerate;
     };
+
+    static constexpr int kScrollMs = 300;
 
     explicit WritingEssentials(Params params, QWidget* parent = nullptr);
     ~WritingEssentials() override;
@@ -80,6 +83,7 @@ private:
     QPlainTextEdit* m_points = nullptr;
     QStackedWidget* m_body = nullptr;
     QScrollArea* m_streamArea = nullptr;
+    QPropertyAnimation* m_scrolling = nullptr; // the streamed text to its end
     QLabel* m_streamed = nullptr;
     QPushButton* m_cancel = nullptr;
     QPushButton* m_action = nullptr;

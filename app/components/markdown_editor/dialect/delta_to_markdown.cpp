@@ -40,8 +40,6 @@ bool carries(const DeltaAttributes& style, const std::string& key, const nlohman
 
 QString blockMarker(const QString& kind)
 {
-    if (kind == QLatin1String(BlockKind::code))
-        return QStringLiteral("```\n");
     if (kind == QLatin1String(BlockKind::quote))
         return QStringLiteral("> ");
     if (kind == QLatin1String(BlockKind::bullet))
@@ -49,6 +47,14 @@ QString blockMarker(const QString& kind)
     if (kind == QLatin1String(BlockKind::ordered))
         return QStringLiteral(". ");
     return {};
+}
+
+QString codeLanguage(const DocumentLine& line)
+{
+    const auto language = line.attributes.find(LineKey::language);
+    return language != line.attributes.end() && language->is_string()
+        ? QString::fromStdString(language->get<std::string>())
+        : QString();
 }
 
 class Writer {
@@ -62,7 +68,9 @@ public:
                 writeLine(lines[i++]);
             } else {
                 size_t end = i + 1;
-                while (end < lines.size() && !lines[end].embed && lines[end].blockKind() == kind)
+                // A code block ends where the language changes (two fences of an answer).
+                while (end < lines.size() && !lines[end].embed && lines[end].blockKind() == kind
+                    && codeLanguage(lines[end]) == codeLanguage(lines[i]))
                     ++end;
                 writeBlock(lines, i, end);
                 i = end;
@@ -109,7 +117,9 @@ private:
             if (key != LineKey::block)
                 continue;
             if (kind != m_openBlock) {
-                m_out += blockMarker(kind);
+                m_out += kind == QLatin1String(BlockKind::code)
+                    ? QString(QStringLiteral("```") + codeLanguage(line) + QLatin1Char('\n'))
+                    : blockMarker(kind);
                 m_openBlock = kind;
             } else if (kind != QLatin1String(BlockKind::code)) {
                 m_out += blockMarker(kind);

@@ -10,7 +10,7 @@ struct Patterns {
     QRegularExpression tableSeparator{QStringLiteral(R"(^\|(\s*:?-+:?\s*\|)+$)")};
     QRegularExpression image{QStringLiteral(R"(!\[([^\]]*)\]\(([^)]+)\)(?:\{width=([\d.]+)px height=([\d.]+)px\})?)")};
     QRegularExpression quote{QStringLiteral(R"(^> *(.*))")};
-    QRegularExpression fence{QStringLiteral(R"(^( *)```)")};
+    QRegularExpression fence{QStringLiteral(R"(^( *)```\s*(\S*))")};
     QRegularExpression ordered{QStringLiteral(R"(^( *)\d+[.)] +(.*))")};
     QRegularExpression bullet{QStringLiteral(R"(^( *)\* +(.*))")};
     QRegularExpression check{QStringLiteral(R"(^( *)- +\[( |x|X)\] +(.*))")};
@@ -99,13 +99,17 @@ private:
                 return;
             }
         }
-        if (patterns().fence.match(line).hasMatch()) {
+        if (const auto fence = patterns().fence.match(line); fence.hasMatch()) {
             m_code = !m_code;
+            m_language = m_code ? fence.captured(2) : QString();
             return;
         }
         if (m_code) {
             m_out.insert(line);
-            endLine({{LineKey::block, BlockKind::code}});
+            DeltaAttributes attributes{{LineKey::block, BlockKind::code}};
+            if (!m_language.isEmpty())
+                attributes[LineKey::language] = m_language.toStdString();
+            endLine(attributes);
             return;
         }
         if (!hasBlock && listItem(line))
@@ -215,6 +219,7 @@ private:
 
     Delta m_out;
     bool m_code = false;
+    QString m_language; // of the open fence
 };
 
 } // namespace

@@ -6,7 +6,7 @@ DeltaAttributes LineKey::only(const DeltaAttributes& attributes)
     if (!attributes.is_object())
         return lineAttributes;
     for (const auto& [key, value] : attributes.items()) {
-        for (const char* lineKey : {heading, block, indent, checked, align, direction}) {
+        for (const char* lineKey : {heading, block, indent, checked, align, direction, language}) {
             if (key == lineKey)
                 lineAttributes[key] = value;
         }

@@ -15,6 +15,8 @@ inline constexpr const char* indent = "indent";
 inline constexpr const char* checked = "checked";
 inline constexpr const char* align = "align";
 inline constexpr const char* direction = "direction";
+// A code line's language (the tag of its fence), absent when it has none.
+inline constexpr const char* language = "language";
 // The line attributes of `attributes` (a line break may carry inline ones as well).
 DeltaAttributes only(const DeltaAttributes& attributes);
 } // namespace LineKey

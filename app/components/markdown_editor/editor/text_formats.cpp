@@ -9,6 +9,7 @@ namespace {
 constexpr int kInlineProperty = QTextFormat::UserProperty + 1;
 constexpr int kBlockKindProperty = QTextFormat::UserProperty + 2;
 constexpr int kEmbedProperty = QTextFormat::UserProperty + 3;
+constexpr int kCodeLanguageProperty = QTextFormat::UserProperty + 4;
 
 const QColor kLinkColor(0x1E, 0x6F, 0xD9);
 const QColor kCodeBackground(0xF0, 0xF0, 0xF0);
@@ -142,6 +143,8 @@ DeltaAttributes lineAttributes(const QTextBlock& block)
     const auto format = block.blockFormat();
     if (const auto kind = format.property(kBlockKindProperty).toString(); !kind.isEmpty()) {
         attributes[LineKey::block] = kind.toStdString();
+        if (const auto language = format.property(kCodeLanguageProperty).toString(); !language.isEmpty())
+            attributes[LineKey::language] = language.toStdString();
     } else if (const auto* list = block.textList()) {
         const bool check = format.marker() != QTextBlockFormat::MarkerType::NoMarker;
         const auto style = list->format().style();
@@ -176,8 +179,11 @@ void setLineAttributes(const QTextBlock& block, const DeltaAttributes& attribute
     QTextBlockFormat format;
     if (!listed && !kind.isEmpty())
         format.setProperty(kBlockKindProperty, kind);
-    if (kind == QLatin1String(BlockKind::code))
+    if (kind == QLatin1String(BlockKind::code)) {
         format.setBackground(kCodeBackground);
+        if (const auto language = text(attributes, LineKey::language); !language.isEmpty())
+            format.setProperty(kCodeLanguageProperty, language);
+    }
     if (kind == QLatin1String(BlockKind::quote))
         format.setLeftMargin(16);
     format.setHeadingLevel(number(attributes, LineKey::heading));

@@ -5,6 +5,7 @@
 #include "framework/router.h"
 #include "pages/project_info/session_list/menu/report_actions.h"
 #include "pages/project_info/session_list/menu/unread_count.h"
+#include "pages/project_notes/project_notes_controller.h"
 #include "services/project_api.h"
 #include "services/project_material_api.h"
 #include "utils/event_bus.h"
@@ -42,6 +43,7 @@ void SessionListController::start(const RouteArguments& arguments)
             m_attachments->applyProcessingUpdate(message.data.value_or(QString()));
     });
     projectId = arguments.value(QStringLiteral("project_id")).toString();
+    getNode()->projectId = projectId; // the notes panel sends notes to this project's knowledge base
     getFileWriteList();
     type = arguments.value(QStringLiteral("type")).toString();
     pageInit();

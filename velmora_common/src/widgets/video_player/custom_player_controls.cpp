@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QSlider>
 #include <QToolButton>
 
@@ -23,12 +24,25 @@ QString twoDigitsOf(qint64 value)
     return value < 10 ? QStringLiteral("0") + QString::number(value) : QString::number(value);
 }
 
-// The bottom bar's rounded fill.
+// What lies behind `part` of a frame shown over `area`, blurred: scaled down by the blur's
+// radius and smoothly back up, a cheap stand-in for a Gaussian blur of sigma 10.
+QImage blurredBehind(const QImage& frame, const QSize& area, const QRect& part)
+{
+    constexpr int kBlurScale = 10;
+    const QSize small = (area / kBlurScale).expandedTo(QSize(1, 1));
+    const QRect smallPart(part.topLeft() / kBlurScale, (part.size() / kBlurScale).expandedTo(QSize(1, 1)));
+    return frame.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+        .copy(smallPart)
+        .scaled(part.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+// The bottom bar's rounded fill over the blurred picture behind it.
 class ControlsBar : public QWidget {
 public:
-    ControlsBar(QColor fill, QWidget* parent)
+    ControlsBar(QColor fill, std::function<QImage()> behind, QWidget* parent)
         : QWidget(parent)
         , m_fill(std::move(fill))
+        , m_behind(std::move(behind))
     {
     }
 
@@ -37,13 +51,17 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(m_fill);
-        painter.drawRoundedRect(rect(), 10, 10);
+        QPainterPath shape;
+        shape.addRoundedRect(rect(), 10, 10);
+        painter.setClipPath(shape);
+        if (const QImage behind = m_behind(); !behind.isNull())
+            painter.drawImage(rect(), behind);
+        painter.fillPath(shape, m_fill);
     }
 
 private:
     QColor m_fill;
+    std::function<QImage()> m_behind;
 };
 
 // White exclamation mark in a circle, 42 across.
@@ -105,7 +123,14 @@ CustomPlayerControls::CustomPlayerControls(IVideoPlayer* controller, QColor back
     m_centre = markButton(64);
     connect(m_centre, &QToolButton::clicked, this, &CustomPlayerControls::_playPause);
 
-    m_bar = new ControlsBar(m_backgroundColor, this);
+    // The controls cover the video exactly: behind the bar is that part of the frame.
+    m_bar = new ControlsBar(
+        m_backgroundColor,
+        [this] {
+            const QImage frame = m_controller ? m_controller->frame() : QImage();
+            return frame.isNull() ? QImage() : blurredBehind(frame, size(), m_bar->geometry());
+        },
+        this);
     auto* row = new QHBoxLayout(m_bar);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
@@ -169,6 +194,7 @@ CustomPlayerControls::CustomPlayerControls(IVideoPlayer* controller, QColor back
 
     if (m_controller)
         connect(m_controller, &IVideoPlayer::changed, this, &CustomPlayerControls::_updateState);
+    connect(m_controller, &IVideoPlayer::frameChanged, m_bar, qOverload<>(&QWidget::update));
     _updateState();
     _startHideTimer();
     m_startTimer.start();

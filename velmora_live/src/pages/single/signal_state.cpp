@@ -3,6 +3,7 @@
 #include "pages/single/widgets/controls.h"
 #include "utils/im_logger.h"
 #include "utils/live_utils.h"
+#include "widgets/im_views.h"
 #include "widgets/small_window.h"
 
 #include <QEvent>
@@ -142,16 +143,35 @@ QCoro::Task<void> SignalState::syncUserInfo()
 QCoro::Task<void> SignalState::onDail()
 {
     QPointer<SignalState> self(this);
+    bool dialled = false;
     try {
         const velmora_common::SignalingCertificate answer = co_await m_view.callbacks.onDialSingle();
         if (!self || m_disposed)
             co_return;
         certificate = answer;
+        dialled = true;
     } catch (const std::exception&) {
-        co_return; // the page waits without a room; Cancel still closes it
+    }
+    if (!dialled) {
+        if (self && !m_disposed)
+            co_await endUndialled();
+        co_return;
     }
     m_roomID = certificate.roomID;
     co_await connect();
+}
+
+// Without the room's credentials the call cannot connect: the page ends with a notice and the
+// invitation the peer may have received is withdrawn.
+QCoro::Task<void> SignalState::endUndialled()
+{
+    const LiveCallbacks callbacks = m_view.callbacks;
+    callbacks.onClose();
+    velmora_common::IMViews::showToast(QStringLiteral("通话未能接通，请稍后再试"));
+    try {
+        co_await callbacks.onTapCancel();
+    } catch (const std::exception&) {
+    }
 }
 
 void SignalState::onSignal(const CallEvent& event)

@@ -88,6 +88,8 @@ protected:
     // The room holds another participant.
     virtual bool existParticipants() const = 0;
 
+    // Ends a call whose credentials could not be had.
+    QCoro::Task<void> endUndialled();
     // Redraws the videos, the small window and the controls' peer.
     void redraw();
 

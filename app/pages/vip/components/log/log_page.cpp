@@ -4,6 +4,7 @@
 #include "common/theme/theme_follower.h"
 #include "components/common/layout_utils.h"
 #include "components/common/plain_label.h"
+#include "framework/frame.h"
 #include "framework/registry.h"
 #include "pages/project_list/back_title_bar.h"
 #include "pages/vip/components/log/log_controller.h"
@@ -78,6 +79,7 @@ LogPage::LogPage(QWidget* parent)
             scrollCameToRest();
     });
     connect(scrollBar, &QScrollBar::sliderReleased, this, [this] { scrollCameToRest(); });
+    connect(scrollBar, &QScrollBar::rangeChanged, this, [this] { fillView(); });
     m_controller->watch(this, [this] { refresh(); });
     followTheme(this, [this](const ThemeData& theme) {
         setStyleSheet(QStringLiteral("#logPage, #logList { background: %1; } #logRow { background: %2; "
@@ -115,6 +117,16 @@ void LogPage::refresh()
         m_footer->setText(QStringLiteral("没有更多数据了"));
     else
         m_footer->clear();
+    // The range may stay 0 with the new rows: look once they are laid out.
+    if (!m_controller->loading && m_controller->hasMore)
+        framework::runAfterNextFrame(this, [this] { fillView(); });
+}
+
+void LogPage::fillView()
+{
+    if (m_controller->rows.isEmpty() || m_scroll->verticalScrollBar()->maximum() > 0)
+        return;
+    m_controller->loadMore(); // nothing while a page is on its way or after the last
 }
 
 void LogPage::scrollCameToRest()

@@ -24,6 +24,8 @@ public:
 private:
     void refresh();
     void scrollCameToRest();
+    // Asks for the next page while the rows do not fill the view (nothing to scroll yet).
+    void fillView();
 
     LogController* m_controller;
     QLabel* m_title;

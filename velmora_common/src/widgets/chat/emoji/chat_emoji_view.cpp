@@ -1,5 +1,6 @@
 #include "widgets/chat/emoji/chat_emoji_view.h"
 
+#include "res/fonts.h"
 #include "widgets/chat/emoji/emoji_recents.h"
 #include "widgets/chat/emoji/emoji_text.h"
 
@@ -31,7 +32,7 @@ const char16_t* const kEmojiTabMarks[EmojiTable::kTabCount] = {u"\U0001F552", u"
 QFont emojiFont(int pixelSize)
 {
     QFont font;
-    font.setFamilies({QStringLiteral("Noto Color Emoji"), font.family()});
+    font.setFamilies({kColorEmojiFamily, font.family()});
     font.setPixelSize(pixelSize);
     return font;
 }

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QEasingCurve>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -21,10 +22,41 @@
 #include <QSaveFile>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
+#include <algorithm>
 
 namespace velmora_common {
 
 namespace {
+
+constexpr int kPanelEnterMs = 200;
+
+// A panel's entrance: its content slides up from 100 units below with an ease-out curve while its
+// opacity rises from 0 to 1 over the first 65 % of the time.
+void enterPanel(QWidget* panel)
+{
+    auto* opacity = new QGraphicsOpacityEffect(panel);
+    opacity->setOpacity(0);
+    panel->setGraphicsEffect(opacity);
+    const QMargins resting = panel->contentsMargins();
+    const int drop = qRound(ScreenAdapt::h(100));
+    auto* entrance = new QVariantAnimation(panel);
+    entrance->setDuration(kPanelEnterMs);
+    entrance->setStartValue(0.0);
+    entrance->setEndValue(1.0);
+    QObject::connect(
+        entrance, &QVariantAnimation::valueChanged, panel, [panel, opacity, resting, drop](const QVariant& value) {
+            const qreal time = value.toReal();
+            const int below = qRound((1 - QEasingCurve(QEasingCurve::OutCubic).valueForProgress(time)) * drop);
+            panel->setContentsMargins(resting + QMargins(0, below, 0, -below));
+            opacity->setOpacity(std::min(1.0, time / 0.65));
+        });
+    QObject::connect(entrance, &QVariantAnimation::finished, panel, [panel, resting] {
+        panel->setContentsMargins(resting);
+        panel->setGraphicsEffect(nullptr); // a full-opacity effect would only cost painting
+    });
+    entrance->start(QAbstractAnimation::DeleteWhenStopped);
+}
 
 constexpr int kInputButtonSize = 20;
 constexpr int kInputBarGap = 15;
@@ -226,6 +258,7 @@ void ChatInputBox::rebuild()
         m_emojiPanel = m_inputs.emojiView(m_field);
         normal->insertWidget(1, m_emojiPanel);
         m_emojiPanel->show();
+        enterPanel(m_emojiPanel);
     } else if (!m_emojiVisible && m_emojiPanel) {
         delete m_emojiPanel;
     }
@@ -233,6 +266,7 @@ void ChatInputBox::rebuild()
         m_toolboxPanel = m_inputs.toolbox();
         normal->addWidget(m_toolboxPanel);
         m_toolboxPanel->show();
+        enterPanel(m_toolboxPanel);
     } else if (!m_toolboxVisible && m_toolboxPanel) {
         delete m_toolboxPanel;
     }

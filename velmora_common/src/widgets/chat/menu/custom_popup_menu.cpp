@@ -8,6 +8,7 @@
 #include <QPainterPath>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace velmora_common {
 
@@ -106,8 +107,10 @@ CopyCustomPopupMenu::CopyCustomPopupMenu(QWidget* anchor, CustomPopupMenuControl
     watch(anchor);
 
     connect(m_longPress.get(), &OneShotTimer::timeout, this, [this] {
-        if (m_canOpen && m_controller)
+        if (m_canOpen && m_controller) {
             m_controller->showMenu();
+            m_pressOpenedMenu = true;
+        }
     });
     connect(m_reopenBlock.get(), &OneShotTimer::timeout, this, [this] { m_canOpen = true; });
     if (m_controller)
@@ -156,6 +159,7 @@ bool CopyCustomPopupMenu::eventFilter(QObject*, QEvent* event)
             if (m_controller)
                 m_controller->showMenu();
         } else if (press->button() == Qt::LeftButton) {
+            m_pressOpenedMenu = false;
             m_lastTapDown = overlay()->mapFromGlobal(press->globalPosition());
             m_pressStart = press->globalPosition();
             m_longPress->start(std::chrono::milliseconds(kLongPressMs));
@@ -171,6 +175,8 @@ bool CopyCustomPopupMenu::eventFilter(QObject*, QEvent* event)
     }
     case QEvent::MouseButtonRelease:
         m_longPress->stop();
+        if (std::exchange(m_pressOpenedMenu, false))
+            return true; // the press opened the menu: it taps nothing
         break;
     default:
         break;

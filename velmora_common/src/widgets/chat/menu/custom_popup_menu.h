@@ -96,6 +96,7 @@ private:
     std::optional<quint64> m_openingPress;
     QPointF m_pressStart;
     const std::unique_ptr<OneShotTimer> m_longPress = OneShotTimer::create();
+    bool m_pressOpenedMenu = false; // its release is kept from the anchor's tap
     const std::unique_ptr<OneShotTimer> m_reopenBlock = OneShotTimer::create();
 };
 

@@ -17,12 +17,19 @@ namespace {
 class MediaAudioPlayer final : public IAudioPlayer {
 public:
     MediaAudioPlayer()
+        : m_hasOutput(hasAudioOutput())
     {
-        if (hasAudioOutput())
+        if (m_hasOutput)
             m_player.setAudioOutput(&m_output);
         connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
             if (status == QMediaPlayer::EndOfMedia)
                 emit completed();
+            else if (status == QMediaPlayer::InvalidMedia)
+                emit failed(kUnplayable);
+        });
+        connect(&m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
+            if (error != QMediaPlayer::NoError)
+                emit failed(kUnplayable);
         });
     }
     ~MediaAudioPlayer() override { m_player.stop(); }
@@ -42,7 +49,9 @@ public:
     void setVolume(qreal volume) override { m_output.setVolume(float(volume)); }
     void play() override
     {
-        if (m_fetching)
+        if (!m_hasOutput)
+            emit failed(QStringLiteral("没有可用的声音设备，语音无法播放"));
+        else if (m_fetching)
             m_playWhenFetched = true;
         else
             m_player.play();
@@ -63,13 +72,19 @@ private:
             co_return; // gone, or given another source meanwhile
         self->m_fetching = false;
         const auto cached = CachedVideoControllerService::getCacheFile(url);
-        if (!cached)
-            co_return; // nothing to play; the download logged why
+        if (!cached) {
+            if (self->m_playWhenFetched)
+                emit self->failed(kUnplayable); // the download logged why
+            co_return;
+        }
         self->m_player.setSource(QUrl::fromLocalFile(*cached));
         if (self->m_playWhenFetched)
             self->m_player.play();
     }
 
+    static inline const QString kUnplayable = QStringLiteral("语音无法播放");
+
+    bool m_hasOutput;
     QAudioOutput m_output;
     QMediaPlayer m_player;
     int m_sourceCount = 0;

@@ -1,5 +1,5 @@
 // The audio player a voice bubble owns: a source (file or address), volume, play from where it
-// is, stop, back to the start, and a signal when playback completes. create() gives the
+// is, stop, back to the start, and signals when playback completes or cannot go on. create() gives the
 // application's player (Qt Multimedia); tests put a fake in through setFactory().
 #pragma once
 
@@ -27,6 +27,8 @@ public:
 
 signals:
     void completed();
+    // Playback could not start or broke off; `reason` is shown to the user.
+    void failed(const QString& reason);
 };
 
 } // namespace velmora_common

@@ -6,6 +6,7 @@
 #include "widgets/chat/voice/animated_icon.h"
 #include "widgets/chat/voice/audio_player.h"
 #include "widgets/chat/voice/voice_stream.h"
+#include "widgets/im_views.h"
 #include "widgets/image_view.h"
 
 #include <QFileInfo>
@@ -125,6 +126,14 @@ ChatVoiceView::ChatVoiceView(Message message, bool isISend, bool isSent, std::op
             setPlaying(false);
         }
     });
+    connect(m_player.get(), &IAudioPlayer::failed, this, [this](const QString& reason) {
+        Logger::print(QStringLiteral("voice failed: %1").arg(m_message.clientMsgID.value_or(QString())));
+        if (!m_isPlaying)
+            return;
+        m_player->stop();
+        setPlaying(false);
+        IMViews::showToast(reason);
+    });
     _initSource();
     voiceStreamController().listen(this, [this](const QString& id) { onVoiceId(id); });
     _buildVoiceAnimView();
@@ -178,8 +187,8 @@ void ChatVoiceView::onVoiceId(const QString& id)
             setPlaying(false);
         } else {
             m_player->seekToStart();
-            m_player->play();
             setPlaying(true);
+            m_player->play(); // may fail at once
         }
     } else if (m_isPlaying) {
         m_player->stop();

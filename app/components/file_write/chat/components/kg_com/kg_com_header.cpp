@@ -145,8 +145,10 @@ QWidget* KgComHeader::titleRow(const QString& title, bool withMenu)
         auto* menu = new KgMenuButton(m_state, row);
         connect(menu, &QPushButton::clicked, this, [menu, state = m_state] {
             QList<PopupMenuItem> items;
+            // Each entry with its help mark, its description in the tooltip.
             for (const auto& entry : kg_dialogs::menuList())
-                items.append(PopupMenuItem{entry.value, entry.value});
+                items.append(PopupMenuItem{
+                    .text = entry.value + QStringLiteral("  ⓘ"), .value = entry.value, .toolTip = entry.help});
             const QPoint below = menu->mapToGlobal(QPoint(0, menu->height()));
             [](QPointer<KgComState> panel, QPoint at, QList<PopupMenuItem> entries) -> QCoro::Task<void> {
                 const QVariant chosen = co_await Router::instance().popupMenu(at, entries);

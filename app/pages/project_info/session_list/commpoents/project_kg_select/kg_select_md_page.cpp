@@ -1,8 +1,10 @@
 #include "pages/project_info/session_list/commpoents/project_kg_select/kg_select_md_page.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/image_widget.h"
 #include "components/common/layout_utils.h"
 #include "components/common/plain_label.h"
+#include "components/file_write/chat/components/kg_com/kg_file_model.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/project_kg_select/kg_select_controller.h"
 #include "utils/dialogs/confirm_dialog.h"
@@ -112,6 +114,11 @@ QWidget* kgSelectMdPage::layerSection(const QString& key, const nlohmann::ordere
                                .arg(currentTheme().cardColor.name()));
     auto* column = new QVBoxLayout(section);
     auto* head = new QHBoxLayout;
+    if (const int layer = kg_file::layerOfKey(key); layer >= 0) { // an unknown layer has no icon
+        auto* icon = new ImageWidget(kg_file::layers()[size_t(layer)].icon, 18, 18, section);
+        icon->setObjectName(QStringLiteral("layerIcon"));
+        head->addWidget(icon);
+    }
     auto* label = plainLabel(kgSelectController::layerLabel(key), section);
     label->setObjectName(QStringLiteral("layerLabel"));
     label->setStyleSheet(QStringLiteral("font-weight:bold;font-size:14px;"));

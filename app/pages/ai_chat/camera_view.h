@@ -1,0 +1,56 @@
+// The camera capture view of the conversation page: the live picture of one camera, "拍照" for a
+// photo and "录像" / "停止" for a video that stops by itself after
+// ICameraCapture::kMaxVideoSeconds, and "取消". Reports the
+// captured file once it is written, or that it was cancelled or failed (with the reason).
+#pragma once
+
+#include <QCamera>
+#include <QImage>
+#include <QImageCapture>
+#include <QMediaCaptureSession>
+#include <QMediaRecorder>
+#include <QTimer>
+#include <QVideoSink>
+#include <QWidget>
+
+class QCameraDevice;
+class QLabel;
+class QPushButton;
+
+class CameraView : public QWidget {
+    Q_OBJECT
+public:
+    // Files go into `folder`.
+    CameraView(const QCameraDevice& device, QString folder, QWidget* parent = nullptr);
+    ~CameraView() override;
+
+    QPushButton* photoButton() const { return m_photo; }
+    QPushButton* videoButton() const { return m_video; }
+    QPushButton* cancelButton() const { return m_cancel; }
+
+signals:
+    void captured(const QString& path);
+    void cancelled();
+    void failed(const QString& reason);
+
+private:
+    void takePhoto();
+    void toggleRecording();
+    void tick();
+    QString nextFile(const QString& suffix) const;
+
+    QString m_folder;
+    QCamera m_camera;
+    QMediaCaptureSession m_session;
+    QImageCapture m_imageCapture;
+    QMediaRecorder m_recorder;
+    QVideoSink m_sink;
+    QWidget* m_viewfinder;
+    QLabel* m_elapsed;
+    QPushButton* m_photo;
+    QPushButton* m_video;
+    QPushButton* m_cancel;
+    QTimer m_ticker;
+    int m_seconds = 0;
+    bool m_done = false; // one report only
+};

@@ -1,0 +1,21 @@
+#include "res/fonts.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+namespace velmora_common {
+
+QFont withColorEmoji(QFont base)
+{
+    QStringList families;
+    for (const QString& family : {kChineseFamily, kColorEmojiFamily})
+        if (QFontDatabase::hasFamily(family))
+            families << family;
+    for (const QString& family : base.families().isEmpty() ? QStringList{base.family()} : base.families())
+        if (!families.contains(family))
+            families << family;
+    base.setFamilies(families);
+    return base;
+}
+
+} // namespace velmora_common

@@ -1,0 +1,20 @@
+// The faces the client draws text with. The default face of a Linux desktop (DejaVu Sans) has
+// monochrome glyphs for many emoji, which win over the colour face when it comes first.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace velmora_common {
+
+// The colour emoji face of the emoji picker and of all text.
+inline const QString kColorEmojiFamily = QStringLiteral("Noto Color Emoji");
+// The Chinese face, without emoji glyphs of its own.
+inline const QString kChineseFamily = QStringLiteral("Noto Sans CJK SC");
+
+// `base` drawing with the Chinese face, then the colour emoji face, then its own families (each of
+// the first two only when installed): an emoji the Chinese face lacks draws in colour, whole
+// flag sequences included.
+QFont withColorEmoji(QFont base);
+
+} // namespace velmora_common
