@@ -161,6 +161,7 @@ TEST_F(ChatListTest, ALateResultAfterTheListIsGoneChangesNothing)
     EXPECT_EQ(loader.calls, 1);
     list.reset();
     emit loader.answered(false); // the sanitizer build reports any write to the gone list
+    QCoreApplication::sendPostedEvents(); // the answer reaches the gone list's load
     EXPECT_EQ(model.rowCount(), 5);
 
     // A list opened afterwards on the same messages asks for its own page and waits for it.

@@ -75,8 +75,7 @@ TEST_F(ReportChatView, TheHeaderNarrowsAt600AndTheCoverBlocksWhileWriting)
     logic->isAutoWriting = true;
     logic->nodeClick(shared(QStringLiteral("2.2 政策环境")));
     EXPECT_TRUE(view->cover()->isVisible());
-    testing_support::deliverQueued();
-    EXPECT_EQ(testing_support::requestsOnTheirWay(), 0);
+    ASSERT_TRUE(testing_support::requestsAnswered());
     EXPECT_TRUE(server.requestsTo(QStringLiteral("/im-p/api/v1/project/report_chat/list")).isEmpty());
     logic->isAutoWriting = false;
     logic->update({QStringLiteral("rightView")});
