@@ -19,12 +19,6 @@
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTextDocumentFragment>
-#include <arpa/inet.h>
-#include <atomic>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <thread>
-#include <unistd.h>
 
 namespace {
 
@@ -36,67 +30,6 @@ QByteArray nestedArrays(int depth)
 {
     return QByteArray(depth, '[') + QByteArray(depth, ']');
 }
-
-// A server on its own thread that answers the first request with a streamed body that never ends,
-// written as fast as the connection takes it: the network keeps delivering while the client's UI
-// thread is busy.
-class EndlessBody {
-public:
-    EndlessBody()
-    {
-        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), length);
-        ::listen(m_listener, 1);
-        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length);
-        m_port = ntohs(address.sin_port);
-        m_thread = std::thread([this] { serve(); });
-    }
-    ~EndlessBody()
-    {
-        m_stop = true;
-        ::shutdown(m_listener, SHUT_RDWR);
-        m_thread.join();
-        ::close(m_listener);
-    }
-    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-    qint64 written() const { return m_written; }
-
-private:
-    void serve()
-    {
-        const int connection = ::accept(m_listener, nullptr, nullptr);
-        if (connection < 0)
-            return;
-        QByteArray request;
-        char buffer[4096];
-        while (!request.contains("\r\n\r\n")) {
-            const ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
-            if (got <= 0)
-                break;
-            request.append(buffer, got);
-        }
-        const QByteArray head
-            = "HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n";
-        const QByteArray chunk = "10000\r\n" + QByteArray(0x10000, 'x') + "\r\n";
-        bool sending = ::send(connection, head.constData(), size_t(head.size()), MSG_NOSIGNAL) > 0;
-        while (sending && !m_stop) {
-            sending = ::send(connection, chunk.constData(), size_t(chunk.size()), MSG_NOSIGNAL) == chunk.size();
-            if (sending)
-                m_written += chunk.size();
-        }
-        ::close(connection);
-    }
-
-    int m_listener = -1;
-    quint16 m_port = 0;
-    std::atomic<bool> m_stop{false};
-    std::atomic<qint64> m_written{0};
-    std::thread m_thread;
-};
 
 class HostileServerTest : public NetworkTest {
 protected:
@@ -329,33 +262,6 @@ TEST_F(HostileServerTest, ARedirectToAnotherOriginCarriesNoCredentialsAndNoBody)
     server.answer("GET", "/app/here", Reply::envelope(Json("到了")));
     EXPECT_EQ(await(Request::instance().get(QStringLiteral("/app/moved"))).data["data"], "到了");
     EXPECT_EQ(server.requestsTo(QStringLiteral("/app/here")).value(0).header("Authorization"), "tok-123");
-}
-
-TEST_F(HostileServerTest, AnEndlessStreamIsCutAtItsCapWhileTheUiThreadIsBusy)
-{
-    const qint64 cap = NetworkLimits::current().answerBytes;
-    EndlessBody endless;
-    ServerAddress::set(*ServerAddress::parse(endless.baseUrl()));
-    signIn();
-    QObject owner;
-    StreamReply* reply = Request::instance().postStream(
-        QStringLiteral("/im-p/api/v1/project/excel/chat"), {}, Json::object(), StreamFormat::Raw, &owner);
-    qint64 largestRead = 0;
-    QString failure;
-    QObject::connect(reply, &StreamReply::chunkReceived, &owner,
-        [&](const QByteArray& chunk) { largestRead = std::max(largestRead, qint64(chunk.size())); });
-    QObject::connect(reply, &StreamReply::failed, &owner,
-        [&](const ErrorEntity& error) { failure = error.message().value_or(QString()); });
-    ASSERT_TRUE(waitUntil([&] { return largestRead > 0; }));
-
-    // A UI thread busy laying out a long answer reads nothing meanwhile; the network goes on.
-    const qint64 before = endless.written();
-    std::this_thread::sleep_for(300ms);
-    ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }));
-    EXPECT_EQ(failure, QStringLiteral("返回数据过大"));
-    EXPECT_LE(largestRead, cap) << "the network layer held more than the cap unread";
-    // Only what the connection itself buffers passes the client's limit unread.
-    EXPECT_LT(endless.written() - before, 64 << 20);
 }
 
 TEST_F(HostileServerTest, DirectionControlsInAPeersTextCannotReverseAOneLinePreview)

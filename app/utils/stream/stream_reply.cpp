@@ -6,15 +6,6 @@
 #include "utils/log/logger.h"
 
 #include <QNetworkReply>
-#include <algorithm>
-
-namespace {
-
-// What the network layer may hold of a body the UI thread has not read yet: past it, the
-// connection waits, so a busy UI thread never lets an endless answer pile up in memory.
-constexpr qint64 kUnreadBytes = 1 << 20;
-
-} // namespace
 
 StreamReply::StreamReply(QNetworkReply* reply, StreamFormat format, QString path, QObject* parent)
     : QObject(parent)
@@ -23,7 +14,6 @@ StreamReply::StreamReply(QNetworkReply* reply, StreamFormat format, QString path
     , m_reader(StreamEventReader::create(format))
     , m_cap(NetworkLimits::current().answerBytes)
 {
-    reply->setReadBufferSize(std::min(m_cap, kUnreadBytes));
     // A server that stops sending without closing would keep the answer waiting for ever.
     m_silence.setSingleShot(true);
     m_silence.setInterval(NetworkLimits::current().streamSilence);
