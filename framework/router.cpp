@@ -3,6 +3,7 @@
 #include "framework/binding.h"
 #include "framework/modal_layer.h"
 #include "framework/page_transition.h"
+#include "framework/plain_tool_tip.h"
 #include "framework/registry.h"
 #include "framework/route_middleware.h"
 #include "framework/route_result.h"
@@ -322,7 +323,7 @@ QCoro::Task<QVariant> Router::popupMenu(const QPoint& globalPos, const QList<Pop
         QAction* action = menu->addAction(item.text);
         action->setData(item.value);
         action->setEnabled(item.enabled);
-        action->setToolTip(item.toolTip);
+        action->setToolTip(plainToolTip(item.toolTip));
         if (!item.toolTip.isEmpty())
             menu->setToolTipsVisible(true);
     }

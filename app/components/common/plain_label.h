@@ -3,11 +3,11 @@
 // anything. scripts/check-plain-text finds labels and tooltips of outside text that are not.
 #pragma once
 
+#include "framework/plain_tool_tip.h"
+
 #include <QString>
 
 class QLabel;
 class QWidget;
 
 QLabel* plainLabel(const QString& text = QString(), QWidget* parent = nullptr);
-// A tooltip showing `text` as it stands: Qt renders a tooltip that looks like HTML as HTML.
-QString plainToolTip(const QString& text);

@@ -1,5 +1,6 @@
 #include "pages/ai_chat/camera_view.h"
 
+#include "components/common/plain_label.h"
 #include "pages/ai_chat/camera_capture.h"
 
 #include <QCameraDevice>
@@ -58,7 +59,7 @@ CameraView::CameraView(const QCameraDevice& device, QString folder, QWidget* par
     , m_folder(std::move(folder))
     , m_camera(device)
     , m_viewfinder(new Viewfinder(m_sink))
-    , m_elapsed(new QLabel)
+    , m_elapsed(plainLabel())
     , m_photo(new QPushButton(QStringLiteral("拍照")))
     , m_video(new QPushButton(QStringLiteral("录像")))
     , m_cancel(new QPushButton(QStringLiteral("取消")))

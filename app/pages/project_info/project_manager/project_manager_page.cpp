@@ -190,7 +190,7 @@ void ProjectManagerPage::refresh()
     const QFontMetrics metrics = m_sessionChip->fontMetrics();
     const int room = m_sessionChip->maximumWidth() - kChipPadding - metrics.horizontalAdvance(arrow);
     m_sessionChip->setText(metrics.elidedText(c.session.name, Qt::ElideRight, room) + arrow);
-    m_sessionChip->setToolTip(c.session.name);
+    m_sessionChip->setToolTip(plainToolTip(c.session.name));
     m_star->setText(c.session.collect != 0 ? QStringLiteral("★") : QStringLiteral("☆"));
     m_star->setStyleSheet(c.session.collect != 0 ? QStringLiteral("color: #D97757;") : QString());
     m_composer->setVisible(c.type != QLatin1String("look"));
