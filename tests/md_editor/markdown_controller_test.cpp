@@ -139,8 +139,10 @@ TEST_F(MarkdownEditorTest, AnAnswerGoesInAsItsOwnBlocksAfterTheCaretsParagraph)
     } cases[] = {
         {"caret inside a paragraph", "前文内容\n\n后文", 2,
             "前文内容\n\n# 结论\n\n```svg\n<svg/>\n```\n\n```mermaid\ngraph TD\n```\n\n后文\n\n"},
-        {"caret at the end", "前文", 2, "前文\n\n# 结论\n\n```svg\n<svg/>\n```\n\n```mermaid\ngraph TD\n```\n\n"},
-        {"empty document", "", 0, "# 结论\n\n```svg\n<svg/>\n```\n\n```mermaid\ngraph TD\n```\n\n"},
+        // In the last paragraph an empty line closes the document after the answer.
+        {"caret at the end", "## 前文", 2,
+            "## 前文\n\n# 结论\n\n```svg\n<svg/>\n```\n\n```mermaid\ngraph TD\n```\n\n\n\n"},
+        {"empty document", "", 0, "# 结论\n\n```svg\n<svg/>\n```\n\n```mermaid\ngraph TD\n```\n\n\n\n"},
     };
     for (const auto& item : cases) {
         auto* controller = makeController();

@@ -158,21 +158,34 @@ void MarkdownController::insertMarkdown(const QString& markdown)
 void MarkdownController::insertMarkdownAfterParagraph(const QString& markdown)
 {
     const QTextBlock paragraph = m_editorController->textDocument()->findBlock(m_editorController->baseOffset());
-    if (paragraph.length() <= 1)
+    if (paragraph.length() <= 1) {
         insertMarkdownAt(paragraph.position(), markdown, 1); // in the empty paragraph's place
-    else
+    } else if (paragraph.next().isValid()) {
         insertMarkdownAt(paragraph.position() + paragraph.length(), markdown);
+    } else {
+        // The document's final line break stays last: the paragraph gets a break of its own (with
+        // its line attributes) before the answer, and an empty line closes the document.
+        const int end = paragraph.position() + paragraph.length() - 1;
+        const DeltaAttributes own = TextFormats::lineAttributes(paragraph);
+        DeltaAttributes cleared = DeltaAttributes::object();
+        for (const auto& [key, value] : own.items())
+            cleared[key] = nullptr;
+        insertMarkdownAt(end, markdown, 0, Delta().insert(QStringLiteral("\n"), own), cleared);
+    }
 }
 
-void MarkdownController::insertMarkdownAt(int position, const QString& markdown, int replaced)
+void MarkdownController::insertMarkdownAt(
+    int position, const QString& markdown, int replaced, const Delta& before, const DeltaAttributes& after)
 {
     const auto inserted = MarkdownToDelta::convert(markdown);
     qCDebug(lcMarkdown) << "insertMarkdown: " << inserted.toJson().dump().c_str();
-    Delta change = Delta().retain(position).append(inserted);
+    Delta change = Delta().retain(position).append(before).append(inserted);
     if (replaced > 0)
         change.remove(replaced);
+    if (!after.empty())
+        change.retain(1, after);
     m_editorController->compose(change, EditorController::ChangeSource::Local);
-    const int caret = position + inserted.length();
+    const int caret = position + before.length() + inserted.length();
     m_editorController->updateSelection(caret, caret, true);
     update({rebuildId()});
     onEditChange();

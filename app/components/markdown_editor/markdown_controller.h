@@ -74,8 +74,10 @@ protected:
     void onClose() override;
 
 private:
-    // Inserts at `position`, replacing the `replaced` characters after it.
-    void insertMarkdownAt(int position, const QString& markdown, int replaced = 0);
+    // Inserts `before`, then the Markdown at `position`, replacing the `replaced` characters after
+    // it; `after` formats the line break that follows.
+    void insertMarkdownAt(int position, const QString& markdown, int replaced = 0, const Delta& before = {},
+        const DeltaAttributes& after = DeltaAttributes::object());
     void _onSelectionChanged();
     QCoro::Task<void> uploadAndInsert(QString path);
     void clearEditor();
