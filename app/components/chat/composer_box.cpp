@@ -2,8 +2,8 @@
 
 #include "components/chat/composer_field.h"
 #include "components/common/ios_switch.h"
-#include "components/common/tap_area.h"
 #include "components/common/plain_label.h"
+#include "components/common/tap_area.h"
 #include "framework/overlay.h"
 
 #include <QDragEnterEvent>
