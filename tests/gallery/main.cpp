@@ -6,6 +6,8 @@
 #include "gallery_scenes.h"
 
 #include "demo_client.h"
+#include "framework/overlay.h"
+#include "framework/registry.h"
 #include "framework/router.h"
 
 #include <QApplication>

@@ -3,7 +3,7 @@
 // writes a chapter while the client's save timers stand still.
 #include "report_fixture.h"
 
-#include "../framework/manual_timers.h"
+#include "manual_timers.h"
 
 #include "components/markdown_editor/editor/editor_controller.h"
 #include "components/markdown_editor/editor/rich_text_editor.h"
