@@ -176,9 +176,13 @@ TEST_F(AiAssistTest, TheDemoAnswersEachInputOnTheOpenStreamAndAWideTableScrollsS
     ASSERT_TRUE(received(QString::fromLatin1(AiAssistController::kStreamPath), 1));
     controller->input.set(QStringLiteral("项目进展"));
     await(controller->sendMsg());
-    ASSERT_TRUE(waitUntil([&] {
-        return !controller->isLoading && controller->messages.data.last().message.endsWith(QStringLiteral("接入。"));
-    }));
+    // The demo paces its answer over seconds.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return !controller->isLoading
+                && controller->messages.data.last().message.endsWith(QStringLiteral("接入。"));
+        },
+        20000));
     EXPECT_EQ(controller->messages.data.last().id, QStringLiteral("s1"));
     EXPECT_TRUE(controller->messages.data.last().message.startsWith(QStringLiteral("关于「项目进展」")));
     AnswerRow* answer = page->list()->answerRow(int(controller->messages.data.size() - 1));

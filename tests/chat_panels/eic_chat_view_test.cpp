@@ -38,6 +38,7 @@ protected:
         controller = panel->controller();
         EXPECT_TRUE(waitUntil([&] { return panel->messageList()->cardCount() == 3; }));
         EXPECT_TRUE(waitUntil([] { return Overlay::instance().kind() != Overlay::Kind::Loading; }));
+        EXPECT_TRUE(testing_support::requestsAnswered()); // the page's own loads are not the test's
         server.clearRequests();
     }
 

@@ -50,10 +50,12 @@ TEST(MessageListLength, BuildsTheCardsNearTheViewAndMoreAsTheUserScrollsUp)
     ASSERT_NE(list.card(599), nullptr);
     EXPECT_TRUE(testing_support::waitUntil([&] { return viewCovered(list); }));
 
-    // The user drags to the middle, then to the top.
+    // The user drags to the middle, then to the top: hundreds of cards to build, slow in the
+    // sanitizer build on a loaded machine.
+    constexpr int kBuildTime = 30000;
     for (const int place : {bar->maximum() / 2, 0}) {
         bar->setSliderPosition(place);
-        EXPECT_TRUE(testing_support::waitUntil([&] { return viewCovered(list); })) << place;
+        EXPECT_TRUE(testing_support::waitUntil([&] { return viewCovered(list); }, kBuildTime)) << place;
     }
     EXPECT_EQ(list.firstBuiltCard(), 0);
     EXPECT_TRUE(engine.scroll().userScrolled());

@@ -86,6 +86,7 @@ protected:
             return loaded.count() >= loads && header.count() >= headerLoads;
         })) << loaded.count()
             << " list loads, " << header.count() << " header loads";
+        testing_support::deliverQueued(); // the rows built by the last load are shown and laid out
         return panel;
     }
 
