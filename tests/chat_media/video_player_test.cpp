@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPainter>
@@ -207,11 +208,19 @@ TEST_F(VideoPlayerTest, ControlsHideAfterTheLastMoveAndStayWhilePaused)
     QTRY_VERIFY(!controls.controlsHidden()); // the start timer
     EXPECT_TRUE(controls.hideTimerRunning());
     QTRY_VERIFY_WITH_TIMEOUT(controls.controlsHidden(), CustomPlayerControls::kHideMs + 2000);
-    EXPECT_TRUE(controls.bottomBar()->isHidden());
+    // The bar fades out, then goes.
+    const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(controls.bottomBar()->graphicsEffect());
+    ASSERT_NE(fade, nullptr);
+    EXPECT_FALSE(controls.bottomBar()->isHidden());
+    QTRY_VERIFY(fade->opacity() < 1);
+    QTRY_VERIFY(controls.bottomBar()->isHidden());
+    EXPECT_EQ(fade->opacity(), 0);
 
-    // Hidden: the first tap only brings them back.
+    // Hidden: the first tap only brings them back, the bar fading in.
     QTest::mouseClick(&controls, Qt::LeftButton, {}, QPoint(400, 300));
     EXPECT_FALSE(controls.controlsHidden());
+    EXPECT_FALSE(controls.bottomBar()->isHidden());
+    QTRY_COMPARE(fade->opacity(), 1.0);
     EXPECT_TRUE(player.isPlaying());
     QTest::mouseMove(&controls, QPoint(410, 300));
     EXPECT_TRUE(controls.hideTimerRunning());
@@ -257,6 +266,8 @@ TEST(PlayerBarTest, TheBottomBarShowsThePictureBehindItBlurred)
     CustomPlayerControls controls(&player, QColor(0, 0, 0, 178), Qt::white, true, {}, QStringLiteral("取消"));
     controls.resize(400, 300);
     QWidget* bar = controls.bottomBar();
+    QTRY_VERIFY(!bar->isHidden()); // shown and faded in
+    QTRY_COMPARE(qobject_cast<QGraphicsOpacityEffect*>(bar->graphicsEffect())->opacity(), 1.0);
     QImage painted(bar->size(), QImage::Format_ARGB32_Premultiplied);
     painted.fill(Qt::transparent);
     bar->render(&painted, QPoint(), QRegion(), QWidget::DrawWindowBackground);

@@ -5,6 +5,7 @@
 #include "widgets/video_player/video_player.h"
 
 #include <QCoroTask>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -131,6 +132,13 @@ CustomPlayerControls::CustomPlayerControls(IVideoPlayer* controller, QColor back
             return frame.isNull() ? QImage() : blurredBehind(frame, size(), m_bar->geometry());
         },
         this);
+    m_barOpacity = new QGraphicsOpacityEffect;
+    m_barOpacity->setOpacity(0);
+    m_bar->setGraphicsEffect(m_barOpacity);
+    m_barFade.setDuration(kFadeMs);
+    connect(&m_barFade, &QVariantAnimation::valueChanged, this,
+        [this](const QVariant& opacity) { m_barOpacity->setOpacity(opacity.toReal()); });
+    connect(&m_barFade, &QVariantAnimation::finished, this, &CustomPlayerControls::_updateState);
     auto* row = new QHBoxLayout(m_bar);
     row->setContentsMargins(8, 0, 8, 0);
     row->setSpacing(8);
@@ -238,7 +246,7 @@ void CustomPlayerControls::_updateState()
     m_buffering->setValue(std::nullopt);
     m_centre->setVisible(!error && !buffering && !m_hidden && m_showPlayButton && !playing && !m_dragging);
     m_centre->setText(ended ? QStringLiteral("↻") : QStringLiteral("▶"));
-    m_bar->setVisible(!error && !m_hidden);
+    m_bar->setVisible(!error && (!m_hidden || m_barFade.state() == QAbstractAnimation::Running));
     m_playPause->setText(playing ? QStringLiteral("❚❚") : QStringLiteral("▶"));
     m_position->setText(formatDuration(position));
     m_remaining->setText(QStringLiteral("-") + formatDuration(duration - position));
@@ -263,8 +271,18 @@ void CustomPlayerControls::_cancelAndRestartTimer()
 
 void CustomPlayerControls::setHidden(bool hidden)
 {
+    if (hidden != m_hidden)
+        fadeBar(hidden ? 0 : 1);
     m_hidden = hidden;
     _updateState();
+}
+
+void CustomPlayerControls::fadeBar(qreal to)
+{
+    m_barFade.stop();
+    m_barFade.setStartValue(m_barOpacity->opacity());
+    m_barFade.setEndValue(to);
+    m_barFade.start();
 }
 
 void CustomPlayerControls::_playPause()

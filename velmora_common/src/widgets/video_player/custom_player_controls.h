@@ -1,16 +1,19 @@
 // The controls over a playing chat video: a centre play button, a bottom bar (play/pause,
 // elapsed time, seek bar, remaining time, options), a spinner while buffering and an error mark.
 // They show 200 ms after they start and hide 3 s after the last mouse move or tap; while paused,
-// seeking or choosing an option they stay. Owned by the player page.
+// seeking or choosing an option they stay. The bar fades out and in over 300 ms. Owned by the
+// player page.
 #pragma once
 
 #include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QTimer>
+#include <QVariantAnimation>
 #include <QWidget>
 #include <functional>
 
+class QGraphicsOpacityEffect;
 class QLabel;
 class QSlider;
 class QToolButton;
@@ -25,6 +28,7 @@ class CustomPlayerControls : public QWidget {
 public:
     static constexpr int kHideMs = 3000;
     static constexpr int kStartMs = 200;
+    static constexpr int kFadeMs = 300;
 
     struct Option {
         QString title;
@@ -69,6 +73,7 @@ private:
     void _startHideTimer();
     void _cancelAndRestartTimer();
     void setHidden(bool hidden);
+    void fadeBar(qreal to);
     void place();
     QToolButton* markButton(int size);
 
@@ -84,6 +89,8 @@ private:
     QTimer m_startTimer;
     QToolButton* m_centre = nullptr;
     QWidget* m_bar = nullptr;
+    QGraphicsOpacityEffect* m_barOpacity = nullptr; // owned by the bar
+    QVariantAnimation m_barFade;
     QToolButton* m_playPause = nullptr;
     QLabel* m_position = nullptr;
     QSlider* m_seek = nullptr;
