@@ -97,7 +97,7 @@ public:
     // Seconds from the start to the first frame; nothing when none came.
     std::optional<double> waitForFirstFrame()
     {
-        while (m_clock.elapsed() < kFirstFrameLimitMs && m_process.state() == QProcess::Running) {
+        while (m_clock.elapsed() < kFirstFrameLimitMs && m_process.state() != QProcess::NotRunning) {
             if (firstFrameShown())
                 return m_clock.nsecsElapsed() / 1e9;
             QThread::msleep(2);

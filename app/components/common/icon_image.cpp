@@ -1,7 +1,5 @@
 #include "components/common/icon_image.h"
 
-#include "framework/png_image.h"
-
 #include <QGuiApplication>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -23,7 +21,7 @@ QPixmap tintedIcon(const QString& assetPath, const QColor& color, int size, qrea
     if (resource.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive))
         QSvgRenderer(resource).render(&painter);
     else
-        painter.drawImage(pixmap.rect(), readPng(resource));
+        painter.drawImage(pixmap.rect(), QImage(resource));
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(pixmap.rect(), color);
     painter.end();
