@@ -1,5 +1,6 @@
 #include "global.h"
 
+#include "framework/frame.h"
 #include "framework/registry.h"
 #include "pages/project_info/session_list/session_list_controller.h"
 #include "pages/ucenter/experts_set/experts_set_logic.h"
@@ -11,6 +12,7 @@
 #include "utils/socket/websocket_client.h"
 #include "utils/storage/loacal_storage.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHash>
 
@@ -51,19 +53,9 @@ void reinstallSocketListeners()
         registry.find<OutlineExpertsSetLogic>()->sktOnAny();
 }
 
-} // namespace
-
-void Global::init(const QString& storagePath)
+// Connects the application WebSocket with the hooks that announce its state and sign in.
+void startSocket()
 {
-    Request::instance();
-    // Not opened again when it is open at that file: the start-up has read the credentials into it.
-    LoacalStorage& storage = LoacalStorage::instance();
-    const QString path = storagePath.isEmpty() ? LoacalStorage::defaultPath() : storagePath;
-    if (!storage.isOpen() || (!storagePath.isEmpty() && path != storage.path()))
-        storage.init(path);
-    if (auto stored = getStorageModel())
-        token = *stored;
-
     WebsocketClient& socket = WebsocketClient::instance();
     // A channel still in its handshake sends the login from the hook below, once.
     if (socket.isOpen()) {
@@ -83,6 +75,24 @@ void Global::init(const QString& storagePath)
             QLatin1String(WebsocketClient::instance().isConnected() ? "true" : "false")});
         logger::debug(QStringLiteral("websocket is disconnected"));
     };
+}
+
+} // namespace
+
+void Global::init(const QString& storagePath)
+{
+    Request::instance();
+    // Not opened again when it is open at that file: the start-up has read the credentials into it.
+    LoacalStorage& storage = LoacalStorage::instance();
+    const QString path = storagePath.isEmpty() ? LoacalStorage::defaultPath() : storagePath;
+    if (!storage.isOpen() || (!storagePath.isEmpty() && path != storage.path()))
+        storage.init(path);
+    if (auto stored = getStorageModel())
+        token = *stored;
+
+    // The login page needs no socket: it (and for a wss address the TLS library) starts after
+    // the first frame.
+    framework::runAfterNextFrame(QCoreApplication::instance(), startSocket);
 }
 
 void Global::saveToken(std::optional<UserTokenModel> record)

@@ -1,6 +1,6 @@
 // The process-wide login state (`Global::token`) and the JSON helpers over local storage.
-// `Global::init` is the start-up step that opens storage, restores the login record and starts
-// the application WebSocket with the hooks that announce its state.
+// `Global::init` is the start-up step that opens storage, restores the login record and, after the
+// next frame, starts the application WebSocket with the hooks that announce its state.
 #pragma once
 
 #include "model/user_token_model.h"

@@ -3,7 +3,7 @@
 // reports is sane (rotation a quarter turn, no negative sizes, duration or bit rate), the size a
 // sent video would get fits and is even, and a thumbnail fits its long side. The demuxer chosen is
 // never a playlist's or a concat list's (which would make FFmpeg read other files).
-#include "utils/video_compressor.h"
+#include "video_operations.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -89,8 +89,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     file.close();
 
     using velmora_common::VideoCompressor;
-    const auto first = VideoCompressor::probe(path);
-    const auto second = VideoCompressor::probe(path);
+    namespace codec = velmora_common::video_codec;
+    const auto first = codec::probe(path);
+    const auto second = codec::probe(path);
     if (first.has_value() != second.has_value() || (first && !sameInfo(*first, *second)))
         failVideo("probing the same file twice gave different answers");
     if (first)
@@ -98,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (first && readsOtherFiles(first->container))
         failVideo("a playlist was read as a video");
 
-    const QImage thumbnail = VideoCompressor::thumbnail(path);
+    const QImage thumbnail = codec::thumbnail(path, VideoCompressor::kThumbnailLongSide);
     if (!thumbnail.isNull() && std::max(thumbnail.width(), thumbnail.height()) > VideoCompressor::kThumbnailLongSide)
         failVideo("a thumbnail is larger than its long side");
     return 0;

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <await.h>
@@ -84,4 +85,33 @@ TEST(RunnerProcess, ASecondStartBringsTheFirstWindowForwardAndExitsWithOne)
     ASSERT_TRUE(testing_support::waitUntil([&] { return first.state() == QProcess::NotRunning; }, 15000));
     EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first.exitCode(), 0);
+}
+
+// What the first screen needs and no more: by the time the login page is shown and the window
+// maximised, neither FFmpeg (loaded with the first video) nor any image-format plugin (the
+// pictures shown are PNGs, read by Qt's own reader) is mapped.
+TEST(RunnerProcess, TheLoginPageMapsNeitherFfmpegNorImageFormatPlugins)
+{
+    XDisplay display;
+    ASSERT_TRUE(display.isOpen()) << "Xvfb did not start";
+    QTemporaryDir home;
+    QDir(home.path()).mkpath(QStringLiteral("runtime"));
+    QFile::setPermissions(
+        home.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QProcess client;
+    startClient(client, clientEnvironment(display, home), QStringLiteral("http://127.0.0.1:9"), home.path());
+    std::optional<unsigned long> window;
+    ASSERT_TRUE(testing_support::waitUntil([&] { return (window = display.findWindow(kTitle)).has_value(); }, 30000))
+        << client.readAll().toStdString();
+    const QRect screen(QPoint(0, 0), display.screenSize());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return display.geometry(*window) == screen; }, 10000));
+
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(client.processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    EXPECT_TRUE(mapped.contains("libtavrix_im.so")); // the right process, fully started
+    for (const char* library : {"libavcodec", "libavformat", "libswscale", "libtavrix_video", "/imageformats/"})
+        EXPECT_FALSE(mapped.contains(library)) << library;
+    client.terminate();
+    EXPECT_TRUE(client.waitForFinished(15000));
 }

@@ -11,6 +11,8 @@
 #include "pages/app_main/tab_item.h"
 #include "pages/app_main/tab_rail.h"
 #include "pages/app_main/unread_badge.h"
+#include "pages/project_notice/project_notice_page.h"
+#include "pages/ucenter/ucenter_view.h"
 #include "utils/dialogs/confirm_dialog.h"
 
 #include <QDesktopServices>
@@ -127,9 +129,19 @@ TEST_F(AppMainTest, TappingATabShowsItsBodyAndTheHelpTabOpensTheVideoInstead)
     AppMainPage* page = openMainWindow();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->rail()->avatar()->initial(), QStringLiteral("x")); // before the profile arrives
+    // Only the board is built at first; a tab's body is built on its first selection, once.
+    EXPECT_EQ(page->findChild<UcenterPage*>(), nullptr);
+    EXPECT_EQ(page->findChild<ProjectNoticePage*>(), nullptr);
     QTest::mouseClick(page->rail()->item(2), Qt::LeftButton);
     EXPECT_EQ(controller()->selectedIndex(), 2);
     EXPECT_EQ(page->bodies()->currentIndex(), 2);
+    auto* ucenter = qobject_cast<UcenterPage*>(page->bodies()->currentWidget());
+    ASSERT_NE(ucenter, nullptr);
+    QTest::mouseClick(page->rail()->item(1), Qt::LeftButton);
+    QTest::mouseClick(page->rail()->item(2), Qt::LeftButton);
+    EXPECT_EQ(page->bodies()->currentWidget(), ucenter);
+    EXPECT_EQ(page->findChildren<UcenterPage*>().size(), 1);
+    EXPECT_EQ(page->bodies()->count(), controller()->tabs().size());
 
     // On the server as given: its scheme and port kept (here the loopback server's plain http).
     UrlCatcher catcher;

@@ -1,5 +1,6 @@
-// The small shared views: title bar, hover tooltip, growing text field, asset image and the
-// drag detector.
+// The small shared views: title bar, hover tooltip, growing text field, asset image, the drag
+// detector and the card shadow.
+#include "components/common/card_shadow.h"
 #include "components/common/custom_hover_tooltip.h"
 #include "components/common/elided_label.h"
 #include "components/common/image_widget.h"
@@ -162,4 +163,38 @@ TEST(ValueUpdater, GivesTheStepFromThePreviousValue)
     ValueUpdater<double> scale([](std::optional<double> previous, double next) { return next / previous.value_or(1); });
     EXPECT_EQ(scale.update(2), 2);
     EXPECT_EQ(scale.update(6), 3);
+}
+
+// The shadow lies on the card's parent: darker just below the card, fading out within its reach,
+// under the card (which covers it), and following the card's colour, position and parent.
+TEST(CardShadow, DarkensTheParentBelowTheCardWithinItsReachAndFollowsTheCard)
+{
+    const auto alphaBelow = [](QWidget& parent, QPoint at) { return 255 - qRed(parent.grab().toImage().pixel(at)); };
+    QWidget parent;
+    parent.setFixedSize(200, 200);
+    parent.setStyleSheet(QStringLiteral("background: white;"));
+    parent.setAttribute(Qt::WA_StyledBackground);
+    auto* card = new QWidget;
+    card->setStyleSheet(QStringLiteral("background: white;"));
+    card->setAttribute(Qt::WA_StyledBackground);
+    CardShadow* shadow = CardShadow::attach(card, {.blurRadius = 12, .offset = {0, 2}, .color = QColor(0, 0, 0, 60)});
+    card->setParent(&parent); // the parent it gets later paints it
+    card->setGeometry(50, 50, 100, 60);
+    parent.show();
+
+    const QPoint justBelow(100, 112);
+    const QPoint farBelow(100, 140);
+    const int near = alphaBelow(parent, justBelow);
+    EXPECT_GT(near, 4);
+    EXPECT_EQ(alphaBelow(parent, farBelow), 0);
+    EXPECT_EQ(alphaBelow(parent, QPoint(100, 80)), 0); // the card covers its shadow
+
+    shadow->setColor(QColor(0, 0, 0, 160));
+    EXPECT_GT(alphaBelow(parent, justBelow), near);
+
+    card->move(50, 10);
+    EXPECT_EQ(alphaBelow(parent, justBelow), 0);
+    EXPECT_GT(alphaBelow(parent, QPoint(100, 72)), 4);
+    card->hide();
+    EXPECT_EQ(alphaBelow(parent, QPoint(100, 72)), 0);
 }

@@ -2,6 +2,7 @@
 
 #include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
+#include "framework/png_image.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -38,8 +39,8 @@ WindowTitleStrip::WindowTitleStrip(QWidget* parent)
     layout->setContentsMargins(10, 0, 0, 0);
     layout->setSpacing(0);
     auto* logo = new QLabel(this);
-    logo->setPixmap(QPixmap(QStringLiteral(":/assets/logo/logo.png"))
-                        .scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    logo->setPixmap(QPixmap::fromImage(readPng(QStringLiteral(":/assets/logo/logo.png"))
+                                           .scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     auto* name = new QLabel(QStringLiteral("澜川知策"), this);
     name->setStyleSheet(QStringLiteral("color: white; font-size: 12px;"));
     layout->addWidget(logo);

@@ -35,9 +35,11 @@ AppMainPage::AppMainPage()
     m_rail = new TabRail(m_controller);
     m_bottomBar = new BottomBar(m_controller);
     m_bodies = new QStackedWidget;
-    for (const TabBarModel& tab : m_controller->tabs())
-        m_bodies->addWidget(tab.body());
-    m_bodies->setCurrentIndex(m_controller->selectedIndex());
+    // An empty stand-in a tab until it is first selected: its body is built then.
+    for (qsizetype i = 0; i < m_controller->tabs().size(); ++i)
+        m_bodies->addWidget(new QWidget);
+    m_built.resize(m_controller->tabs().size());
+    showBody(m_controller->selectedIndex());
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -72,7 +74,21 @@ void AppMainPage::refresh()
     m_rail->refresh();
     m_bottomBar->refresh();
     if (m_bodies->currentIndex() != m_controller->selectedIndex())
-        m_bodies->setCurrentIndex(m_controller->selectedIndex());
+        showBody(m_controller->selectedIndex());
+}
+
+void AppMainPage::showBody(int index)
+{
+    if (index < 0 || index >= m_bodies->count())
+        return;
+    if (!m_built[index]) {
+        m_built[index] = true;
+        QWidget* standIn = m_bodies->widget(index);
+        m_bodies->insertWidget(index, m_controller->tabs().at(index).body());
+        m_bodies->removeWidget(standIn);
+        delete standIn;
+    }
+    m_bodies->setCurrentIndex(index);
 }
 
 void AppMainPage::resizeEvent(QResizeEvent* event)

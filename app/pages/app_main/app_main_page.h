@@ -1,10 +1,11 @@
 // The main window page ("/app_main"): the tab rail on the left when the page is at least 600
 // pixels wide, else the bottom bar, and the selected tab's body. Asks before the application is
-// closed by back actions. Owned by the router.
+// closed by back actions. A tab's body is built when the tab is first selected. Owned by the router.
 #pragma once
 
 #include "framework/router.h"
 
+#include <QList>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -38,12 +39,15 @@ protected:
 private:
     void selectTab(int index);
     void refresh();
+    // Shows the tab's body, built on its first showing.
+    void showBody(int index);
     void showExitDialog();
 
     AppMainController* m_controller;
     TabRail* m_rail;
     BottomBar* m_bottomBar;
     QStackedWidget* m_bodies;
+    QList<bool> m_built;
     std::function<qint64()> m_now;
     std::optional<qint64> m_lastBackAction;
 };

@@ -1,6 +1,7 @@
 #include "pages/home_project/project_card.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/card_shadow.h"
 #include "components/common/elided_label.h"
 #include "components/common/plain_label.h"
 #include "framework/router.h"
@@ -9,7 +10,6 @@
 #include "utils/log/logger.h"
 
 #include <QEnterEvent>
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -30,6 +30,9 @@ QCoro::Task<void> openSessionList(QString projectId)
     co_await Router::instance().toNamed(QStringLiteral("/session_list"), sessionListArguments(projectId));
     getNode()->projectId = QString();
 }
+
+const QColor kShadow(0, 0, 0, 30);
+const QColor kHoveredShadow(0, 0, 0, 70);
 
 ElidedLabel* greyLine(const QString& text)
 {
@@ -55,11 +58,7 @@ ProjectCard::ProjectCard(HomeProjectController* controller, const ProjectDatum& 
     const ThemeData& theme = currentTheme();
     const QColor background = project.isTop == 1 ? theme.canvasColor : theme.cardColor;
     setStyleSheet(QStringLiteral("#projectCard { background: %1; border-radius: 10px; }").arg(background.name()));
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 30));
-    setGraphicsEffect(shadow);
+    m_shadow = CardShadow::attach(this, {.blurRadius = 12, .offset = {0, 2}, .color = kShadow, .cornerRadius = 10});
     if (project.id == QLatin1String("-1"))
         buildCreation();
     else
@@ -152,8 +151,7 @@ void ProjectCard::showHover()
 {
     const bool hovered = m_controller->hoverIndex == m_index;
     m_detail->setVisible(hovered);
-    if (auto* shadow = qobject_cast<QGraphicsDropShadowEffect*>(graphicsEffect()))
-        shadow->setColor(QColor(0, 0, 0, hovered ? 70 : 30));
+    m_shadow->setColor(hovered ? kHoveredShadow : kShadow);
 }
 
 void ProjectCard::openMenu()

@@ -7,6 +7,7 @@
 
 #include <QFrame>
 
+class CardShadow;
 class HomeProjectController;
 class QLabel;
 class QPushButton;
@@ -24,6 +25,7 @@ public:
     static QList<std::pair<QString, QString>> menuEntries(const ProjectDatum& project);
 
     QWidget* detailRow() const { return m_detail; }
+    CardShadow* shadow() const { return m_shadow; }
     QPushButton* moreButton() const { return m_more; }
     QPushButton* aiButton() const { return m_ai; }
 
@@ -39,6 +41,7 @@ private:
     void openMenu();
 
     HomeProjectController* m_controller;
+    CardShadow* m_shadow;
     ProjectDatum m_project;
     int m_index;
     QWidget* m_detail = nullptr;

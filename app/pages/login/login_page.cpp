@@ -1,13 +1,14 @@
 #include "pages/login/login_page.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/card_shadow.h"
 #include "components/common/icon_image.h"
+#include "framework/png_image.h"
 #include "framework/registry.h"
 #include "pages/login/agreement_row.h"
 #include "pages/login/floating_label_field.h"
 #include "pages/login/login_logic.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -25,7 +26,7 @@ constexpr int kCardMaxWidth = 400;
 class CircleLogo : public QWidget {
 public:
     CircleLogo()
-        : m_image(QStringLiteral(":/assets/logo/logo2.png"))
+        : m_image(QPixmap::fromImage(readPng(QStringLiteral(":/assets/logo/logo2.png"))))
     {
         setFixedSize(100, 100);
     }
@@ -111,11 +112,7 @@ QWidget* LoginPage::buildCard()
     card->setMaximumWidth(kCardMaxWidth);
     card->setMinimumWidth(280);
     card->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    auto* shadow = new QGraphicsDropShadowEffect(card);
-    shadow->setBlurRadius(12);
-    shadow->setOffset(0, 2);
-    shadow->setColor(QColor(0, 0, 0, 40));
-    card->setGraphicsEffect(shadow);
+    CardShadow::attach(card, {.blurRadius = 12, .offset = {0, 2}, .color = QColor(0, 0, 0, 40), .cornerRadius = 12});
 
     m_account = new FloatingLabelField(QStringLiteral("输入账号"), QStringLiteral("assets/icons/user.svg"));
     m_password = new FloatingLabelField(QStringLiteral("输入密码"), QStringLiteral("assets/icons/eye_off.svg"));

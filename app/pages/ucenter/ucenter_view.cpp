@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
+#include "components/common/card_shadow.h"
 #include "components/common/layout_utils.h"
 #include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
@@ -12,7 +13,6 @@
 #include "pages/ucenter/ucenter_controller.h"
 #include "pages/ucenter/ucenter_header.h"
 
-#include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -56,11 +56,7 @@ UcenterPage::UcenterPage(QWidget* parent)
 
     m_card->setObjectName(QStringLiteral("ucenterMenu"));
     m_card->setAttribute(Qt::WA_StyledBackground);
-    auto* shadow = new QGraphicsDropShadowEffect(m_card);
-    shadow->setColor(QColor(0, 0, 0, 20));
-    shadow->setBlurRadius(16);
-    shadow->setOffset(0, 2);
-    m_card->setGraphicsEffect(shadow);
+    CardShadow::attach(m_card, {.blurRadius = 16, .offset = {0, 2}, .color = QColor(0, 0, 0, 20), .cornerRadius = 20});
     auto* rowsHolder = new QWidget;
     rowsHolder->setObjectName(QStringLiteral("ucenterRows"));
     m_rows = new QVBoxLayout(rowsHolder);

@@ -1,4 +1,4 @@
-#include "utils/video_av.h"
+#include "video_av.h"
 
 #include "utils/im_logger.h"
 

@@ -1,6 +1,6 @@
-// VideoCompressor: what a file holds, the small-enough rule and thumbnails.
-#include "utils/video_av.h"
-#include "utils/video_compressor.h"
+// What a video file holds, and its thumbnail.
+#include "video_av.h"
+#include "video_operations.h"
 
 #include "utils/im_logger.h"
 
@@ -12,19 +12,11 @@ namespace velmora_common {
 
 namespace {
 
-// Bit rate (video and audio) at or below which a fitting H.264 video is sent unchanged: about
-// what the compression produces for a 720p phone clip.
-constexpr qint64 kSmallEnoughBitRate = 2'500'000;
 // A first frame this dark on average (0-255) is taken as black.
 constexpr int kBlackFrameLuma = 16;
 constexpr double kSecondThumbnailAt = 1.0;
 // A thumbnail gives up after this many packets without a picture (a damaged file).
 constexpr int kThumbnailPacketLimit = 2000;
-
-bool isMp4Family(const QString& container)
-{
-    return container.split(QLatin1Char(',')).contains(QLatin1String("mp4"));
-}
 
 int averageLuma(const QImage& image)
 {
@@ -88,7 +80,7 @@ QImage toImage(const AVFrame* frame, QSize size)
 
 } // namespace
 
-std::optional<VideoInfo> VideoCompressor::probe(const QString& path)
+std::optional<VideoInfo> video_codec::probe(const QString& path)
 {
     const av::Input input = av::openInput(path);
     if (!input)
@@ -106,23 +98,7 @@ std::optional<VideoInfo> VideoCompressor::probe(const QString& path)
     return av::describe(input.get(), videoIndex);
 }
 
-QSize VideoCompressor::fittedSize(QSize source, int longSide)
-{
-    const int longest = std::max(source.width(), source.height());
-    const double scale = longest > longSide ? double(longSide) / longest : 1.0;
-    const auto even = [scale](int side) { return std::max(2, int(std::lround(side * scale)) & ~1); };
-    return {even(source.width()), even(source.height())};
-}
-
-bool VideoCompressor::isSmallEnough(const VideoInfo& info)
-{
-    return isMp4Family(info.container) && info.videoCodec == QLatin1String("h264")
-        && (!info.hasAudio || info.audioCodec == QLatin1String("aac"))
-        && std::max(info.size.width(), info.size.height()) <= kMaxLongSide && info.bitRate > 0
-        && info.bitRate <= kSmallEnoughBitRate;
-}
-
-QImage VideoCompressor::thumbnail(const QString& path, int longSide)
+QImage video_codec::thumbnail(const QString& path, int longSide)
 {
     const av::Input input = av::openInput(path);
     const int index = input ? av::bestVideoStream(input.get()) : -1;
@@ -134,7 +110,7 @@ QImage VideoCompressor::thumbnail(const QString& path, int longSide)
         Logger::print(QStringLiteral("无法解码视频 %1 的画面").arg(path));
         return {};
     }
-    const QSize size = fittedSize(QSize(stream->codecpar->width, stream->codecpar->height), longSide);
+    const QSize size = VideoCompressor::fittedSize(QSize(stream->codecpar->width, stream->codecpar->height), longSide);
     av::Frame frame = decodeFrameFrom(input.get(), decoder.get(), index, AV_NOPTS_VALUE);
     QImage image = frame ? toImage(frame.get(), size) : QImage();
     if (image.isNull()) {

@@ -1,0 +1,28 @@
+// The floor of the start-up figures: a bare Qt Widgets program with the client's window (title
+// "澜川知策", origin (10, 10), 1400 x 900, the dark 40-pixel title strip), one CJK label and the
+// same OpenGL set-up (AA_ShareOpenGLContexts), and nothing else.
+#include <QApplication>
+#include <QLabel>
+#include <QVBoxLayout>
+#include <QWidget>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("澜川知策"));
+    window.setGeometry(10, 10, 1400, 900);
+    auto* strip = new QWidget;
+    strip->setFixedHeight(40);
+    strip->setAutoFillBackground(true);
+    QPalette dark = strip->palette();
+    dark.setColor(QPalette::Window, QColor(0x24, 0x23, 0x22));
+    strip->setPalette(dark);
+    auto* layout = new QVBoxLayout(&window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(strip);
+    layout->addWidget(new QLabel(QStringLiteral("澜川知策")), 1, Qt::AlignCenter);
+    window.show();
+    return application.exec();
+}

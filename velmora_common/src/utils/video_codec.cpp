@@ -1,0 +1,51 @@
+// VideoCompressor's FFmpeg operations, forwarded to the video library loaded on first use.
+#include "utils/video_codec.h"
+
+#include "utils/im_logger.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+
+namespace velmora_common {
+
+namespace {
+
+using TableFunction = const VideoCodec* (*)();
+
+} // namespace
+
+// Loaded by absolute path from the executable's folder, never through the search path.
+const VideoCodec* videoCodec()
+{
+    static const VideoCodec* const table = []() -> const VideoCodec* {
+        QLibrary library(QCoreApplication::applicationDirPath() + QStringLiteral("/libtavrix_video.so"));
+        const auto function = reinterpret_cast<TableFunction>(library.resolve(kVideoCodecSymbol));
+        if (!function) {
+            Logger::print(QStringLiteral("视频组件无法加载：") + library.errorString());
+            return nullptr;
+        }
+        return function();
+    }();
+    return table;
+}
+
+std::optional<VideoInfo> VideoCompressor::probe(const QString& path)
+{
+    const VideoCodec* codec = videoCodec();
+    return codec ? codec->probe(path) : std::nullopt;
+}
+
+VideoCompressor::Outcome VideoCompressor::compress(
+    const QString& source, const QString& target, const Progress& progress, std::stop_token stop)
+{
+    const VideoCodec* codec = videoCodec();
+    return codec ? codec->compress(source, target, progress, std::move(stop)) : Outcome::Failed;
+}
+
+QImage VideoCompressor::thumbnail(const QString& path, int longSide)
+{
+    const VideoCodec* codec = videoCodec();
+    return codec ? codec->thumbnail(path, longSide) : QImage();
+}
+
+} // namespace velmora_common
