@@ -28,6 +28,17 @@ protected:
             std::make_unique<RecordingAlertDevice>(devices), std::make_unique<RecordingSoundPlayer>(devices)));
         im = Registry::instance().put(std::make_unique<IMController>());
         projectId = newProjectId();
+        QObject::connect(&Overlay::instance(), &Overlay::changed, &window, [this] {
+            if (notices.isEmpty() || notices.last() != Overlay::instance().text())
+                notices << Overlay::instance().text();
+        });
+    }
+
+    // Whether the overlay showed `text` since the test began: a reload's loading indicator can
+    // replace a short notice before a wait sees it.
+    [[nodiscard]] bool noticeShown(const QString& text)
+    {
+        return waitUntil([&] { return notices.contains(text); });
     }
 
     static QString newProjectId()
@@ -90,4 +101,5 @@ protected:
     DeviceLog devices;
     IMController* im = nullptr;
     QString projectId;
+    QStringList notices;
 };

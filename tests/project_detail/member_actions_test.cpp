@@ -165,14 +165,14 @@ TEST_F(MemberActionsTest, DeletingAndHandingOverConfirmFirst)
     page->confirmDelete(rowOf(page, "陈雨桐")->member());
     EXPECT_TRUE(confirmText().contains("确认删除当前成员吗？"));
     QTest::mouseClick(confirmButton(true), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([] { return Overlay::instance().text() == "删除成功"; }));
+    ASSERT_TRUE(noticeShown(QStringLiteral("删除成功")));
     ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 3; }));
     ASSERT_TRUE(dialogGone());
 
     page->confirmTransfer(rowOf(page, "周航")->member());
     EXPECT_TRUE(confirmText().contains("移交后，你将失去该项目的管理权限"));
     QTest::mouseClick(confirmButton(true), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([] { return Overlay::instance().text() == "移交成功"; }));
+    ASSERT_TRUE(noticeShown(QStringLiteral("移交成功")));
     EXPECT_EQ(
         server.requestsTo("/im-p/api/v1/project/transfer").first().body, R"({"user_id":"10002","project_id":"3106"})");
     // Reloaded: the new owner is the supervisor and the page is no longer the manager's.
@@ -197,7 +197,7 @@ TEST_F(MemberActionsTest, TheDrawerPicksADayFromTodayAndSavesTheDelay)
 
     // Saving without a pick sends the stored delay.
     QTest::mouseClick(drawer->saveButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([] { return Overlay::instance().text() == "延期成功"; }));
+    ASSERT_TRUE(noticeShown(QStringLiteral("延期成功")));
     EXPECT_EQ(
         server.requestsTo("/im-p/api/v1/project/edit").first().body, R"({"id":"3105","delay_end_time":"2025-09-05"})");
     ASSERT_TRUE(waitUntil([&] { return window.findChild<MemberDrawer*>() == nullptr; })) << "the drawer closes";
@@ -256,7 +256,7 @@ TEST_F(MemberActionsTest, TheSheetTakesTheFriendPickersListAndWordsTheApproval)
     EXPECT_EQ(sheet->submitButton()->text(), "添加并审核");
 
     QTest::mouseClick(sheet->submitButton(), Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([] { return Overlay::instance().text() == "添加成功"; }));
+    ASSERT_TRUE(noticeShown(QStringLiteral("添加成功")));
     EXPECT_TRUE(controller->friendList.isEmpty());
     ASSERT_TRUE(waitUntil([&] { return rowOf(page, "赵敏") != nullptr && page->rows().size() == 6; }));
 }

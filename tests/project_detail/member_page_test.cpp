@@ -112,8 +112,7 @@ TEST_F(ProjectDetailTest, TheAddMembersPopupSendsThePicksAndReloads)
     ASSERT_TRUE(received(add, 1));
     EXPECT_EQ(server.requestsTo(add).first().body,
         R"({"memberList":[{"u_id":"10004","u_name":"王磊"}],"friendList":[],"project_id":"3104"})");
-    ASSERT_TRUE(waitUntil([&] { return Overlay::instance().text() == "添加成功"; }))
-        << Overlay::instance().text().toStdString() << " " << int(Overlay::instance().kind());
+    ASSERT_TRUE(noticeShown(QStringLiteral("添加成功"))) << notices.join(QStringLiteral(" | ")).toStdString();
     EXPECT_TRUE(controller->memberList.isEmpty());
     EXPECT_TRUE(waitUntil([&] { return !Router::instance().isDialogOpen(); })) << "the popup closes";
     // The page reloads and shows the new member.
