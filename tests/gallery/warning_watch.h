@@ -1,5 +1,7 @@
-// Watches Qt's messages during the walk: every warning is printed with the walk's current step,
-// and a warning about a deleted or null object counts as a finding.
+// Watches Qt's messages of the walk and the gallery: every warning is printed with the current
+// step, and a warning about a deleted or null object counts as a finding. Installed before the
+// application is built, it also hears what goes wrong while the client and the application are
+// torn down (a web page that outlives the web engine's profile).
 #pragma once
 
 #include <QString>
@@ -7,8 +9,9 @@
 
 namespace warning_watch {
 
-// Installs the message handler; `step` names what the walk is doing in the printed lines.
-void install();
+// Installs the message handler; its lines start with "`program`: "; `step` names what the
+// program is doing in them.
+void install(const char* program);
 void setStep(const QString& step);
 
 // True for a message that tells of a deleted or null object.
