@@ -38,17 +38,23 @@ int main(int argc, char** argv)
         logger::warning(QStringLiteral("单实例检查已跳过：") + problem);
     }
 
-    TopLevelWindow window;
-    if (instance)
-        QObject::connect(instance.get(), &SingleInstance::activationRequested, &window,
-            [] { WindowManager::instance().bringToFront(); });
-    appMain(commandLineAsUtf8(argc, argv), &window);
-    window.show();
-    const int code = application.exec();
+    int code = 0;
+    {
+        TopLevelWindow window;
+        if (instance)
+            QObject::connect(instance.get(), &SingleInstance::activationRequested, &window,
+                [] { WindowManager::instance().bringToFront(); });
+        appMain(commandLineAsUtf8(argc, argv), &window);
+        window.show();
+        code = application.exec();
 
-    // Controllers close while the application object still exists.
-    Router::resetInstance();
-    Registry::resetInstance();
-    Overlay::resetInstance();
+        // Controllers close while the application object still exists.
+        Router::resetInstance();
+        Registry::resetInstance();
+        Overlay::resetInstance();
+    }
+    // No loop runs the deletions queued since the loop ended: they run now, so that every web page
+    // goes before the web engine's profile goes with the application.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return code;
 }

@@ -183,8 +183,10 @@ void CallsTest::receiveSignal(const QString& sender, int code, const std::option
 
 void CallsTest::settle()
 {
+    // Turns of the event loop that wait for nothing: the queued deliveries, a frame's update
+    // request and the zero timers it starts.
     for (int i = 0; i < 5; ++i) {
-        testing_support::spin(20);
+        QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }

@@ -56,7 +56,7 @@ TEST(TileMapTeardown, LeavingWhileTilesLoadAbortsThemAndNoTileSettlesOnTheGoneMa
         return map.isNull();
     }));
     EXPECT_TRUE(testing_support::waitUntil([&] { return dropped == loading; })) << dropped << " of " << loading;
-    testing_support::spin(50);
+    testing_support::deliverQueued(); // what the aborted replies queued
     EXPECT_EQ(settled, 0);
 
     Router::resetInstance();

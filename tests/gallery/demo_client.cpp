@@ -56,6 +56,12 @@ void pause(std::chrono::milliseconds time)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
+void endRun(std::unique_ptr<QApplication> application)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    application.reset();
+}
+
 namespace {
 
 bool imSignedIn()

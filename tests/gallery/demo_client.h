@@ -5,11 +5,13 @@
 
 #include "devserver/dev_server.h"
 
+#include <QApplication>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 namespace demo_client {
 
@@ -22,6 +24,10 @@ void prepareEnvironment(const QString& home);
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit);
 // Runs the event loop for `time`.
 void pause(std::chrono::milliseconds time);
+
+// Ends a run once the client is torn down: runs the deletions it left queued (no event loop runs
+// them any more), then destroys the application, which releases the web engine's profile.
+void endRun(std::unique_ptr<QApplication> application);
 
 class DemoClient {
 public:

@@ -6,9 +6,8 @@
 #include "gallery_scenes.h"
 
 #include "demo_client.h"
-#include "framework/overlay.h"
-#include "framework/registry.h"
 #include "framework/router.h"
+#include "warning_watch.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -17,6 +16,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -24,6 +24,48 @@ int galleryFail(const QString& text)
 {
     QTextStream(stderr) << "tavrix-gallery: " << text << '\n';
     return 1;
+}
+
+// Runs what the options ask with the client started on the demo data; the client is torn down
+// before it returns. The program's exit code.
+int runGallery(const GalleryOptions& options, const QString& home)
+{
+    QString error;
+    demo_client::DemoClient client(home);
+    if (!client.start(options.size, &error))
+        return galleryFail(error);
+    QWidget& window = client.window();
+
+    Router::instance().addRoutes(galleryRoutes());
+    if (options.checkDialogs)
+        return checkDialogScenes(window, options.dialog) == 0 ? 0 : 1;
+    if (!options.dialog.isEmpty()) {
+        const auto scenes = dialogScenes();
+        const auto scene = std::find_if(
+            scenes.begin(), scenes.end(), [&](const DialogScene& listed) { return listed.key == options.dialog; });
+        if (scene == scenes.end())
+            return galleryFail(QStringLiteral("no dialog scene ") + options.dialog);
+        if (!openDialogScene(*scene, std::chrono::seconds(20)))
+            return galleryFail(QStringLiteral("the dialog of %1 did not open").arg(options.dialog));
+    } else if (options.route != QLatin1String("/app_main")) {
+        auto opened = Router::instance().toNamed(options.route, options.arguments);
+        Q_UNUSED(opened);
+        if (!demo_client::waitUntil(
+                [&] { return Router::instance().currentRoute() == options.route; }, std::chrono::seconds(10)))
+            return galleryFail(
+                QStringLiteral("route %1 did not open (now %2)").arg(options.route, Router::instance().currentRoute()));
+    }
+    demo_client::pause(options.settle);
+    if (options.click) {
+        QWidget* target = window.childAt(*options.click);
+        if (target)
+            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&window, *options.click));
+        demo_client::pause(std::chrono::milliseconds(500));
+    }
+    if (!window.grab().save(options.out, "PNG"))
+        return galleryFail(QStringLiteral("cannot write ") + options.out);
+    QTextStream(stdout) << "saved " << options.out << '\n';
+    return 0;
 }
 
 } // namespace
@@ -35,7 +77,7 @@ int main(int argc, char** argv)
         return galleryFail(QStringLiteral("no temporary folder"));
     demo_client::prepareEnvironment(home.path());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication application(argc, argv);
+    auto application = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrix"));
     QApplication::setOrganizationName(QStringLiteral("Tavrix"));
 
@@ -54,44 +96,14 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    demo_client::DemoClient client(home.path());
-    if (!client.start(options->size, &error))
-        return galleryFail(error);
-    QWidget& window = client.window();
-
-    Router::instance().addRoutes(galleryRoutes());
-    if (options->checkDialogs) {
-        const int failed = checkDialogScenes(window, options->dialog);
-        Router::resetInstance();
-        Registry::resetInstance();
-        Overlay::resetInstance();
-        return failed == 0 ? 0 : 1;
-    }
-    if (!options->dialog.isEmpty()) {
-        const auto scenes = dialogScenes();
-        const auto scene = std::find_if(
-            scenes.begin(), scenes.end(), [&](const DialogScene& listed) { return listed.key == options->dialog; });
-        if (scene == scenes.end())
-            return galleryFail(QStringLiteral("no dialog scene ") + options->dialog);
-        if (!openDialogScene(*scene, std::chrono::seconds(20)))
-            return galleryFail(QStringLiteral("the dialog of %1 did not open").arg(options->dialog));
-    } else if (options->route != QLatin1String("/app_main")) {
-        auto opened = Router::instance().toNamed(options->route, options->arguments);
-        Q_UNUSED(opened);
-        if (!demo_client::waitUntil(
-                [&] { return Router::instance().currentRoute() == options->route; }, std::chrono::seconds(10)))
-            return galleryFail(QStringLiteral("route %1 did not open (now %2)")
-                                   .arg(options->route, Router::instance().currentRoute()));
-    }
-    demo_client::pause(options->settle);
-    if (options->click) {
-        QWidget* target = window.childAt(*options->click);
-        if (target)
-            QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&window, *options->click));
-        demo_client::pause(std::chrono::milliseconds(500));
-    }
-    if (!window.grab().save(options->out, "PNG"))
-        return galleryFail(QStringLiteral("cannot write ") + options->out);
-    QTextStream(stdout) << "saved " << options->out << '\n';
-    return 0;
+    warning_watch::install("tavrix-gallery");
+    int code = runGallery(*options, home.path());
+    // A fault while the client and the application go (a web page left behind for the web
+    // engine's profile) fails the run too.
+    warning_watch::setStep(QStringLiteral("teardown"));
+    demo_client::endRun(std::move(application));
+    if (!warning_watch::findings().isEmpty())
+        code = galleryFail(QStringLiteral("faults: ") + warning_watch::findings().join(QStringLiteral("; ")));
+    qInstallMessageHandler(nullptr);
+    return code;
 }

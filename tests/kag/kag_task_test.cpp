@@ -170,7 +170,7 @@ TEST_F(KagTaskTest, ANewUploadAbortsTheRunningOneAndOfADropTheLastIsUploaded)
     EXPECT_TRUE(form.fileUrl().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !form.uploading(); }));
     EXPECT_EQ(form.fileName(), QStringLiteral("c.txt"));
-    testing_support::spin(50);
+    testing_support::spin(50); // shows that no upload of "b.txt" follows
     EXPECT_EQ(server.requestsTo(kUploadPath).size(), 2);
     // A file that cannot be read starts nothing and keeps the form.
     form.KAGUploadFile(storage.filePath(QStringLiteral("missing.txt")));

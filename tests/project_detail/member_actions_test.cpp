@@ -11,13 +11,41 @@
 
 #include "await.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
+#include <QEnterEvent>
+#include <QGraphicsEffect>
 #include <QLabel>
 #include <QTest>
 #include <QTextCharFormat>
 #include <QToolButton>
 
 namespace {
+
+// Sends `row` its leave once the watched child gets its hide event: the synthetic leave Qt sends
+// when it hid the child under the pointer.
+class LeaveOnHide : public QObject {
+public:
+    explicit LeaveOnHide(QWidget* row)
+        : m_row(row)
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !sent) {
+            sent = true;
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(m_row, &leave);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+    bool sent = false;
+
+private:
+    QWidget* m_row;
+};
 
 class MemberActionsTest : public ProjectDetailTest {
 protected:
@@ -127,6 +155,43 @@ TEST_F(MemberActionsTest, TheThreeRowTaps)
     QTest::mouseClick(const_cast<MemberRow*>(rowOf(page, "林晓")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([] { return Router::instance().arguments().contains("user_name"); }));
     EXPECT_EQ(Router::instance().arguments().value("user_id"), "10001");
+}
+
+// A tap on a row with the pointer resting on its name hides the page under the pointer. Qt then
+// hides the row's children one by one and, right after it hid the child under the pointer, sends
+// the row its leave while it still walks the row's children. Offscreen has no resting pointer,
+// so the enter and that leave are sent by hand, in Qt's order.
+TEST_F(MemberActionsTest, ALeaveWhileTheTapHidesThePageUnderThePointerKeepsTheRowWhole)
+{
+    auto* page = openProject("3106");
+    MemberRow* groupRow = page->rows()[0];
+    QLabel* name = nullptr;
+    for (QLabel* label : groupRow->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (label->text() == groupRow->nameText())
+            name = label;
+    ASSERT_TRUE(name);
+    const auto faded = [&] { return groupRow->graphicsEffect() && groupRow->graphicsEffect()->isEnabled(); };
+    EXPECT_FALSE(faded());
+
+    const QPointF onName = name->geometry().center();
+    QEnterEvent enter(onName, onName, groupRow->mapToGlobal(onName));
+    QApplication::sendEvent(groupRow, &enter);
+    EXPECT_TRUE(faded()) << "drawn faded under the pointer";
+
+    LeaveOnHide leave(groupRow);
+    name->installEventFilter(&leave);
+    QTest::mouseClick(groupRow, Qt::LeftButton, {}, onName.toPoint());
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/ai_chat"; }));
+    EXPECT_TRUE(leave.sent) << "the name was hidden with the page";
+    EXPECT_FALSE(faded()) << "left when its page went";
+
+    name->removeEventFilter(&leave);
+    Router::instance().back();
+    ASSERT_EQ(Router::instance().currentPage(), page);
+    EXPECT_TRUE(groupRow->isVisible());
+    EXPECT_EQ(groupRow->nameText(), "群聊");
+    QApplication::sendEvent(groupRow, &enter);
+    EXPECT_TRUE(faded()) << "the same fade serves the next hover";
 }
 
 TEST_F(MemberActionsTest, SelectionModeHandsBackThePickedConversations)

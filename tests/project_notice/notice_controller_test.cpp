@@ -5,6 +5,7 @@
 
 #include "components/slide_row/slide_row.h"
 #include "config/get_tags.h"
+#include "manager/im_manager.h"
 #include "pages/home_project/home_project_controller.h"
 #include "pages/project_form/project_form_controller.h"
 #include "pages/project_form/project_form_page.h"
@@ -13,6 +14,8 @@
 #include "pages/project_notice/notice_grouping.h"
 #include "pages/project_notice/project_notice_page.h"
 #include "utils/event_bus.h"
+
+#include "requests_sent.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -122,11 +125,17 @@ TEST_F(NoticeTest, FollowsTheImStreamsAndTheEventBus)
     // Any message on the bus reloads the list.
     const qsizetype before = server.requestsTo("/im-p/api/v1/project/im_msg").size();
     EXPECT_GT(before, reloads);
-    // The socket's state is no change of the list (it comes with every outage).
+    // The socket's state is no change of the list (it comes with every outage): a reload would
+    // empty it at once.
+    const qsizetype groups = controller->noticeList.size();
+    ASSERT_GT(groups, 0);
     eventBus().fire(BusModel{QStringLiteral("changeSocketConnectStatus"), QStringLiteral("false")});
+    testing_support::deliverQueued();
+    EXPECT_EQ(controller->noticeList.size(), groups);
     eventBus().fire(BusModel{QStringLiteral("anything")});
+    testing_support::deliverQueued();
+    EXPECT_TRUE(controller->noticeList.isEmpty()) << "emptied for the reload";
     EXPECT_TRUE(received("/im-p/api/v1/project/im_msg", int(before) + 1));
-    testing_support::spin(50);
     EXPECT_EQ(server.requestsTo("/im-p/api/v1/project/im_msg").size(), before + 1);
     EXPECT_TRUE(waitUntil([&] { return groupOf(controller, "3106") != nullptr; }));
 }
@@ -136,10 +145,16 @@ TEST_F(NoticeTest, AListThatFailedBeforeImWasReadyLoadsOnceImIsReady)
 {
     receive("amy", text("重启前的消息"), "3106");
     im_fixture::request("Logout");
+    im_fixture::control({{"command", "holdAnswers"}, {"hold", true}});
     auto* page = new ProjectNoticePage;
     host->addWidget(page);
     ProjectNoticeController* controller = page->controller();
-    testing_support::spin(100); // the first load fails: IM is signed out
+    // The first load asks the core, which is signed out; the core answers in order, so its
+    // failure is in once a later call has its answer.
+    ASSERT_TRUE(waitUntil([] { return im_fixture::control({{"command", "state"}}).value("heldAnswers", 0) >= 1; }));
+    im_fixture::control({{"command", "releaseAnswers"}, {"reversed", false}});
+    im_fixture::control({{"command", "holdAnswers"}, {"hold", false}});
+    EXPECT_ANY_THROW(await(Velmora::iMManager().conversationManager.getAllConversationList()));
     ASSERT_TRUE(controller->conversationList.isEmpty());
 
     im_fixture::request("Login", {{"userID", user}, {"token", "t-" + user}});
@@ -283,8 +298,9 @@ TEST_F(NoticeTest, AConnectionChangeOnlyUpdatesTheStatusAndLeavingTheTabRemovesT
     auto* page = new ProjectNoticePage;
     host->addWidget(page);
     ProjectNoticeController* controller = page->controller();
-    ASSERT_TRUE(waitUntil([&] { return !server.requestsTo("/im-p/api/v1/project/im_msg").isEmpty(); }));
-    testing_support::spin(100);
+    // Loaded: the demo's AI notices alone, three groups.
+    ASSERT_TRUE(waitUntil([&] { return controller->noticeList.size() == 3; }));
+    ASSERT_TRUE(testing_support::requestsAnswered());
     const qsizetype loads = server.requestsTo("/im-p/api/v1/project/im_msg").size();
     const qsizetype rows = controller->conversationList.size();
 
@@ -292,7 +308,8 @@ TEST_F(NoticeTest, AConnectionChangeOnlyUpdatesTheStatusAndLeavingTheTabRemovesT
     EXPECT_TRUE(waitUntil([&] { return controller->imSdkStatus() == IMSdkStatus::connecting; }));
     im->onConnectSuccess();
     EXPECT_TRUE(waitUntil([&] { return controller->imSdkStatus() == IMSdkStatus::connectionSucceeded; }));
-    testing_support::spin(100);
+    testing_support::deliverQueued();
+    EXPECT_EQ(controller->noticeList.size(), 3) << "a reload would have emptied it at once";
     EXPECT_EQ(server.requestsTo("/im-p/api/v1/project/im_msg").size(), loads) << "no reload";
     EXPECT_EQ(controller->conversationList.size(), rows);
 

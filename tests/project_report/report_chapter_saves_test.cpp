@@ -70,8 +70,8 @@ protected:
         editor->setTextCursor(cursor);
     }
 
-    // Waits a turn of the event loop for what the editor reports late.
-    static void settle() { testing_support::spin(30); }
+    // Delivers what the editor reports late (queued), and the posted keys and clicks.
+    static void settle() { testing_support::deliverQueued(); }
 
     ManualTimers timers; // the saves wait 500 ms of this clock
 };
@@ -95,7 +95,7 @@ TEST_F(ReportChapterSaves, KeysAndAChapterClickInOneTurnSaveTheTextToTheChapterI
     timers.advance(600ms);
 
     ASSERT_TRUE(received(QString::fromLatin1(kTaskPath), 1));
-    settle();
+    ASSERT_TRUE(testing_support::requestsAnswered()); // any other save is out too
     const auto sent = saves();
     ASSERT_EQ(sent.size(), 1) << "one save: the chapter typed in; loading the other saves nothing";
     EXPECT_EQ(sent[0].first, background->task.id);
@@ -116,7 +116,7 @@ TEST_F(ReportChapterSaves, LoadingAChapterOrMovingTheCaretSavesNothing)
     logic->editorController->editorController()->updateSelection(end, end, true);
     settle();
     timers.advance(2s);
-    settle();
+    ASSERT_TRUE(testing_support::requestsAnswered());
     EXPECT_TRUE(saves().isEmpty());
 }
 
@@ -157,7 +157,7 @@ TEST_F(ReportChapterSaves, AutomaticWritingKeepsTheServersTextAndSavesWhatWasTyp
     const QString written = policy->task.answer;
     EXPECT_TRUE(written.contains(QStringLiteral("本章围绕主题展开论述"))) << written.toStdString();
     timers.advance(2s);
-    settle();
+    ASSERT_TRUE(testing_support::requestsAnswered());
     for (const auto& [id, text] : saves())
         EXPECT_NE(id, policy->task.id) << "a save older than the server's text: " << text.toStdString();
 

@@ -4,7 +4,25 @@
 
 #include "components/markdown_editor/markdown_controller.h"
 
+#include "manual_timers.h"
+
 namespace {
+
+using namespace std::chrono_literals;
+
+class ReportChaptersTest : public ReportTest {
+protected:
+    // Delivers what the editor reports (queued), runs the save timers that fall due in `time`
+    // and waits for the saves they sent.
+    void afterChanges(std::chrono::milliseconds time = 1s)
+    {
+        testing_support::deliverQueued();
+        timers.advance(time);
+        EXPECT_TRUE(testing_support::requestsAnswered());
+    }
+
+    ManualTimers timers; // the saves wait 500 ms of this clock
+};
 
 Json taskEdit(const devserver::RecordedRequest& request)
 {
@@ -30,20 +48,21 @@ TEST_F(ReportTest, ParentsAndABusyChatRefuseTheSelection)
     EXPECT_EQ(chat.clears, 0); // only while writing automatically
 }
 
-TEST_F(ReportTest, SavesEachChapterOnceAfterTheLastKeyAlsoAcrossAQuickSwitch)
+TEST_F(ReportChaptersTest, SavesEachChapterOnceAfterTheLastKeyAlsoAcrossAQuickSwitch)
 {
     openPage();
     MarkdownController* editor = logic->editorController;
     logic->nodeClick(shared(QStringLiteral("1.1 项目背景")));
-    testing_support::spin(700);
+    afterChanges();
     server.clearRequests();
     editor->loadMarkdown(QString());
     for (const char* text : {"第一稿", "，补充", "完整"}) // typing
         editor->insertMarkdown(QString::fromUtf8(text));
     logic->nodeClick(shared(QStringLiteral("2.2 政策环境")));
     editor->insertMarkdown(QStringLiteral("政策要点"));
+    afterChanges(600ms);
     ASSERT_TRUE(received(QString::fromLatin1(kTaskPath), 2));
-    testing_support::spin(700);
+    afterChanges(); // no later save
     const auto saves = server.requestsTo(QString::fromLatin1(kTaskPath));
     ASSERT_EQ(saves.size(), 2);
     const Json first = taskEdit(saves[0]);
@@ -54,19 +73,20 @@ TEST_F(ReportTest, SavesEachChapterOnceAfterTheLastKeyAlsoAcrossAQuickSwitch)
     EXPECT_EQ(node(QStringLiteral("1.1 项目背景"))->task.answer, first["answer"].get<QString>());
 }
 
-TEST_F(ReportTest, AnAmendmentReplayIsShownOnceAndSavesNothing)
+TEST_F(ReportChaptersTest, AnAmendmentReplayIsShownOnceAndSavesNothing)
 {
     openPage();
     ReportNodePtr chapter = shared(QStringLiteral("2.1.2 梯次利用"));
     const QString answer = chapter->task.answer;
     server.clearRequests();
     logic->nodeClick(chapter);
-    testing_support::spin(200);
     EXPECT_TRUE(chapter->task.position.empty());
+    // The replay follows a moment after the selection.
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return logic->editorController->getMarkdown().contains(QStringLiteral("~~储能~~")); }));
     const QString shown = logic->editorController->getMarkdown();
     EXPECT_TRUE(shown.contains(QStringLiteral("通信基站储能"))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QStringLiteral("~~储能~~"))) << shown.toStdString();
-    testing_support::spin(700);
+    afterChanges();
     EXPECT_TRUE(server.requestsTo(QString::fromLatin1(kTaskPath)).isEmpty());
     EXPECT_EQ(chapter->task.answer, answer);
     // Selected again: the stored text.
@@ -75,23 +95,25 @@ TEST_F(ReportTest, AnAmendmentReplayIsShownOnceAndSavesNothing)
     EXPECT_EQ(logic->editorController->getMarkdown().trimmed(), answer);
 }
 
-TEST_F(ReportTest, InsertsAnAnswerAtTheCaretAndSavesIt)
+TEST_F(ReportChaptersTest, InsertsAnAnswerAtTheCaretAndSavesIt)
 {
     openPage();
     logic->nodeClick(shared(QStringLiteral("2.2 政策环境")));
-    testing_support::spin(700);
+    afterChanges();
     server.clearRequests();
     testing_support::await(logic->insertEditor(QStringLiteral("**补贴**政策")));
     EXPECT_EQ(toast(), QStringLiteral("添加成功"));
+    afterChanges();
     ASSERT_TRUE(received(QString::fromLatin1(kTaskPath), 1));
     const Json saved = taskEdit(server.requestsTo(QString::fromLatin1(kTaskPath))[0]);
     EXPECT_TRUE(saved["answer"].get<QString>().contains(QStringLiteral("**补贴**政策")));
 
     // No chapter: the editor changes, nothing is saved.
     logic->nodeClick(std::make_shared<ReportNode>());
+    afterChanges();
     server.clearRequests();
     testing_support::await(logic->insertEditor(QStringLiteral("无章节")));
-    testing_support::spin(700);
+    afterChanges();
     EXPECT_TRUE(server.requestsTo(QString::fromLatin1(kTaskPath)).isEmpty());
 }
 

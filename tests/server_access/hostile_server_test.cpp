@@ -9,6 +9,7 @@
 #include "components/markdown_editor/safe_link.h"
 #include "http/http_util.h"
 #include "pages/project_info/member/member_row.h"
+#include "requests_sent.h"
 #include "services/api.h"
 #include "utils/dialogs/confirm_dialog.h"
 #include "utils/stream/stream_reply.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QScopeGuard>
 #include <QTcpServer>
 #include <QTextDocumentFragment>
@@ -196,7 +198,9 @@ TEST_F(HostileServerTest, ContentUrlsArePlainHttpOnlyOnThisMachine)
     auto download = velmora_common::HttpUtil::download(
         QStringLiteral("http://files.example.cn/x.bin"), storage.filePath(QStringLiteral("x.bin")));
     EXPECT_EQ(await(std::move(download)).error, QStringLiteral("不支持的地址：http://files.example.cn/x.bin"));
-    testing_support::spin(50);
+    // Refused before any request: no reply of the application's networks is on its way.
+    for (const QNetworkReply* reply : QCoreApplication::instance()->findChildren<QNetworkReply*>())
+        EXPECT_FALSE(reply->isRunning()) << reply->url().toString().toStdString();
     EXPECT_EQ(attempts, 0);
     EXPECT_FALSE(loaded);
 
@@ -254,7 +258,8 @@ TEST_F(HostileServerTest, ARedirectToAnotherOriginCarriesNoCredentialsAndNoBody)
         }
         EXPECT_EQ(failure, QStringLiteral("服务器要求跳转到其他地址，已停止请求"));
     }
-    testing_support::spin(50);
+    // A redirect followed would be a request still on its way, or one `elsewhere` received.
+    ASSERT_TRUE(testing_support::requestsAnswered());
     EXPECT_TRUE(elsewhere.requests().isEmpty());
 
     // Within the server's own origin a redirect is still followed, with the login headers.

@@ -151,7 +151,7 @@ TEST_F(WebsocketTest, AnOutageIsAnnouncedOnceWhileTheReconnectionsCountUp)
     const quint16 port = server.port();
     server.stop();
     ASSERT_TRUE(waitUntil([&] { return client.reconnectAttempts() >= 3; }, 10000));
-    testing_support::spin(20);
+    testing_support::deliverQueued(); // what the later attempts announced
     EXPECT_EQ(states, QStringList{"false"});
 
     ASSERT_TRUE(server.listen(port));

@@ -170,7 +170,7 @@ TEST_F(ShellTest, TheAgreementPageKeepsTheClientRunningWhereTheWebEngineCannotSt
     EXPECT_EQ(page->findChild<QWidget*>(QStringLiteral("fakeWebView")), nullptr);
     for (QWidget* child : page->findChildren<QWidget*>())
         EXPECT_FALSE(child->inherits("QWebEngineView"));
-    testing_support::spin(50);
+    testing_support::deliverQueued();
     QTest::mouseClick(page->findChild<QToolButton*>(), Qt::LeftButton);
     EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/login"));
 }

@@ -14,6 +14,14 @@
 
 namespace testing_support {
 
+// The sanitizer build runs our code several times slower (more on a loaded machine): every
+// wait's limit stretches there. A wait still ends as soon as its condition holds.
+#ifdef TAVRIX_SANITIZED
+inline constexpr int kSlowdown = 4;
+#else
+inline constexpr int kSlowdown = 1;
+#endif
+
 // Thrown when an awaited task did not finish in time.
 struct AwaitTimeout : std::runtime_error {
     AwaitTimeout()
@@ -46,7 +54,7 @@ inline void spinUntil(const bool& done, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!done && clock.elapsed() < timeoutMs)
+    while (!done && clock.elapsed() < qint64(timeoutMs) * kSlowdown)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     if (!done)
         throw AwaitTimeout();
@@ -82,7 +90,7 @@ inline void await(QCoro::Task<void> task, int timeoutMs = 5000)
     QElapsedTimer clock;
     clock.start();
     while (!predicate()) {
-        if (clock.elapsed() >= timeoutMs)
+        if (clock.elapsed() >= qint64(timeoutMs) * kSlowdown)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     }

@@ -12,6 +12,8 @@
 #include "utils/dialogs/confirm_dialog.h"
 #include "utils/event_bus.h"
 
+#include "requests_sent.h"
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -131,7 +133,7 @@ TEST_F(ExpertsTest, AddingPostsTheDefaultExpertThenLoadsPageOneAloneDroppingASta
         R"({"name":"专家名称","recommend":["专家提问"],"prompt":"","ext":"","desc":"开场白","power_uuid":"demo-power-3c9e1a"})");
     EXPECT_EQ(listPages(), (QStringList{"1", "2", "1"}));
     ASSERT_TRUE(testing_support::waitUntil([&] { return page->cards().size() == 1; }));
-    testing_support::spin(500); // the late page 2 arrives meanwhile
+    ASSERT_TRUE(testing_support::requestsAnswered()); // the late page 2 has arrived
     ASSERT_EQ(page->logic()->experts().size(), 1u);
     EXPECT_EQ(nameOf(page->logic()->experts()[0]), QStringLiteral("专家名称"));
 }

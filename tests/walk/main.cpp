@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -76,6 +77,34 @@ std::vector<WalkStop> chosenStops(const Options& options)
     return chosen;
 }
 
+// Walks the stops with the client started on the demo data; the client is torn down before it
+// returns. False on a stop that did not open.
+bool walkStops(const Options& options, const QString& home)
+{
+    demo_client::DemoClient client(home);
+    QString error;
+    if (!client.start(QSize(1200, 800), &error)) {
+        std::fprintf(stderr, "tavrix-walk: %s\n", qPrintable(error));
+        return false;
+    }
+    Router::instance().addRoutes(galleryRoutes());
+
+    QElapsedTimer clock;
+    clock.start();
+    Walker walker(client.window(), options.walk);
+    QStringList unopened;
+    const std::vector<WalkStop> stops = chosenStops(options);
+    for (const WalkStop& stop : stops)
+        if (!walker.walk(stop))
+            unopened.append(stop.name);
+    std::fprintf(stderr, "walk: %zu stops in %lld s, %d dialogs, sheets, menus or windows opened and closed\n",
+        stops.size(), static_cast<long long>(clock.elapsed() / 1000), walker.openedCount());
+    if (!unopened.isEmpty())
+        std::fprintf(stderr, "walk: did not open: %s\n", qPrintable(unopened.join(u' ')));
+    warning_watch::setStep(QStringLiteral("teardown"));
+    return unopened.isEmpty();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -85,7 +114,7 @@ int main(int argc, char** argv)
         return 1;
     demo_client::prepareEnvironment(home.path());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication application(argc, argv);
+    auto application = std::make_unique<QApplication>(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrix"));
     QApplication::setOrganizationName(QStringLiteral("Tavrix"));
 
@@ -106,30 +135,14 @@ int main(int argc, char** argv)
         return 2;
     }
 
-    warning_watch::install();
-    demo_client::DemoClient client(home.path());
-    QString error;
-    if (!client.start(QSize(1200, 800), &error)) {
-        std::fprintf(stderr, "tavrix-walk: %s\n", qPrintable(error));
-        return 1;
-    }
-    Router::instance().addRoutes(galleryRoutes());
-
-    QElapsedTimer clock;
-    clock.start();
-    Walker walker(client.window(), options->walk);
-    QStringList unopened;
-    const std::vector<WalkStop> stops = chosenStops(*options);
-    for (const WalkStop& stop : stops)
-        if (!walker.walk(stop))
-            unopened.append(stop.name);
-
-    const QStringList& findings = warning_watch::findings();
-    std::fprintf(stderr, "walk: %zu stops in %lld s, %d dialogs, sheets, menus or windows opened and closed\n",
-        stops.size(), static_cast<long long>(clock.elapsed() / 1000), walker.openedCount());
-    if (!unopened.isEmpty())
-        std::fprintf(stderr, "walk: did not open: %s\n", qPrintable(unopened.join(u' ')));
+    warning_watch::install("walk");
+    const bool opened = walkStops(*options, home.path());
+    // What goes wrong at teardown counts too: the client is gone, the application (and the web
+    // engine's profile with it) goes now.
+    demo_client::endRun(std::move(application));
+    const QStringList findings = warning_watch::findings();
+    qInstallMessageHandler(nullptr);
     for (const QString& finding : findings)
         std::fprintf(stderr, "walk: finding: %s\n", qPrintable(finding));
-    return findings.isEmpty() && unopened.isEmpty() ? 0 : 1;
+    return findings.isEmpty() && opened ? 0 : 1;
 }

@@ -6,6 +6,7 @@
 
 #include "components/chat_engine/knowledge_actions.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -44,5 +45,5 @@ private:
     QString m_projectId;
     Settings m_settings;
     QPlainTextEdit* m_code = nullptr;
-    QWidget* m_webView = nullptr;
+    QPointer<QWidget> m_webView; // the preview controller's, which may delete it first
 };

@@ -27,6 +27,11 @@ PreviewController::PreviewController(QObject* parent)
 {
 }
 
+PreviewController::~PreviewController()
+{
+    delete m_webView.data();
+}
+
 void PreviewController::followReplies(ChatEngine* engine)
 {
     connect(engine, &ChatEngine::codeOpened, this, [this](const nlohmann::ordered_json& code) {
@@ -39,9 +44,9 @@ void PreviewController::followReplies(ChatEngine* engine)
 QCoro::Task<void> PreviewController::warmUp()
 {
     QPointer<PreviewController> self(this);
-    m_webView = createEmbeddedWebView();
+    if (!m_webView)
+        m_webView = createEmbeddedWebView();
     if (m_webView) {
-        connect(this, &QObject::destroyed, m_webView, &QObject::deleteLater);
         co_await showSandboxChange(true, kPreviewTab);
         co_await QCoro::sleepFor(kPreviewWarmUpMs);
         if (!self)

@@ -20,6 +20,9 @@ public:
     static constexpr double kOffScreen = -5000;
 
     explicit PreviewController(QObject* parent = nullptr);
+    // Deletes the web view at once, wherever it is shown: a deferred deletion may never run once
+    // the application's loop has ended, and a web page must go before the web engine's profile.
+    ~PreviewController() override;
 
     nlohmann::ordered_json sandboxData{{"content", ""}, {"type", "language-mermaid"}, {"mermaidContent", ""}};
     double codeOrPreview = kPreviewTab;

@@ -8,6 +8,7 @@ namespace warning_watch {
 
 namespace {
 
+const char* g_program = "";
 QString g_step;
 QStringList g_findings;
 
@@ -17,10 +18,10 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& me
     if (type == QtDebugMsg || type == QtInfoMsg)
         return;
     const QString line = QStringLiteral("[%1] %2").arg(g_step, message);
-    std::fprintf(stderr, "walk: qt: %s\n", qPrintable(line));
+    std::fprintf(stderr, "%s: qt: %s\n", g_program, qPrintable(line));
     if (isFault(message)) {
         g_findings.append(line);
-        std::fprintf(stderr, "walk: FAULT: %s\n", qPrintable(line));
+        std::fprintf(stderr, "%s: FAULT: %s\n", g_program, qPrintable(line));
     }
     if (type == QtFatalMsg)
         std::abort();
@@ -28,8 +29,9 @@ void handle(QtMsgType type, const QMessageLogContext& context, const QString& me
 
 } // namespace
 
-void install()
+void install(const char* program)
 {
+    g_program = program;
     qInstallMessageHandler(handle);
 }
 
