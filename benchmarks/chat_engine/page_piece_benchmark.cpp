@@ -2,14 +2,19 @@
 // the answer's card at its real width, and the window is laid out and painted. Beside it the
 // floor: a plain QTextEdit of the card's width given the same pieces in the same window. The answer
 // already holds 10 KB, 100 KB or 1 MB of Markdown; each run times 60 pieces (median, mean, p90).
+// Then the cards built above the view: the user drags a 600-message list from its end to its
+// middle, beside the floor of as many word-wrapped labels of the same texts built in one column.
 #include "components/chat/message_list.h"
 #include "components/chat_engine/chat_engine.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTextEdit>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <vector>
@@ -112,6 +117,83 @@ void PlainTextFloor(benchmark::State& bench)
     }
     recordPieces(bench, times);
 }
+
+constexpr int kConversation = 600;
+
+std::string messageText(int i)
+{
+    return "第 " + std::to_string(i) + " 条消息：能耗按栋计量，按月复盘，**覆盖**全部楼宇。";
+}
+
+std::vector<nlohmann::ordered_json> conversation()
+{
+    std::vector<nlohmann::ordered_json> messages;
+    for (int i = 0; i < kConversation; ++i)
+        messages.push_back({{"role", i % 2 == 0 ? "user" : "assistant"}, {"id", std::to_string(100000 + i)},
+            {"edit", false}, {"content", {{"content", messageText(i)}}}, {"level_ids", ""}, {"path", "100000"},
+            {"pid", "0"}, {"ex", ""}});
+    return messages;
+}
+
+void DragToMiddle(benchmark::State& bench)
+{
+    int built = 0;
+    for (auto _ : bench) {
+        ChatEngine engine{ChatEngineConfig{}};
+        engine.setMessages(conversation());
+        QWidget window;
+        window.resize(kWindowWidth, kWindowHeight);
+        auto* row = new QHBoxLayout(&window);
+        auto* list = new MessageList(engine, &window);
+        row->addWidget(list);
+        window.show();
+        settle(window, *list);
+        const int before = list->firstBuiltCard();
+        QElapsedTimer timer;
+        timer.start();
+        list->verticalScrollBar()->setSliderPosition(list->verticalScrollBar()->maximum() / 2);
+        settle(window, *list);
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        built = before - list->firstBuiltCard();
+    }
+    bench.counters["cards_built"] = built;
+}
+
+// As many labels as the drag built cards (about 300).
+void LabelColumnFloor(benchmark::State& bench)
+{
+    for (auto _ : bench) {
+        QWidget window;
+        window.resize(kWindowWidth, kWindowHeight);
+        auto* row = new QHBoxLayout(&window);
+        auto* view = new QScrollArea(&window);
+        view->setWidgetResizable(true);
+        row->addWidget(view);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        view->setWidget(content);
+        window.show();
+        settle(window, *view);
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < int(bench.range(0)); ++i) {
+            auto* label = new QLabel(QString::fromStdString(messageText(i)), content);
+            label->setWordWrap(true);
+            label->setMaximumWidth(chat_card::kMaxWidth);
+            column->addWidget(label);
+        }
+        settle(window, *view);
+        bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+
+void drags(benchmark::internal::Benchmark* bench)
+{
+    bench->Iterations(1)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+    bench->ReportAggregatesOnly(true);
+}
+BENCHMARK(DragToMiddle)->Apply(drags);
+BENCHMARK(LabelColumnFloor)->Arg(300)->Apply(drags);
 
 void sizes(benchmark::internal::Benchmark* bench)
 {

@@ -1,14 +1,20 @@
 // The shared message list on a long conversation: only the cards near the view are built, and the
-// user's scrolling builds the older ones before they come into view.
+// user's scrolling builds the older ones before they come into view; a send keeps the view where it
+// is and then follows the end; a streamed piece lays its answer out once.
 #include "await.h"
+#include "components/chat/answer_body.h"
 #include "components/chat/message_card.h"
 #include "components/chat/message_list.h"
 #include "components/chat/panel_layout.h"
 #include "components/chat_engine/chat_engine.h"
 #include "components/eic/chat/eic_chat_config.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QTextDocument>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -67,4 +73,68 @@ TEST(MessageListLength, BuildsTheCardsNearTheViewAndMoreAsTheUserScrollsUp)
     list.rebuild();
     EXPECT_EQ(list.cardCount(), 600);
     EXPECT_TRUE(testing_support::waitUntil([&] { return viewCovered(list); }));
+}
+
+// A send appends the question and the placeholder below a long answer with a table: the view never
+// moves up (no rebuild from the end, no jump to the top), then follows the end.
+TEST(MessageListSend, KeepsTheViewAndFollowsTheEnd)
+{
+    std::string answer;
+    for (int i = 0; i < 40; ++i)
+        answer += "第 " + std::to_string(i) + " 段：能耗按栋计量，按月复盘，覆盖全部楼宇。\n\n";
+    answer += "| 楼栋 | 用电 |\n|---|---|\n";
+    for (int i = 0; i < 30; ++i)
+        answer += "| " + std::to_string(i) + " 号楼 | " + std::to_string(100 + i) + " |\n";
+    std::vector<nlohmann::ordered_json> messages = longConversation(2);
+    messages[1]["content"]["content"] = answer;
+    ChatEngine engine(eic_chat::config());
+    engine.setMessages(messages);
+    MessageList list(engine);
+    list.resize(800, 600);
+    list.show();
+    QScrollBar* bar = list.verticalScrollBar();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return bar->maximum() > 1000; }));
+    bar->setValue(bar->maximum());
+    const int before = bar->value();
+
+    std::vector<int> values;
+    QObject::connect(bar, &QScrollBar::valueChanged, [&](int value) { values.push_back(value); });
+    engine.pushExchange(MessageStore::question(QStringLiteral("再写一段。")));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return bar->value() == bar->maximum() && bar->value() > before; }));
+    for (const int value : values)
+        EXPECT_GE(value, before);
+    EXPECT_FALSE(engine.scroll().userScrolled());
+}
+
+// A streamed piece lays out only the answer's tail, at the body's own width: the list's size hints
+// never ask the body at another width (each such probe is a whole layout of the answer, there and
+// back).
+TEST(MessageListSend, APieceLaysTheAnswerOutOnceAtItsWidth)
+{
+    ChatEngineConfig config;
+    config.socketPieceMode = chat_stream::PieceMode::Append;
+    ChatEngine engine(config);
+    MessageList list(engine);
+    list.resize(900, 600);
+    list.show();
+    engine.pushExchange(MessageStore::question(QStringLiteral("请写一份能耗报告。")));
+    const auto piece = [&](const std::string& text) {
+        engine.applyPushedEvent({{"event", "message"}, {"role", "assistant"}, {"id", 100005}, {"path", "100001_100005"},
+            {"level_ids", ""}, {"data", {{"content", text}}}});
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    };
+    std::string start;
+    for (int i = 0; i < 30; ++i)
+        start += "第 " + std::to_string(i) + " 段：能耗按栋计量，按月复盘，覆盖全部楼宇。\n\n";
+    piece(start);
+    auto* body = list.card(engine.messages().size() - 1)->findChild<AnswerBody*>();
+    ASSERT_NE(body, nullptr);
+    QSignalSpy sizes(body->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged);
+    constexpr int kPieces = 10;
+    for (int i = 0; i < kPieces; ++i)
+        piece("新的一句继续写下去，");
+    EXPECT_LE(sizes.size(), 2 * kPieces); // the open tail dropped, then laid out with the piece
+    EXPECT_EQ(int(body->document()->textWidth()), body->viewport()->width());
+    EXPECT_TRUE(body->answer().endsWith(QStringLiteral("继续写下去，")));
 }

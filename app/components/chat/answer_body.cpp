@@ -25,15 +25,16 @@ AnswerBody::AnswerBody(int index, CodeCardHost* host, QWidget* parent)
           })
 {
     setUpReadOnlyBrowser(*this);
+    // The body lays its document out at a width it sets itself, and only when that width changes:
+    // QTextEdit would lay the whole document out again on every call, even at the same width.
+    setLineWrapMode(QTextEdit::FixedPixelWidth);
+    setLineWrapColumnOrWidth(std::max(1, viewport()->width()));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    // The document's layout follows the width (QTextEdit's own resize); its height is told here.
     connect(document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this, [this] {
-        if (m_probing)
-            return;
-        m_probedWidth = -1;
-        updateGeometry();
+        if (!m_asked)
+            updateGeometry();
     });
     setStyleSheet(QStringLiteral("QTextBrowser { background: transparent; }"));
     connect(this, &QTextBrowser::anchorClicked, this, &AnswerBody::onAnchor);
@@ -167,24 +168,28 @@ int AnswerBody::shownHeight() const
     return int(std::ceil(document()->size().height())) + frameWidth() * 2 + 2;
 }
 
-// The document is laid out at the viewport's width by QTextEdit itself; another width (a layout's
-// probe) is laid out once and the document put back.
+void AnswerBody::layOutAt(int textWidth)
+{
+    textWidth = std::max(1, textWidth);
+    if (lineWrapColumnOrWidth() != textWidth)
+        setLineWrapColumnOrWidth(textWidth);
+}
+
+// A layout asks the height for the width it is about to give the body: the document is laid out
+// at that width and stays so, and the resize that follows lays out nothing more.
 int AnswerBody::heightForWidth(int width) const
 {
-    const int textWidth = std::max(1, width - frameWidth() * 2);
-    QTextDocument* doc = document();
-    if (int(doc->textWidth()) == textWidth)
-        return shownHeight();
-    if (m_probedWidth == width)
-        return m_probedHeight;
-    m_probing = true;
-    const qreal shown = doc->textWidth();
-    doc->setTextWidth(textWidth);
-    m_probedHeight = shownHeight();
-    doc->setTextWidth(shown);
-    m_probing = false;
-    m_probedWidth = width;
-    return m_probedHeight;
+    auto* self = const_cast<AnswerBody*>(this);
+    self->m_asked = true;
+    self->layOutAt(width - frameWidth() * 2);
+    self->m_asked = false;
+    return shownHeight();
+}
+
+void AnswerBody::resizeEvent(QResizeEvent* event)
+{
+    layOutAt(viewport()->width());
+    QTextBrowser::resizeEvent(event);
 }
 
 QSize AnswerBody::sizeHint() const

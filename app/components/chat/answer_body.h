@@ -58,12 +58,15 @@ signals:
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void onAnchor(const QUrl& url);
     void rendered();
     // The body's height with its document laid out as it is.
     int shownHeight() const;
+    // Lays the document out at `textWidth` unless it is laid out so already.
+    void layOutAt(int textWidth);
     void writeCodeBlock(QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style);
 
     int m_index;
@@ -74,8 +77,5 @@ private:
     bool m_allCodeTiles = false;
     std::string m_source; // the Markdown shown, as UTF-8
     IncrementalMarkdownDocument m_document;
-    // The last height asked for another width than the document's (a layout's probe).
-    mutable int m_probedWidth = -1;
-    mutable int m_probedHeight = 0;
-    mutable bool m_probing = false;
+    bool m_asked = false; // laying out at the width a layout asks about: no new layout request
 };

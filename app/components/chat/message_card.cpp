@@ -53,10 +53,10 @@ bool messageCardFlag(const nlohmann::ordered_json& object, const char* key)
     return it != object.end() && it->is_boolean() && it->get<bool>();
 }
 
-// The card's column. The list asks a card's height at the list's whole width, while the card is
-// only as wide as its place (at most kMaxWidth): the height is given for the card's own width, so
-// its bodies are asked at the width their documents are laid out at (another width costs them a
-// whole layout).
+// The card's column. The list asks a card's height at the list's whole width, and Qt's size hints
+// at the narrow widths of the bodies' hints, while the card is only as wide as its place (between
+// its minimum and kMaxWidth): the height is given for the card's own width, so its bodies are asked
+// at the width their documents are laid out at (another width costs them a whole layout).
 class MessageCardColumn : public QVBoxLayout {
 public:
     using QVBoxLayout::QVBoxLayout;
@@ -64,7 +64,7 @@ public:
     int heightForWidth(int width) const override
     {
         const QWidget* card = parentWidget();
-        width = std::min(width, card->maximumWidth());
+        width = std::clamp(width, card->minimumWidth(), card->maximumWidth());
         if (card->testAttribute(Qt::WA_Resized))
             width = std::min(width, card->width());
         return QVBoxLayout::heightForWidth(width);
@@ -133,9 +133,14 @@ nlohmann::ordered_json MessageCard::shape() const
     nlohmann::ordered_json shape = nlohmann::ordered_json::object();
     for (const auto& [key, value] : message.items())
         shape[key] = key == "content" ? messageCardShapeOf(value) : value;
-    shape["(answering)"] = m_engine.isAnswering();
-    shape["(waiting)"] = m_engine.isWaiting();
-    shape["(last)"] = m_index == m_engine.messages().size() - 1;
+    const bool last = m_index == m_engine.messages().size() - 1;
+    shape["(last)"] = last;
+    // Busy flags change the action bar of the last or hovered card, an empty body and the waiting
+    // hint of the last card; other cards look the same.
+    if (last || m_state.hoverIndex == m_index || m_emptyBody)
+        shape["(answering)"] = m_engine.isAnswering();
+    if (last)
+        shape["(waiting)"] = m_engine.isWaiting();
     return shape;
 }
 
@@ -235,6 +240,7 @@ QWidget* MessageCard::body(
 {
     const bool missing = !content.is_object() || !content.contains("content") || !content["content"].is_string();
     const bool empty = missing || content["content"].get_ref<const std::string&>().empty();
+    m_emptyBody = m_emptyBody || empty;
     if (empty && m_state.emptyAnswerThinking && m_engine.isAnswering()) {
         auto* thinking = new QLabel(ChatEngine::kThinkingText, this);
         thinking->setObjectName(QStringLiteral("answerThinking"));
@@ -253,6 +259,7 @@ QWidget* MessageCard::body(
             m_previous->m_bodies.erase(it);
             view->disconnect(m_previous);
             view->setParent(this);
+            view->show(); // a new parent hides it
         }
     }
     if (!view) {

@@ -59,6 +59,8 @@ public:
         MessageCard* previous = nullptr);
 
     int index() const { return m_index; }
+    // The message the card was built for.
+    const nlohmann::ordered_json& message() const { return m_item; }
     // Takes the message's new texts into its Markdown bodies when nothing else of the card changed
     // (a streamed piece); false when the card must be built again.
     bool takeTexts(const chat_card::ViewState& state);
@@ -101,6 +103,7 @@ private:
     chat_card::ViewState m_state;
     nlohmann::ordered_json m_item;
     bool m_isLast = false;
+    bool m_emptyBody = false; // a body without text: it shows the busy state
     MessageCard* m_previous = nullptr; // only while building
     std::map<QString, AnswerBody*> m_bodies;
     std::map<QString, nlohmann::ordered_json::json_pointer> m_bodyTexts; // where each body's text sits

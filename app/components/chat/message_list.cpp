@@ -61,6 +61,15 @@ void MessageList::rebuild(const QStringList& ids)
                 rebuildCard(i);
         return;
     }
+    if (appendedTo(count)) {
+        const int built = int(m_cards.size());
+        for (int i = m_first; i < built; ++i)
+            rebuildCard(i);
+        m_cards.resize(size_t(count), nullptr);
+        for (int i = built; i < count; ++i)
+            rebuildCard(i);
+        return;
+    }
     for (MessageCard* card : m_cards)
         retire(card);
     m_cards.assign(size_t(count), nullptr);
@@ -68,6 +77,19 @@ void MessageList::rebuild(const QStringList& ids)
     m_restoreValue = -1;
     buildAbove(viewport()->height() + panel_layout::kListCacheExtent);
     fillAbove(verticalScrollBar()->value());
+}
+
+// The list grew at its end (a send, a greeting): the built cards show the same messages.
+bool MessageList::appendedTo(int count) const
+{
+    if (size_t(count) <= m_cards.size() || m_first >= int(m_cards.size()))
+        return false;
+    const auto& messages = m_engine.messages();
+    for (int i = m_first; i < int(m_cards.size()); ++i)
+        if (m_cards[size_t(i)]->message().value("id", nlohmann::ordered_json())
+            != messages.at(i).value("id", nlohmann::ordered_json()))
+            return false;
+    return true;
 }
 
 int MessageList::buildAbove(int pixels)
@@ -129,6 +151,9 @@ void MessageList::rebuildCard(int index)
         m_column->insertWidget(1 + index - m_first, card, 0, Qt::AlignHCenter);
     }
     card->setMinimumWidth(cardWidth());
+    // Shown now: a layout only shows its new widgets later, and would meanwhile lay the list out
+    // without the card, the view falling to the top.
+    card->show();
     m_cards[size_t(index)] = card;
     emit cardBuilt(card);
 }

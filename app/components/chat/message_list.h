@@ -3,9 +3,9 @@
 // it (panel_layout); a spacer of estimated height stands for the older messages, whose cards are
 // built as the view scrolls up to them. A change with update ids updates only those cards
 // ("chatCardItem<i>"): a card whose look stays takes the new texts in place (a streamed piece), any
-// other is built again; a change without ids, or one that changed the number of messages, rebuilds
-// the list. Only the user's own scrolling sets `userScrolled` (the engine's ScrollFollower watches
-// the bar).
+// other is built again. A change that appended messages keeps the built cards (each takes its texts
+// or is built again) and adds the new ones; any other change without ids rebuilds the list. Only the user's own
+// scrolling sets `userScrolled` (the engine's ScrollFollower watches the bar).
 #pragma once
 
 #include "components/chat/message_card.h"
@@ -48,6 +48,7 @@ private:
     int cardWidth() const;
     void rebuildCard(int index);
     void retire(MessageCard* card);
+    bool appendedTo(int count) const;
     // Builds cards upwards until `pixels` of them are added (or all are built); their height.
     int buildAbove(int pixels);
     // Builds the cards that come within the cache extent of the view at `value`.

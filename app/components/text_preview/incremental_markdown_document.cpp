@@ -204,6 +204,9 @@ void IncrementalMarkdownDocument::layOutTail()
         tail = 0;
     }
     dropTail();
+    // One change for the document's layout, which lays out the new blocks once.
+    QTextCursor change(m_document);
+    change.beginEditBlock();
     if (*tail > m_closedLength) {
         render(markdown.sliced(m_closedLength, *tail - m_closedLength));
         QTextCursor end(m_document);
@@ -216,4 +219,5 @@ void IncrementalMarkdownDocument::layOutTail()
         m_closedCodeBlocks = m_codeBlocks;
     }
     render(markdown.sliced(m_closedLength));
+    change.endEditBlock();
 }
