@@ -1,5 +1,6 @@
 #include "utils/json_fields.h"
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -17,25 +18,57 @@ QString toText(const Json& value)
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-} // namespace
+// Whether arrays and objects in `text` nest deeper than `limit`, counting brackets outside strings
+// (a bracket inside a string, escaped quotes included, does not count). Text that is not JSON may
+// be miscounted after its first fault, where the parser stops anyway.
+bool nestsDeeperThan(std::string_view text, int limit)
+{
+    int depth = 0;
+    const char* at = text.data();
+    const char* const end = at + text.size();
+    while (at < end) {
+        switch (*at++) {
+        case '"': {
+            // To the closing quote: the first one after an even number of backslashes.
+            const char* const start = at;
+            for (;;) {
+                const auto* quote = static_cast<const char*>(std::memchr(at, '"', size_t(end - at)));
+                if (quote == nullptr)
+                    return false;
+                const char* escapes = quote;
+                while (escapes > start && escapes[-1] == '\\')
+                    --escapes;
+                at = quote + 1;
+                if ((quote - escapes) % 2 == 0)
+                    break;
+            }
+            break;
+        }
+        case '[':
+        case '{':
+            if (++depth > limit)
+                return true;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
 
-namespace {
-// Thrown out of the parser's callback to stop at the first level too deep.
-struct JsonTooDeep { };
 } // namespace
 
 Json parseOutsideJson(std::string_view text)
 {
-    const Json::parser_callback_t limitDepth = [](int depth, Json::parse_event_t event, Json&) {
-        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-        if (opens && depth >= kMaxJsonDepth)
-            throw JsonTooDeep{};
-        return true;
-    };
-    try {
-        return Json::parse(text.begin(), text.end(), limitDepth);
-    } catch (const JsonTooDeep&) {
+    // Refused before parsing: nothing deeper is ever built.
+    if (nestsDeeperThan(text, kMaxJsonDepth))
         throw JsonReadError("", "嵌套超过 " + std::to_string(kMaxJsonDepth) + " 层");
+    try {
+        return Json::parse(text.begin(), text.end());
     } catch (const Json::out_of_range&) { // a number beyond the range of a double: 1E400
         throw JsonReadError("", "数字超出范围");
     }

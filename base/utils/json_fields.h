@@ -40,7 +40,7 @@ private:
 inline constexpr int kMaxJsonDepth = 64;
 
 // Parses JSON from outside. Throws Json::parse_error for text that is not JSON, and JsonReadError
-// for nesting deeper than kMaxJsonDepth (refused while parsing, before anything deeper is built)
+// for nesting deeper than kMaxJsonDepth (refused before parsing, by a scan of its brackets)
 // or a number beyond the range of a double.
 Json parseOutsideJson(std::string_view text);
 // The same without exceptions: nothing for text that is not JSON, nests too deep or holds a number

@@ -14,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
+#include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -61,12 +63,50 @@ public:
     QEventLoop* loop = nullptr;
 };
 
-double threadCpuSeconds()
+double cpuSeconds(clockid_t clock)
 {
     timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
+
+double threadCpuSeconds()
+{
+    return cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+}
+
+double processCpuSeconds()
+{
+    return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+}
+
+// The IM worker's thread: the first one named "im-worker" (the core's threads, started from it,
+// inherit the name later).
+QString workerTask()
+{
+    int first = 0;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "im-worker"
+            && (first == 0 || task.toInt() < first))
+            first = task.toInt();
+    }
+    return QString::number(first);
+}
+
+// A thread's CPU time so far, from the scheduler's count in nanoseconds.
+double taskCpuSeconds(const QString& task)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/schedstat").arg(task));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    return stat.readAll().split(' ').value(0).toDouble() / 1e9;
+}
+
+const std::string kMessageText = nlohmann::ordered_json{{"clientMsgID", "0f3a9c"}, {"sendID", "bench-peer"},
+    {"recvID", "bench-user"}, {"contentType", 101}, {"sessionType", 1},
+    {"textElem", {{"content", "项目周会改到周四下午三点，请准时参加。"}}},
+    {"sendTime", 1765765000000}}.dump();
 
 // The bridge's callback, as the core sees it, and what the bridge handed RegisterCallback.
 using CoreEventCallback = void (*)(int64_t port, const char* method, const char* operationID,
@@ -90,11 +130,7 @@ void BridgeToTheUiThread(benchmark::State& state)
     bridge.initializeApiDL(runtimeApiTable());
     ReceivePort port;
     bridge.registerCallback(dlopen(nullptr, RTLD_NOW), port.nativePort());
-    const std::string data = nlohmann::ordered_json{{"clientMsgID", "0f3a9c"}, {"sendID", "bench-peer"},
-        {"recvID", "bench-user"}, {"contentType", 101}, {"sessionType", 1},
-        {"textElem", {{"content", "项目周会改到周四下午三点，请准时参加。"}}},
-        {"sendTime",
-            1765765000000}}.dump();
+    const std::string& data = kMessageText;
     const int batch = int(state.range(0));
     int seen = 0;
     QEventLoop* loop = nullptr;
@@ -150,30 +186,71 @@ void NewMessagesToTheUiThread(benchmark::State& state)
     const int batch = int(state.range(0));
     CountingListener listener;
     VelmoraManager::addListener(&listener);
+    const QString worker = workerTask();
     double uiCpu = 0;
+    double workerCpu = 0;
     for (auto _ : state) {
         QEventLoop loop;
         listener.seen = 0;
         listener.expected = batch;
         listener.loop = &loop;
         const double cpuBefore = threadCpuSeconds();
+        const double workerBefore = taskCpuSeconds(worker);
         std::thread server([&] {
             for (int i = 0; i < batch; ++i)
                 control(command.c_str());
         });
         loop.exec();
         uiCpu += threadCpuSeconds() - cpuBefore;
+        workerCpu += taskCpuSeconds(worker) - workerBefore;
         server.join();
     }
     VelmoraManager::removeListener(&listener);
     const double events = double(state.iterations()) * batch;
     state.SetItemsProcessed(int64_t(events));
     state.counters["ui_us_per_event"] = uiCpu * 1e6 / events;
+    state.counters["client_us_per_event"] = (uiCpu + workerCpu) * 1e6 / events;
+}
+
+void PostAndParseFloor(benchmark::State& state)
+{
+    const std::string callback = nlohmann::ordered_json{{"method", "OnRecvNewMessage"}, {"data", kMessageText}}.dump();
+    const int batch = int(state.range(0));
+    QObject receiver;
+    double clientCpu = 0;
+    for (auto _ : state) {
+        QEventLoop loop;
+        int seen = 0;
+        const double processBefore = processCpuSeconds();
+        std::thread sender([&] {
+            for (int i = 0; i < batch; ++i)
+                QMetaObject::invokeMethod(&receiver, [&, text = callback] {
+                    const auto event = nlohmann::ordered_json::parse(text);
+                    benchmark::DoNotOptimize(
+                        nlohmann::ordered_json::parse(event["data"].get_ref<const std::string&>()));
+                    if (++seen == batch)
+                        loop.quit();
+                });
+        });
+        loop.exec();
+        sender.join();
+        clientCpu += processCpuSeconds() - processBefore;
+    }
+    const double events = double(state.iterations()) * batch;
+    state.SetItemsProcessed(int64_t(events));
+    state.counters["client_us_per_event"] = clientCpu * 1e6 / events;
 }
 
 } // namespace
 
 BENCHMARK(BridgeToTheUiThread)
+    ->ArgName("events")
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
+
+BENCHMARK(PostAndParseFloor)
     ->ArgName("events")
     ->Arg(10000)
     ->Unit(benchmark::kMillisecond)

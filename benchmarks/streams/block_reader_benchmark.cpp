@@ -1,11 +1,14 @@
 // Reading a streamed AI answer: UTF-8 decoding plus the block reader, over a body of realistic
 // events cut into 1-byte, 64-byte and 16 KB chunks. The 10 MB and 20 MB bodies show whether the
-// cost grows linearly with the body.
+// cost grows linearly with the body. The floor: the same events' JSON only validated (no value
+// built), the least any reader of them with this JSON library does.
 #include "utils/stream/stream_event_readers.h"
 #include "utils/stream/utf8_stream_decoder.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -55,7 +58,25 @@ void BlockReaderThroughput(benchmark::State& state)
     state.counters["events"] = benchmark::Counter(double(events) / double(state.iterations()));
 }
 
+void JsonValidateFloor(benchmark::State& state)
+{
+    const std::string& text = body(size_t(state.range(0)));
+    std::vector<std::string_view> events;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find("\n\n", at);
+        events.push_back(std::string_view(text).substr(at + 6, end - at - 6)); // after "data: "
+        at = end + 2;
+    }
+    for (auto _ : state) {
+        for (const std::string_view event : events)
+            benchmark::DoNotOptimize(nlohmann::ordered_json::accept(event));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
 } // namespace
+
+BENCHMARK(JsonValidateFloor)->ArgName("MB")->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK(BlockReaderThroughput)
     ->ArgNames({"MB", "chunk"})

@@ -18,13 +18,20 @@ TEST(NativePorts, MessagesSentBeforeTheHandlerWaitAndArriveInOrder)
     testing_support::deliverQueued();
 
     std::vector<int> received;
-    port.listen([&](const PortMessage& message) {
-        EXPECT_EQ(QThread::currentThread(), qApp->thread());
-        received.push_back(std::any_cast<int>(message));
-    });
+    std::vector<size_t> drains; // how many had been handled each time the port ran dry
+    port.listen(
+        [&](const PortMessage& message) {
+            EXPECT_EQ(QThread::currentThread(), qApp->thread());
+            received.push_back(std::any_cast<int>(message));
+        },
+        [&] { drains.push_back(received.size()); });
     port.sendPort().send(3);
     ASSERT_TRUE(testing_support::waitUntil([&] { return received.size() == 4; }));
     EXPECT_EQ(received, (std::vector<int>{0, 1, 2, 3}));
+    port.sendPort().send(4);
+    port.sendPort().send(5);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return drains.size() == 2; }));
+    EXPECT_EQ(drains, (std::vector<size_t>{4, 6}));
 }
 
 TEST(NativePorts, TextsPostedFromNativeThreadsKeepEachThreadsOrder)

@@ -116,36 +116,67 @@ TEST(EventTable, DataThatCannotBeDecodedAsTheTableSaysFails)
     }
 }
 
-// The worker's half: answers stay on the worker, the rest goes to the UI port in order.
+// The worker's half: answers stay on the worker; the rest goes to the UI port in order, the events
+// gathered so far in one message ahead of any answer, so that no answer overtakes them.
 TEST(ListenToClass, ForwardsDecodedEventsDropsTheRestAndAnswersWaitingRequests)
 {
     ReceivePort ui, reply;
+    std::vector<int> batchSizes;
     std::vector<PortModel> forwarded;
+    std::vector<std::string> heard; // on the UI thread, across both ports
+    ui.listen([&](const PortMessage& message) {
+        const auto& events = std::any_cast<const EventList&>(message);
+        batchSizes.push_back(int(events.size()));
+        for (const PortModel& event : events) {
+            forwarded.push_back(event);
+            heard.push_back(event.method);
+        }
+    });
     std::vector<PortResult> answers;
-    ui.listen([&](const PortMessage& message) { forwarded.push_back(std::any_cast<PortModel>(message)); });
-    reply.listen([&](const PortMessage& message) { answers.push_back(std::any_cast<PortResult>(message)); });
+    reply.listen([&](const PortMessage& message) {
+        answers.push_back(std::any_cast<PortResult>(message));
+        heard.push_back("answer");
+    });
     SendPortMap waiting{{"op-1", reply.sendPort()}};
+    EventBatch events(ui.sendPort());
 
-    listenToClass(event("OnConversationUserInputStatusChanged", "{}"), ui.sendPort(), waiting);
-    listenToClass(event("OnRecvNewMessage", "not json"), ui.sendPort(), waiting);
-    listenToClass(event("OnFriendInfoChanged", R"({"userID":"zoe","remark":"佐"})"), ui.sendPort(), waiting);
-    listenToClass(event("OnProgress", "42", 3), ui.sendPort(), waiting);
+    listenToClass(event("OnConversationUserInputStatusChanged", "{}"), events, waiting);
+    listenToClass(event("OnRecvNewMessage", "not json"), events, waiting);
+    listenToClass(event("OnFriendInfoChanged", R"({"userID":"zoe","remark":"佐"})"), events, waiting);
+    listenToClass(event("OnProgress", "42", 3), events, waiting);
     auto success = event("OnSuccess", "done");
     success.operationID = "op-1";
-    listenToClass(success, ui.sendPort(), waiting);
-    listenToClass(success, ui.sendPort(), waiting); // its entry is gone: nothing more
+    listenToClass(success, events, waiting);
+    listenToClass(success, events, waiting); // its entry is gone: nothing more
+    listenToClass(event("OnConnecting", {}), events, waiting);
+    events.flush();
 
-    ASSERT_TRUE(testing_support::waitUntil([&] { return forwarded.size() == 2 && answers.size() == 1; }));
-    EXPECT_EQ(forwarded[0].method, "OnFriendInfoChanged");
+    ASSERT_TRUE(testing_support::waitUntil([&] { return forwarded.size() == 3 && answers.size() == 1; }));
+    EXPECT_EQ(batchSizes, (std::vector<int>{2, 1}));
+    EXPECT_EQ(heard, (std::vector<std::string>{"OnFriendInfoChanged", "OnProgress", "answer", "OnConnecting"}));
     EXPECT_TRUE(forwarded[0].data.is_null());
     const auto* info = std::any_cast<FriendInfo>(&forwarded[0].record);
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->remark, "佐");
-    EXPECT_EQ(forwarded[1].method, "OnProgress");
     EXPECT_EQ(forwarded[1].data, "42");
     EXPECT_EQ(forwarded[1].errCode, 3);
     EXPECT_EQ(answers[0].data, ordered_json("done"));
     EXPECT_TRUE(waiting.empty());
+}
+
+// A worker that never catches up still hands its events over in bounded batches.
+TEST(ListenToClass, AFullBatchGoesToTheUiThreadWithoutWaiting)
+{
+    ReceivePort ui;
+    std::vector<size_t> batchSizes;
+    ui.listen(
+        [&](const PortMessage& message) { batchSizes.push_back(std::any_cast<const EventList&>(message).size()); });
+    EventBatch events(ui.sendPort());
+    SendPortMap waiting;
+    for (size_t i = 0; i < EventBatch::kMaxEvents + 1; ++i)
+        listenToClass(event("OnConnecting", {}), events, waiting);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !batchSizes.empty(); }));
+    EXPECT_EQ(batchSizes, std::vector<size_t>{EventBatch::kMaxEvents});
 }
 
 } // namespace

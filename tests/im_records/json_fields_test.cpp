@@ -214,6 +214,29 @@ TEST(OutsideJson, NestingIsAcceptedUpToTheLimitAndRefusedBeyondWithoutRecursing)
     EXPECT_EQ(tryParseOutsideJson(R"({"a":[1,{"b":null}]})")->dump(), R"({"a":[1,{"b":null}]})");
 }
 
+// The depth is counted before parsing: brackets inside texts do not count, whatever the escapes
+// before their closing quote, and a quote inside a text does not end it.
+TEST(OutsideJson, BracketsInsideTextsDoNotCountTowardsTheDepth)
+{
+    const std::string deep = nested(kMaxJsonDepth + 1);
+    const std::string allowed = nested(kMaxJsonDepth - 1);
+    const struct {
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"[\"" + deep + "\"]", true},
+        {"[\"\\\"" + deep + "\"]", true}, // an escaped quote keeps the text open
+        {"[\"\\\\\"," + deep + "]", false}, // an escaped backslash does not: the brackets count
+        {"[\"[[\\\\\"," + allowed + "]", true},
+        {"[\"\\\\\\\"" + deep + "\"]", true}, // three backslashes escape the quote again
+        {"{\"k\\\"}\":" + allowed + "}", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 12));
+        EXPECT_EQ(tryParseOutsideJson(c.text).has_value(), c.accepted);
+    }
+}
+
 // Found by the stream fuzz target: the parser reports a number beyond a double's range as
 // out_of_range, which escaped the "not JSON" handling and ended the client from a stream line.
 TEST(OutsideJson, NumberBeyondTheRangeOfADoubleIsRefusedLikeOtherBadInput)

@@ -1,5 +1,6 @@
 // The client against a hostile server: answers and frames built to crash it, exhaust its memory
 // or fill its log. It must keep running, show the usual Chinese error and keep its log small.
+#include "endless_stream_server.h"
 #include "network_fixture.h"
 
 #include "common/config/network_limits.h"
@@ -27,6 +28,33 @@ namespace {
 using devserver::Reply;
 using testing_support::await;
 using testing_support::waitUntil;
+
+// The process's resident memory in bytes ("VmRSS") or its peak ("VmHWM"), from /proc.
+qint64 residentField(const QByteArray& field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
+    }
+    return 0;
+}
+
+qint64 peakResident()
+{
+    return residentField("VmHWM");
+}
+
+// Starts the peak afresh at the present resident memory, which it returns.
+qint64 resetPeakResident()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+    return residentField("VmRSS");
+}
 
 QByteArray nestedArrays(int depth)
 {
@@ -118,6 +146,37 @@ TEST_F(HostileServerTest, HugeAnswersAreCutOffAsTooLargeWhetherAnnouncedOrNot)
     EXPECT_LT(log.size(), 30'000);
     EXPECT_TRUE(log.contains("Authorization: ***"));
     EXPECT_FALSE(log.contains("tok-123"));
+}
+
+// The cap holds while the UI thread reads nothing: the answer is counted and cut as it arrives, so
+// neither the connection nor the client's memory takes more than about the cap.
+TEST_F(HostileServerTest, AnEndlessStreamIsCutAtTheCapWhileTheUiThreadIsBusy)
+{
+    constexpr qint64 kLimit = 256 << 20; // what the server sends at most, "endless" to the cap
+    EndlessStreamServer endless(kLimit);
+    ServerAddress::set(*ServerAddress::parse(endless.baseUrl().toString()));
+    signIn();
+    QObject owner;
+    StreamReply* reply = Request::instance().postStream(
+        QStringLiteral("/app/chat/stream"), {}, Json{{"question", "你好"}}, StreamFormat::Blocks, &owner);
+    qint64 eventBytes = 0;
+    QString failure;
+    QObject::connect(reply, &StreamReply::eventReceived, &owner,
+        [&](const StreamEvent& event) { eventBytes += qint64(event.dump().size()); });
+    QObject::connect(reply, &StreamReply::failed, &owner,
+        [&](const ErrorEntity& error) { failure = error.message().value_or(QString()); });
+
+    const qint64 before = resetPeakResident();
+    // The UI thread blocked: no event of it runs until the client has closed the connection.
+    EXPECT_TRUE(endless.waitUntilClosed(10s));
+    EXPECT_LT(endless.sent(), kLimit);
+    EXPECT_LT(peakResident() - before, 64 << 20);
+
+    ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }));
+    EXPECT_EQ(failure, QStringLiteral("返回数据过大"));
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("返回数据过大"));
+    EXPECT_LE(eventBytes, NetworkLimits::current().answerBytes);
+    EXPECT_TRUE(reply->isDone());
 }
 
 TEST_F(HostileServerTest, AHugeSocketMessageClosesTheChannelWhichReconnects)

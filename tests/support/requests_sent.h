@@ -7,16 +7,11 @@
 
 #include "await.h"
 
-#include <QNetworkReply>
-
 namespace testing_support {
 
 inline int requestsOnTheirWay()
 {
-    int open = 0;
-    for (const QNetworkReply* reply : Request::instance().network().findChildren<QNetworkReply*>())
-        open += reply->isRunning() ? 1 : 0;
-    return open;
+    return Request::instance().requestsRunning();
 }
 
 // Waits until every request the client sent has its answer and what the answers queued has run;

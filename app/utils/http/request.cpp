@@ -10,6 +10,7 @@
 #include "utils/json_fields.h"
 #include "utils/json_qt.h"
 #include "utils/log/logger.h"
+#include "utils/stream/stream_fetch.h"
 #include "utils/stream/stream_reply.h"
 #include "widgets/loading_view.h"
 
@@ -200,6 +201,14 @@ QCoro::Task<Response> Request::send(QByteArray verb, QString path, nlohmann::ord
     co_return response;
 }
 
+int Request::requestsRunning() const
+{
+    int running = StreamReply::running();
+    for (const QNetworkReply* reply : m_network.findChildren<QNetworkReply*>())
+        running += reply->isRunning() ? 1 : 0;
+    return running;
+}
+
 ErrorEntity Request::handleError(const RequestFailure& failure, const QByteArray& sentAuthorization)
 {
     logger::debug(QStringLiteral("onError: ") + failure.toString());
@@ -222,7 +231,10 @@ StreamReply* Request::postStream(const QString& path, RequestOptions options, co
 {
     const Prepared prepared = prepare(path, data, nlohmann::ordered_json::object(), options.headers, HeaderRule::Merge);
     logger::debug(request_log::request({prepared.request.url(), prepared.headers, prepared.body, {}}));
-    QNetworkReply* reply = m_network.post(prepared.request, prepared.body);
-    reply_size_limit::watch(*reply, NetworkLimits::current().answerBytes);
-    return new StreamReply(reply, format, path, owner);
+    if (!m_streams)
+        m_streams = std::make_unique<StreamNetwork>();
+    auto* fetch = new StreamFetch(prepared.request, prepared.body, NetworkLimits::current().answerBytes);
+    auto* reply = new StreamReply(fetch, prepared.request.rawHeader("Authorization"), format, path, owner);
+    m_streams->start(fetch); // once the reply listens
+    return reply;
 }

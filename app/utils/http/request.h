@@ -8,6 +8,7 @@
 #include "utils/http/request_failure.h"
 #include "utils/http/request_options.h"
 #include "utils/stream/stream_event_readers.h"
+#include "utils/stream/stream_network.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>
@@ -43,6 +44,8 @@ public:
     static RequestFailure tooLarge();
 
     QNetworkAccessManager& network() { return m_network; }
+    // Requests and streamed answers sent and not yet over.
+    int requestsRunning() const;
 
 private:
     Request();
@@ -69,4 +72,5 @@ private:
 
     friend class StreamReply;
     QNetworkAccessManager m_network;
+    std::unique_ptr<StreamNetwork> m_streams; // made with the first streamed answer
 };

@@ -1,37 +1,57 @@
 #include "utils/stream/stream_reply.h"
 
 #include "common/config/network_limits.h"
-#include "utils/http/reply_size_limit.h"
 #include "utils/http/request.h"
 #include "utils/log/logger.h"
+#include "utils/stream/stream_fetch.h"
 
-#include <QNetworkReply>
+namespace {
 
-StreamReply::StreamReply(QNetworkReply* reply, StreamFormat format, QString path, QObject* parent)
+int s_running = 0;
+
+bool passes(std::optional<int> status)
+{
+    return status && *status >= 200 && *status <= 299;
+}
+
+} // namespace
+
+StreamReply::StreamReply(
+    StreamFetch* fetch, QByteArray authorization, StreamFormat format, QString path, QObject* parent)
     : QObject(parent)
-    , m_reply(reply)
+    , m_fetch(fetch)
+    , m_authorization(std::move(authorization))
     , m_path(std::move(path))
     , m_reader(StreamEventReader::create(format))
-    , m_cap(NetworkLimits::current().answerBytes)
 {
+    ++s_running;
     // A server that stops sending without closing would keep the answer waiting for ever.
     m_silence.setSingleShot(true);
     m_silence.setInterval(NetworkLimits::current().streamSilence);
     connect(&m_silence, &QTimer::timeout, this, &StreamReply::onSilence);
     m_silence.start();
-    // The reply stays its client's: a client torn down first takes it along (m_reply turns null),
-    // a holder going first aborts and deletes it (release).
-    connect(reply, &QNetworkReply::readyRead, this, &StreamReply::onReadyRead);
-    connect(reply, &QNetworkReply::finished, this, &StreamReply::onFinished);
+    connect(fetch, &StreamFetch::arrived, this, &StreamReply::onArrived, Qt::QueuedConnection);
 }
 
 StreamReply::~StreamReply()
 {
-    release();
+    end();
+}
+
+int StreamReply::running()
+{
+    return s_running;
 }
 
 void StreamReply::abort()
 {
+    end();
+}
+
+void StreamReply::end()
+{
+    if (!m_done)
+        --s_running;
     m_done = true;
     release();
 }
@@ -39,37 +59,24 @@ void StreamReply::abort()
 void StreamReply::release()
 {
     m_silence.stop();
-    if (!m_reply)
+    if (!m_fetch)
         return;
-    m_reply->disconnect(this);
-    m_reply->abort();
-    m_reply->deleteLater();
-    m_reply = nullptr;
+    disconnect(m_fetch, nullptr, this, nullptr);
+    QMetaObject::invokeMethod(m_fetch, &StreamFetch::stop, Qt::QueuedConnection);
+    m_fetch = nullptr;
 }
 
-bool StreamReply::open()
+bool StreamReply::open(int status)
 {
-    if (m_open)
-        return true;
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid() || status.toInt() < 200 || status.toInt() > 299)
-        return false;
     m_open = true;
-    logger::debug(QStringLiteral("stream answer %1: code = %2").arg(m_path).arg(status.toInt()));
+    logger::debug(QStringLiteral("stream answer %1: code = %2").arg(m_path).arg(status));
     QPointer<StreamReply> self(this);
     emit opened();
     return self && !m_done;
 }
 
-bool StreamReply::readBody()
+bool StreamReply::readBody(const QByteArray& chunk)
 {
-    const QByteArray chunk = m_reply->readAll();
-    m_received += chunk.size();
-    if (m_received > m_cap) {
-        logger::debug(QStringLiteral("Stream error: 返回数据过大: ") + m_path);
-        fail(Request::instance().handleError(Request::tooLarge(), m_reply->request().rawHeader("Authorization")));
-        return false;
-    }
     QPointer<StreamReply> self(this);
     if (!m_reader) { // raw: the holder decodes
         if (!chunk.isEmpty())
@@ -93,54 +100,48 @@ bool StreamReply::readBody()
 
 void StreamReply::onSilence()
 {
-    if (m_done || !m_reply)
+    if (m_done || !m_fetch)
         return;
     logger::debug(QStringLiteral("Stream error: no data for %1 ms: ").arg(m_silence.interval()) + m_path);
     const RequestFailure failure{RequestFailure::Kind::ConnectionTimeout, std::nullopt, QStringLiteral("silent")};
     // Before the answer opened, the client reports it as any failed request; after, only the holder.
-    fail(m_open ? Request::createErrorEntity(failure)
-                : Request::instance().handleError(failure, m_reply->request().rawHeader("Authorization")));
+    fail(m_open ? Request::createErrorEntity(failure) : Request::instance().handleError(failure, m_authorization));
 }
 
-void StreamReply::onReadyRead()
+void StreamReply::onArrived()
 {
-    if (m_done)
+    if (m_done || !m_fetch)
         return;
     m_silence.start();
-    QPointer<StreamReply> self(this);
-    if (!open()) {
-        // A failed status: its body is drained unread, so that the reply can end.
-        if (self && !m_done && m_reply)
-            m_reply->readAll();
-        return;
-    }
-    readBody();
-}
-
-void StreamReply::onFinished()
-{
-    if (m_done)
-        return;
-    if (reply_size_limit::exceeded(*m_reply)) {
+    StreamFetch::Arrived arrived = m_fetch->take();
+    if (arrived.tooLarge) {
         logger::debug(QStringLiteral("Stream error: 返回数据过大: ") + m_path);
-        fail(Request::instance().handleError(Request::tooLarge(), m_reply->request().rawHeader("Authorization")));
+        fail(Request::instance().handleError(Request::tooLarge(), m_authorization));
         return;
     }
-    const auto failure = RequestFailure::fromReply(*m_reply);
-    if (!m_open) {
-        if (failure) {
-            // A failed request is reported once, by the client, before the holder hears of it.
-            const ErrorEntity error
-                = Request::instance().handleError(*failure, m_reply->request().rawHeader("Authorization"));
-            logger::debug(QStringLiteral("Stream error: ") + failure->toString());
-            fail(error);
+    const bool bodyStarted = !arrived.bytes.isEmpty();
+    if (!m_open && (bodyStarted || arrived.ended)) {
+        // It opens with the first byte of a passing answer, or at its end when nothing failed.
+        if (!passes(arrived.status) || (!bodyStarted && arrived.failure)) {
+            // The body of a failed status is dropped unread. A failed request is reported once,
+            // by the client, before the holder hears of it.
+            if (arrived.ended) {
+                const RequestFailure failure = arrived.failure.value_or(RequestFailure{});
+                logger::debug(QStringLiteral("Stream error: ") + failure.toString());
+                fail(Request::instance().handleError(failure, m_authorization));
+            }
             return;
         }
-        if (!open())
+        if (!open(*arrived.status))
             return;
     }
-    if (!readBody())
+    if (!m_open || !readBody(arrived.bytes) || !arrived.ended)
         return;
+    onEnded(arrived.failure);
+}
+
+void StreamReply::onEnded(const std::optional<RequestFailure>& failure)
+{
     if (failure) {
         logger::debug(QStringLiteral("Stream error: ") + failure->toString());
         fail(Request::createErrorEntity(*failure));
@@ -158,14 +159,12 @@ void StreamReply::onFinished()
         });
     if (!self || m_done)
         return;
-    m_done = true;
-    release();
+    end();
     emit finished();
 }
 
 void StreamReply::fail(const ErrorEntity& error)
 {
-    m_done = true;
-    release();
+    end();
     emit failed(error);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "utils/http/error_entity.h"
+#include "utils/http/request_failure.h"
 #include "utils/stream/stream_event_readers.h"
 #include "utils/stream/utf8_stream_decoder.h"
 
@@ -11,8 +12,9 @@
 #include <QPointer>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
-class QNetworkReply;
+class StreamFetch;
 
 class StreamReply : public QObject {
     Q_OBJECT
@@ -22,6 +24,10 @@ public:
     // Stops reading and closes the connection; no signal follows.
     void abort();
     bool isDone() const { return m_done; }
+
+    // Streamed answers made and not yet over (finished, failed or aborted), for tests that wait
+    // until every request has its answer.
+    static int running();
 
 signals:
     void opened();
@@ -35,25 +41,27 @@ signals:
 
 private:
     friend class Request;
-    StreamReply(QNetworkReply* reply, StreamFormat format, QString path, QObject* parent);
+    StreamReply(StreamFetch* fetch, QByteArray authorization, StreamFormat format, QString path, QObject* parent);
 
-    void onReadyRead();
-    void onFinished();
+    // Takes what the stream thread has read: the head, body bytes, the end.
+    void onArrived();
+    // What follows the end of the answer: the last events and `finished`, or `failed`.
+    void onEnded(const std::optional<RequestFailure>& failure);
     void onSilence();
-    // Emits `opened` once the status has passed the check; false when it has not (yet).
-    bool open();
-    // Decodes and cuts what has arrived; false once the body turned out malformed.
-    bool readBody();
+    // Emits `opened` for a passing `status`; false when the holder aborted meanwhile.
+    bool open(int status);
+    // Decodes and cuts `chunk`; false once the body turned out malformed.
+    bool readBody(const QByteArray& chunk);
     void fail(const ErrorEntity& error);
+    void end();
     void release();
 
-    QPointer<QNetworkReply> m_reply;
+    QPointer<StreamFetch> m_fetch; // on the stream thread; null after release or the client's end
+    const QByteArray m_authorization; // the request's Authorization value
     const QString m_path;
     Utf8StreamDecoder m_decoder;
     std::unique_ptr<StreamEventReader> m_reader;
-    const qint64 m_cap; // NetworkLimits::answerBytes when the request went out
-    QTimer m_silence; // restarted by every byte; NetworkLimits::streamSilence
-    qint64 m_received = 0; // body bytes read so far
+    QTimer m_silence; // restarted by every arrival; NetworkLimits::streamSilence
     bool m_open = false;
     bool m_done = false;
 };

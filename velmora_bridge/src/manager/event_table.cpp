@@ -20,11 +20,11 @@ struct EventRow {
     Deliver deliver; // none: no listener hears the event
 };
 
-std::string dataText(const Json& data)
+const std::string& dataText(const Json& data)
 {
     if (!data.is_string())
         throw JsonReadError::wrongType("", "JSON 文本", data);
-    return data.get<std::string>();
+    return data.get_ref<const std::string&>();
 }
 
 template <typename Record> std::any one(const Json& data)

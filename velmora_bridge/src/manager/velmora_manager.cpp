@@ -47,6 +47,9 @@ void handleWorkerMessage(const PortMessage& message)
             LoggerUtil::print("IM 工作线程的端口只能设置一次");
         else
             s.sendPort = *port;
+    } else if (const auto* events = std::any_cast<EventList>(&message)) {
+        for (const PortModel& event : *events)
+            listenEvent(event);
     } else if (const auto* model = std::any_cast<PortModel>(&message)) {
         if (model->method != "initSDK")
             listenEvent(*model);

@@ -14,6 +14,7 @@ struct PortState {
     std::mutex mutex; // guards everything below
     std::deque<PortMessage> queue;
     std::function<void(const PortMessage&)> handler;
+    std::function<void()> drained;
     QObject* context = nullptr; // lives on the owning thread; deliveries are queued to it
     bool closed = false;
     bool scheduled = false;
@@ -60,9 +61,13 @@ void deliver(const std::shared_ptr<PortState>& state)
         PortMessage message;
         std::function<void(const PortMessage&)> handler;
         {
-            std::lock_guard lock(state->mutex);
+            std::unique_lock lock(state->mutex);
             if (state->closed || !state->handler || state->queue.empty()) {
                 state->delivering = false;
+                const std::function<void()> drained = state->closed ? nullptr : state->drained;
+                lock.unlock();
+                if (drained)
+                    drained();
                 return;
             }
             message = std::move(state->queue.front());
@@ -130,10 +135,11 @@ int64_t ReceivePort::nativePort() const
     return state_->id;
 }
 
-void ReceivePort::listen(std::function<void(const PortMessage&)> handler)
+void ReceivePort::listen(std::function<void(const PortMessage&)> handler, std::function<void()> drained)
 {
     std::lock_guard lock(state_->mutex);
     state_->handler = std::move(handler);
+    state_->drained = std::move(drained);
     scheduleLocked(state_);
 }
 
@@ -147,6 +153,7 @@ void ReceivePort::close()
     state_->closed = true;
     state_->queue.clear();
     state_->handler = nullptr;
+    state_->drained = nullptr;
 }
 
 void* runtimeApiTable()

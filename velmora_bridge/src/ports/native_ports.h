@@ -37,8 +37,9 @@ public:
 
     SendPort sendPort() const;
     int64_t nativePort() const;
-    // Messages that arrived before the handler wait and are handled in order.
-    void listen(std::function<void(const PortMessage&)> handler);
+    // Messages that arrived before the handler wait and are handled in order. `drained`, when
+    // given, runs each time the messages that had arrived have all been handled.
+    void listen(std::function<void(const PortMessage&)> handler, std::function<void()> drained = {});
     // A closed port receives nothing more; waiting messages are dropped.
     void close();
 

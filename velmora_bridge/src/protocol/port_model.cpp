@@ -34,7 +34,7 @@ ordered_json PortModel::toJson() const
         {"callMethodName", orNull(callMethodName)}};
 }
 
-PortModel PortModel::fromJson(const ordered_json& object)
+PortModel PortModel::fromJson(ordered_json object)
 {
     if (!object.is_object())
         throw std::runtime_error("回调消息应为 JSON 对象");
@@ -43,7 +43,8 @@ PortModel PortModel::fromJson(const ordered_json& object)
         throw std::runtime_error("回调消息的 \"method\" 应为文本");
     PortModel model;
     model.method = method->get<std::string>();
-    model.data = object.value("data", ordered_json());
+    if (const auto data = object.find("data"); data != object.end())
+        model.data = std::move(*data);
     if (const auto code = object.find("errCode"); code != object.end() && !code->is_null()) {
         if (!code->is_number_integer())
             throw std::runtime_error("回调消息的 \"errCode\" 应为整数");

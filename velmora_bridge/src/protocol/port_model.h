@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct PortModel {
     std::string method;
@@ -29,11 +30,14 @@ struct PortModel {
     // "method", "data", "errCode", "operationID", "callMethodName", in this order.
     nlohmann::ordered_json toJson() const;
     // "method" must be a text, "errCode" an integer or absent, the two ids texts or absent.
-    static PortModel fromJson(const nlohmann::ordered_json& object);
+    static PortModel fromJson(nlohmann::ordered_json object);
     // A callback as the bridge posts it: its JSON text, read as outside JSON (depth and number
     // limits) and then with fromJson; JsonReadError, a parse error or runtime_error otherwise.
     static PortModel fromText(std::string_view text);
 };
+
+// Events the worker posts to the UI thread together, in the order they arrived.
+using EventList = std::vector<PortModel>;
 
 // Raised by a manager operation whose answer is a failure.
 class VelmoraError : public std::exception {

@@ -14,6 +14,7 @@ class WorkerSession {
 public:
     explicit WorkerSession(WorkerTaskData task)
         : task_(std::move(task))
+        , events_(task_.sendPort)
     {
     }
 
@@ -27,7 +28,7 @@ public:
             bridge_ = std::make_unique<VelmoraBridgeFfiBindings>(task_.libraryFolder);
             bridge_->registerCallback(core_->moduleHandle(), port_.nativePort());
             task_.sendPort.send(PortModel{"initSDK", started, {}, {}, {}, {}});
-            port_.listen([this](const PortMessage& message) { handle(message); });
+            port_.listen([this](const PortMessage& message) { handle(message); }, [this] { events_.flush(); });
         } catch (const std::exception& error) {
             LoggerUtil::print(error.what());
             // Requests fail at once instead of waiting in a port nobody serves.
@@ -48,7 +49,7 @@ private:
     void handleCallback(const std::string& text)
     {
         try {
-            listenToClass(PortModel::fromText(text), task_.sendPort, waiting_);
+            listenToClass(PortModel::fromText(text), events_, waiting_);
         } catch (const std::exception& error) {
             LoggerUtil::print(std::string("IM 回调无法处理: ") + error.what());
         }
@@ -56,6 +57,7 @@ private:
 
     void handleRequest(const PortModel& request)
     {
+        events_.flush(); // what the UI thread heard before it asked
         try {
             methodIm(request, *core_, waiting_);
         } catch (const std::exception& error) {
@@ -69,6 +71,7 @@ private:
     std::unique_ptr<VelmoraSdkFfiBindings> core_;
     std::unique_ptr<VelmoraBridgeFfiBindings> bridge_;
     SendPortMap waiting_;
+    EventBatch events_;
 };
 
 ImWorker::ImWorker(WorkerTaskData task)

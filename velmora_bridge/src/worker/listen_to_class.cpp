@@ -17,7 +17,7 @@ void answer(const PortModel& model, SendPortMap& waiting, const PortResult& resu
 }
 
 // The event goes on with its data decoded; one that cannot be decoded ends here.
-void forward(PortModel event, const SendPort& uiPort)
+void forward(PortModel event, EventBatch& events)
 {
     try {
         decodeEvent(event);
@@ -25,7 +25,7 @@ void forward(PortModel event, const SendPort& uiPort)
         LoggerUtil::print("IM 事件 " + event.method + " 的数据无法解码，已丢弃: " + error.what());
         return;
     }
-    uiPort.send(std::move(event));
+    events.add(std::move(event));
 }
 
 } // namespace
@@ -43,12 +43,15 @@ void answerError(const PortModel& model, SendPortMap& waiting)
     answer(model, waiting, PortResult::failure(error, model.errCode, model.callMethodName));
 }
 
-void listenToClass(const PortModel& event, const SendPort& uiPort, SendPortMap& waiting)
+void listenToClass(PortModel event, EventBatch& events, SendPortMap& waiting)
 {
+    const bool answer = event.method == "OnError" || event.method == "OnSuccess";
+    if (answer)
+        events.flush();
     if (event.method == "OnError")
         answerError(event, waiting);
     else if (event.method == "OnSuccess")
         answerSuccess(event, waiting);
     else if (event.method != "OnConversationUserInputStatusChanged")
-        forward(event, uiPort);
+        forward(std::move(event), events);
 }
