@@ -218,8 +218,9 @@ TEST_F(ImSession, OwnProfileAndUploads)
 {
     RecordingListener listener;
     EXPECT_EQ(await(manager().userManager.setSelfInfo("新名")), "");
+    // The profile the merge-forward title names follows the event (in the same batch or after it).
     ASSERT_TRUE(waitUntil([&] { return listener.lines.contains("self 新名"); }));
-    EXPECT_EQ(manager().userInfo().nickname, "新名"); // what the merge-forward title names
+    EXPECT_TRUE(waitUntil([&] { return manager().userInfo().nickname == "新名"; }));
     const UserInfo self = await(manager().userManager.getSelfUserInfo());
     EXPECT_EQ(self.nickname, "新名");
     EXPECT_EQ(await(manager().userManager.getUsersInfo({"me", "nobody-x"})).size(), 1);
