@@ -32,14 +32,14 @@ protected:
     void SetUp() override
     {
         PagesTest::SetUp();
-        WebsocketClient::resetForTests(fastSocketTiming()); // on this test's server
+        WebsocketClient::resetForTests(quietSocketTiming()); // on this test's server, with the usual heartbeat
         setEmbeddedWebViewFactory([](QWidget*) { return nullptr; });
     }
     void TearDown() override
     {
         setEmbeddedWebViewFactory({});
         PagesTest::TearDown();
-        WebsocketClient::resetForTests(fastSocketTiming());
+        WebsocketClient::resetForTests(quietSocketTiming());
     }
 
     SessionListPage* openList()

@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         PagesTest::SetUp();
-        WebsocketClient::resetForTests(fastSocketTiming()); // on this test's server
+        WebsocketClient::resetForTests(quietSocketTiming()); // on this test's server, with the usual heartbeat
         setEmbeddedWebViewFactory([](QWidget*) { return nullptr; });
         const SessionListModel sessions = await(ProjectMaterialAPI::getSessionList({{"project_id", "3106"}}));
         ASSERT_EQ(sessions.data.size(), 2);
@@ -45,7 +45,7 @@ protected:
     {
         setEmbeddedWebViewFactory({});
         PagesTest::TearDown();
-        WebsocketClient::resetForTests(fastSocketTiming());
+        WebsocketClient::resetForTests(quietSocketTiming());
     }
 
     ProjectManagerPage* openWorkspace(const QString& type = {})
