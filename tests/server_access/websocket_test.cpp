@@ -90,6 +90,26 @@ TEST_F(WebsocketTest, PingsKeepTheConnectionAndSilenceResetsIt)
     ASSERT_TRUE(waitUntil([&] { return heard == 1; }));
 }
 
+TEST_F(WebsocketTest, ALargeMessageArrivesWholeWhereverItsFramesSplitACharacter)
+{
+    // The server sends a message larger than its frames in several frames; at two of these three
+    // shifts a frame boundary falls inside a character.
+    WebsocketClient::resetForTests(quietSocketTiming());
+    WebsocketClient& client = WebsocketClient::instance();
+    ASSERT_TRUE(waitUntil([&] { return client.isOpen(); }));
+    QObject owner;
+    QStringList heard;
+    client.onAny(
+        &owner, [&](const QString&, const Json& data) { heard << QString::fromStdString(data.get<std::string>()); });
+    for (int shift = 0; shift < 3; ++shift) {
+        const QString text = QString(shift, u'a') + QString(300 << 10, u'中');
+        hub().send(QStringLiteral("answer"), text.toStdString());
+        ASSERT_TRUE(waitUntil([&] { return heard.size() == shift + 1; })) << shift;
+        EXPECT_EQ(heard.back(), text) << shift;
+    }
+    EXPECT_EQ(hub().connectionCount(), 1);
+}
+
 TEST_F(WebsocketTest, AnyFrameFromTheServerCountsAsTheAnswerToAPing)
 {
     hub().setAnswerPings(false);

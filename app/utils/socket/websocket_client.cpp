@@ -6,11 +6,11 @@
 #include "utils/json_fields.h"
 #include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
+#include "utils/socket/websocket_channel.h"
 
 #include <QCoroTimer>
 #include <QDateTime>
 #include <QDebug>
-#include <QWebSocket>
 #include <memory>
 
 namespace {
@@ -94,15 +94,13 @@ void WebsocketClient::connect()
     url.setQuery(QStringLiteral("t=%1").arg(QDateTime::currentMSecsSinceEpoch()));
 
     dropChannel();
-    auto* channel = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, &m_context);
+    auto* channel = new WebSocketChannel(&m_context);
     // A larger message closes the channel (then it reconnects) before it fills the memory.
-    const qint64 maxMessage = NetworkLimits::current().socketMessageBytes;
-    channel->setMaxAllowedIncomingMessageSize(quint64(maxMessage));
-    channel->setMaxAllowedIncomingFrameSize(quint64(maxMessage));
+    channel->setMaxMessageBytes(NetworkLimits::current().socketMessageBytes);
     m_channel = channel;
     m_handshakeDone = false;
     // The hook's frames (the login) go first, then the frames queued meanwhile, each once.
-    QObject::connect(channel, &QWebSocket::connected, &m_context, [this, channel] {
+    QObject::connect(channel, &WebSocketChannel::connected, &m_context, [this, channel] {
         m_handshakeDone = true;
         m_attempts = 0;
         m_downAnnounced = false;
@@ -114,11 +112,12 @@ void WebsocketClient::connect()
         for (const QString& frame : queued)
             m_channel->sendTextMessage(frame);
     });
-    QObject::connect(
-        channel, &QWebSocket::textMessageReceived, &m_context, [this](const QString& text) { handleMessage(text); });
-    QObject::connect(channel, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), &m_context,
-        [this, channel] { handleChannelError(channel->errorString()); });
-    QObject::connect(channel, &QWebSocket::disconnected, &m_context, [this] {
+    QObject::connect(channel, &WebSocketChannel::textMessageReceived, &m_context,
+        [this](const QString& text) { handleMessage(text); });
+    QObject::connect(channel, &WebSocketChannel::errorOccurred, &m_context,
+        [this](const QString& description) { handleChannelError(description); });
+    QObject::connect(channel, &WebSocketChannel::disconnected, &m_context, [this, channel] {
+        logger::debug(QStringLiteral("WebSocket closed: %1 %2").arg(channel->closeCode()).arg(channel->closeReason()));
         detachChannel();
         handleDisconnection();
     });

@@ -15,7 +15,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-class QWebSocket;
+class WebSocketChannel;
 
 // The WebSocket client's intervals; tests shorten them.
 struct WebsocketTiming {
@@ -99,7 +99,7 @@ private:
     const Timing m_timing;
     QObject m_context; // receiver of the channel's and timers' signals
     QUrl m_address;
-    QWebSocket* m_channel = nullptr;
+    WebSocketChannel* m_channel = nullptr;
     bool m_isConnected = false;
     bool m_handshakeDone = false;
     QStringList m_queued; // frames sent before the handshake ended
