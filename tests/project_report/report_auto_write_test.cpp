@@ -84,6 +84,10 @@ TEST_F(ReportAutoWrite, SendsTheCheckedChaptersInPreOrderAndFollowsTheProgress)
 
 TEST_F(ReportAutoWrite, StoppingWaitsForTheEndAndErrorsReturnToIdle)
 {
+    // The writing runs until the test ends it: the stand-in's own writing ends on a timer, which a
+    // slow run could let pass before the stop arrives.
+    server.answer("POST", QString::fromLatin1(kAutoWritePath), Reply::envelope(std::nullopt));
+    server.answer("POST", QStringLiteral("/im-p/api/v1/project/report/auto_write_stop"), Reply::envelope(std::nullopt));
     openPage();
     check("1.1 项目背景");
     testing_support::await(logic->autoWrite());
