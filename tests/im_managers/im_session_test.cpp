@@ -24,8 +24,13 @@ IMManager& manager()
 
 class ImSession : public ::testing::Test {
 protected:
-    void SetUp() override { im_fixture::resetCore(); }
-    void TearDown() override { signIn("me"); }
+    // Every test starts from a clean core with "me" signed in through the manager (whatever ran
+    // before: the core's own sign-in leaves the manager without a profile).
+    void SetUp() override
+    {
+        im_fixture::resetCore();
+        signIn("me");
+    }
 
     static UserInfo signIn(const QString& userID) { return await(manager().login(userID, "t-" + userID)); }
 
