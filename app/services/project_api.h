@@ -8,7 +8,7 @@
 #include "model/project/project_info_modal.h"
 #include "model/project/project_kg_model.h"
 #include "model/project/project_modal.h"
-#include "pages/project_info/project_manager/models/session_item_model.h"
+#include "model/project/session_item_model.h"
 
 #include <QCoroTask>
 #include <QList>

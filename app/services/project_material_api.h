@@ -3,10 +3,10 @@
 // Static operations; each takes the body (POST) or query (GET) its caller built.
 #pragma once
 
-#include "pages/project_info/project_manager/models/chat_item_model.h"
-#include "pages/project_info/project_manager/models/models.h"
-#include "pages/project_info/project_manager/models/p_material_modal.h"
-#include "pages/project_info/project_manager/models/session_item_model.h"
+#include "components/chat_engine/chat_item_model.h"
+#include "components/chat_engine/p_material_modal.h"
+#include "model/project/models.h"
+#include "model/project/session_item_model.h"
 
 #include <QCoroTask>
 #include <nlohmann/json.hpp>

@@ -3,6 +3,8 @@
 // fails with JsonReadError, and reads its own JSON back unchanged; the helpers either find a value
 // of the asked type or fail with JsonReadError. An answer's "data" is read as well, since most
 // operations read their record from there.
+#include "components/chat_engine/chat_item_model.h"
+#include "components/chat_engine/p_material_modal.h"
 #include "model/account_models.h"
 #include "model/assistant_models.h"
 #include "model/minio_pre_model.h"
@@ -10,11 +12,13 @@
 #include "model/organisation_models.h"
 #include "model/page_modal.h"
 #include "model/project/ai_msg_list_modal.h"
+#include "model/project/models.h"
 #include "model/project/org_users_list_modal.h"
 #include "model/project/project_info_modal.h"
 #include "model/project/project_kg_model.h"
 #include "model/project/project_modal.h"
 #include "model/project/report_task_model.h"
+#include "model/project/session_item_model.h"
 #include "model/task_models.h"
 #include "model/user_token_model.h"
 #include "model/wallet_models.h"
@@ -22,10 +26,6 @@
 #include "models/login_certificate.h"
 #include "models/upgrade_info_v2.h"
 #include "models/user_full_info.h"
-#include "pages/project_info/project_manager/models/chat_item_model.h"
-#include "pages/project_info/project_manager/models/models.h"
-#include "pages/project_info/project_manager/models/p_material_modal.h"
-#include "pages/project_info/project_manager/models/session_item_model.h"
 #include "round_trip.h"
 #include "services/api_envelope.h"
 

@@ -2,6 +2,7 @@
 #include "components/chat/message_card.h"
 #include "components/chat/message_list.h"
 #include "components/chat_engine/chat_engine.h"
+#include "pages/project_info/project_manager/workspace_chat_config.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -24,7 +25,7 @@ class MessageCardTest : public ::testing::Test {
 protected:
     void show(std::vector<CardJson> messages) { engine.setMessages(std::move(messages)); }
 
-    ChatEngine engine{ChatEngineConfig::workspace()};
+    ChatEngine engine{workspaceChatConfig()};
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "components/chat_engine/chat_engine.h"
 #include "framework/overlay.h"
+#include "pages/project_info/project_manager/workspace_chat_config.h"
 
 #include <memory>
 
@@ -20,7 +21,7 @@ protected:
         NetworkTest::SetUp();
         useQuietSocket();
         signIn();
-        engine = makeEngine(ChatEngineConfig::workspace());
+        engine = makeEngine(workspaceChatConfig());
     }
 
     std::unique_ptr<ChatEngine> makeEngine(ChatEngineConfig config)

@@ -401,7 +401,7 @@ protected:
     void SetUp() override
     {
         ChatEngineTest::SetUp();
-        ChatEngineConfig config = ChatEngineConfig::workspace();
+        ChatEngineConfig config = workspaceChatConfig();
         config.preSendCheck = autoFilterCheck({1, [this] { return showAutoFilterConfirm(&window); }});
         engine = makeEngine(std::move(config));
         engine->autoFilter = 1;

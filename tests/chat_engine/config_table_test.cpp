@@ -226,7 +226,7 @@ TEST_P(ConfigTable, ShowsBothBehaviours)
     const ConfigCase& c = GetParam();
     EXPECT_EQ(c.probe(*this, *engine), QString::fromUtf8(c.workspace)) << "workspace";
     server.clearRequests();
-    ChatEngineConfig config = ChatEngineConfig::workspace();
+    ChatEngineConfig config = workspaceChatConfig();
     c.flip(config);
     auto flipped = makeEngine(std::move(config));
     EXPECT_EQ(c.probe(*this, *flipped), QString::fromUtf8(c.flipped)) << "flipped";

@@ -1,16 +1,16 @@
 // The project and workspace records: key lists and order, defaults, nulls, round trips and
 // decoding errors.
+#include "components/chat_engine/chat_item_model.h"
+#include "components/chat_engine/p_material_modal.h"
 #include "model/minio_pre_model.h"
 #include "model/project/ai_msg_list_modal.h"
+#include "model/project/models.h"
 #include "model/project/org_users_list_modal.h"
 #include "model/project/project_info_modal.h"
 #include "model/project/project_kg_model.h"
 #include "model/project/project_modal.h"
 #include "model/project/report_task_model.h"
-#include "pages/project_info/project_manager/models/chat_item_model.h"
-#include "pages/project_info/project_manager/models/models.h"
-#include "pages/project_info/project_manager/models/p_material_modal.h"
-#include "pages/project_info/project_manager/models/session_item_model.h"
+#include "model/project/session_item_model.h"
 #include "utils/json_read.h"
 
 #include <functional>

@@ -1,8 +1,8 @@
 // The spreadsheet assistant's stream on the chat engine's applier: a user "message" fills the
 // answer, every answer piece marks its file as still being made, and blocks stand alone.
 #include "components/chat_engine/message_store.h"
+#include "components/chat_engine/sheet_chat_item_model.h"
 #include "components/chat_engine/stream_parser.h"
-#include "pages/project_excel/sheet_chat_item_model.h"
 #include "utils/http/request_log.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "devserver/object_storage.h"
 #include "manager/im_manager.h"
 #include "pages/app_main/app_main_controller.h"
+#include "pages/project_info/project_manager/workspace_chat_config.h"
 #include "services/upload_api.h"
 #include "utils/log/logger.h"
 #include "utils/storage/loacal_storage.h"
@@ -130,7 +131,7 @@ TEST_F(SecretsScanTest, AfterAWholeSessionNoFileHoldsASecretOutsideTheLoginRecor
     ASSERT_FALSE(policy.isEmpty());
 
     // A streamed AI answer in a project's chat.
-    ChatEngine chat(ChatEngineConfig::workspace());
+    ChatEngine chat(workspaceChatConfig());
     chat.projectId = QStringLiteral("p-1");
     chat.sessionId = QStringLiteral("100001");
     chat.source.model2 = QStringLiteral("m2");

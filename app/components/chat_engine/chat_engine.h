@@ -6,10 +6,10 @@
 
 #include "components/chat_engine/chat_engine_config.h"
 #include "components/chat_engine/message_store.h"
+#include "components/chat_engine/p_material_modal.h"
 #include "components/chat_engine/scroll_follower.h"
 #include "components/chat_engine/stream_parser.h"
 #include "framework/subject.h"
-#include "pages/project_info/project_manager/models/p_material_modal.h"
 #include "utils/http/request_options.h"
 
 #include <QCoroTask>

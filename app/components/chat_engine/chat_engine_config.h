@@ -1,7 +1,8 @@
 // What differs between the chats built on ChatEngine, as data and small strategies: storage,
 // transport and endpoints, the request body, the guards before a send, how "error" and "father"
-// apply, history and branch loading, and the update ids of a message. The workspace's values are
-// `ChatEngineConfig::workspace()`, the chat panels start from `ChatEngineConfig::panel()`. Plain value.
+// apply, history and branch loading, and the update ids of a message. Each chat's page builds its
+// own (the workspace's `workspaceChatConfig()`); the chat panels start from
+// `ChatEngineConfig::panel()`. Plain value.
 #pragma once
 
 #include "components/chat_engine/message_store.h"
@@ -95,8 +96,6 @@ struct ChatEngineConfig {
     // Update ids refreshed besides the cards after each socket event (the expert answer viewer).
     QStringList socketExtraIds;
 
-    // The project AI workspace.
-    static ChatEngineConfig workspace();
     // The chat panels' shared values (panel_chat_config.cpp): open maps, always streamed to
     // `streamPath`, the panel body, the files taken after the checks, `userScrolled` cleared after
     // the busy check, no source needed for a regeneration, "error" keeping the answer's type,

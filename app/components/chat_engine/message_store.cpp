@@ -1,6 +1,6 @@
 #include "components/chat_engine/message_store.h"
 
-#include "pages/project_excel/sheet_chat_item_model.h"
+#include "components/chat_engine/sheet_chat_item_model.h"
 #include "utils/json_qt.h"
 
 #include <type_traits>

@@ -3,8 +3,8 @@
 // so a piece costs the same however long the answer already is. Owned by its ChatEngine.
 #pragma once
 
+#include "components/chat_engine/chat_item_model.h"
 #include "components/chat_engine/stream_parser.h"
-#include "pages/project_info/project_manager/models/chat_item_model.h"
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "pages/project_excel/project_excel_controller.h"
 
 #include "components/chat_engine/chat_engine.h"
+#include "components/chat_engine/sheet_chat_item_model.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
 #include "pages/project_excel/sheet_chat_config.h"
-#include "pages/project_excel/sheet_chat_item_model.h"
 #include "services/assistant_api.h"
 #include "utils/download/download_save.h"
 #include "utils/http/error_entity.h"

@@ -3,7 +3,7 @@
 // and the model fields the composer controllers share.
 #pragma once
 
-#include "pages/project_info/project_manager/models/models.h"
+#include "model/project/models.h"
 
 #include <QCoroTask>
 #include <nlohmann/json.hpp>

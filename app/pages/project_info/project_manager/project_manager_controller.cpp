@@ -4,6 +4,7 @@
 #include "components/chat_engine/knowledge_actions.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
+#include "pages/project_info/project_manager/workspace_chat_config.h"
 #include "services/project_api.h"
 #include "services/project_material_api.h"
 #include "utils/event_bus.h"
@@ -26,7 +27,7 @@ QString workspaceArgument(const RouteArguments& arguments, const char* key)
 
 ProjectManagerController::ProjectManagerController(QObject* parent)
     : Controller(parent)
-    , m_engine(new ChatEngine(ChatEngineConfig::workspace(), this))
+    , m_engine(new ChatEngine(workspaceChatConfig(), this))
     , m_preview(new PreviewController(this))
     , m_attachments(new AttachmentPipeline(m_engine, this))
 {

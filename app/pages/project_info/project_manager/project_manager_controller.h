@@ -10,10 +10,10 @@
 #include "framework/controller.h"
 #include "framework/route_entry.h"
 #include "framework/subject.h"
+#include "model/project/models.h"
 #include "model/project/project_info_modal.h"
+#include "model/project/session_item_model.h"
 #include "pages/project_info/project_manager/load_model_choices.h"
-#include "pages/project_info/project_manager/models/models.h"
-#include "pages/project_info/project_manager/models/session_item_model.h"
 
 #include <QCoroTask>
 #include <nlohmann/json.hpp>

@@ -7,14 +7,14 @@
 
 #include "components/chat_engine/attachment_pipeline.h"
 #include "components/chat_engine/chat_engine.h"
+#include "components/chat_engine/p_material_modal.h"
 #include "framework/controller.h"
 #include "framework/route_entry.h"
 #include "framework/subject.h"
+#include "model/project/models.h"
 #include "model/project/project_info_modal.h"
+#include "model/project/session_item_model.h"
 #include "pages/project_info/project_manager/load_model_choices.h"
-#include "pages/project_info/project_manager/models/models.h"
-#include "pages/project_info/project_manager/models/p_material_modal.h"
-#include "pages/project_info/project_manager/models/session_item_model.h"
 
 #include <QCoroTask>
 #include <nlohmann/json.hpp>

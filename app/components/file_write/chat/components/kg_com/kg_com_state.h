@@ -5,12 +5,12 @@
 // listens on the event bus while it lives.
 #pragma once
 
+#include "components/chat_engine/p_material_modal.h"
 #include "components/file_write/chat/components/kg_com/kg_com_settings.h"
 #include "components/file_write/chat/components/kg_com/kg_file_model.h"
 #include "framework/subject.h"
 #include "model/minio_pre_model.h"
 #include "model/project/project_info_modal.h"
-#include "pages/project_info/project_manager/models/p_material_modal.h"
 #include "utils/upload/minio_upload_service.h"
 #include "utils/upload/upload_result.h"
 

@@ -5,8 +5,8 @@
 #pragma once
 
 #include "framework/controller.h"
-#include "pages/project_info/project_manager/models/models.h"
-#include "pages/project_info/project_manager/models/session_item_model.h"
+#include "model/project/models.h"
+#include "model/project/session_item_model.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/bg_items.h"
 #include "utils/http/request_options.h"
 

@@ -1,4 +1,4 @@
-#include "pages/project_info/project_manager/models/chat_item_model.h"
+#include "components/chat_engine/chat_item_model.h"
 
 ChatItemModel ChatItemModel::fromJson(const nlohmann::ordered_json& json)
 {

@@ -1,4 +1,4 @@
-#include "pages/project_info/project_manager/models/p_material_modal.h"
+#include "components/chat_engine/p_material_modal.h"
 
 PMaterialModal PMaterialModal::fromJson(const nlohmann::ordered_json& json)
 {

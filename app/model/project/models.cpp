@@ -1,4 +1,4 @@
-#include "pages/project_info/project_manager/models/models.h"
+#include "model/project/models.h"
 
 Model Model::fromJson(const nlohmann::ordered_json& json)
 {

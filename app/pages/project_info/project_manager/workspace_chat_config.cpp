@@ -1,4 +1,4 @@
-#include "components/chat_engine/chat_engine_config.h"
+#include "pages/project_info/project_manager/workspace_chat_config.h"
 
 #include "components/chat_engine/auto_filter_check.h"
 #include "components/chat_engine/chat_engine.h"
@@ -49,11 +49,11 @@ QCoro::Task<std::vector<nlohmann::ordered_json>> workspaceBranch(QString project
 
 } // namespace
 
-ChatEngineConfig ChatEngineConfig::workspace()
+ChatEngineConfig workspaceChatConfig()
 {
     ChatEngineConfig config;
     config.storage = MessageStore::Storage::Typed;
-    config.transport = Transport::StreamWithAnalysis;
+    config.transport = ChatEngineConfig::Transport::StreamWithAnalysis;
     config.streamPath = QStringLiteral("/im-p/api/v1/project/p/cel");
     config.socketPath = QStringLiteral("/im-p/api/v1/project/p/chat_or_expert");
     config.socketBusEvent = QStringLiteral("onThreadChatOrExpert");

@@ -1,4 +1,4 @@
-#include "pages/project_excel/sheet_chat_item_model.h"
+#include "components/chat_engine/sheet_chat_item_model.h"
 
 SheetChatItemModel SheetChatItemModel::fromJson(const nlohmann::ordered_json& json)
 {

@@ -1,4 +1,4 @@
-#include "pages/project_info/project_manager/models/session_item_model.h"
+#include "model/project/session_item_model.h"
 
 SessionItemModel SessionItemModel::fromJson(const nlohmann::ordered_json& json)
 {
