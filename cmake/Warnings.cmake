@@ -14,5 +14,11 @@ function(tavrix_warnings target)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE -Wno-error=maybe-uninitialized)
     endif()
+    # GCC 12 at -O2 and above reports an overlap in libstdc++'s own std::string::insert wherever a
+    # text is put before a temporary string ("m" + std::to_string(i)), an idiom used throughout:
+    # a fault of that compiler's analysis (GCC 13 no longer reports it), shown, not fatal.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+      target_compile_options(${target} PRIVATE -Wno-error=restrict)
+    endif()
   endif()
 endfunction()

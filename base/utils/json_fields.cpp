@@ -1,5 +1,7 @@
 #include "utils/json_fields.h"
 
+#include "utils/plain_json_reader.h"
+
 #include <cstring>
 #include <limits>
 
@@ -64,6 +66,9 @@ bool nestsDeeperThan(std::string_view text, int limit)
 
 Json parseOutsideJson(std::string_view text)
 {
+    // The usual JSON in one pass; the full parser reads the rest and names every fault.
+    if (auto value = readPlainJson(text, kMaxJsonDepth))
+        return std::move(*value);
     // Refused before parsing: nothing deeper is ever built.
     if (nestsDeeperThan(text, kMaxJsonDepth))
         throw JsonReadError("", "嵌套超过 " + std::to_string(kMaxJsonDepth) + " 层");

@@ -7,7 +7,6 @@
 #include "components/chat_engine/stream_parser.h"
 #include "components/text_preview/incremental_markdown_document.h"
 
-#include <QApplication>
 #include <QTextDocument>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -140,14 +139,3 @@ void PushedPiecePerAnswerLength(benchmark::State& bench)
 BENCHMARK(PushedPiecePerAnswerLength)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv); // fonts for the document's layout
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

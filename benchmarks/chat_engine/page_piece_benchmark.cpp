@@ -7,7 +7,6 @@
 #include "components/chat/message_list.h"
 #include "components/chat_engine/chat_engine.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,21 +42,55 @@ nlohmann::ordered_json answerPiece(const std::string& text)
 
 const std::string kPiece = "新的一句继续写下去，";
 
-// Layout requests, deleted widgets, the view kept at its end and the paint of the whole window,
-// as one pass of the event loop would.
-void settle(QWidget& window, QAbstractScrollArea& view)
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
-    window.repaint();
-}
+// The window a benchmark shows its view in, with the pass of the event loop that follows a change.
+class BenchWindow {
+public:
+    BenchWindow() { m_window.resize(kWindowWidth, kWindowHeight); }
 
-void recordPieces(benchmark::State& bench, std::vector<double>& times)
+    QWidget* widget() { return &m_window; }
+
+    // Puts `view` in the window's row (a stretch after it when `leftAligned`) and shows the window.
+    template <class View> View* show(View* view, bool leftAligned = false)
+    {
+        m_row->addWidget(view);
+        if (leftAligned)
+            m_row->addStretch();
+        m_window.show();
+        return view;
+    }
+
+    // Layout requests, deleted widgets, the view kept at its end and the paint of the whole
+    // window, as one pass of the event loop would.
+    void settle(QAbstractScrollArea& view)
+    {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        m_window.repaint();
+    }
+
+private:
+    QWidget m_window;
+    QHBoxLayout* m_row = new QHBoxLayout(&m_window);
+};
+
+// Times `addPiece` and the pass that shows it, once an iteration; the median and p90 in ms.
+template <class AddPiece>
+void timePieces(benchmark::State& bench, BenchWindow& window, QAbstractScrollArea& view, AddPiece addPiece)
 {
-    std::sort(times.begin(), times.end());
+    std::vector<double> times;
+    for (auto _ : bench) {
+        QElapsedTimer timer;
+        timer.start();
+        addPiece();
+        window.settle(view);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        bench.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+    }
     if (times.empty())
         return;
+    std::sort(times.begin(), times.end());
     bench.counters["median_ms"] = times[times.size() / 2];
     bench.counters["p90_ms"] = times[times.size() * 9 / 10];
 }
@@ -67,55 +100,29 @@ void PagePiece(benchmark::State& bench)
     ChatEngineConfig config;
     config.socketPieceMode = chat_stream::PieceMode::Append; // a piece carries only its new text
     ChatEngine engine(config);
-    QWidget window;
-    window.resize(kWindowWidth, kWindowHeight);
-    auto* row = new QHBoxLayout(&window);
-    auto* list = new MessageList(engine, &window);
-    row->addWidget(list);
-    window.show();
+    BenchWindow window;
+    auto* list = window.show(new MessageList(engine, window.widget()));
     engine.pushExchange(MessageStore::question(QStringLiteral("请写一份能耗报告。")));
     engine.applyPushedEvent(answerPiece(markdownOfLength(size_t(bench.range(0)))));
-    settle(window, *list);
-    std::vector<double> times;
-    for (auto _ : bench) {
-        QElapsedTimer timer;
-        timer.start();
-        engine.applyPushedEvent(answerPiece(kPiece));
-        settle(window, *list);
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        bench.SetIterationTime(seconds);
-        times.push_back(seconds * 1000);
-    }
-    recordPieces(bench, times);
+    window.settle(*list);
+    timePieces(bench, window, *list, [&] { engine.applyPushedEvent(answerPiece(kPiece)); });
 }
 
 void PlainTextFloor(benchmark::State& bench)
 {
-    QWidget window;
-    window.resize(kWindowWidth, kWindowHeight);
-    auto* row = new QHBoxLayout(&window);
-    auto* edit = new QTextEdit(&window);
+    BenchWindow window;
+    auto* edit = new QTextEdit(window.widget());
     edit->setFixedWidth(chat_card::kMaxWidth);
     edit->setReadOnly(true);
-    row->addWidget(edit);
-    row->addStretch();
-    window.show();
+    window.show(edit, true);
     edit->setPlainText(QString::fromStdString(markdownOfLength(size_t(bench.range(0)))));
-    settle(window, *edit);
+    window.settle(*edit);
     const QString piece = QString::fromStdString(kPiece);
-    std::vector<double> times;
-    for (auto _ : bench) {
-        QElapsedTimer timer;
-        timer.start();
+    timePieces(bench, window, *edit, [&] {
         QTextCursor end(edit->document());
         end.movePosition(QTextCursor::End);
         end.insertText(piece);
-        settle(window, *edit);
-        const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        bench.SetIterationTime(seconds);
-        times.push_back(seconds * 1000);
-    }
-    recordPieces(bench, times);
+    });
 }
 
 constexpr int kConversation = 600;
@@ -141,18 +148,14 @@ void DragToMiddle(benchmark::State& bench)
     for (auto _ : bench) {
         ChatEngine engine{ChatEngineConfig{}};
         engine.setMessages(conversation());
-        QWidget window;
-        window.resize(kWindowWidth, kWindowHeight);
-        auto* row = new QHBoxLayout(&window);
-        auto* list = new MessageList(engine, &window);
-        row->addWidget(list);
-        window.show();
-        settle(window, *list);
+        BenchWindow window;
+        auto* list = window.show(new MessageList(engine, window.widget()));
+        window.settle(*list);
         const int before = list->firstBuiltCard();
         QElapsedTimer timer;
         timer.start();
         list->verticalScrollBar()->setSliderPosition(list->verticalScrollBar()->maximum() / 2);
-        settle(window, *list);
+        window.settle(*list);
         bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         built = before - list->firstBuiltCard();
     }
@@ -163,17 +166,13 @@ void DragToMiddle(benchmark::State& bench)
 void LabelColumnFloor(benchmark::State& bench)
 {
     for (auto _ : bench) {
-        QWidget window;
-        window.resize(kWindowWidth, kWindowHeight);
-        auto* row = new QHBoxLayout(&window);
-        auto* view = new QScrollArea(&window);
+        BenchWindow window;
+        auto* view = window.show(new QScrollArea(window.widget()));
         view->setWidgetResizable(true);
-        row->addWidget(view);
         auto* content = new QWidget;
         auto* column = new QVBoxLayout(content);
         view->setWidget(content);
-        window.show();
-        settle(window, *view);
+        window.settle(*view);
         QElapsedTimer timer;
         timer.start();
         for (int i = 0; i < int(bench.range(0)); ++i) {
@@ -182,7 +181,7 @@ void LabelColumnFloor(benchmark::State& bench)
             label->setMaximumWidth(chat_card::kMaxWidth);
             column->addWidget(label);
         }
-        settle(window, *view);
+        window.settle(*view);
         bench.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
     }
 }
@@ -205,14 +204,3 @@ BENCHMARK(PagePiece)->Apply(sizes);
 BENCHMARK(PlainTextFloor)->Apply(sizes);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -176,13 +176,3 @@ void RowLayoutPerKind(benchmark::State& state)
 BENCHMARK(RowLayoutPerKind)->DenseRange(0, int(std::size(kBenchKinds)) - 1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -96,13 +96,3 @@ void ViewUpdateAfterOneEvent(benchmark::State& bench)
 BENCHMARK(ViewUpdateAfterOneEvent)->Arg(100)->Arg(1000)->Arg(5000)->Complexity();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

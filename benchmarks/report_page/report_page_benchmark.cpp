@@ -58,5 +58,3 @@ BENCHMARK(CheckedIds)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN
 BENCHMARK(SaveListToJson)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-BENCHMARK_MAIN();

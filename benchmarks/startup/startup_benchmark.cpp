@@ -188,28 +188,27 @@ void BM_IdleMemory(benchmark::State& state, Program program)
     state.counters["PSS_MB"] = pss;
 }
 
-BENCHMARK_CAPTURE(BM_FirstFrame, client, Program::Client)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FirstFrame, bare, Program::Bare)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(10)
-    ->ReportAggregatesOnly(true)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_IdleMemory, client, Program::Client)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
-BENCHMARK_CAPTURE(BM_IdleMemory, bare, Program::Bare)
-    ->UseManualTime()
-    ->Iterations(1)
-    ->Repetitions(3)
-    ->ReportAggregatesOnly(true);
+// Each run starts a program of its own: timed by hand, repeated, only the aggregates reported.
+void separateRuns(benchmark::internal::Benchmark* bench, int runs)
+{
+    bench->UseManualTime()->Iterations(1)->Repetitions(runs)->ReportAggregatesOnly(true);
+}
+
+void tenStarts(benchmark::internal::Benchmark* bench)
+{
+    separateRuns(bench, 10);
+    bench->Unit(benchmark::kMillisecond);
+}
+
+void threeIdles(benchmark::internal::Benchmark* bench)
+{
+    separateRuns(bench, 3);
+}
+
+BENCHMARK_CAPTURE(BM_FirstFrame, client, Program::Client)->Apply(tenStarts);
+BENCHMARK_CAPTURE(BM_FirstFrame, bare, Program::Bare)->Apply(tenStarts);
+BENCHMARK_CAPTURE(BM_IdleMemory, client, Program::Client)->Apply(threeIdles);
+BENCHMARK_CAPTURE(BM_IdleMemory, bare, Program::Bare)->Apply(threeIdles);
 
 } // namespace
 

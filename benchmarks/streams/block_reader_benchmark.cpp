@@ -2,8 +2,7 @@
 // events cut into 1-byte, 64-byte and 16 KB chunks. The 10 MB and 20 MB bodies show whether the
 // cost grows linearly with the body. The floor: the same events' JSON only validated (no value
 // built), the least any reader of them with this JSON library does.
-#include "utils/stream/stream_event_readers.h"
-#include "utils/stream/utf8_stream_decoder.h"
+#include "chunked_body.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -40,19 +39,11 @@ void BlockReaderThroughput(benchmark::State& state)
     const size_t chunk = size_t(state.range(1));
     size_t events = 0;
     for (auto _ : state) {
-        Utf8StreamDecoder decoder;
         BlockReader reader;
-        const StreamEventSink sink = [&](StreamEvent&& event) {
+        readInChunks(text, chunk, reader, [&](StreamEvent&& event) {
             ++events;
             benchmark::DoNotOptimize(event);
-        };
-        std::string decoded;
-        for (size_t at = 0; at < text.size(); at += chunk) {
-            decoded.clear();
-            decoder.decode(std::string_view(text).substr(at, chunk), decoded);
-            reader.feed(decoded, sink);
-        }
-        reader.finish(sink);
+        });
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
     state.counters["events"] = benchmark::Counter(double(events) / double(state.iterations()));
@@ -83,5 +74,3 @@ BENCHMARK(BlockReaderThroughput)
     ->ArgsProduct({{10, 20}, {1, 64, 16384}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
-
-BENCHMARK_MAIN();

@@ -1,9 +1,8 @@
 // A workflow answer read and applied: the body of "message" events carrying a 256 KB or 1 MB
 // answer in 16-byte pieces, decoded, cut by the workflow reader and applied to a chat that already
 // holds 10 or 1000 records. Linear in the body, flat per piece whatever came before.
+#include "chunked_body.h"
 #include "components/workflow_chat/workflow_events.h"
-#include "utils/stream/stream_event_readers.h"
-#include "utils/stream/utf8_stream_decoder.h"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -42,18 +41,10 @@ void WorkflowAnswerReadAndApplied(benchmark::State& state)
             chat.append({QStringLiteral("user"), QStringLiteral("q") + QString::number(i), QStringLiteral("问题")});
         chat.append({QStringLiteral("system"), QStringLiteral("0"), QString()});
         state.ResumeTiming();
-        Utf8StreamDecoder decoder;
         WorkflowReader reader;
-        const StreamEventSink apply = [&](StreamEvent&& event) {
+        readInChunks(text, kChunk, reader, [&](StreamEvent&& event) {
             chat = workflow_events::apply(std::move(chat), event, answer_merge::Placement::PendingFirst).state;
-        };
-        std::string decoded;
-        for (size_t at = 0; at < text.size(); at += kChunk) {
-            decoded.clear();
-            decoder.decode(std::string_view(text).substr(at, kChunk), decoded);
-            reader.feed(decoded, apply);
-        }
-        reader.finish(apply);
+        });
         benchmark::DoNotOptimize(chat.messages.last().content.size());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
