@@ -3,7 +3,9 @@
 #include "components/chat/composer_field.h"
 #include "components/common/ios_switch.h"
 #include "components/common/plain_label.h"
+#include "components/common/side_scroll_row.h"
 #include "components/common/tap_area.h"
+#include "components/common/text_button.h"
 #include "framework/overlay.h"
 
 #include <QDragEnterEvent>
@@ -18,9 +20,7 @@ namespace {
 
 QPushButton* composerBoxButton(const QString& text, const QString& tooltip, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFlat(true);
+    auto* button = new TextButton(text, parent);
     if (!tooltip.isEmpty())
         button->setToolTip(plainToolTip(tooltip));
     return button;
@@ -72,7 +72,9 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
     inputRow->addWidget(m_send, 0, newSession ? Qt::AlignBottom : Qt::Alignment());
     column->addLayout(inputRow);
 
-    auto* bottom = new QHBoxLayout;
+    auto* switches = new QWidget(this);
+    auto* bottom = new QHBoxLayout(switches);
+    bottom->setContentsMargins(0, 0, 0, 0);
     m_general = composerBoxButton(
         QStringLiteral("通用"), QStringLiteral("通用:全能型AI助手，应对各类任务（千问模型）"), this);
     m_writing = composerBoxButton(QStringLiteral("写作增强"),
@@ -127,7 +129,7 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
         bottom->addWidget(attach);
         bottom->addWidget(help);
     }
-    column->addLayout(bottom);
+    column->addWidget(new SideScrollRow(switches, this));
 
     connect(m_field, &QPlainTextEdit::textChanged, this, &ComposerBox::refresh);
     connect(m_field, &ComposerField::attachmentsPasted, this, &ComposerBox::attachmentsPasted);
@@ -152,6 +154,12 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
         connect(m_field, &ComposerField::sendPressed, this, &ComposerBox::sendRequested);
     }
     refresh();
+}
+
+// As wide as the column allows, up to the maximum: a centring layout gives a widget its hint.
+QSize ComposerBox::sizeHint() const
+{
+    return {maximumWidth(), QWidget::sizeHint().height()};
 }
 
 void ComposerBox::setPicker(QWidget* picker)
