@@ -39,14 +39,12 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
     setMaximumWidth(752);
     const bool newSession = kind == Kind::NewSession;
     setAttribute(Qt::WA_StyledBackground);
-    // Only the chat page's box is open at the bottom, where it meets the page's edge.
-    setStyleSheet(kind != Kind::Chat
-            ? QStringLiteral("#composerBox { border: 1px solid #D0D3D9; border-radius: 12px; }")
-            : QStringLiteral("#composerBox { border: 1px solid #D0D3D9; border-bottom: none; "
-                             "border-top-left-radius: 12px; border-top-right-radius: 12px; }"));
+    // Closed on every side: the pages keep a margin under the box, where an open bottom looks cut.
+    setStyleSheet(QStringLiteral("#composerBox { border: 1px solid #D0D3D9; border-radius: 12px; }"));
     auto* column = new QVBoxLayout(this);
     if (!newSession && kind != Kind::Report) {
         m_sizeToggle = composerBoxButton(QStringLiteral("⇑"), {}, this);
+        m_sizeToggle->setObjectName(QStringLiteral("sizeToggle"));
         column->addWidget(m_sizeToggle, 0, Qt::AlignHCenter);
     } else {
         m_field->setPlaceholderText(QStringLiteral("请您采用“现状描述+目的”的提问方式，以获得高质量回答！"));
