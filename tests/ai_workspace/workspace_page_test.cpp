@@ -107,7 +107,7 @@ TEST_F(WorkspacePageTest, TheComposerLiesInsideThePageAtEverySize)
             SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(big).toStdString());
             if (composer->field()->isBig() != big)
                 composer->findChild<QPushButton*>(QStringLiteral("sizeToggle"))->click();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            testing_support::settleLayouts();
             EXPECT_TRUE(testing_support::wholeInSight(composer, page))
                 << testing_support::describeIn(composer, page).toStdString();
             EXPECT_TRUE(testing_support::wholeInSight(composer, &window))

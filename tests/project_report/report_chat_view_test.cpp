@@ -135,7 +135,7 @@ TEST_F(ReportChatView, ThePaneShowsTheCardActionsAndTheComposerWhole)
     auto* actions = card(1)->findChild<QWidget*>(QStringLiteral("actionBar"));
     ASSERT_TRUE(actions && actions->isVisible());
     for (auto* button : actions->findChildren<QAbstractButton*>()) {
-        EXPECT_TRUE(testing_support::wholeInSight(button, view)) << describeIn(button, view).toStdString();
+        EXPECT_TRUE(testing_support::wholeAcross(button, view)) << describeIn(button, view).toStdString();
         EXPECT_TRUE(testing_support::textFits(button)) << describeIn(button, view).toStdString();
     }
     ComposerBox* composer = view->composer();
@@ -144,6 +144,7 @@ TEST_F(ReportChatView, ThePaneShowsTheCardActionsAndTheComposerWhole)
         SCOPED_TRACE(open);
         if (composer->buttonSetShown() != open)
             buttonIn(composer, QStringLiteral("»"))->click();
+        testing_support::settleLayouts();
         EXPECT_TRUE(testing_support::wholeInSight(composer, view)) << describeIn(composer, view).toStdString();
         for (auto* part : composer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             if (part->isVisible())

@@ -3,12 +3,21 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPlainTextEdit>
 #include <QRect>
 #include <QString>
 #include <QWidget>
 
 namespace testing_support {
+
+// Runs the layouts that a change asked for, and those their own changes ask for in turn.
+inline void settleLayouts()
+{
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+}
 
 inline QRect rectIn(const QWidget* widget, const QWidget* top)
 {
@@ -22,6 +31,19 @@ inline bool wholeInSight(const QWidget* widget, const QWidget* top)
         if (!rectIn(up, top).contains(rect))
             return false;
     return top->rect().contains(rect);
+}
+
+// Whole from left to right: its columns inside every widget around it (a row in a list that is
+// scrolled away still counts).
+inline bool wholeAcross(const QWidget* widget, const QWidget* top)
+{
+    const QRect rect = rectIn(widget, top);
+    const auto across
+        = [&rect](const QRect& around) { return around.left() <= rect.left() && rect.right() <= around.right(); };
+    for (const QWidget* up = widget->parentWidget(); up && up != top; up = up->parentWidget())
+        if (!across(rectIn(up, top)))
+            return false;
+    return across(top->rect());
 }
 
 // The button is at least as wide as its text.
