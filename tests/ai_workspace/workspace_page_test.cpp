@@ -4,6 +4,7 @@
 #include "../server_access/fast_socket_timing.h"
 
 #include "components/chat/composer_box.h"
+#include "components/chat/composer_field.h"
 #include "components/chat/message_list.h"
 #include "components/chat/sandbox.h"
 #include "components/chat_engine/preview_controller.h"
@@ -19,6 +20,7 @@
 #include "utils/web_view/embedded_web_view.h"
 
 #include "await.h"
+#include "in_sight.h"
 
 #include <fake_file_dialogs.h>
 
@@ -90,6 +92,30 @@ TEST_F(WorkspacePageTest, ShowsTheSessionsCardsAndHidesTheComposerForLook)
     Router::instance().back();
     ProjectManagerPage* look = openWorkspace(QStringLiteral("look"));
     EXPECT_TRUE(look->composer()->isHidden());
+}
+
+// The composer lies whole inside the page and the window, narrow and wide, small and big, and
+// takes the column's width up to 752.
+TEST_F(WorkspacePageTest, TheComposerLiesInsideThePageAtEverySize)
+{
+    ProjectManagerPage* page = openWorkspace();
+    ComposerBox* composer = page->composer();
+    for (const QSize size : {QSize(560, 700), QSize(1200, 800), QSize(1400, 800), QSize(1600, 1000)}) {
+        window.resize(size);
+        ASSERT_TRUE(waitUntil([&] { return page->size() == size; })) << page->width() << "x" << page->height();
+        for (const bool big : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(big).toStdString());
+            if (composer->field()->isBig() != big)
+                composer->findChild<QPushButton*>(QStringLiteral("sizeToggle"))->click();
+            testing_support::settleLayouts();
+            EXPECT_TRUE(testing_support::wholeInSight(composer, page))
+                << testing_support::describeIn(composer, page).toStdString();
+            EXPECT_TRUE(testing_support::wholeInSight(composer, &window))
+                << testing_support::describeIn(composer, &window).toStdString();
+            EXPECT_EQ(composer->width(),
+                std::min(752, composer->parentWidget()->width() - 2 * workspace_layout::kColumnMargin));
+        }
+    }
 }
 
 TEST_F(WorkspacePageTest, CollectStarTogglesWithItsToasts)

@@ -6,6 +6,7 @@
 #include "widgets/chat/emoji/emoji_recents.h"
 #include "widgets/chat/emoji/emoji_table.h"
 #include "widgets/chat/emoji/emoji_text.h"
+#include "widgets/chat/text/mention_text_edit.h"
 
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -14,6 +15,7 @@
 #include <QRawFont>
 #include <QTabBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QToolButton>
@@ -24,6 +26,7 @@ using velmora_common::EmojiRecents;
 using velmora_common::EmojiTab;
 using velmora_common::EmojiTable;
 using velmora_common::EmojiText;
+using velmora_common::MentionTextEdit;
 using velmora_common::SpUtil;
 
 namespace {
@@ -33,10 +36,13 @@ struct EmojiBackspaceCase {
     const char16_t* expected;
 };
 
+// The picker's backspace and the message field's Backspace key both take one whole character.
 TEST(EmojiTextTest, BackspaceRemovesOneWholeCharacter)
 {
     const EmojiBackspaceCase cases[] = {
-        {u"", u""}, {u"ab", u"a"}, {u"hi\U0001F1E8\U0001F1F3", u"hi"}, // flag
+        {u"", u""},
+        {u"ab", u"a"},
+        {u"hi\U0001F1E8\U0001F1F3", u"hi"}, // flag
         {u"x\U0001F468\u200D\U0001F469\u200D\U0001F467\u200D\U0001F466", u"x"}, // family
         {u"\U0001F600\U0001F44B\U0001F3FD", u"\U0001F600"}, // skin tone
         {u"\u4F60\u597D", u"\u4F60"},
@@ -45,10 +51,31 @@ TEST(EmojiTextTest, BackspaceRemovesOneWholeCharacter)
         {u"\U0001F1E8\U0001F1F3\U0001F1E6\U0001F1EB", u"\U0001F1E8\U0001F1F3"},
         {u"\U0001F1E8\U0001F1F3\U0001F1E6", u"\U0001F1E8\U0001F1F3"}, // a lone indicator
         {u"\U0001F3F3\uFE0F\u200D\U0001F308", u""}, // rainbow flag
+        // Joined and variation sequences after other emoji and after a flag.
+        {u"\U0001F600\U0001F3F3\uFE0F\u200D\U0001F308", u"\U0001F600"},
+        {u"\U0001F600\U0001F3F3\uFE0F\u200D\u26A7\uFE0F", u"\U0001F600"}, // transgender flag
+        {u"\U0001F1E6\U0001F1EB\U0001F3F3\uFE0F\u200D\U0001F308", u"\U0001F1E6\U0001F1EB"},
+        {u"\U0001F3F3\uFE0F\u200D\U0001F308\U0001F1E6\U0001F1EB", u"\U0001F3F3\uFE0F\u200D\U0001F308"},
+        {u"\U0001F600\U0001F468\u200D\U0001F469\u200D\U0001F467", u"\U0001F600"}, // family of three
+        {u"\U0001F600\u2764\uFE0F", u"\U0001F600"}, // red heart
+        {u"\U0001F600\U0001F44D\U0001F3FD", u"\U0001F600"}, // thumbs up, skin tone
+        {u"\U0001F6001\uFE0F\u20E3", u"\U0001F600"}, // keycap
+        {u"a#\uFE0F\u20E3", u"a"},
+        {u"\U0001F600\U0001F3F4\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F", u"\U0001F600"},
     };
-    for (const auto& item : cases)
-        EXPECT_EQ(EmojiText::backspace(QString::fromUtf16(item.text)), QString::fromUtf16(item.expected))
-            << QString::fromUtf16(item.text).toStdString();
+    for (const auto& item : cases) {
+        const QString text = QString::fromUtf16(item.text);
+        const QString expected = QString::fromUtf16(item.expected);
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(EmojiText::backspace(text), expected);
+        if (text.isEmpty())
+            continue;
+        MentionTextEdit field;
+        field.setRawText(QStringLiteral("第一行\n") + text); // the key keeps to the caret's line
+        field.moveCursor(QTextCursor::End);
+        QTest::keyClick(&field, Qt::Key_Backspace);
+        EXPECT_EQ(field.rawText(), QStringLiteral("第一行\n") + expected);
+    }
 }
 
 // An emoji draws from the colour face (the default face has a monochrome 😀), a flag as one glyph;

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <await.h>
+#include <client_reset.h>
 #include <gtest/gtest.h>
 
 using namespace velmora_common;
@@ -191,12 +192,8 @@ TEST(TitleBarAndTransparentRoute, BackClosesThePageAndTheFadeRouteKeepsThePageBe
     Router::resetInstance();
     QWidget window;
     auto* host = new QStackedWidget;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(host);
     window.resize(300, 300);
-    window.show();
-    Router::instance().setPageHost(host);
+    testing_support::showPageHost(window, host);
     auto first = Router::instance().to(
         [] {
             auto* page = new QWidget;

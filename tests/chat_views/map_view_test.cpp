@@ -1,5 +1,7 @@
-#include "devserver/demo/demo.h"
-#include "devserver/dev_server.h"
+// The map page: tile addresses, the projection, loading and zooming, failed tiles, the map sheet
+// and the pick mode.
+#include "map_fixture.h"
+
 #include "framework/router.h"
 #include "res/translation_service.h"
 #include "widgets/bottom_sheet_view.h"
@@ -7,47 +9,13 @@
 #include "widgets/chat/map/tile_map_widget.h"
 
 #include <QLineEdit>
-#include <QStackedWidget>
 #include <QTest>
 #include <QUrlQuery>
-#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <await.h>
 #include <gtest/gtest.h>
 
 using namespace velmora_common;
-
-namespace {
-
-class MapViewTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(server.listen());
-        devserver::demo::installMapTiles(server);
-        MapTileSource::setHost(server.baseUrl());
-        Router::resetInstance();
-        host = new QStackedWidget;
-        auto* layout = new QVBoxLayout(&window);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(host);
-        window.resize(600, 500);
-        window.show();
-        Router::instance().setPageHost(host);
-        auto first = Router::instance().to([] { return new QWidget; }, {}, Transition::None);
-    }
-    void TearDown() override
-    {
-        Router::resetInstance();
-        MapTileSource::setHost({});
-    }
-
-    devserver::DevServer server;
-    QWidget window;
-    QStackedWidget* host = nullptr;
-};
-
-} // namespace
 
 TEST(MapTileSource, TileAddressesFollowTheTemplateAndRefusePlainHttpToOtherHosts)
 {
@@ -72,7 +40,7 @@ TEST(WebMercator, ProjectsAndUnprojects)
     EXPECT_NEAR(back.y(), 121.4737, 1e-9);
 }
 
-TEST_F(MapViewTest, OpensOverThePointAtZoomFifteenLoadsTilesAndStopsZoomingAtEighteen)
+TEST_F(MapTileTest, OpensOverThePointAtZoomFifteenLoadsTilesAndStopsZoomingAtEighteen)
 {
     auto* view = new MapView({.latitude = 0, .longitude = 0});
     auto page = Router::instance().to([view] { return view; }, {}, Transition::None);
@@ -97,7 +65,7 @@ TEST_F(MapViewTest, OpensOverThePointAtZoomFifteenLoadsTilesAndStopsZoomingAtEig
     EXPECT_EQ(map->zoom(), 18);
 }
 
-TEST_F(MapViewTest, FailedTilesStayGrey)
+TEST_F(MapTileTest, FailedTilesStayGrey)
 {
     server.answer("GET", "/appmaptile", devserver::Reply::status(500));
     TileMapWidget map(30, 120, 15, std::make_shared<MapTileSource>());
@@ -110,7 +78,7 @@ TEST_F(MapViewTest, FailedTilesStayGrey)
     EXPECT_EQ(QColor(map.grab().toImage().pixel(5, 5)), QColor(0xFFE9E9E9));
 }
 
-TEST_F(MapViewTest, MapSheetHoldsOnlyCancelOnThisDesktop)
+TEST_F(MapTileTest, MapSheetHoldsOnlyCancelOnThisDesktop)
 {
     TranslationService::setCurrentLocale(QLocale(QStringLiteral("zh_CN")));
     auto* view = new MapView({.latitude = 31.2, .longitude = 121.5, .title = QStringLiteral("外滩")});
@@ -125,7 +93,7 @@ TEST_F(MapViewTest, MapSheetHoldsOnlyCancelOnThisDesktop)
     TranslationService::setCurrentLocale(std::nullopt);
 }
 
-TEST_F(MapViewTest, PickModeReturnsTheCentreAndTheDescription)
+TEST_F(MapTileTest, PickModeReturnsTheCentreAndTheDescription)
 {
     QVariant result;
     bool closed = false;

@@ -1,41 +1,23 @@
 // The map page left while its tiles are still loading: the tile server holds every answer open,
 // the page goes by back, and the map's requests are aborted without a handler running on it.
-#include "devserver/dev_server.h"
+#include "map_fixture.h"
+
 #include "devserver/reply.h"
-#include "framework/router.h"
 #include "widgets/chat/map/map_view.h"
-#include "widgets/chat/map/tile_map_widget.h"
 
 #include <QPointer>
-#include <QStackedWidget>
-#include <QVBoxLayout>
 #include <algorithm>
 #include <await.h>
-#include <gtest/gtest.h>
 
 using namespace velmora_common;
 
 namespace {
 
-TEST(TileMapTeardown, LeavingWhileTilesLoadAbortsThemAndNoTileSettlesOnTheGoneMap)
+TEST_F(MapTileTest, LeavingWhileTilesLoadAbortsThemAndNoTileSettlesOnTheGoneMap)
 {
-    devserver::DevServer server;
-    ASSERT_TRUE(server.listen());
     server.answer("GET", "/appmaptile", devserver::Reply::stream({}).withKeepOpen()); // never finishes
-    MapTileSource::setHost(server.baseUrl());
     int dropped = 0;
     QObject::connect(&server, &devserver::DevServer::streamDropped, &server, [&dropped] { ++dropped; });
-
-    Router::resetInstance();
-    QWidget window;
-    auto* host = new QStackedWidget;
-    auto* layout = new QVBoxLayout(&window);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(host);
-    window.resize(600, 500);
-    window.show();
-    Router::instance().setPageHost(host);
-    auto first = Router::instance().to([] { return new QWidget; }, {}, Transition::None);
     auto* view = new MapView({.latitude = 31.2304, .longitude = 121.4737});
     auto shown = Router::instance().to([view] { return view; }, {}, Transition::None);
 
@@ -58,9 +40,6 @@ TEST(TileMapTeardown, LeavingWhileTilesLoadAbortsThemAndNoTileSettlesOnTheGoneMa
     EXPECT_TRUE(testing_support::waitUntil([&] { return dropped == loading; })) << dropped << " of " << loading;
     testing_support::deliverQueued(); // what the aborted replies queued
     EXPECT_EQ(settled, 0);
-
-    Router::resetInstance();
-    MapTileSource::setHost({});
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include "framework/router.h"
 #include "utils/dialogs/dialog_body.h"
 
+#include "../support/in_sight.h"
+
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
@@ -63,16 +65,6 @@ bool partOfAControl(const QWidget* button)
     const QWidget* parent = button->parentWidget();
     return qobject_cast<const QTabBar*>(parent) || qobject_cast<const QLineEdit*>(parent)
         || qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent);
-}
-
-// The button's rectangle lies whole inside each widget around it up to the layer.
-bool wholeInSight(const QWidget* button, const QWidget* layer)
-{
-    const QRect rect(button->mapTo(layer, QPoint(0, 0)), button->size());
-    for (const QWidget* up = button->parentWidget(); up && up != layer; up = up->parentWidget())
-        if (!QRect(up->mapTo(layer, QPoint(0, 0)), up->size()).contains(rect))
-            return false;
-    return layer->rect().contains(rect);
 }
 
 QString describe(const QAbstractButton* button)
@@ -157,7 +149,7 @@ QStringList dialogGeometryFaults(QWidget* window, const DialogScene& scene)
         if (!button->isVisibleTo(content) || button->size().isEmpty() || partOfAControl(button)
             || inInnerList(button, content))
             continue;
-        if (!wholeInSight(button, layer))
+        if (!testing_support::wholeInSight(button, layer))
             faults << QStringLiteral("button \"%1\" out of sight").arg(describe(button));
     }
     return faults;

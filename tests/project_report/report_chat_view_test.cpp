@@ -4,6 +4,8 @@
 #include "report_chat_fixture.h"
 
 #include "components/chat/answer_body.h"
+#include "components/chat/composer_box.h"
+#include "components/chat/composer_field.h"
 #include "components/chat/layer_dialog.h"
 #include "components/chat/message_card.h"
 #include "components/chat/message_list.h"
@@ -15,6 +17,7 @@
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"
 #include "components/markdown_editor/markdown_controller.h"
 
+#include "in_sight.h"
 #include "requests_sent.h"
 
 #include <QBoxLayout>
@@ -120,6 +123,33 @@ TEST_F(ReportChatView, CardsAddToTheBodyCopyRegenerateAndSwitchBranches)
     chat->engine().setMessages({message(0), bare});
     view->messageList()->rebuild();
     EXPECT_EQ(buttonIn(card(1), QStringLiteral("重新生成")), nullptr);
+}
+
+// In the page's 420-pixel pane the last answer's actions, the composer and its hint are seen
+// whole, with the button set folded and open.
+TEST_F(ReportChatView, ThePaneShowsTheCardActionsAndTheComposerWhole)
+{
+    using testing_support::describeIn;
+    openView();
+    ASSERT_EQ(view->width(), 420);
+    auto* actions = card(1)->findChild<QWidget*>(QStringLiteral("actionBar"));
+    ASSERT_TRUE(actions && actions->isVisible());
+    for (auto* button : actions->findChildren<QAbstractButton*>()) {
+        EXPECT_TRUE(testing_support::wholeAcross(button, view)) << describeIn(button, view).toStdString();
+        EXPECT_TRUE(testing_support::textFits(button)) << describeIn(button, view).toStdString();
+    }
+    ComposerBox* composer = view->composer();
+    EXPECT_TRUE(testing_support::placeholderFits(composer->field())) << composer->field()->viewport()->width();
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open);
+        if (composer->buttonSetShown() != open)
+            buttonIn(composer, QStringLiteral("»"))->click();
+        testing_support::settleLayouts();
+        EXPECT_TRUE(testing_support::wholeInSight(composer, view)) << describeIn(composer, view).toStdString();
+        for (auto* part : composer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (part->isVisible())
+                EXPECT_TRUE(testing_support::wholeInSight(part, view)) << describeIn(part, view).toStdString();
+    }
 }
 
 TEST_F(ReportChatView, SeveralExpertsAnswerInThreeColumns)

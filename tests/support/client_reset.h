@@ -33,15 +33,20 @@ inline void resetClientState()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Shows `window` filled by `host` and makes `host` the router's page host with the application's
-// route table, as the main window does.
-inline void hostAppRoutes(QWidget& window, QStackedWidget* host)
+// Shows `window` filled by `host` and makes `host` the router's page host.
+inline void showPageHost(QWidget& window, QStackedWidget* host)
 {
     auto* layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(host);
     window.show();
     Router::instance().setPageHost(host);
+}
+
+// The page host with the application's route table, as the main window has it.
+inline void hostAppRoutes(QWidget& window, QStackedWidget* host)
+{
+    showPageHost(window, host);
     AppPages::install();
 }
 

@@ -3,7 +3,9 @@
 #include "components/chat/composer_field.h"
 #include "components/common/ios_switch.h"
 #include "components/common/plain_label.h"
+#include "components/common/side_scroll_row.h"
 #include "components/common/tap_area.h"
+#include "components/common/text_button.h"
 #include "framework/overlay.h"
 
 #include <QDragEnterEvent>
@@ -18,9 +20,7 @@ namespace {
 
 QPushButton* composerBoxButton(const QString& text, const QString& tooltip, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFlat(true);
+    auto* button = new TextButton(text, parent);
     if (!tooltip.isEmpty())
         button->setToolTip(plainToolTip(tooltip));
     return button;
@@ -39,14 +39,12 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
     setMaximumWidth(752);
     const bool newSession = kind == Kind::NewSession;
     setAttribute(Qt::WA_StyledBackground);
-    // Only the chat page's box is open at the bottom, where it meets the page's edge.
-    setStyleSheet(kind != Kind::Chat
-            ? QStringLiteral("#composerBox { border: 1px solid #D0D3D9; border-radius: 12px; }")
-            : QStringLiteral("#composerBox { border: 1px solid #D0D3D9; border-bottom: none; "
-                             "border-top-left-radius: 12px; border-top-right-radius: 12px; }"));
+    // Closed on every side: the pages keep a margin under the box, where an open bottom looks cut.
+    setStyleSheet(QStringLiteral("#composerBox { border: 1px solid #D0D3D9; border-radius: 12px; }"));
     auto* column = new QVBoxLayout(this);
     if (!newSession && kind != Kind::Report) {
         m_sizeToggle = composerBoxButton(QStringLiteral("⇑"), {}, this);
+        m_sizeToggle->setObjectName(QStringLiteral("sizeToggle"));
         column->addWidget(m_sizeToggle, 0, Qt::AlignHCenter);
     } else {
         m_field->setPlaceholderText(QStringLiteral("请您采用“现状描述+目的”的提问方式，以获得高质量回答！"));
@@ -72,7 +70,9 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
     inputRow->addWidget(m_send, 0, newSession ? Qt::AlignBottom : Qt::Alignment());
     column->addLayout(inputRow);
 
-    auto* bottom = new QHBoxLayout;
+    auto* switches = new QWidget(this);
+    auto* bottom = new QHBoxLayout(switches);
+    bottom->setContentsMargins(0, 0, 0, 0);
     m_general = composerBoxButton(
         QStringLiteral("通用"), QStringLiteral("通用:全能型AI助手，应对各类任务（千问模型）"), this);
     m_writing = composerBoxButton(QStringLiteral("写作增强"),
@@ -127,7 +127,7 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
         bottom->addWidget(attach);
         bottom->addWidget(help);
     }
-    column->addLayout(bottom);
+    column->addWidget(new SideScrollRow(switches, this));
 
     connect(m_field, &QPlainTextEdit::textChanged, this, &ComposerBox::refresh);
     connect(m_field, &ComposerField::attachmentsPasted, this, &ComposerBox::attachmentsPasted);
@@ -152,6 +152,12 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
         connect(m_field, &ComposerField::sendPressed, this, &ComposerBox::sendRequested);
     }
     refresh();
+}
+
+// As wide as the column allows, up to the maximum: a centring layout gives a widget its hint.
+QSize ComposerBox::sizeHint() const
+{
+    return {maximumWidth(), QWidget::sizeHint().height()};
 }
 
 void ComposerBox::setPicker(QWidget* picker)

@@ -35,6 +35,8 @@ public:
 
     explicit ComposerBox(Kind kind = Kind::Chat, QWidget* parent = nullptr);
 
+    QSize sizeHint() const override;
+
     ComposerField* field() const { return m_field; }
     QPushButton* sendButton() const { return m_send; }
     // Puts the answer-source picker beside the field (the box takes it).

@@ -1,10 +1,13 @@
 #include "components/chat/expert_box.h"
 
+#include "components/common/elided_label.h"
+
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QVBoxLayout>
 #include <QWidgetAction>
 
 namespace {
@@ -24,20 +27,40 @@ QString expertEntryText(const nlohmann::ordered_json& entry, const char* key)
 
 ExpertBox::ExpertBox(QWidget* parent)
     : QWidget(parent)
-    , m_label(new QLabel(QStringLiteral("选择专家"), this))
     , m_field(new QPushButton(this))
+    , m_label(new QLabel(QStringLiteral("选择专家"), m_field))
+    , m_name(new ElidedLabel(QString(), m_field))
+    , m_arrow(new QLabel(m_field))
 {
     setObjectName(QStringLiteral("expertBox"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->addWidget(m_label);
-    m_field->setObjectName(QStringLiteral("expertField"));
-    m_field->setFixedWidth(180);
-    m_field->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_field);
+    m_field->setObjectName(QStringLiteral("expertField"));
+    m_field->setFixedSize(180, 30);
+    m_field->setCursor(Qt::PointingHandCursor);
+    // Inside the field: the icon, the label over the chosen name (alone when none is), the arrow.
+    auto* inside = new QHBoxLayout(m_field);
+    inside->setContentsMargins(6, 0, 6, 0);
+    inside->setSpacing(4);
+    auto* icon = new QLabel(QStringLiteral("🎓"), m_field);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(0);
+    texts->addStretch();
+    texts->addWidget(m_label);
+    m_name->setObjectName(QStringLiteral("expertName"));
+    texts->addWidget(m_name);
+    texts->addStretch();
+    inside->addWidget(icon);
+    inside->addLayout(texts, 1);
+    inside->addWidget(m_arrow);
+    for (QWidget* part : {static_cast<QWidget*>(icon), static_cast<QWidget*>(m_label), static_cast<QWidget*>(m_name),
+             static_cast<QWidget*>(m_arrow)})
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(m_field, &QPushButton::clicked, this, [this] {
         QMenu* menu = buildMenu();
-        m_field->setText(QStringLiteral("🎓 %1 ▴").arg(m_state.pickerText));
+        m_arrow->setText(QStringLiteral("▴"));
+        m_arrow->setStyleSheet(QStringLiteral("color: #257CFF;"));
         menu->exec(m_field->mapToGlobal(QPoint(0, m_field->height())));
         menu->deleteLater();
         setState(m_state);
@@ -48,9 +71,15 @@ ExpertBox::ExpertBox(QWidget* parent)
 void ExpertBox::setState(const State& state)
 {
     m_state = state;
-    m_label->setStyleSheet(
-        state.expertId.isEmpty() ? QStringLiteral("color: #8A8F99;") : QStringLiteral("color: #257CFF;"));
-    m_field->setText(QStringLiteral("🎓 %1 ▾").arg(state.pickerText));
+    const bool named = !state.pickerText.isEmpty();
+    // Beside a name the label is small, above it.
+    m_label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
+                               .arg(state.expertId.isEmpty() ? QStringLiteral("#8A8F99") : QStringLiteral("#257CFF"))
+                               .arg(named ? 10 : 13));
+    m_name->setText(state.pickerText);
+    m_name->setVisible(named);
+    m_arrow->setText(QStringLiteral("▾"));
+    m_arrow->setStyleSheet(QString());
 }
 
 QMenu* ExpertBox::buildMenu()

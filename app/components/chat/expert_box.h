@@ -1,12 +1,14 @@
-// The answer-source picker of a composer (`ExpertBox`): a 180-pixel field with "选择专家" and the
-// chosen expert's name; its menu lists the experts ("无专家" first) with a check on the chosen
-// one, disabled while a reply is in progress, and ends with the several-experts row ("多专家",
-// its switch and help). It only reports choices; the page's controller acts.
+// The answer-source picker of a composer (`ExpertBox`): a 180-pixel field holding the label
+// "选择专家" (grey, blue with an expert chosen; small above the chosen name when there is one);
+// its menu lists the experts ("无专家" first) with a check on the chosen one, disabled while a
+// reply is in progress, and ends with the several-experts row ("多专家", its switch and help).
+// It only reports choices; the page's controller acts.
 #pragma once
 
 #include <QWidget>
 #include <nlohmann/json.hpp>
 
+class ElidedLabel;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -34,6 +36,8 @@ signals:
 
 private:
     State m_state;
-    QLabel* m_label;
     QPushButton* m_field;
+    QLabel* m_label;
+    ElidedLabel* m_name;
+    QLabel* m_arrow;
 };

@@ -5,6 +5,7 @@
 #include "components/chat_engine/branch_nav.h"
 #include "components/chat_engine/chat_engine.h"
 #include "components/common/plain_label.h"
+#include "components/common/text_button.h"
 #include "utils/json_fields.h"
 
 #include <QEnterEvent>
@@ -70,14 +71,6 @@ public:
         return QVBoxLayout::heightForWidth(width);
     }
 };
-
-QPushButton* messageCardButton(const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFlat(true);
-    return button;
-}
 
 } // namespace
 
@@ -209,8 +202,8 @@ void MessageCard::buildQuestion(QBoxLayout* column)
             QStringLiteral("⚠ 编辑此消息将创建一个新的对话分支。您可以使用箭头导航按钮在分支之间切换。"), bubble);
         note->setWordWrap(true);
         notes->addWidget(note, 1);
-        auto* cancel = messageCardButton(QStringLiteral("取消"), bubble);
-        auto* save = messageCardButton(QStringLiteral("保存"), bubble);
+        auto* cancel = new TextButton(QStringLiteral("取消"), bubble);
+        auto* save = new TextButton(QStringLiteral("保存"), bubble);
         save->setEnabled(m_index > 0); // a resend needs the message before the question
         connect(cancel, &QPushButton::clicked, this, [this] { emit editRequested(m_index, false); });
         connect(save, &QPushButton::clicked, this, [this] {
@@ -328,7 +321,7 @@ void MessageCard::addExpertPanes(QBoxLayout* column, const nlohmann::ordered_jso
             header->addWidget(new QLabel(QStringLiteral("◠"), pane));
         else if (status == 1)
             header->addWidget(new QLabel(QStringLiteral("✓"), pane));
-        auto* full = messageCardButton(QStringLiteral("⤢"), pane);
+        auto* full = new TextButton(QStringLiteral("⤢"), pane);
         connect(full, &QPushButton::clicked, this, [this, entry] { emit expertFullViewRequested(entry, m_index); });
         header->addWidget(full);
         paneColumn->addLayout(header);
@@ -362,7 +355,8 @@ void MessageCard::addRecommendations(QBoxLayout* column)
         if (!question.is_string())
             continue;
         const QString text = QString::fromStdString(question.get<std::string>());
-        auto* button = messageCardButton(QStringLiteral("%1、%2").arg(++n).arg(text), this);
+        auto* button = new QPushButton(QStringLiteral("%1、%2").arg(++n).arg(text), this);
+        button->setFlat(true);
         button->setObjectName(QStringLiteral("recommendation"));
         button->setCursor(active ? Qt::PointingHandCursor : Qt::ForbiddenCursor);
         button->setProperty("active", active);
@@ -380,7 +374,8 @@ void MessageCard::addGreetingQuestions(QBoxLayout* column)
     const QStringList& questions = m_state.greetingQuestions;
     for (const QString& question : questions) {
         auto* button
-            = messageCardButton(QStringLiteral("%1、%2").arg(questions.indexOf(question) + 1).arg(question), this);
+            = new QPushButton(QStringLiteral("%1、%2").arg(questions.indexOf(question) + 1).arg(question), this);
+        button->setCursor(Qt::PointingHandCursor);
         button->setObjectName(QStringLiteral("greetingQuestion"));
         button->setStyleSheet(QStringLiteral("QPushButton { background: #257CFF; color: white; text-align: left;"
                                              " padding: 6px 10px; border-radius: 6px; }"
@@ -403,19 +398,19 @@ QWidget* MessageCard::actionBar(bool question)
     const auto& content = m_item.contains("content") ? m_item["content"] : none;
     const QString text = content.is_object() ? messageCardText(content, "content") : QString();
     if (question) {
-        auto* edit = messageCardButton(QStringLiteral("编辑"), bar);
+        auto* edit = new TextButton(QStringLiteral("编辑"), bar);
         connect(edit, &QPushButton::clicked, this, [this] { emit editRequested(m_index, true); });
         row->addWidget(edit);
     } else {
         if (m_state.addToBody) {
-            auto* add = messageCardButton(QStringLiteral("＋ 添加到正文"), bar);
+            auto* add = new TextButton(QStringLiteral("＋ 添加到正文"), bar);
             add->setObjectName(QStringLiteral("addToBody"));
             add->setToolTip(QStringLiteral("添加到正文编辑"));
             add->setFlat(false);
             connect(add, &QPushButton::clicked, this, [this, text] { emit addToBodyRequested(text); });
             row->addWidget(add);
         }
-        auto* copy = messageCardButton(QStringLiteral("复制"), bar);
+        auto* copy = new TextButton(QStringLiteral("复制"), bar);
         connect(copy, &QPushButton::clicked, this, [this, text] { emit copyRequested(text); });
         row->addWidget(copy);
         const auto& experts = m_item.value("expert_info", nlohmann::ordered_json::array());
@@ -423,12 +418,12 @@ QWidget* MessageCard::actionBar(bool question)
             ? experts.is_array() && experts.empty() && m_item.contains("expert_info")
             : !experts.is_array() || experts.empty();
         if (remakes && !messageCardFlag(m_item, "noRemake")) {
-            auto* remake = messageCardButton(QStringLiteral("重新生成"), bar);
+            auto* remake = new TextButton(QStringLiteral("重新生成"), bar);
             remake->setEnabled(m_index > 0); // a regeneration needs the question before it
             connect(remake, &QPushButton::clicked, this, [this] { emit remakeRequested(m_index); });
             row->addWidget(remake);
         }
-        auto* add = messageCardButton(QStringLiteral("添加知识库"), bar);
+        auto* add = new TextButton(QStringLiteral("添加知识库"), bar);
         connect(add, &QPushButton::clicked, this, [this, text] { emit addKnowledgeRequested(text); });
         row->addWidget(add);
     }
@@ -447,12 +442,12 @@ void MessageCard::addBranchArrows(QBoxLayout* row, bool question)
         branch->nextPath = messageCardText(parent, "path") + u'_'
             + branch_nav::siblings(messageCardText(parent, "level_ids")).value(0);
     }
-    auto* back = messageCardButton(QStringLiteral("‹"), this);
+    auto* back = new TextButton(QStringLiteral("‹"), this);
     back->setObjectName(QStringLiteral("branchBack"));
     back->setEnabled(!branch->previousPath.isEmpty());
     auto* label = new QLabel(QStringLiteral("%1/%2").arg(branch->place).arg(branch->count), this);
     label->setObjectName(QStringLiteral("branchLabel"));
-    auto* forward = messageCardButton(QStringLiteral("›"), this);
+    auto* forward = new TextButton(QStringLiteral("›"), this);
     forward->setObjectName(QStringLiteral("branchForward"));
     forward->setEnabled(!branch->nextPath.isEmpty());
     connect(back, &QPushButton::clicked, this, [this, path = branch->previousPath] { emit switchRequested(path); });

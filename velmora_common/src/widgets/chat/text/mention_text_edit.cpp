@@ -1,5 +1,6 @@
 #include "widgets/chat/text/mention_text_edit.h"
 
+#include "widgets/chat/emoji/emoji_text.h"
 #include "widgets/chat/text/at_special_text.h"
 
 #include <QKeyEvent>
@@ -128,6 +129,19 @@ void MentionTextEdit::keyPressEvent(QKeyEvent* event)
         if (!mention.isNull()) {
             mention.removeSelectedText();
             setCurrentCharFormat(QTextCharFormat());
+            return;
+        }
+    }
+    // Backspace (Shift allowed, as the field has it) takes the whole character before the caret;
+    // the field's own takes one code point and leaves half a flag or a family.
+    if (backspace && !(event->modifiers() & ~Qt::ShiftModifier) && !textCursor().hasSelection()) {
+        QTextCursor cursor = textCursor();
+        const QString before = cursor.block().text().left(cursor.positionInBlock());
+        if (!before.isEmpty()) {
+            cursor.setPosition(
+                cursor.block().position() + int(EmojiText::backspace(before).size()), QTextCursor::KeepAnchor);
+            cursor.removeSelectedText();
+            ensureCursorVisible();
             return;
         }
     }
