@@ -7,6 +7,7 @@
 #include "components/workflow_chat/workflow_chat.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 QVBoxLayout* assistantPageColumn(QWidget* page, const QString& title, const ChatRowStyle& rows, const QString& backName)
