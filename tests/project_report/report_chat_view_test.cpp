@@ -146,9 +146,11 @@ TEST_F(ReportChatView, ThePaneShowsTheCardActionsAndTheComposerWhole)
             buttonIn(composer, QStringLiteral("»"))->click();
         testing_support::settleLayouts();
         EXPECT_TRUE(testing_support::wholeInSight(composer, view)) << describeIn(composer, view).toStdString();
-        for (auto* part : composer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (part->isVisible())
+        for (auto* part : composer->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (part->isVisible()) {
                 EXPECT_TRUE(testing_support::wholeInSight(part, view)) << describeIn(part, view).toStdString();
+            }
+        }
     }
 }
 
