@@ -1,7 +1,7 @@
-// The cost of one streamed piece on a real page: the engine applies it, the MessageList updates
+// The cost of one streamed chunk on a real page: the engine applies it, the MessageList updates
 // the answer's card at its real width, and the window is laid out and painted. Beside it the
-// floor: a plain QTextEdit of the card's width given the same pieces in the same window. The answer
-// already holds 10 KB, 100 KB or 1 MB of Markdown; each run times 60 pieces (median, mean, p90).
+// floor: a plain QTextEdit of the card's width given the same chunks in the same window. The answer
+// already holds 10 KB, 100 KB or 1 MB of Markdown; each run times 60 chunks (median, mean, p90).
 // Then the cards built above the view: the user drags a 600-message list from its end to its
 // middle, beside the floor of as many word-wrapped labels of the same texts built in one column.
 #include "components/chat/message_list.h"
@@ -34,13 +34,13 @@ std::string markdownOfLength(size_t bytes)
     return text;
 }
 
-nlohmann::ordered_json answerPiece(const std::string& text)
+nlohmann::ordered_json answerChunk(const std::string& text)
 {
     return {{"event", "message"}, {"role", "assistant"}, {"id", 100005}, {"path", "100001_100005"}, {"level_ids", ""},
         {"data", {{"content", text}}}};
 }
 
-const std::string kPiece = "新的一句继续写下去，";
+const std::string kChunk = "新的一句继续写下去，";
 
 // The window a benchmark shows its view in, with the pass of the event loop that follows a change.
 class BenchWindow {
@@ -74,15 +74,15 @@ private:
     QHBoxLayout* m_row = new QHBoxLayout(&m_window);
 };
 
-// Times `addPiece` and the pass that shows it, once an iteration; the median and p90 in ms.
-template <class AddPiece>
-void timePieces(benchmark::State& bench, BenchWindow& window, QAbstractScrollArea& view, AddPiece addPiece)
+// Times `addChunk` and the pass that shows it, once an iteration; the median and p90 in ms.
+template <class AddChunk>
+void timeChunks(benchmark::State& bench, BenchWindow& window, QAbstractScrollArea& view, AddChunk addChunk)
 {
     std::vector<double> times;
     for (auto _ : bench) {
         QElapsedTimer timer;
         timer.start();
-        addPiece();
+        addChunk();
         window.settle(view);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         bench.SetIterationTime(seconds);
@@ -95,17 +95,17 @@ void timePieces(benchmark::State& bench, BenchWindow& window, QAbstractScrollAre
     bench.counters["p90_ms"] = times[times.size() * 9 / 10];
 }
 
-void PagePiece(benchmark::State& bench)
+void PageChunk(benchmark::State& bench)
 {
     ChatEngineConfig config;
-    config.socketPieceMode = chat_stream::PieceMode::Append; // a piece carries only its new text
+    config.socketPieceMode = chat_stream::PieceMode::Append; // a chunk carries only its new text
     ChatEngine engine(config);
     BenchWindow window;
     auto* list = window.show(new MessageList(engine, window.widget()));
     engine.pushExchange(MessageStore::question(QStringLiteral("请写一份能耗报告。")));
-    engine.applyPushedEvent(answerPiece(markdownOfLength(size_t(bench.range(0)))));
+    engine.applyPushedEvent(answerChunk(markdownOfLength(size_t(bench.range(0)))));
     window.settle(*list);
-    timePieces(bench, window, *list, [&] { engine.applyPushedEvent(answerPiece(kPiece)); });
+    timeChunks(bench, window, *list, [&] { engine.applyPushedEvent(answerChunk(kChunk)); });
 }
 
 void PlainTextFloor(benchmark::State& bench)
@@ -117,11 +117,11 @@ void PlainTextFloor(benchmark::State& bench)
     window.show(edit, true);
     edit->setPlainText(QString::fromStdString(markdownOfLength(size_t(bench.range(0)))));
     window.settle(*edit);
-    const QString piece = QString::fromStdString(kPiece);
-    timePieces(bench, window, *edit, [&] {
+    const QString chunk = QString::fromStdString(kChunk);
+    timeChunks(bench, window, *edit, [&] {
         QTextCursor end(edit->document());
         end.movePosition(QTextCursor::End);
-        end.insertText(piece);
+        end.insertText(chunk);
     });
 }
 
@@ -200,7 +200,7 @@ void sizes(benchmark::internal::Benchmark* bench)
     bench->Iterations(60)->Repetitions(5)->UseManualTime()->Unit(benchmark::kMillisecond);
     bench->ReportAggregatesOnly(true);
 }
-BENCHMARK(PagePiece)->Apply(sizes);
+BENCHMARK(PageChunk)->Apply(sizes);
 BENCHMARK(PlainTextFloor)->Apply(sizes);
 
 } // namespace
