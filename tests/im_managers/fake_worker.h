@@ -5,7 +5,9 @@
 #include "manager/velmora_manager.h"
 #include "protocol/port_model.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <vector>
 
@@ -35,6 +37,16 @@ public:
             const auto found = answers.find(request.method);
             return found == answers.end() ? PortResult::success("") : found->second;
         };
+    }
+
+    // The requests of one method: while a test runs, an IM session an earlier test signed in may
+    // still ask the worker for things of its own.
+    std::vector<PortModel> requestsOf(const std::string& method) const
+    {
+        std::vector<PortModel> found;
+        std::copy_if(requests.begin(), requests.end(), std::back_inserter(found),
+            [&](const PortModel& request) { return request.method == method; });
+        return found;
     }
 
     std::vector<PortModel> requests;

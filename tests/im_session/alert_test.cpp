@@ -119,10 +119,11 @@ TEST_F(AlertTest, TheBadgesFollowTheCountWhenSupported)
     app->showBadge(0);
     EXPECT_EQ(
         devices.lines.filter("badge"), (QStringList{"badge 5", "push badge 5", "badge removed", "push badge reset"}));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return worker.requests.size() == 2; }));
-    EXPECT_EQ(worker.requests[0].method, "SetAppBadge");
-    EXPECT_EQ(worker.requests[0].data.at("badge"), 5);
-    EXPECT_EQ(worker.requests[1].data.at("badge"), 0);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return worker.requestsOf("SetAppBadge").size() >= 2; }));
+    const auto badges = worker.requestsOf("SetAppBadge");
+    ASSERT_EQ(badges.size(), 2u);
+    EXPECT_EQ(badges[0].data.at("badge"), 5);
+    EXPECT_EQ(badges[1].data.at("badge"), 0);
 
     start(false);
     devices.lines.clear();
