@@ -71,7 +71,6 @@ void CallsTest::SetUp()
 {
     velmora_common::TranslationService::setCurrentLocale(QLocale(QStringLiteral("zh_CN")));
     im_fixture::start();
-    startedAt = QDateTime::currentMSecsSinceEpoch();
     resetCallsState();
     ASSERT_TRUE(server.listen());
     ServerAddress::set(*ServerAddress::parse(server.baseUrl().toString()));
@@ -87,6 +86,10 @@ void CallsTest::SetUp()
 
     im = Registry::instance().put(std::make_unique<IMController>());
     await(im->login(QStringLiteral("me"), QStringLiteral("t-me")));
+    // The core answers in order: a signal an earlier test still had in flight has been stored once
+    // this round trip is answered, so it lies before `startedAt`.
+    im_fixture::request("GetSelfUserInfo");
+    startedAt = QDateTime::currentMSecsSinceEpoch() + 1;
     auto player = std::make_unique<RecordingRingPlayer>(devices);
     ring = player.get();
     im->setRingPlayer(std::move(player));

@@ -117,7 +117,7 @@ protected:
     void holdCredentials();
 
     devserver::DevServer server;
-    qint64 startedAt = 0;
+    qint64 startedAt = 0; // the messages this test sends or receives are stored from then on
     QTemporaryDir storage;
     QWidget window;
     CallDeviceLog devices;
