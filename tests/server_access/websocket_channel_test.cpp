@@ -188,7 +188,8 @@ TEST(WebSocketChannel, FaultsOfTheServerCloseWithTheirCode)
         EXPECT_EQ(channel.closeCode(), row.code) << row.name;
         EXPECT_TRUE(heard.messages.isEmpty()) << row.name;
         EXPECT_TRUE(heard.errors.isEmpty()) << row.name;
-        ASSERT_FALSE(server.clientFrames().isEmpty()) << row.name;
+        // The server reads the close frame on its own time, after the channel has gone.
+        ASSERT_TRUE(waitUntil([&] { return !server.clientFrames().isEmpty(); })) << row.name;
         EXPECT_EQ(server.clientFrames().back().opcode, 0x8) << row.name;
         EXPECT_EQ(server.clientFrames().back().payload, closePayload(row.code)) << row.name;
     }
@@ -205,6 +206,7 @@ TEST(WebSocketChannel, TheServersCloseIsAnsweredWithItsCode)
     ASSERT_TRUE(waitUntil([&] { return heard.disconnected; }));
     EXPECT_EQ(channel.closeCode(), 1001);
     EXPECT_EQ(channel.closeReason(), QStringLiteral("再见"));
+    ASSERT_TRUE(waitUntil([&] { return !server.clientFrames().isEmpty(); }));
     ASSERT_EQ(server.clientFrames().size(), 1);
     EXPECT_EQ(server.clientFrames()[0].payload, closePayload(1001));
 }

@@ -195,11 +195,19 @@ TEST_F(AppMainTest, BeingSignedInElsewhereSignsOutHereAndShowsTheLoginPage)
     ASSERT_NE(page, nullptr);
     velmora_common::DataSp::putLoginCertificate(
         {QStringLiteral("10001"), QStringLiteral("im"), QStringLiteral("chat")});
+    // The snackbar closes on its own after three seconds; a loaded machine can take longer to
+    // reach the login page, so what it showed is recorded as it shows.
+    QStringList snackbars;
+    QObject::connect(&Overlay::instance(), &Overlay::snackbarChanged, &window, [&snackbars] {
+        const QString message = Overlay::instance().snackbarMessage();
+        if (Overlay::instance().isSnackbarShowing() && (snackbars.isEmpty() || snackbars.back() != message))
+            snackbars << message;
+    });
     Registry::instance().find<IMController>()->onKickedOffline();
     ASSERT_TRUE(
         testing_support::waitUntil([] { return Router::instance().currentRoute() == QStringLiteral("/login"); }));
     EXPECT_EQ(Router::instance().stack(), QStringList{QStringLiteral("/login")});
-    EXPECT_EQ(Overlay::instance().snackbarMessage(), QStringLiteral("你的账号已在其他设备登录，请及时修改密码。"));
+    EXPECT_EQ(snackbars, QStringList{QStringLiteral("你的账号已在其他设备登录，请及时修改密码。")});
     EXPECT_FALSE(Global::token.has_value());
     EXPECT_FALSE(velmora_common::DataSp::getLoginCertificate().has_value());
     EXPECT_TRUE(
