@@ -119,12 +119,23 @@ JsonFieldReader::JsonFieldReader(const Json& object)
         throw JsonReadError::wrongType("", "对象", object);
 }
 
+// Records read their keys mostly in the order they were written, so the search starts after the
+// key found last and wraps around: reading a whole record costs about one comparison a key.
 const Json* JsonFieldReader::value(const char* key) const
 {
-    const auto it = m_object.find(key);
-    if (it == m_object.end() || it->is_null())
-        return nullptr;
-    return &*it;
+    const auto& fields = m_object.get_ref<const Json::object_t&>();
+    const std::string_view wanted(key);
+    const auto field = fields.begin(); // indexed: the map's operator[] takes keys
+    const size_t count = fields.size();
+    for (size_t i = 0, at = m_next; i < count; ++i, ++at) {
+        if (at == count)
+            at = 0;
+        if (field[at].first == wanted) {
+            m_next = at + 1;
+            return field[at].second.is_null() ? nullptr : &field[at].second;
+        }
+    }
+    return nullptr;
 }
 
 const Json* JsonFieldReader::typed(const char* key, bool (Json::*is)() const noexcept, const char* expected) const

@@ -97,6 +97,7 @@ private:
     template <class T> QList<T> decodeAll(const Json& array, const char* key) const;
 
     const Json& m_object;
+    mutable size_t m_next = 0; // where value() starts looking
 };
 
 // Builds one JSON object, keys in the order they are put. Absent values are written as JSON null

@@ -66,6 +66,31 @@ TEST(NativePorts, TextsPostedFromNativeThreadsKeepEachThreadsOrder)
     }
 }
 
+// Pausing from the drained callback, as the worker does: a delivery already queued and the
+// messages sent meanwhile all wait for resume(), then come in order.
+TEST(NativePorts, APausedPortKeepsItsMessagesUntilResumed)
+{
+    ReceivePort port;
+    std::vector<int> received;
+    port.listen([&](const PortMessage& message) { received.push_back(std::any_cast<int>(message)); },
+        [&] {
+            if (received.size() == 1)
+                port.pause();
+        });
+    port.sendPort().send(0);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return received.size() == 1; }));
+    std::thread sender([&] {
+        for (int i = 1; i < 4; ++i)
+            port.sendPort().send(i);
+    });
+    sender.join();
+    testing_support::deliverQueued();
+    EXPECT_EQ(received, std::vector<int>{0});
+    port.resume();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return received.size() == 4; }));
+    EXPECT_EQ(received, (std::vector<int>{0, 1, 2, 3}));
+}
+
 TEST(NativePorts, ClosedOrUnknownPortsReceiveNothing)
 {
     ReceivePort port;

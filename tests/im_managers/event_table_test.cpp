@@ -12,6 +12,8 @@ using nlohmann::ordered_json;
 
 namespace {
 
+constexpr std::chrono::milliseconds kLongHold = std::chrono::hours(1); // no test outlasts it
+
 const char* const kText = R"({"clientMsgID":"c1","contentType":101,"textElem":{"content":"%1"}})";
 const char* const kTyping = R"({"clientMsgID":"t1","contentType":113,"typingElem":{"msgTips":"yes"}})";
 
@@ -139,7 +141,7 @@ TEST(ListenToClass, ForwardsDecodedEventsDropsTheRestAndAnswersWaitingRequests)
         heard.push_back("answer");
     });
     SendPortMap waiting{{"op-1", reply.sendPort()}};
-    EventBatch events(ui.sendPort());
+    EventBatch events(ui.sendPort(), kLongHold);
 
     listenToClass(event("OnConversationUserInputStatusChanged", "{}"), events, waiting);
     listenToClass(event("OnRecvNewMessage", "not json"), events, waiting);
@@ -176,12 +178,43 @@ TEST(ListenToClass, AFullBatchGoesToTheUiThreadWithoutWaiting)
     std::vector<size_t> batchSizes;
     ui.listen(
         [&](const PortMessage& message) { batchSizes.push_back(std::any_cast<const EventList&>(message).size()); });
-    EventBatch events(ui.sendPort());
+    EventBatch events(ui.sendPort(), kLongHold);
     SendPortMap waiting;
     for (size_t i = 0; i < EventBatch::kMaxEvents + 1; ++i)
         listenToClass(event("OnConnecting", {}), events, waiting);
     ASSERT_TRUE(testing_support::waitUntil([&] { return !batchSizes.empty(); }));
     EXPECT_EQ(batchSizes, std::vector<size_t>{EventBatch::kMaxEvents});
+}
+
+// A lone batch goes when the worker runs dry; the next one within the hold waits for its time or
+// for the next answer, whichever comes first, and keeps the order.
+TEST(EventBatch, ReleaseHoldsABatchThatFollowsTheLastTooSoon)
+{
+    ReceivePort ui;
+    std::vector<std::string> heard;
+    ui.listen([&](const PortMessage& message) {
+        for (const PortModel& event : std::any_cast<const EventList&>(message))
+            heard.push_back(event.method);
+    });
+    EventBatch events(ui.sendPort(), kLongHold);
+    SendPortMap waiting;
+    EXPECT_EQ(events.release(), std::chrono::milliseconds::zero()); // nothing to post
+
+    listenToClass(event("OnConnecting", {}), events, waiting);
+    EXPECT_EQ(events.release(), std::chrono::milliseconds::zero());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return heard.size() == 1; }));
+
+    listenToClass(event("OnConnectSuccess", {}), events, waiting);
+    listenToClass(event("OnSyncServerStart", {}), events, waiting);
+    const auto wait = events.release();
+    EXPECT_GT(wait, std::chrono::milliseconds::zero());
+    EXPECT_LE(wait, kLongHold);
+    testing_support::deliverQueued();
+    EXPECT_EQ(heard.size(), 1u);
+
+    listenToClass(event("OnSuccess", {}), events, waiting); // an answer: the held events go first
+    ASSERT_TRUE(testing_support::waitUntil([&] { return heard.size() == 3; }));
+    EXPECT_EQ(heard, (std::vector<std::string>{"OnConnecting", "OnConnectSuccess", "OnSyncServerStart"}));
 }
 
 } // namespace

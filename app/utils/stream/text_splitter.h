@@ -1,5 +1,6 @@
 // Cuts text that arrives in pieces at a separator and keeps the unfinished rest for the next
-// piece. Every byte is scanned once, so the cost grows linearly with the body. Owned by a reader.
+// piece. Every byte is scanned once, so the cost grows linearly with the body; a piece of a few
+// bytes (a slow network's) costs a few comparisons, not a library call per step. Owned by a reader.
 #pragma once
 
 #include <string>
@@ -15,10 +16,12 @@ public:
     // Appends `piece` and calls onPart(std::string_view) for every part that is now complete.
     template <typename OnPart> void feed(std::string_view piece, OnPart&& onPart)
     {
-        m_carry.append(piece);
+        if (piece.size() == 1)
+            m_carry.push_back(piece.front());
+        else
+            m_carry.append(piece);
         size_t start = 0;
-        for (size_t at = m_carry.find(m_separator, m_scanFrom); at != std::string::npos;
-             at = m_carry.find(m_separator, start)) {
+        for (size_t at = find(m_scanFrom); at != std::string::npos; at = find(start)) {
             onPart(std::string_view(m_carry).substr(start, at - start));
             start = at + m_separator.size();
         }
@@ -33,6 +36,25 @@ public:
     const std::string& rest() const { return m_carry; }
 
 private:
+    static constexpr size_t kShortScan = 16;
+
+    // The first separator at or after `from`, or npos.
+    size_t find(size_t from) const
+    {
+        const std::string_view carry(m_carry);
+        if (carry.size() - from > kShortScan)
+            return carry.find(m_separator, from);
+        const size_t length = m_separator.size();
+        for (size_t at = from; at + length <= carry.size(); ++at) {
+            size_t matched = 0;
+            while (matched < length && carry[at + matched] == m_separator[matched])
+                ++matched;
+            if (matched == length)
+                return at;
+        }
+        return std::string::npos;
+    }
+
     std::string m_separator;
     std::string m_carry;
     size_t m_scanFrom = 0;

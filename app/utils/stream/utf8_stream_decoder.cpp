@@ -2,23 +2,24 @@
 
 #include "utils/utf8_sequence.h"
 
+#include <cstring>
+
 bool Utf8StreamDecoder::decode(std::string_view chunk, std::string& out)
 {
     if (m_failed)
         return false;
     // Finish the character held back from the previous piece.
-    while (!m_pending.empty() && !chunk.empty()) {
-        m_pending.push_back(chunk.front());
+    while (m_pendingSize > 0 && !chunk.empty()) {
+        m_pending[m_pendingSize++] = static_cast<unsigned char>(chunk.front());
         chunk.remove_prefix(1);
-        const int length
-            = utf8::sequenceLength(reinterpret_cast<const unsigned char*>(m_pending.data()), m_pending.size());
+        const int length = utf8::sequenceLength(m_pending, m_pendingSize);
         if (length == utf8::kInvalid) {
             m_failed = true;
             return false;
         }
         if (length > 0) {
-            out += m_pending;
-            m_pending.clear();
+            out.append(reinterpret_cast<const char*>(m_pending), m_pendingSize);
+            m_pendingSize = 0;
         }
     }
     const auto* bytes = reinterpret_cast<const unsigned char*>(chunk.data());
@@ -36,11 +37,15 @@ bool Utf8StreamDecoder::decode(std::string_view chunk, std::string& out)
             return false;
         }
         if (length == utf8::kIncomplete) {
-            m_pending.assign(chunk.substr(i));
+            m_pendingSize = size - i;
+            std::memcpy(m_pending, bytes + i, m_pendingSize);
             break;
         }
         i += size_t(length);
     }
-    out.append(chunk.data(), i);
+    if (i == 1) // a byte at a time is common on a slow network: no library call for it
+        out.push_back(chunk.front());
+    else
+        out.append(chunk.data(), i);
     return true;
 }

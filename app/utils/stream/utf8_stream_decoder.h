@@ -2,6 +2,7 @@
 // until its last byte arrives, so no character is ever cut. Owned by the reader of one body.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,10 +12,13 @@ public:
     // sequence (after appending what came before it); the decoder then stays failed.
     bool decode(std::string_view chunk, std::string& out);
     // At the end of the body: false when a character was left unfinished (or decoding failed).
-    bool finish() const { return !m_failed && m_pending.empty(); }
+    bool finish() const { return !m_failed && m_pendingSize == 0; }
     bool failed() const { return m_failed; }
 
 private:
-    std::string m_pending; // the first bytes of a character whose rest has not arrived
+    // The first bytes of a character whose rest has not arrived (at most three; the fourth
+    // completes or refuses it).
+    unsigned char m_pending[4] = {};
+    size_t m_pendingSize = 0;
     bool m_failed = false;
 };

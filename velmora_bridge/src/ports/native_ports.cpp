@@ -17,6 +17,7 @@ struct PortState {
     std::function<void()> drained;
     QObject* context = nullptr; // lives on the owning thread; deliveries are queued to it
     bool closed = false;
+    bool paused = false;
     bool scheduled = false;
     bool delivering = false;
 };
@@ -41,7 +42,8 @@ void deliver(const std::shared_ptr<PortState>& state);
 // Caller holds state->mutex.
 void scheduleLocked(const std::shared_ptr<PortState>& state)
 {
-    if (state->scheduled || state->delivering || state->closed || !state->handler || state->queue.empty())
+    if (state->scheduled || state->delivering || state->closed || state->paused || !state->handler
+        || state->queue.empty())
         return;
     state->scheduled = true;
     QMetaObject::invokeMethod(
@@ -53,7 +55,7 @@ void deliver(const std::shared_ptr<PortState>& state)
     {
         std::lock_guard lock(state->mutex);
         state->scheduled = false;
-        if (state->delivering)
+        if (state->delivering || state->paused)
             return;
         state->delivering = true;
     }
@@ -140,6 +142,19 @@ void ReceivePort::listen(std::function<void(const PortMessage&)> handler, std::f
     std::lock_guard lock(state_->mutex);
     state_->handler = std::move(handler);
     state_->drained = std::move(drained);
+    scheduleLocked(state_);
+}
+
+void ReceivePort::pause()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->paused = true;
+}
+
+void ReceivePort::resume()
+{
+    std::lock_guard lock(state_->mutex);
+    state_->paused = false;
     scheduleLocked(state_);
 }
 

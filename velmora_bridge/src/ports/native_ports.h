@@ -40,6 +40,10 @@ public:
     // Messages that arrived before the handler wait and are handled in order. `drained`, when
     // given, runs each time the messages that had arrived have all been handled.
     void listen(std::function<void(const PortMessage&)> handler, std::function<void()> drained = {});
+    // Messages go on arriving, in order, but none is handled until resume(); a delivery under
+    // way finishes first. Owning thread.
+    void pause();
+    void resume();
     // A closed port receives nothing more; waiting messages are dropped.
     void close();
 

@@ -8,14 +8,30 @@
 #include "worker/method_table.h"
 
 #include <QObject>
+#include <QTimer>
+
+namespace {
+
+// In a burst of events, the longest an event (or a request) waits for the worker: the UI thread
+// then hears of the burst at most once per kHold, and the worker wakes about as seldom. A lone
+// event is never held. A quarter of a frame.
+constexpr std::chrono::milliseconds kHold{4};
+
+} // namespace
 
 // Everything the worker owns; lives and dies on the worker thread.
 class WorkerSession {
 public:
     explicit WorkerSession(WorkerTaskData task)
         : task_(std::move(task))
-        , events_(task_.sendPort)
+        , events_(task_.sendPort, kHold)
     {
+        holdTimer_.setSingleShot(true);
+        holdTimer_.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&holdTimer_, &QTimer::timeout, [this] {
+            events_.flush();
+            port_.resume();
+        });
     }
 
     void start()
@@ -28,7 +44,7 @@ public:
             bridge_ = std::make_unique<VelmoraBridgeFfiBindings>(task_.libraryFolder);
             bridge_->registerCallback(core_->moduleHandle(), port_.nativePort());
             task_.sendPort.send(PortModel{"initSDK", started, {}, {}, {}, {}});
-            port_.listen([this](const PortMessage& message) { handle(message); }, [this] { events_.flush(); });
+            port_.listen([this](const PortMessage& message) { handle(message); }, [this] { release(); });
         } catch (const std::exception& error) {
             LoggerUtil::print(error.what());
             // Requests fail at once instead of waiting in a port nobody serves.
@@ -55,6 +71,16 @@ private:
         }
     }
 
+    // Everything that had arrived is handled: the events go now, or the port waits with them.
+    void release()
+    {
+        const auto wait = events_.release();
+        if (wait == wait.zero())
+            return;
+        port_.pause();
+        holdTimer_.start(wait);
+    }
+
     void handleRequest(const PortModel& request)
     {
         events_.flush(); // what the UI thread heard before it asked
@@ -72,6 +98,7 @@ private:
     std::unique_ptr<VelmoraBridgeFfiBindings> bridge_;
     SendPortMap waiting_;
     EventBatch events_;
+    QTimer holdTimer_; // ends a pause of the port
 };
 
 ImWorker::ImWorker(WorkerTaskData task)
