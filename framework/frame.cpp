@@ -55,12 +55,20 @@ private:
 
 } // namespace
 
+// A window shown before the loop turns (the start-up shows its window after building its content)
+// counts: which window draws next is decided on the next turn.
 void runAfterNextFrame(QObject* context, std::function<void()> callback)
 {
-    if (auto* window = topWindow())
+    if (auto* window = topWindow()) {
         new FrameWaiter(window, context, std::move(callback));
-    else
-        QTimer::singleShot(0, context, std::move(callback));
+        return;
+    }
+    QTimer::singleShot(0, context, [context, callback = std::move(callback)]() mutable {
+        if (auto* window = topWindow())
+            new FrameWaiter(window, context, std::move(callback));
+        else
+            callback();
+    });
 }
 
 } // namespace framework

@@ -1,6 +1,6 @@
 // Runs a callback after the next frame the UI draws: the next repaint of the visible top-level
-// window, or the next turn of the event loop when no window is shown. The callback belongs to
-// `context` and is dropped when the context is gone.
+// window (also one shown before the event loop's next turn), or that turn when no window is
+// shown. The callback belongs to `context` and is dropped when the context is gone.
 #pragma once
 
 #include <QObject>

@@ -136,6 +136,18 @@ TEST_F(RegistryTest, OnReadyRunsAfterTheNextFrameNotInsidePut)
     EXPECT_EQ(lifecycleLog(), QStringList({"home:init", "frame", "home:ready"}));
 }
 
+// The start-up's order: the controllers start, then the window is shown, then the loop runs.
+TEST_F(RegistryTest, OnReadyBeforeTheWindowIsShownWaitsForItsFirstFrame)
+{
+    FrameCounter window;
+    window.resize(200, 100);
+    auto* controller = registry().put(std::make_unique<HomeController>("home"));
+    window.show();
+
+    ASSERT_TRUE(waitUntil([controller] { return controller->isReady(); }));
+    EXPECT_EQ(lifecycleLog().mid(0, 3), QStringList({"home:init", "frame", "home:ready"}));
+}
+
 TEST_F(RegistryTest, OnReadyWithoutAWindowRunsOnTheNextTurnAndNeverAfterClose)
 {
     auto* ready = registry().put(std::make_unique<HomeController>("home"));
