@@ -16,25 +16,35 @@
 
 namespace {
 
-constexpr int kTaskSceneLoadMs = 800;
+constexpr int kTaskSceneRetryMs = 100;
+constexpr int kTaskSceneTries = 300; // 30 s: a loaded machine can take long to answer the page's lists
+
+// Runs `view` until it finds what it shows loaded (it returns true), retrying a while.
+void runWhenLoaded(std::function<bool()> view, int triesLeft = kTaskSceneTries)
+{
+    QTimer::singleShot(kTaskSceneRetryMs, qApp, [view = std::move(view), triesLeft]() mutable {
+        if (!view() && triesLeft > 1)
+            runWhenLoaded(std::move(view), triesLeft - 1);
+    });
+}
 
 // Leaves the scene's own page for `route`, then runs `view` once the page has loaded.
-QWidget* leaveFor(const QString& route, const RouteArguments& arguments, std::function<void()> view)
+QWidget* leaveFor(const QString& route, const RouteArguments& arguments, std::function<bool()> view)
 {
     QTimer::singleShot(0, qApp, [route, arguments, view] {
         Router::instance().back();
         Router::instance().toNamed(route, arguments);
-        QTimer::singleShot(kTaskSceneLoadMs, qApp, view);
+        runWhenLoaded(view);
     });
     return new QWidget;
 }
 
-void showTaskView(const QString& view)
+bool showTaskView(const QString& view)
 {
     auto* controller = Registry::instance().find<TaskControlController>();
     auto* page = qobject_cast<TaskControlPage*>(Router::instance().currentPage());
     if (!controller || !page || controller->taskModal.data.isEmpty())
-        return;
+        return false;
     if (view == QLatin1String("sheet")) {
         showAddTaskSheet(controller);
         QTimer::singleShot(300, qApp, [controller] { controller->submitForm(); }); // an empty form: marks
@@ -45,6 +55,7 @@ void showTaskView(const QString& view)
     } else if (!page->rows().isEmpty()) {
         page->rows().first()->open();
     }
+    return true;
 }
 
 } // namespace
@@ -63,13 +74,14 @@ std::vector<RouteEntry> taskScenes()
             {{QStringLiteral("project_id"), QStringLiteral("3106")},
                 {QStringLiteral("user_id"), QStringLiteral("10002")},
                 {QStringLiteral("user_name"), QStringLiteral("周航")}},
-            [view] { showTaskView(view); });
+            [view] { return showTaskView(view); });
     }));
     routes.push_back(galleryRoute(QStringLiteral("/gallery/task_team"), [] {
         const QString view = Router::instance().arguments().value(QStringLiteral("view")).toString();
         return leaveFor(QStringLiteral("/task_member"), {}, [view] {
             if (view == QLatin1String("picker"))
                 showAddCompanyMembersDialog({});
+            return true;
         });
     }));
     routes.push_back(galleryRoute(QStringLiteral("/gallery/create_task"), [] {
@@ -78,10 +90,12 @@ std::vector<RouteEntry> taskScenes()
                                      .value(QStringLiteral("question"), QStringLiteral("帮我规划一下新品发布会"))
                                      .toString();
         return leaveFor(QStringLiteral("/create_task"), {}, [question] {
-            if (auto* logic = Registry::instance().find<Create_taskLogic>()) {
-                logic->chat()->input.set(question);
-                logic->chat()->sendMsg();
-            }
+            auto* logic = Registry::instance().find<Create_taskLogic>();
+            if (!logic)
+                return false;
+            logic->chat()->input.set(question);
+            logic->chat()->sendMsg();
+            return true;
         });
     }));
     return routes;
