@@ -15,10 +15,13 @@ TEST_F(UcenterTest, TheVersionPageShowsTheInstalledVersionAndTheManualCheckSaysI
     EXPECT_EQ(page->versionLabel()->text(), QStringLiteral("V0.0.0"));
     EXPECT_TRUE(testing_support::waitUntil([&] { return page->versionLabel()->text() == QStringLiteral("V1.6.8"); }));
 
-    const auto checks = server.requestsTo(QStringLiteral("/im-p/api/v1/upgrade/check")).size();
+    // The main window checks once on its own after its first frame; the manual check comes on top.
+    const QString check = QStringLiteral("/im-p/api/v1/upgrade/check");
+    ASSERT_TRUE(testing_support::waitUntil([&] { return server.requestsTo(check).size() == 1; }));
+    const auto checks = server.requestsTo(check).size();
     QTest::mouseClick(page->checkRow(), Qt::LeftButton);
     ASSERT_TRUE(testing_support::waitUntil([] { return Overlay::instance().kind() == Overlay::Kind::Toast; }));
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("已经是最新版本"));
-    EXPECT_EQ(server.requestsTo(QStringLiteral("/im-p/api/v1/upgrade/check")).size(), checks + 1);
+    EXPECT_EQ(server.requestsTo(check).size(), checks + 1);
     EXPECT_FALSE(Router::instance().isDialogOpen());
 }
