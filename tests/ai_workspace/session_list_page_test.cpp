@@ -217,6 +217,15 @@ TEST_F(SessionListPageTest, ComposerAttachesFilesDroppedOnTheBoxOrStripAndHandsO
     EXPECT_EQ(chipVeils(page), QStringList{QStringLiteral("start")});
     // The demo server reports the processed file over the socket.
     ASSERT_TRUE(waitUntil([&] { return chipVeils(page) == QStringList{QString()}; }));
+    // The picture stays in processing until the send: no processed notice follows its creation.
+    server.route(
+        "POST", QStringLiteral("/im-p/api/v1/project/pkg/create"), [](const devserver::RecordedRequest& request) {
+            const Json body = request.json();
+            return devserver::Reply::envelope(Json{{"status", "start"},
+                {"data",
+                    {{"name", body.value("name", "")}, {"ext", body.value("ext", "")}, {"file", body.value("file", "")},
+                        {"content", ""}, {"thread_id", 999}}}});
+        });
 
     const QString picture = folder.filePath(QStringLiteral("现场.JPG"));
     QImage pixels(8, 8, QImage::Format_RGB32);
