@@ -8,10 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <utility>
 
 namespace {
 
@@ -77,9 +79,19 @@ TEST_F(WritingEssentialsTest, TheStreamScrollsToItsEndInAnAnimationUntilTheUserS
     for (int i = 0; i < 80; ++i)
         lines += "第" + std::to_string(i) + "条要点\n";
     fire("ing_write_point", jsonText(KgJson{{"event", "message"}, {"data", {{"content", lines}}}}));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return bar->maximum() > 0 && bar->value() > 0; }));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
+    // The next piece's scroll is an animation from where the bar stands to the new end, not a jump.
+    auto* scrolling = form.findChild<QPropertyAnimation*>();
+    ASSERT_NE(scrolling, nullptr);
+    QList<std::pair<int, int>> runs;
+    QObject::connect(scrolling, &QAbstractAnimation::stateChanged, [&](QAbstractAnimation::State state) {
+        if (state == QAbstractAnimation::Running)
+            runs.append({scrolling->startValue().toInt(), scrolling->endValue().toInt()});
+    });
+    const int end = bar->value();
     fire("ing_write_point", jsonText(KgJson{{"event", "message"}, {"data", {{"content", "尾"}}}}));
-    EXPECT_LT(bar->value(), bar->maximum()); // on its way, not there at once
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !runs.isEmpty() && runs.last().second > end; }));
+    EXPECT_EQ(runs.last().first, end);
     ASSERT_TRUE(testing_support::waitUntil([&] { return bar->value() == bar->maximum(); }));
 
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
