@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -113,6 +114,29 @@ TEST(StreamReaders, PieceEndingExactlyAfterTheBlankLineLeavesNothingOver)
     EXPECT_EQ(events.size(), 1u);
     reader.feed("\n", [&](StreamEvent&& e) { events.push_back(std::move(e)); });
     EXPECT_EQ(events, (Events{{{"a", 1}}, {{"b", 2}}}));
+}
+
+// Pieces of one byte and longer ones in turn, with a separator whose first and last bytes differ:
+// a separator begun by a single byte and ended by a longer piece is still found.
+TEST(TextSplitter, FindsEverySeparatorHoweverThePiecesMix)
+{
+    const std::string text = "xab|ab|aab|abab|bab|a";
+    std::vector<std::string> expected;
+    for (size_t start = 0, at; (at = text.find("ab", start)) != std::string::npos; start = at + 2)
+        expected.push_back(text.substr(start, at - start));
+    for (const size_t longPiece : {2u, 3u, 5u}) {
+        TextSplitter splitter("ab");
+        std::vector<std::string> parts;
+        bool single = true;
+        for (size_t at = 0; at < text.size(); single = !single) {
+            const size_t size = single ? 1 : longPiece;
+            splitter.feed(
+                std::string_view(text).substr(at, size), [&](std::string_view part) { parts.emplace_back(part); });
+            at += size;
+        }
+        EXPECT_EQ(parts, expected) << "long pieces of " << longPiece;
+        EXPECT_EQ(splitter.rest(), "|a");
+    }
 }
 
 // Found by the stream fuzz target: a number beyond a double's range ended the client (the

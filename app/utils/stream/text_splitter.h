@@ -16,10 +16,16 @@ public:
     // Appends `piece` and calls onPart(std::string_view) for every part that is now complete.
     template <typename OnPart> void feed(std::string_view piece, OnPart&& onPart)
     {
-        if (piece.size() == 1)
+        if (piece.size() == 1) {
             m_carry.push_back(piece.front());
-        else
+            // A byte at a time (a slow network's): no separator is new unless it ends in this byte.
+            if (piece.front() != m_separator.back()) {
+                keepOverlap();
+                return;
+            }
+        } else {
             m_carry.append(piece);
+        }
         size_t start = 0;
         for (size_t at = find(m_scanFrom); at != std::string::npos; at = find(start)) {
             onPart(std::string_view(m_carry).substr(start, at - start));
@@ -27,9 +33,7 @@ public:
         }
         if (start > 0)
             m_carry.erase(0, start);
-        // A separator may straddle this piece and the next: scan again from its possible start.
-        const size_t overlap = m_separator.size() - 1;
-        m_scanFrom = m_carry.size() > overlap ? m_carry.size() - overlap : 0;
+        keepOverlap();
     }
 
     // What is left after the last separator.
@@ -37,6 +41,13 @@ public:
 
 private:
     static constexpr size_t kShortScan = 16;
+
+    // A separator may straddle this piece and the next: scan again from its possible start.
+    void keepOverlap()
+    {
+        const size_t overlap = m_separator.size() - 1;
+        m_scanFrom = m_carry.size() > overlap ? m_carry.size() - overlap : 0;
+    }
 
     // The first separator at or after `from`, or npos.
     size_t find(size_t from) const

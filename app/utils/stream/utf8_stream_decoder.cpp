@@ -8,6 +8,11 @@ bool Utf8StreamDecoder::decode(std::string_view chunk, std::string& out)
 {
     if (m_failed)
         return false;
+    // A byte at a time is common on a slow network: an ASCII byte with nothing held back passes.
+    if (chunk.size() == 1 && m_pendingSize == 0 && static_cast<unsigned char>(chunk.front()) < 0x80) {
+        out.push_back(chunk.front());
+        return true;
+    }
     // Finish the character held back from the previous piece.
     while (m_pendingSize > 0 && !chunk.empty()) {
         m_pending[m_pendingSize++] = static_cast<unsigned char>(chunk.front());
@@ -43,9 +48,6 @@ bool Utf8StreamDecoder::decode(std::string_view chunk, std::string& out)
         }
         i += size_t(length);
     }
-    if (i == 1) // a byte at a time is common on a slow network: no library call for it
-        out.push_back(chunk.front());
-    else
-        out.append(chunk.data(), i);
+    out.append(chunk.data(), i);
     return true;
 }
