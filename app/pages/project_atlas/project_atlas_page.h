@@ -6,10 +6,9 @@
 #include <QList>
 #include <QWidget>
 
+class DoughnutChart;
 class ProjectAtlasController;
-class QChartView;
 class QLabel;
-class QPieSeries;
 class QToolButton;
 
 class ProjectAtlasPage : public QWidget {
@@ -21,8 +20,7 @@ public:
     // The tiles' name and counter labels, in category order.
     const QList<QLabel*>& tileNames() const { return m_tileNames; }
     const QList<QLabel*>& tileNumbers() const { return m_tileNumbers; }
-    QPieSeries* series() const { return m_series; }
-    QChartView* chartView() const { return m_chart; }
+    DoughnutChart* chart() const { return m_chart; }
 
     // A tap on the segment at `index`: its panel opens 100 ms later.
     void openSegment(int index);
@@ -38,6 +36,5 @@ private:
     QList<QLabel*> m_tileNames;
     QList<QLabel*> m_tileNumbers;
     QList<QLabel*> m_legend;
-    QChartView* m_chart;
-    QPieSeries* m_series;
+    DoughnutChart* m_chart;
 };
