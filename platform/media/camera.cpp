@@ -27,8 +27,10 @@ public:
         if (capture)
             setUpCapture();
     }
+    // Its owner is being destroyed too: the stops and the members' teardown report nothing.
     ~QtCamera() override
     {
+        blockSignals(true);
         if (m_recorder)
             m_recorder->stop();
         m_camera.stop();

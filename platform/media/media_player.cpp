@@ -46,7 +46,12 @@ public:
                 emit errorOccurred();
         });
     }
-    ~QtMediaPlayer() override { m_player.stop(); }
+    // Its owner is being destroyed too: the stop and the members' teardown report nothing.
+    ~QtMediaPlayer() override
+    {
+        blockSignals(true);
+        m_player.stop();
+    }
 
     void setSource(const QUrl& source) override { m_player.setSource(source); }
     void setVolume(float volume) override { m_output.setVolume(volume); }

@@ -1,5 +1,6 @@
 // The media library, loaded by name from beside the program on first use, makes players that work.
 #include "utils/media/media_library.h"
+#include "widgets/video_player/video_player.h"
 
 #include "await.h"
 
@@ -8,7 +9,14 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+using velmora_common::IVideoPlayer;
 using velmora_common::MediaPlayer;
+
+// The demo's video, a resource of the devserver library.
+static void registerDemoMedia()
+{
+    Q_INIT_RESOURCE(demo_media);
+}
 
 namespace {
 
@@ -47,4 +55,22 @@ TEST(MediaLibraryTest, ItsPlayerReportsTheLengthOfAFile)
     ASSERT_TRUE(testing_support::waitUntil([&] { return player->status() == MediaPlayer::Status::Loaded; }));
     EXPECT_FALSE(player->hasError());
     EXPECT_NEAR(player->duration(), 500, 20);
+}
+
+// A video player closed while it plays: the stop and the player's teardown reach nothing of it.
+TEST(MediaLibraryTest, AVideoPlayerClosedWhilePlayingReportsNothingMore)
+{
+    registerDemoMedia();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("site_visit.mp4"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(":/demo_media/site_visit.mp4"), path));
+    auto player = IVideoPlayer::create(QUrl::fromLocalFile(path));
+    int frames = 0;
+    QObject::connect(player.get(), &IVideoPlayer::frameChanged, [&] { ++frames; });
+    player->play();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return frames >= 3 && !player->frame().isNull(); }));
+    EXPECT_FALSE(player->hasError());
+    const int seen = frames;
+    player.reset();
+    EXPECT_EQ(frames, seen);
 }

@@ -105,8 +105,7 @@ CameraView::CameraView(std::unique_ptr<velmora_common::Camera> camera, QString f
 
 CameraView::~CameraView()
 {
-    m_done = true; // the camera's stop reports nothing
-    m_camera.reset();
+    m_camera.reset(); // stops, reporting nothing
 }
 
 QString CameraView::nextFile(const QString& suffix) const

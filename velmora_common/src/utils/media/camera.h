@@ -1,5 +1,6 @@
 // A camera of the media library (utils/media/media_library.h): its pictures while started and,
-// when made for capture, a photo or a video into a file.
+// when made for capture, a photo or a video into a file. Destroying one stops it (a recording
+// too) and emits nothing.
 #pragma once
 
 #include <QImage>

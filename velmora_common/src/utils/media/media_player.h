@@ -1,5 +1,6 @@
 // A media player of the media library (utils/media/media_library.h): a source (file or address),
-// play, pause, stop, seek, loops and volume, its state, and the frames of a video.
+// play, pause, stop, seek, loops and volume, its state, and the frames of a video. Destroying one
+// stops it and emits nothing.
 #pragma once
 
 #include <QImage>
