@@ -34,6 +34,7 @@ QCoro::Task<std::optional<QString>> ICameraCapture::capture()
     const QString folder = velmora_common::PrivateFiles::appDataDir() + QStringLiteral("/camera");
     const QVariant result = co_await Router::instance().dialog(
         [folder] {
+            // A camera was found, so the media library is loaded.
             auto* view = new CameraView(velmora_common::mediaLibrary()->camera(true), folder);
             QObject::connect(
                 view, &CameraView::captured, view, [](const QString& path) { Router::instance().back(path); });
