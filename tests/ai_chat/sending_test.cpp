@@ -3,11 +3,10 @@
 #include "res/str_res.h"
 
 #include "pages/ai_chat/camera_capture.h"
+#include "utils/media/media_library.h"
 
-#include <QCameraDevice>
 #include <QFile>
 #include <QImage>
-#include <QMediaDevices>
 
 namespace {
 
@@ -225,7 +224,7 @@ TEST_F(AiChatTest, TheCamerasPhotoIsSentAndACancelledCaptureSendsNothing)
 
 TEST_F(AiChatTest, WithoutACameraTheCaptureSaysSo)
 {
-    if (!QMediaDevices::videoInputs().isEmpty())
+    if (velmora_common::hasCamera())
         GTEST_SKIP() << "this machine has a camera";
     EXPECT_EQ(await(ICameraCapture::current().capture()), std::nullopt);
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("未检测到可用的摄像头"));

@@ -1,5 +1,6 @@
 // The hold-to-talk bar's gestures and the voice bubbles: one voice at a time through the voice
 // stream, replay from the start, margins, labels and icon sets.
+#include "utils/media/media_library.h"
 #include "widgets/chat/voice/animated_icon.h"
 #include "widgets/chat/voice/audio_player.h"
 #include "widgets/chat/voice/chat_voice_record_bar.h"
@@ -12,11 +13,9 @@
 #include "framework/overlay.h"
 #include "manual_timers.h"
 
-#include <QAudioDevice>
 #include <QDir>
 #include <QLabel>
 #include <QLayout>
-#include <QMediaDevices>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -186,7 +185,7 @@ TEST_F(VoiceViewTest, APlayerFailureStopsTheRunningIconWithANotice)
 // Without a sound device the application's player refuses to play at once.
 TEST(AudioPlayerTest, WithoutASoundDevicePlayingFails)
 {
-    if (!QMediaDevices::audioOutputs().isEmpty())
+    if (velmora_common::hasAudioOutput())
         GTEST_SKIP() << "this machine has a sound device";
     auto player = IAudioPlayer::create();
     QSignalSpy failed(player.get(), &IAudioPlayer::failed);

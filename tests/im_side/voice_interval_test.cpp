@@ -1,13 +1,12 @@
 // Voice recording (against a recorder without a microphone) and the rate limiter.
 #include "utils/interval_do.h"
+#include "utils/media/media_library.h"
 #include "utils/voice_record.h"
 
 #include "await.h"
 #include "manual_timers.h"
 
-#include <QAudioDevice>
 #include <QFileInfo>
-#include <QMediaDevices>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -139,7 +138,7 @@ TEST_F(VoiceRecordTest, NoPermissionRecordsNothing)
 
 TEST(VoiceRecordQtTest, WithoutAMicrophoneTheQtRecorderRecordsAndReportsNothing)
 {
-    if (!QMediaDevices::audioInputs().isEmpty())
+    if (velmora_common::hasAudioInput())
         GTEST_SKIP() << "this machine has a microphone";
     QTemporaryDir dir;
     QList<Report> reports;

@@ -88,9 +88,10 @@ TEST(RunnerProcess, ASecondStartBringsTheFirstWindowForwardAndExitsWithOne)
 }
 
 // What the first screen needs and no more: by the time the login page is shown and the window
-// maximised, neither FFmpeg (loaded with the first video) nor any image-format plugin (the
-// pictures shown are PNGs, read by Qt's own reader) is mapped.
-TEST(RunnerProcess, TheLoginPageMapsNeitherFfmpegNorImageFormatPlugins)
+// maximised, neither FFmpeg (loaded with the first video), Qt Multimedia with its sound libraries
+// (loaded with the first player, recorder, camera or device query) nor any image-format plugin
+// (the pictures shown are PNGs, read by Qt's own reader) is mapped.
+TEST(RunnerProcess, TheLoginPageMapsNeitherFfmpegQtMultimediaNorImageFormatPlugins)
 {
     XDisplay display;
     ASSERT_TRUE(display.isOpen()) << "Xvfb did not start";
@@ -110,7 +111,8 @@ TEST(RunnerProcess, TheLoginPageMapsNeitherFfmpegNorImageFormatPlugins)
     ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
     const QByteArray mapped = maps.readAll();
     EXPECT_TRUE(mapped.contains("libtavrix_im.so")); // the right process, fully started
-    for (const char* library : {"libavcodec", "libavformat", "libswscale", "libtavrix_video", "/imageformats/"})
+    for (const char* library : {"libavcodec", "libavformat", "libswscale", "libtavrix_video", "libQt6Multimedia",
+             "libpulse", "libtavrix_media", "/imageformats/"})
         EXPECT_FALSE(mapped.contains(library)) << library;
     client.terminate();
     EXPECT_TRUE(client.waitForFinished(15000));

@@ -1,30 +1,22 @@
 #include "core/device/sound_player.h"
 
-#include "utils/media_backend.h"
-
-#include <QSoundEffect>
-
-QtSoundPlayer::QtSoundPlayer() = default;
-
-QtSoundPlayer::~QtSoundPlayer() = default;
+#include "utils/media/media_library.h"
 
 bool QtSoundPlayer::isPlaying() const
 {
     return m_effect && m_effect->isPlaying();
 }
 
-// The effect is made at the first ring, so a run without new messages opens no audio output.
+// Without the media library the ring stays silent.
 void QtSoundPlayer::playOnce(const QUrl& source)
 {
     if (!m_effect) {
-        velmora_common::ensureMediaBackend();
-        m_effect = std::make_unique<QSoundEffect>();
+        const auto* library = velmora_common::mediaLibrary();
+        if (!library)
+            return;
+        m_effect = library->soundPlayer();
     }
-    if (m_effect->source() != source)
-        m_effect->setSource(source);
-    m_effect->setLoopCount(1);
-    m_effect->setVolume(1.0f);
-    m_effect->play();
+    m_effect->playOnce(source);
 }
 
 void QtSoundPlayer::stop()

@@ -11,7 +11,6 @@
 #include "utils/im_utils.h"
 #include "utils/interval_do.h"
 #include "utils/log/logger.h"
-#include "utils/media_backend.h"
 
 #include <QCoroSignal>
 #include <QTimer>
@@ -91,7 +90,6 @@ QString AiChatController::selfUserID() const
 
 void AiChatController::onInit()
 {
-    velmora_common::ensureMediaBackend();
     m_subscriptions.push_back(eventBus().onHandOver(this, [this](const BusModel2& message) {
         if (message.pageName == QStringLiteral("ai_chat"))
             inputCtrl.setText(QString(message.text).remove(u'\n'));

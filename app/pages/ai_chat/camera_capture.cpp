@@ -3,11 +3,9 @@
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/ai_chat/camera_view.h"
+#include "utils/media/media_library.h"
 #include "utils/private_files.h"
 #include "widgets/im_views.h"
-
-#include <QCameraDevice>
-#include <QMediaDevices>
 
 namespace {
 
@@ -29,15 +27,15 @@ ICameraCapture& ICameraCapture::current()
 
 QCoro::Task<std::optional<QString>> ICameraCapture::capture()
 {
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull()) {
+    if (!velmora_common::hasCamera()) {
         velmora_common::IMViews::showToast(QStringLiteral("未检测到可用的摄像头"));
         co_return std::nullopt;
     }
     const QString folder = velmora_common::PrivateFiles::appDataDir() + QStringLiteral("/camera");
     const QVariant result = co_await Router::instance().dialog(
-        [device, folder] {
-            auto* view = new CameraView(device, folder);
+        [folder] {
+            // A camera was found, so the media library is loaded.
+            auto* view = new CameraView(velmora_common::mediaLibrary()->camera(true), folder);
             QObject::connect(
                 view, &CameraView::captured, view, [](const QString& path) { Router::instance().back(path); });
             QObject::connect(view, &CameraView::cancelled, view, [] { Router::instance().back(); });

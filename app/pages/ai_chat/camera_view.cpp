@@ -3,16 +3,13 @@
 #include "components/common/plain_label.h"
 #include "pages/ai_chat/camera_capture.h"
 
-#include <QCameraDevice>
 #include <QDateTime>
 #include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QUrl>
 #include <QVBoxLayout>
-#include <QVideoFrame>
 #include <utility>
 
 namespace {
@@ -22,11 +19,11 @@ constexpr QSize kViewfinderSize{480, 360};
 // The latest frame, scaled into the widget with its proportions kept, on black.
 class Viewfinder : public QWidget {
 public:
-    explicit Viewfinder(QVideoSink& sink)
+    explicit Viewfinder(velmora_common::Camera& camera)
     {
         setFixedSize(kViewfinderSize);
-        connect(&sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-            m_frame = frame.toImage();
+        connect(&camera, &velmora_common::Camera::frameChanged, this, [this](const QImage& frame) {
+            m_frame = frame;
             update();
         });
     }
@@ -54,49 +51,31 @@ QString elapsedText(int seconds)
 
 } // namespace
 
-CameraView::CameraView(const QCameraDevice& device, QString folder, QWidget* parent)
+CameraView::CameraView(std::unique_ptr<velmora_common::Camera> camera, QString folder, QWidget* parent)
     : QWidget(parent)
     , m_folder(std::move(folder))
-    , m_camera(device)
-    , m_viewfinder(new Viewfinder(m_sink))
+    , m_camera(std::move(camera))
+    , m_viewfinder(new Viewfinder(*m_camera))
     , m_elapsed(plainLabel())
     , m_photo(new QPushButton(QStringLiteral("拍照")))
     , m_video(new QPushButton(QStringLiteral("录像")))
     , m_cancel(new QPushButton(QStringLiteral("取消")))
 {
+    using velmora_common::Camera;
     setObjectName(QStringLiteral("cameraView"));
     setAutoFillBackground(true);
-    m_session.setCamera(&m_camera);
-    m_session.setImageCapture(&m_imageCapture);
-    m_session.setRecorder(&m_recorder);
-    m_session.setVideoSink(&m_sink);
-    // Medium resolution, no flash on a desktop camera.
-    m_imageCapture.setResolution(1280, 720);
-    m_imageCapture.setQuality(QImageCapture::NormalQuality);
-    m_recorder.setQuality(QMediaRecorder::NormalQuality);
-    m_recorder.setVideoResolution(1280, 720);
-
-    connect(&m_imageCapture, &QImageCapture::imageSaved, this, [this](int, const QString& path) {
+    connect(m_camera.get(), &Camera::photoSaved, this, [this](const QString& path) {
         if (!std::exchange(m_done, true))
             emit captured(path);
     });
-    connect(
-        &m_imageCapture, &QImageCapture::errorOccurred, this, [this](int, QImageCapture::Error, const QString& reason) {
-            if (!std::exchange(m_done, true))
-                emit failed(reason);
-        });
-    connect(&m_recorder, &QMediaRecorder::recorderStateChanged, this, [this](QMediaRecorder::RecorderState state) {
-        if (state != QMediaRecorder::StoppedState || m_done)
+    connect(m_camera.get(), &Camera::recorded, this, [this](const QString& path) {
+        if (m_done)
             return;
         m_ticker.stop();
         m_done = true;
-        emit captured(m_recorder.actualLocation().toLocalFile());
+        emit captured(path);
     });
-    connect(&m_recorder, &QMediaRecorder::errorOccurred, this, [this](QMediaRecorder::Error, const QString& reason) {
-        if (!std::exchange(m_done, true))
-            emit failed(reason);
-    });
-    connect(&m_camera, &QCamera::errorOccurred, this, [this](QCamera::Error, const QString& reason) {
+    connect(m_camera.get(), &Camera::failed, this, [this](const QString& reason) {
         if (!std::exchange(m_done, true))
             emit failed(reason);
     });
@@ -108,7 +87,7 @@ CameraView::CameraView(const QCameraDevice& device, QString folder, QWidget* par
     connect(m_cancel, &QPushButton::clicked, this, [this] {
         if (std::exchange(m_done, true))
             return;
-        m_recorder.stop();
+        m_camera->stopRecording();
         emit cancelled();
     });
 
@@ -121,14 +100,12 @@ CameraView::CameraView(const QCameraDevice& device, QString folder, QWidget* par
     auto* column = new QVBoxLayout(this);
     column->addWidget(m_viewfinder);
     column->addLayout(buttons);
-    m_camera.start();
+    m_camera->start();
 }
 
 CameraView::~CameraView()
 {
-    m_done = true; // the stop below reports nothing
-    m_recorder.stop();
-    m_camera.stop();
+    m_camera.reset(); // stops, reporting nothing
 }
 
 QString CameraView::nextFile(const QString& suffix) const
@@ -141,23 +118,22 @@ QString CameraView::nextFile(const QString& suffix) const
 
 void CameraView::takePhoto()
 {
-    if (m_done || m_recorder.recorderState() != QMediaRecorder::StoppedState)
+    if (m_done || m_camera->isRecording())
         return;
     m_photo->setEnabled(false);
     m_video->setEnabled(false);
-    m_imageCapture.captureToFile(nextFile(QStringLiteral("jpg")));
+    m_camera->capturePhoto(nextFile(QStringLiteral("jpg")));
 }
 
 void CameraView::toggleRecording()
 {
     if (m_done)
         return;
-    if (m_recorder.recorderState() == QMediaRecorder::RecordingState) {
-        m_recorder.stop(); // the file is reported once written
+    if (m_camera->isRecording()) {
+        m_camera->stopRecording(); // the file is reported once written
         return;
     }
-    m_recorder.setOutputLocation(QUrl::fromLocalFile(nextFile(QStringLiteral("mp4"))));
-    m_recorder.record();
+    m_camera->record(nextFile(QStringLiteral("mp4")));
     m_seconds = 0;
     m_elapsed->setText(elapsedText(0));
     m_video->setText(QStringLiteral("停止"));
@@ -170,6 +146,6 @@ void CameraView::tick()
     m_elapsed->setText(elapsedText(++m_seconds));
     if (m_seconds >= ICameraCapture::kMaxVideoSeconds) {
         m_ticker.stop();
-        m_recorder.stop();
+        m_camera->stopRecording();
     }
 }

@@ -4,24 +4,20 @@
 // captured file once it is written, or that it was cancelled or failed (with the reason).
 #pragma once
 
-#include <QCamera>
-#include <QImage>
-#include <QImageCapture>
-#include <QMediaCaptureSession>
-#include <QMediaRecorder>
-#include <QTimer>
-#include <QVideoSink>
-#include <QWidget>
+#include "utils/media/camera.h"
 
-class QCameraDevice;
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
 class QLabel;
 class QPushButton;
 
 class CameraView : public QWidget {
     Q_OBJECT
 public:
-    // Files go into `folder`.
-    CameraView(const QCameraDevice& device, QString folder, QWidget* parent = nullptr);
+    // Shows `camera` (made for capture); files go into `folder`.
+    CameraView(std::unique_ptr<velmora_common::Camera> camera, QString folder, QWidget* parent = nullptr);
     ~CameraView() override;
 
     QPushButton* photoButton() const { return m_photo; }
@@ -40,11 +36,7 @@ private:
     QString nextFile(const QString& suffix) const;
 
     QString m_folder;
-    QCamera m_camera;
-    QMediaCaptureSession m_session;
-    QImageCapture m_imageCapture;
-    QMediaRecorder m_recorder;
-    QVideoSink m_sink;
+    std::unique_ptr<velmora_common::Camera> m_camera;
     QWidget* m_viewfinder;
     QLabel* m_elapsed;
     QPushButton* m_photo;

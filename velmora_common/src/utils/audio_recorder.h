@@ -1,14 +1,10 @@
 // The audio recorder behind VoiceRecord: a small interface so that recording can be driven
-// without a microphone, and its Qt Multimedia implementation. Owned by its VoiceRecord.
+// without a microphone; the media library records with Qt Multimedia. Owned by its VoiceRecord.
 #pragma once
 
 #include <QCoroTask>
 #include <QString>
 #include <memory>
-
-class QAudioInput;
-class QMediaCaptureSession;
-class QMediaRecorder;
 
 namespace velmora_common {
 
@@ -22,23 +18,10 @@ public:
     virtual bool isRecording() const = 0;
     // Stops; the file is complete when the task ends.
     virtual QCoro::Task<void> stop() = 0;
-};
 
-// Records from the system's default audio input with Qt Multimedia.
-class QtAudioRecorder : public AudioRecorder {
-public:
-    QtAudioRecorder();
-    ~QtAudioRecorder() override;
-
-    bool hasPermission() override;
-    void start(const QString& path) override;
-    bool isRecording() const override;
-    QCoro::Task<void> stop() override;
-
-private:
-    std::unique_ptr<QMediaCaptureSession> m_session;
-    std::unique_ptr<QAudioInput> m_input;
-    std::unique_ptr<QMediaRecorder> m_recorder;
+    // The media library's recorder on the default microphone; without the library, one that has
+    // no microphone.
+    static std::unique_ptr<AudioRecorder> create();
 };
 
 } // namespace velmora_common

@@ -20,7 +20,7 @@ VoiceRecord::VoiceRecord(Callback onFinished, Callback onInterrupt, Options opti
     : QObject(parent)
     , m_onFinished(std::move(onFinished))
     , m_onInterrupt(std::move(onInterrupt))
-    , m_recorder(options.recorder ? std::move(options.recorder) : std::make_unique<QtAudioRecorder>())
+    , m_recorder(options.recorder ? std::move(options.recorder) : AudioRecorder::create())
     , m_folder(options.folder.isEmpty() ? PrivateFiles::appDataDir() + QStringLiteral("/voice") : options.folder)
     , m_clock(options.clock ? std::move(options.clock) : [] { return QDateTime::currentMSecsSinceEpoch(); })
     , m_tick(OneShotTimer::create())

@@ -1,12 +1,11 @@
-// The ring-back tone's player: looped, full volume. QtRingPlayer plays through Qt Multimedia and
-// makes its player at the first ring; tests give a recording one. Owned by the call handling.
+// The ring-back tone's player: looped, full volume. QtRingPlayer plays through the media library's
+// player, made at the first ring; tests give a recording one. Owned by the call handling.
 #pragma once
+
+#include "utils/media/media_player.h"
 
 #include <QUrl>
 #include <memory>
-
-class QAudioOutput;
-class QMediaPlayer;
 
 class RingPlayer {
 public:
@@ -32,8 +31,7 @@ public:
     void stop() override;
 
 private:
-    QMediaPlayer* player();
+    velmora_common::MediaPlayer* player();
 
-    std::unique_ptr<QAudioOutput> m_output;
-    std::unique_ptr<QMediaPlayer> m_player;
+    std::unique_ptr<velmora_common::MediaPlayer> m_player;
 };

@@ -1,15 +1,10 @@
 #include "room/loopback_tracks.h"
 
-#include "utils/media_backend.h"
+#include "utils/media/media_library.h"
 
-#include <QAudioDevice>
-#include <QCameraDevice>
 #include <QFont>
-#include <QIODevice>
 #include <QLinearGradient>
-#include <QMediaDevices>
 #include <QPainter>
-#include <QVideoFrame>
 
 namespace {
 
@@ -66,43 +61,27 @@ QImage PictureTrack::testPicture()
     return image;
 }
 
+// Only made when available(), so the media library is loaded.
 CameraTrack::CameraTrack(QObject* parent)
     : VideoTrack(parent)
+    , m_camera(velmora_common::mediaLibrary()->camera(false))
 {
-    m_session.setCamera(&m_camera);
-    m_session.setVideoSink(&m_sink);
-    connect(&m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-        m_frame = frame.toImage();
+    connect(m_camera.get(), &velmora_common::Camera::frameChanged, this, [this](const QImage& frame) {
+        m_frame = frame;
         emit changed();
     });
-    m_camera.start();
+    m_camera->start();
 }
 
 bool CameraTrack::available()
 {
-    velmora_common::ensureMediaBackend();
-    return !QMediaDevices::videoInputs().isEmpty();
+    return velmora_common::hasCamera();
 }
 
 DroppedMicrophone::DroppedMicrophone()
 {
-    velmora_common::ensureMediaBackend();
-    const QAudioDevice device = QMediaDevices::defaultAudioInput();
-    if (device.isNull())
-        return;
-    m_source = std::make_unique<QAudioSource>(device, device.preferredFormat());
-    QIODevice* input = m_source->start();
-    if (!input) {
-        m_source.reset();
-        return;
-    }
-    QObject::connect(input, &QIODevice::readyRead, input, [input] { input->readAll(); });
-}
-
-DroppedMicrophone::~DroppedMicrophone()
-{
-    if (m_source)
-        m_source->stop();
+    if (const auto* library = velmora_common::mediaLibrary())
+        m_source = library->droppedMicrophone();
 }
 
 LoopbackParticipant::LoopbackParticipant(QString identity, QString name, bool local, QObject* parent)

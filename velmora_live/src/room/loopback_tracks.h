@@ -1,14 +1,11 @@
 // The loopback room's participants and pictures: a generated still picture (the peer's name, or a
-// test picture when there is no camera), the own camera through Qt Multimedia, and the microphone,
-// opened while published with its sound dropped. Owned by the loopback room.
+// test picture when there is no camera), the own camera through the media library, and the
+// microphone, opened while published with its sound dropped. Owned by the loopback room.
 #pragma once
 
 #include "room/call_room.h"
+#include "utils/media/camera.h"
 
-#include <QAudioSource>
-#include <QCamera>
-#include <QMediaCaptureSession>
-#include <QVideoSink>
 #include <memory>
 
 class PictureTrack : public VideoTrack {
@@ -41,9 +38,7 @@ public:
     bool isMuted() const override { return false; }
 
 private:
-    QCamera m_camera;
-    QMediaCaptureSession m_session;
-    QVideoSink m_sink;
+    std::unique_ptr<velmora_common::Camera> m_camera;
     QImage m_frame;
 };
 
@@ -51,11 +46,10 @@ private:
 class DroppedMicrophone {
 public:
     DroppedMicrophone();
-    ~DroppedMicrophone();
     bool isOpen() const { return m_source != nullptr; }
 
 private:
-    std::unique_ptr<QAudioSource> m_source;
+    std::unique_ptr<QObject> m_source;
 };
 
 class LoopbackParticipant : public CallParticipant {

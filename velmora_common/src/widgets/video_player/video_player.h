@@ -1,6 +1,6 @@
 // The video player a player page owns: a source (file or address), play, pause, seek, and its
 // state (prepared, playing, buffering, error, position, duration, buffered part) with the frames
-// to draw. create() gives the application's player (Qt Multimedia into a video sink); tests put a
+// to draw. create() gives the application's player (the media library's); tests put a
 // fake in through setFactory().
 #pragma once
 

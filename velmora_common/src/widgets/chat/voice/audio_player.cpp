@@ -1,38 +1,31 @@
 #include "widgets/chat/voice/audio_player.h"
 
-#include "utils/media_backend.h"
+#include "utils/media/media_library.h"
 #include "widgets/video_player/video_controller_service.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
 #include <QPointer>
 
 namespace velmora_common {
 
 namespace {
 
-// Qt Multimedia's player with its own audio output. An address plays from its copy in the media
+// The media library's player on the sound output. An address plays from its copy in the media
 // cache, fetched first: Qt's FFmpeg player would open the address on the UI thread and freeze the
 // window while it connects (every voice row of a list sets its source when it is built).
 class MediaAudioPlayer final : public IAudioPlayer {
 public:
     MediaAudioPlayer()
         : m_hasOutput(hasAudioOutput())
+        , m_player(createMediaPlayer(false))
     {
-        if (m_hasOutput)
-            m_player.setAudioOutput(&m_output);
-        connect(&m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-            if (status == QMediaPlayer::EndOfMedia)
+        connect(m_player.get(), &MediaPlayer::statusChanged, this, [this](MediaPlayer::Status status) {
+            if (status == MediaPlayer::Status::EndOfMedia)
                 emit completed();
-            else if (status == QMediaPlayer::InvalidMedia)
+            else if (status == MediaPlayer::Status::Invalid)
                 emit failed(kUnplayable);
         });
-        connect(&m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
-            if (error != QMediaPlayer::NoError)
-                emit failed(kUnplayable);
-        });
+        connect(m_player.get(), &MediaPlayer::errorOccurred, this, [this] { emit failed(kUnplayable); });
     }
-    ~MediaAudioPlayer() override { m_player.stop(); }
 
     void setSource(const QUrl& source) override
     {
@@ -40,13 +33,13 @@ public:
         m_playWhenFetched = false;
         m_fetching = !source.isEmpty() && !source.isLocalFile();
         if (!m_fetching) {
-            m_player.setSource(source);
+            m_player->setSource(source);
             return;
         }
-        m_player.setSource({});
+        m_player->setSource({});
         fetchSource(this, source, m_sourceCount);
     }
-    void setVolume(qreal volume) override { m_output.setVolume(float(volume)); }
+    void setVolume(qreal volume) override { m_player->setVolume(float(volume)); }
     void play() override
     {
         if (!m_hasOutput)
@@ -54,14 +47,14 @@ public:
         else if (m_fetching)
             m_playWhenFetched = true;
         else
-            m_player.play();
+            m_player->play();
     }
     void stop() override
     {
         m_playWhenFetched = false;
-        m_player.stop();
+        m_player->stop();
     }
-    void seekToStart() override { m_player.setPosition(0); }
+    void seekToStart() override { m_player->setPosition(0); }
 
 private:
     static QCoro::Task<void> fetchSource(QPointer<MediaAudioPlayer> self, QUrl url, int sourceCount)
@@ -77,16 +70,15 @@ private:
                 emit self->failed(kUnplayable); // the download logged why
             co_return;
         }
-        self->m_player.setSource(QUrl::fromLocalFile(*cached));
+        self->m_player->setSource(QUrl::fromLocalFile(*cached));
         if (self->m_playWhenFetched)
-            self->m_player.play();
+            self->m_player->play();
     }
 
     static inline const QString kUnplayable = QStringLiteral("语音无法播放");
 
     bool m_hasOutput;
-    QAudioOutput m_output;
-    QMediaPlayer m_player;
+    const std::unique_ptr<MediaPlayer> m_player;
     int m_sourceCount = 0;
     bool m_fetching = false;
     bool m_playWhenFetched = false;
@@ -104,7 +96,6 @@ std::unique_ptr<IAudioPlayer> IAudioPlayer::create()
 {
     if (audioPlayerFactory())
         return audioPlayerFactory()();
-    ensureMediaBackend(); // before the player member exists
     return std::make_unique<MediaAudioPlayer>();
 }
 

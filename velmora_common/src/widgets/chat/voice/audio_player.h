@@ -1,6 +1,6 @@
 // The audio player a voice bubble owns: a source (file or address), volume, play from where it
 // is, stop, back to the start, and signals when playback completes or cannot go on. create() gives the
-// application's player (Qt Multimedia); tests put a fake in through setFactory().
+// application's player (the media library's); tests put a fake in through setFactory().
 #pragma once
 
 #include <QObject>
