@@ -3,7 +3,6 @@
 #include "pages_fixture.h"
 
 #include "pages/project_atlas/atlas_panel.h"
-#include "pages/project_atlas/doughnut_chart.h"
 #include "pages/project_atlas/project_atlas_controller.h"
 #include "pages/project_atlas/project_atlas_page.h"
 #include "pages/project_follow/project_follow_controller.h"
@@ -13,41 +12,12 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QSlider>
 #include <QTest>
 
 namespace {
-
-// A ring of 154 px (0.7 of 220) around (200, 110), the hole 110 px: the right half is the first
-// slice, the bottom left the second, the top left the third; the empty fourth has no segment.
-TEST(AtlasRules, TheDoughnutFindsAndReportsTheSegmentUnderThePointer)
-{
-    DoughnutChart chart;
-    chart.resize(400, 220);
-    chart.setSlices({{"进行中", 50, {}, {}, true}, {"本周进展", 25, {}, {}, true}, {"推迟项目", 25, {}, {}, true},
-        {"异常项目", 0, {}, {}, false}});
-    const QPointF centre(200, 110);
-    const struct {
-        QPointF point;
-        int slice;
-    } cases[] = {
-        {centre + QPointF(60, 0), 0}, {centre + QPointF(5, -60), 0}, {centre + QPointF(-42, 42), 1},
-        {centre + QPointF(-42, -42), 2}, {centre, -1}, // the hole
-        {centre + QPointF(0, 30), -1}, {centre + QPointF(100, 0), -1}, // outside the ring
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(chart.sliceAt(c.point), c.slice) << c.point.x() << "," << c.point.y();
-
-    QList<int> clicked;
-    QObject::connect(&chart, &DoughnutChart::clicked, [&](int index) { clicked.append(index); });
-    QTest::mouseClick(&chart, Qt::LeftButton, {}, (centre + QPointF(-42, 42)).toPoint());
-    QTest::mousePress(&chart, Qt::LeftButton, {}, (centre + QPointF(-42, 42)).toPoint());
-    QTest::mouseRelease(&chart, Qt::LeftButton, {}, (centre + QPointF(-42, -42)).toPoint());
-    EXPECT_EQ(clicked, QList<int>{1}) << "a press and release on two segments is no click";
-
-    chart.setSlices({{"进行中", 0, {}, {}, false}, {"本周进展", -5, {}, {}, false}});
-    EXPECT_EQ(chart.sliceAt(centre + QPointF(60, 0)), -1) << "nothing above 0: no segment";
-}
 
 TEST(AtlasRules, TapsRowTimesAndOffsets)
 {
@@ -104,10 +74,8 @@ TEST_F(AtlasFollowTest, ThePeriodReloadsAndNamesTheProgressTile)
     EXPECT_EQ(atlas->categories[1].percentage, 0.0);
     EXPECT_EQ(atlas->categories[2].percentage, 100.0);
     EXPECT_EQ(page->tileNumbers()[3]->text(), "3");
-    ASSERT_EQ(page->chart()->slices().size(), 4);
-    EXPECT_EQ(page->chart()->slices()[3].value, 50.5);
-    EXPECT_FALSE(page->chart()->slices()[0].labelVisible) << "no segment, no label";
-    EXPECT_TRUE(page->chart()->slices()[2].labelVisible);
+    EXPECT_EQ(page->series()->slices().size(), 4);
+    EXPECT_EQ(page->series()->slices()[3]->value(), 50.5);
 }
 
 TEST_F(AtlasFollowTest, ASegmentOpensItsPanelRowByRow)

@@ -4,14 +4,18 @@
 #include "components/common/icon_image.h"
 #include "framework/registry.h"
 #include "pages/project_atlas/atlas_panel.h"
-#include "pages/project_atlas/doughnut_chart.h"
 #include "pages/project_atlas/project_atlas_controller.h"
 #include "pages/project_list/back_title_bar.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLegend>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPieSeries>
+#include <QPieSlice>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -43,7 +47,8 @@ ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::instance().find<ProjectAtlasController>())
     , m_period(new QToolButton)
-    , m_chart(new DoughnutChart)
+    , m_chart(new QChartView)
+    , m_series(new QPieSeries)
 {
     if (!m_controller)
         m_controller = Registry::instance().put(std::make_unique<ProjectAtlasController>());
@@ -109,9 +114,18 @@ ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
     auto* chartTitle = new QLabel(QStringLiteral("项目图谱"));
     chartTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
     chartColumn->addWidget(chartTitle);
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    chart->setBackgroundVisible(false);
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    m_series->setHoleSize(0.5);
+    chart->addSeries(m_series);
+    m_chart->setChart(chart);
+    m_chart->setRenderHint(QPainter::Antialiasing);
     m_chart->setFixedHeight(220);
-    m_chart->installEventFilter(this);
-    connect(m_chart, &DoughnutChart::clicked, this, &ProjectAtlasPage::openSegment);
+    m_chart->viewport()->installEventFilter(this);
+    connect(m_series, &QPieSeries::clicked, this,
+        [this](QPieSlice* slice) { openSegment(int(m_series->slices().indexOf(slice))); });
     chartColumn->addWidget(m_chart);
     auto* legend = new QHBoxLayout;
     legend->addStretch();
@@ -157,13 +171,15 @@ void ProjectAtlasPage::rebuild()
         m_tileNumbers[i]->setText(m_controller->categories[i].num);
         m_legend[i]->setText(m_controller->categories[i].name);
     }
-    QList<DoughnutChart::Slice> slices;
+    m_series->clear();
     for (const ChartData& point : points) {
+        auto* slice = m_series->append(point.name, point.value);
         QColor faint = point.color;
         faint.setAlphaF(0.1f);
-        slices.append({point.name, point.value, faint, fullOpacity(point.color), point.value > 0});
+        slice->setColor(faint);
+        slice->setBorderColor(fullOpacity(point.color));
+        slice->setLabelVisible(point.value > 0);
     }
-    m_chart->setSlices(std::move(slices));
 }
 
 void ProjectAtlasPage::openSegment(int index)
@@ -179,8 +195,9 @@ void ProjectAtlasPage::openSegment(int index)
 
 bool ProjectAtlasPage::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_chart && event->type() == QEvent::MouseButtonPress) {
-        const QPoint inWindow = m_chart->mapTo(window(), static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (watched == m_chart->viewport() && event->type() == QEvent::MouseButtonPress) {
+        const QPoint inWindow
+            = m_chart->viewport()->mapTo(window(), static_cast<QMouseEvent*>(event)->position().toPoint());
         m_controller->recordTap(inWindow.x(), window()->width());
     }
     return QWidget::eventFilter(watched, event);

@@ -6,9 +6,10 @@
 #include <QList>
 #include <QWidget>
 
-class DoughnutChart;
 class ProjectAtlasController;
+class QChartView;
 class QLabel;
+class QPieSeries;
 class QToolButton;
 
 class ProjectAtlasPage : public QWidget {
@@ -20,7 +21,8 @@ public:
     // The tiles' name and counter labels, in category order.
     const QList<QLabel*>& tileNames() const { return m_tileNames; }
     const QList<QLabel*>& tileNumbers() const { return m_tileNumbers; }
-    DoughnutChart* chart() const { return m_chart; }
+    QPieSeries* series() const { return m_series; }
+    QChartView* chartView() const { return m_chart; }
 
     // A tap on the segment at `index`: its panel opens 100 ms later.
     void openSegment(int index);
@@ -36,5 +38,6 @@ private:
     QList<QLabel*> m_tileNames;
     QList<QLabel*> m_tileNumbers;
     QList<QLabel*> m_legend;
-    DoughnutChart* m_chart;
+    QChartView* m_chart;
+    QPieSeries* m_series;
 };
