@@ -2,6 +2,7 @@
 // progress floor, what is sent, who may add) against the demo server.
 #include "pages_fixture.h"
 
+#include "pages/project_atlas/atlas_chart.h"
 #include "pages/project_atlas/atlas_panel.h"
 #include "pages/project_atlas/project_atlas_controller.h"
 #include "pages/project_atlas/project_atlas_page.h"
@@ -12,8 +13,6 @@
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QSlider>
 #include <QTest>
 
@@ -74,8 +73,9 @@ TEST_F(AtlasFollowTest, ThePeriodReloadsAndNamesTheProgressTile)
     EXPECT_EQ(atlas->categories[1].percentage, 0.0);
     EXPECT_EQ(atlas->categories[2].percentage, 100.0);
     EXPECT_EQ(page->tileNumbers()[3]->text(), "3");
-    EXPECT_EQ(page->series()->slices().size(), 4);
-    EXPECT_EQ(page->series()->slices()[3]->value(), 50.5);
+    ASSERT_EQ(page->chartSlices().size(), 4);
+    EXPECT_EQ(page->chartSlices()[3].value, 50.5);
+    EXPECT_FALSE(page->chartSlices()[0].labelVisible) << "no segment, no label";
 }
 
 TEST_F(AtlasFollowTest, ASegmentOpensItsPanelRowByRow)

@@ -89,7 +89,8 @@ TEST(RunnerProcess, ASecondStartBringsTheFirstWindowForwardAndExitsWithOne)
 
 // What the first screen needs and no more: by the time the login page is shown and the window
 // maximised, neither FFmpeg (loaded with the first video), Qt Multimedia with its sound libraries
-// (loaded with the first player, recorder, camera or device query) nor any image-format plugin
+// (loaded with the first player, recorder, camera or device query), Qt Charts (loaded with the first
+// atlas page) nor any image-format plugin
 // (the pictures shown are PNGs, read by Qt's own reader) is mapped.
 TEST(RunnerProcess, TheLoginPageMapsNeitherFfmpegQtMultimediaNorImageFormatPlugins)
 {
@@ -112,7 +113,7 @@ TEST(RunnerProcess, TheLoginPageMapsNeitherFfmpegQtMultimediaNorImageFormatPlugi
     const QByteArray mapped = maps.readAll();
     EXPECT_TRUE(mapped.contains("libtavrix_im.so")); // the right process, fully started
     for (const char* library : {"libavcodec", "libavformat", "libswscale", "libtavrix_video", "libQt6Multimedia",
-             "libpulse", "libtavrix_media", "/imageformats/"})
+             "libpulse", "libtavrix_media", "libQt6Charts", "libtavrix_charts", "/imageformats/"})
         EXPECT_FALSE(mapped.contains(library)) << library;
     client.terminate();
     EXPECT_TRUE(client.waitForFinished(15000));

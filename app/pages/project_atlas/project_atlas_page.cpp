@@ -3,19 +3,14 @@
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/icon_image.h"
 #include "framework/registry.h"
+#include "pages/project_atlas/atlas_chart.h"
 #include "pages/project_atlas/atlas_panel.h"
 #include "pages/project_atlas/project_atlas_controller.h"
 #include "pages/project_list/back_title_bar.h"
 
-#include <QChart>
-#include <QChartView>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLegend>
 #include <QMenu>
-#include <QMouseEvent>
-#include <QPieSeries>
-#include <QPieSlice>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTimer>
@@ -47,8 +42,6 @@ ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::instance().find<ProjectAtlasController>())
     , m_period(new QToolButton)
-    , m_chart(new QChartView)
-    , m_series(new QPieSeries)
 {
     if (!m_controller)
         m_controller = Registry::instance().put(std::make_unique<ProjectAtlasController>());
@@ -114,18 +107,17 @@ ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
     auto* chartTitle = new QLabel(QStringLiteral("项目图谱"));
     chartTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
     chartColumn->addWidget(chartTitle);
-    auto* chart = new QChart;
-    chart->legend()->hide();
-    chart->setBackgroundVisible(false);
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    m_series->setHoleSize(0.5);
-    chart->addSeries(m_series);
-    m_chart->setChart(chart);
-    m_chart->setRenderHint(QPainter::Antialiasing);
+    if (const AtlasChartLibrary* charts = atlasChartLibrary()) {
+        m_chart = charts->create(
+            [this](
+                QPoint pressed) { m_controller->recordTap(m_chart->mapTo(window(), pressed).x(), window()->width()); },
+            [this](int index) { openSegment(index); });
+    } else {
+        auto* notice = new QLabel(QStringLiteral("图表组件无法加载"));
+        notice->setAlignment(Qt::AlignCenter);
+        m_chart = notice;
+    }
     m_chart->setFixedHeight(220);
-    m_chart->viewport()->installEventFilter(this);
-    connect(m_series, &QPieSeries::clicked, this,
-        [this](QPieSlice* slice) { openSegment(int(m_series->slices().indexOf(slice))); });
     chartColumn->addWidget(m_chart);
     auto* legend = new QHBoxLayout;
     legend->addStretch();
@@ -171,15 +163,14 @@ void ProjectAtlasPage::rebuild()
         m_tileNumbers[i]->setText(m_controller->categories[i].num);
         m_legend[i]->setText(m_controller->categories[i].name);
     }
-    m_series->clear();
+    QList<AtlasSlice> slices;
     for (const ChartData& point : points) {
-        auto* slice = m_series->append(point.name, point.value);
         QColor faint = point.color;
         faint.setAlphaF(0.1f);
-        slice->setColor(faint);
-        slice->setBorderColor(fullOpacity(point.color));
-        slice->setLabelVisible(point.value > 0);
+        slices.append({point.name, point.value, faint, fullOpacity(point.color), point.value > 0});
     }
+    if (const AtlasChartLibrary* charts = atlasChartLibrary())
+        charts->setSlices(m_chart, slices);
 }
 
 void ProjectAtlasPage::openSegment(int index)
@@ -193,12 +184,8 @@ void ProjectAtlasPage::openSegment(int index)
     });
 }
 
-bool ProjectAtlasPage::eventFilter(QObject* watched, QEvent* event)
+QList<AtlasSlice> ProjectAtlasPage::chartSlices() const
 {
-    if (watched == m_chart->viewport() && event->type() == QEvent::MouseButtonPress) {
-        const QPoint inWindow
-            = m_chart->viewport()->mapTo(window(), static_cast<QMouseEvent*>(event)->position().toPoint());
-        m_controller->recordTap(inWindow.x(), window()->width());
-    }
-    return QWidget::eventFilter(watched, event);
+    const AtlasChartLibrary* charts = atlasChartLibrary();
+    return charts ? charts->slices(m_chart) : QList<AtlasSlice>();
 }

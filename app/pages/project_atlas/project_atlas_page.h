@@ -6,10 +6,9 @@
 #include <QList>
 #include <QWidget>
 
+struct AtlasSlice;
 class ProjectAtlasController;
-class QChartView;
 class QLabel;
-class QPieSeries;
 class QToolButton;
 
 class ProjectAtlasPage : public QWidget {
@@ -21,14 +20,11 @@ public:
     // The tiles' name and counter labels, in category order.
     const QList<QLabel*>& tileNames() const { return m_tileNames; }
     const QList<QLabel*>& tileNumbers() const { return m_tileNumbers; }
-    QPieSeries* series() const { return m_series; }
-    QChartView* chartView() const { return m_chart; }
+    // The doughnut's slices as last shown; none while the chart library cannot be loaded.
+    QList<AtlasSlice> chartSlices() const;
 
     // A tap on the segment at `index`: its panel opens 100 ms later.
     void openSegment(int index);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
@@ -38,6 +34,5 @@ private:
     QList<QLabel*> m_tileNames;
     QList<QLabel*> m_tileNumbers;
     QList<QLabel*> m_legend;
-    QChartView* m_chart;
-    QPieSeries* m_series;
+    QWidget* m_chart = nullptr; // the chart library's doughnut, or its notice when it cannot be loaded
 };
