@@ -116,15 +116,16 @@ TEST(StreamReaders, PieceEndingExactlyAfterTheBlankLineLeavesNothingOver)
     EXPECT_EQ(events, (Events{{{"a", 1}}, {{"b", 2}}}));
 }
 
-// Pieces of one byte and longer ones in turn, with a separator whose first and last bytes differ:
-// a separator begun by a single byte and ended by a longer piece is still found.
+// Pieces of one byte and longer ones in turn (or only single bytes), with a separator whose first
+// and last bytes differ: a separator begun by a single byte and ended by a longer piece is still
+// found, and overlapping candidates ("aab", "abab") are cut as a scan of the whole text cuts them.
 TEST(TextSplitter, FindsEverySeparatorHoweverThePiecesMix)
 {
     const std::string text = "xab|ab|aab|abab|bab|a";
     std::vector<std::string> expected;
     for (size_t start = 0, at; (at = text.find("ab", start)) != std::string::npos; start = at + 2)
         expected.push_back(text.substr(start, at - start));
-    for (const size_t longPiece : {2u, 3u, 5u}) {
+    for (const size_t longPiece : {1u, 2u, 3u, 5u}) {
         TextSplitter splitter("ab");
         std::vector<std::string> parts;
         bool single = true;

@@ -47,13 +47,16 @@ std::unique_ptr<StreamEventReader> StreamEventReader::create(StreamFormat format
 
 void BlockReader::feed(std::string_view text, const StreamEventSink& sink)
 {
-    m_blocks.feed(text, [&](std::string_view block) {
-        const size_t at = block.rfind(kData);
-        if (at != std::string_view::npos)
-            block.remove_prefix(at + kData.size());
-        if (auto event = parseObject(block))
-            sink(std::move(*event));
-    });
+    m_blocks.feed(text, [&](std::string_view block) { readBlock(block, sink); });
+}
+
+void BlockReader::readBlock(std::string_view block, const StreamEventSink& sink)
+{
+    const size_t at = block.rfind(kData);
+    if (at != std::string_view::npos)
+        block.remove_prefix(at + kData.size());
+    if (auto event = parseObject(block))
+        sink(std::move(*event));
 }
 
 void WorkflowReader::feed(std::string_view text, const StreamEventSink& sink)

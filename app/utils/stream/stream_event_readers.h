@@ -36,6 +36,7 @@ public:
     void feed(std::string_view text, const StreamEventSink& sink) override;
 
 private:
+    static void readBlock(std::string_view block, const StreamEventSink& sink);
     TextSplitter m_blocks{"\n\n"};
 };
 

@@ -4,15 +4,10 @@
 
 #include <cstring>
 
-bool Utf8StreamDecoder::decode(std::string_view chunk, std::string& out)
+bool Utf8StreamDecoder::decodePiece(std::string_view chunk, std::string& out)
 {
     if (m_failed)
         return false;
-    // A byte at a time is common on a slow network: an ASCII byte with nothing held back passes.
-    if (chunk.size() == 1 && m_pendingSize == 0 && static_cast<unsigned char>(chunk.front()) < 0x80) {
-        out.push_back(chunk.front());
-        return true;
-    }
     // Finish the character held back from the previous piece.
     while (m_pendingSize > 0 && !chunk.empty()) {
         m_pending[m_pendingSize++] = static_cast<unsigned char>(chunk.front());
@@ -48,6 +43,7 @@ bool Utf8StreamDecoder::decode(std::string_view chunk, std::string& out)
         }
         i += size_t(length);
     }
-    out.append(chunk.data(), i);
+    if (i > 0)
+        out.append(chunk.data(), i);
     return true;
 }
