@@ -1,9 +1,6 @@
 #include "pages/project_atlas/atlas_chart.h"
 
-#include "utils/log/logger.h"
-
-#include <QCoreApplication>
-#include <QLibrary>
+#include "utils/own_library.h"
 
 namespace {
 
@@ -11,17 +8,12 @@ using TableFunction = const AtlasChartLibrary* (*)();
 
 } // namespace
 
-// Loaded by absolute path from the executable's folder, never through the search path.
 const AtlasChartLibrary* atlasChartLibrary()
 {
     static const AtlasChartLibrary* const table = []() -> const AtlasChartLibrary* {
-        QLibrary library(QCoreApplication::applicationDirPath() + QStringLiteral("/libtavrix_charts.so"));
-        const auto function = reinterpret_cast<TableFunction>(library.resolve(kAtlasChartSymbol));
-        if (!function) {
-            logger::error(QStringLiteral("图表组件无法加载：") + library.errorString());
-            return nullptr;
-        }
-        return function();
+        const auto function = reinterpret_cast<TableFunction>(ownLibraryFunction(
+            QStringLiteral("libtavrix_charts.so"), kAtlasChartSymbol, QStringLiteral("图表组件无法加载：")));
+        return function ? function() : nullptr;
     }();
     return table;
 }

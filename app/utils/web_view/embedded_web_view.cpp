@@ -1,9 +1,8 @@
 #include "utils/web_view/embedded_web_view.h"
 
 #include "utils/log/logger.h"
+#include "utils/own_library.h"
 
-#include <QCoreApplication>
-#include <QLibrary>
 #include <unistd.h>
 
 namespace {
@@ -16,16 +15,10 @@ std::function<QWidget*(QWidget*)>& factoryOverride()
     return factory;
 }
 
-// Loaded by absolute path from the executable's folder, never through the search path.
 CreateFunction libraryFunction()
 {
-    static const CreateFunction function = [] {
-        QLibrary library(QCoreApplication::applicationDirPath() + QStringLiteral("/libtavrix_web_view.so"));
-        auto create = reinterpret_cast<CreateFunction>(library.resolve("tavrix_web_view_create"));
-        if (!create)
-            logger::error(QStringLiteral("网页组件无法加载: ") + library.errorString());
-        return create;
-    }();
+    static const CreateFunction function = reinterpret_cast<CreateFunction>(ownLibraryFunction(
+        QStringLiteral("libtavrix_web_view.so"), "tavrix_web_view_create", QStringLiteral("网页组件无法加载: ")));
     return function;
 }
 

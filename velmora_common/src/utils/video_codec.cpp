@@ -1,10 +1,7 @@
 // VideoCompressor's FFmpeg operations, forwarded to the video library loaded on first use.
 #include "utils/video_codec.h"
 
-#include "utils/im_logger.h"
-
-#include <QCoreApplication>
-#include <QLibrary>
+#include "utils/own_library.h"
 
 namespace velmora_common {
 
@@ -14,17 +11,12 @@ using TableFunction = const VideoCodec* (*)();
 
 } // namespace
 
-// Loaded by absolute path from the executable's folder, never through the search path.
 const VideoCodec* videoCodec()
 {
     static const VideoCodec* const table = []() -> const VideoCodec* {
-        QLibrary library(QCoreApplication::applicationDirPath() + QStringLiteral("/libtavrix_video.so"));
-        const auto function = reinterpret_cast<TableFunction>(library.resolve(kVideoCodecSymbol));
-        if (!function) {
-            Logger::print(QStringLiteral("视频组件无法加载：") + library.errorString());
-            return nullptr;
-        }
-        return function();
+        const auto function = reinterpret_cast<TableFunction>(ownLibraryFunction(
+            QStringLiteral("libtavrix_video.so"), kVideoCodecSymbol, QStringLiteral("视频组件无法加载：")));
+        return function ? function() : nullptr;
     }();
     return table;
 }

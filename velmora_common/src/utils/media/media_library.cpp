@@ -1,10 +1,7 @@
 // Qt Multimedia's objects, made by the media library loaded on first use.
 #include "utils/media/media_library.h"
 
-#include "utils/im_logger.h"
-
-#include <QCoreApplication>
-#include <QLibrary>
+#include "utils/own_library.h"
 
 namespace velmora_common {
 
@@ -33,21 +30,16 @@ public:
 
 } // namespace
 
-// Loaded by absolute path from the executable's folder, never through the search path. Qt
-// Multimedia's FFmpeg backend is chosen before the library makes anything (Qt 6.4's GStreamer
+// Qt Multimedia's FFmpeg backend is chosen before the library makes anything (Qt 6.4's GStreamer
 // backend crashes when GStreamer's base plugins are missing); an explicit QT_MEDIA_BACKEND is kept.
 const MediaLibrary* mediaLibrary()
 {
     static const MediaLibrary* const table = []() -> const MediaLibrary* {
         if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
             qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-        QLibrary library(QCoreApplication::applicationDirPath() + QStringLiteral("/libtavrix_media.so"));
-        const auto function = reinterpret_cast<MediaTableFunction>(library.resolve(kMediaLibrarySymbol));
-        if (!function) {
-            Logger::print(QStringLiteral("音视频组件无法加载：") + library.errorString());
-            return nullptr;
-        }
-        return function();
+        const auto function = reinterpret_cast<MediaTableFunction>(ownLibraryFunction(
+            QStringLiteral("libtavrix_media.so"), kMediaLibrarySymbol, QStringLiteral("音视频组件无法加载：")));
+        return function ? function() : nullptr;
     }();
     return table;
 }
