@@ -7,7 +7,8 @@
 //   after its first frame. The client runs signed in (a stored login of the devserver's demo
 //   account) with the board shown; it needs the devserver's address in TAVRIX_BENCH_SERVER
 //   (`tavrix-devserver --demo`), and is skipped without it.
-// Each run's program is ended after it.
+// Each run's program is ended after it. The client's and the floor's runs are interleaved in a
+// random order, so that a machine that slows down or speeds up during the run weighs on both.
 #include "x_display.h"
 
 #include <QCoreApplication>
@@ -20,6 +21,7 @@
 #include <QThread>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -219,7 +221,12 @@ int main(int argc, char** argv)
     if (!display.isOpen())
         return 1;
     s_display = &display;
-    benchmark::Initialize(&argc, argv);
+    // Given first, so that one given on the command line still decides.
+    std::vector<char*> arguments(argv, argv + argc);
+    char interleaved[] = "--benchmark_enable_random_interleaving=true";
+    arguments.insert(arguments.begin() + 1, interleaved);
+    int count = int(arguments.size());
+    benchmark::Initialize(&count, arguments.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
