@@ -39,7 +39,7 @@ ReceivePort& receivePort()
     return *state().receivePort;
 }
 
-void handleWorkerMessage(const PortMessage& message)
+void handleWorkerMessage(PortMessage& message)
 {
     auto& s = state();
     if (const auto* port = std::any_cast<SendPort>(&message)) {
@@ -50,6 +50,10 @@ void handleWorkerMessage(const PortMessage& message)
     } else if (const auto* events = std::any_cast<EventList>(&message)) {
         for (const PortModel& event : *events)
             listenEvent(event);
+        // The worker made these records: freed there, they keep this thread out of the worker
+        // allocator's lock (a free here took it from under the worker, event after event).
+        if (s.sendPort)
+            s.sendPort->send(std::move(message));
     } else if (const auto* model = std::any_cast<PortModel>(&message)) {
         if (model->method != "initSDK")
             listenEvent(*model);

@@ -13,7 +13,7 @@ struct PortState {
     int64_t id = 0;
     std::mutex mutex; // guards everything below
     std::deque<PortMessage> queue;
-    std::function<void(const PortMessage&)> handler;
+    std::function<void(PortMessage&)> handler;
     std::function<void()> drained;
     QObject* context = nullptr; // lives on the owning thread; deliveries are queued to it
     bool closed = false;
@@ -61,7 +61,7 @@ void deliver(const std::shared_ptr<PortState>& state)
     }
     for (;;) {
         PortMessage message;
-        std::function<void(const PortMessage&)> handler;
+        std::function<void(PortMessage&)> handler;
         {
             std::unique_lock lock(state->mutex);
             if (state->closed || !state->handler || state->queue.empty()) {
@@ -137,7 +137,7 @@ int64_t ReceivePort::nativePort() const
     return state_->id;
 }
 
-void ReceivePort::listen(std::function<void(const PortMessage&)> handler, std::function<void()> drained)
+void ReceivePort::listen(std::function<void(PortMessage&)> handler, std::function<void()> drained)
 {
     std::lock_guard lock(state_->mutex);
     state_->handler = std::move(handler);

@@ -37,9 +37,10 @@ public:
 
     SendPort sendPort() const;
     int64_t nativePort() const;
-    // Messages that arrived before the handler wait and are handled in order. `drained`, when
-    // given, runs each time the messages that had arrived have all been handled.
-    void listen(std::function<void(const PortMessage&)> handler, std::function<void()> drained = {});
+    // Messages that arrived before the handler wait and are handled in order; the handler may
+    // take the message (it is dropped after the handler). `drained`, when given, runs each time
+    // the messages that had arrived have all been handled.
+    void listen(std::function<void(PortMessage&)> handler, std::function<void()> drained = {});
     // Messages go on arriving, in order, but none is handled until resume(); a delivery under
     // way finishes first. Owning thread.
     void pause();

@@ -54,6 +54,7 @@ public:
     }
 
 private:
+    // An event list is one the UI thread has handled, given back to be freed here.
     void handle(const PortMessage& message)
     {
         if (const auto* text = std::any_cast<std::string>(&message))
