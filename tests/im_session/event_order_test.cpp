@@ -71,3 +71,23 @@ TEST_F(ImSessionTest, ManyIncomingMessagesArriveInOrderAndNoneIsLost)
         ASSERT_EQ(counts[i], i + 1) << "count " << i;
     EXPECT_EQ(counts.last(), await(Velmora::iMManager().conversationManager.getTotalUnreadMsgCount()));
 }
+
+// The total read at sign-in can be answered after the totals the core pushed for messages that
+// came meanwhile: the pushed totals are newer and the late answer does not take them back.
+TEST_F(ImSessionTest, ALateUnreadTotalDoesNotReplaceTheTotalsPushedMeanwhile)
+{
+    signIn("late-total-user");
+    QList<qint64> counts;
+    collect(im->unreadMsgCountSubject, counts);
+    im_fixture::control({{"command", "holdAnswers"}, {"hold", true}});
+    auto reading = im->getUnReadMsg(); // answered 0, held by the core
+    ASSERT_TRUE(waitUntil([] { return im_fixture::control({{"command", "state"}}).value("heldAnswers", 0) >= 1; }));
+    for (int i = 0; i < 3; ++i)
+        im_fixture::control({{"command", "recvMessage"}, {"sendID", "late-peer"}, {"text", std::to_string(i)}});
+    ASSERT_TRUE(waitUntil([&] { return counts.contains(3); }));
+
+    im_fixture::control({{"command", "releaseAnswers"}, {"reversed", false}});
+    im_fixture::control({{"command", "holdAnswers"}, {"hold", false}});
+    await(std::move(reading));
+    EXPECT_EQ(counts, (QList<qint64>{1, 2, 3}));
+}

@@ -51,6 +51,7 @@ void IMCallback::conversationChanged(const QList<ConversationInfo>& list)
 void IMCallback::totalUnreadMsgCountChanged(qint64 count)
 {
     logger::debug(QStringLiteral("totalUnreadMsgCountChanged: %1").arg(count));
+    ++m_unreadTotalsPushed;
     if (m_appController)
         m_appController->showBadge(count);
     add(unreadMsgCountSubject, count);

@@ -80,6 +80,9 @@ protected:
             subject.add(value);
     }
 
+    // How many unread totals the core has pushed so far.
+    quint64 unreadTotalsPushed() const { return m_unreadTotalsPushed; }
+
 private:
     template <typename Handler> struct Slot {
         QPointer<QObject> owner;
@@ -91,4 +94,5 @@ private:
     Slot<NewMessageHandler> m_recvNewMessageHandler;
     Slot<RevokedHandler> m_recvMessageRevokedHandler;
     bool m_closed = false;
+    quint64 m_unreadTotalsPushed = 0;
 };

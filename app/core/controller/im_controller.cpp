@@ -143,6 +143,7 @@ QCoro::Task<ConversationInfo> IMController::getConversation(qint64 sessionType, 
 QCoro::Task<void> IMController::getUnReadMsg()
 {
     QPointer self(this);
+    const quint64 pushedBefore = unreadTotalsPushed();
     qint64 count = 0;
     try {
         count = co_await Velmora::iMManager().conversationManager.getTotalUnreadMsgCount();
@@ -150,7 +151,8 @@ QCoro::Task<void> IMController::getUnReadMsg()
         logger::debug(QStringLiteral("getUnReadMsg: ") + QString::fromUtf8(error.what()));
         co_return;
     }
-    if (self)
+    // The answer reflects the core at the question; a total pushed since is newer.
+    if (self && unreadTotalsPushed() == pushedBefore)
         add(unreadMsgCountSubject, count);
 }
 

@@ -32,7 +32,8 @@ public:
     // One conversation (sessionType 1: with the user `sourceID`, 3: the group), under the
     // loading view; fails with the IM manager's error.
     QCoro::Task<ConversationInfo> getConversation(qint64 sessionType, QString sourceID, QString projectID = {});
-    // Reads the total unread count and reports it on the unread-count stream.
+    // Reads the total unread count and reports it on the unread-count stream, unless the core
+    // pushed a newer total while it was being read.
     QCoro::Task<void> getUnReadMsg();
 
     void onConnecting() override;
