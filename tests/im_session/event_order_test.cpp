@@ -77,6 +77,8 @@ TEST_F(ImSessionTest, ManyIncomingMessagesArriveInOrderAndNoneIsLost)
 TEST_F(ImSessionTest, ALateUnreadTotalDoesNotReplaceTheTotalsPushedMeanwhile)
 {
     signIn("late-total-user");
+    // The core answers in order: once this read is in, the one made at sign-in is in too.
+    await(im->getUnReadMsg());
     QList<qint64> counts;
     collect(im->unreadMsgCountSubject, counts);
     im_fixture::control({{"command", "holdAnswers"}, {"hold", true}});
