@@ -1,6 +1,7 @@
 // Many incoming messages end to end: the stand-in core raises them one after the other, the real
 // bridge and the IM worker carry them, and IMController's new-message handler sees every one of
 // them in that order; the last unread total it hears is the core's.
+#include "../im_managers/fake_worker.h"
 #include "im_fixture.h"
 #include "manager/im_manager.h"
 #include "manager/velmora_manager.h"
@@ -92,4 +93,19 @@ TEST_F(ImSessionTest, ALateUnreadTotalDoesNotReplaceTheTotalsPushedMeanwhile)
     im_fixture::control({{"command", "holdAnswers"}, {"hold", false}});
     await(std::move(reading));
     EXPECT_EQ(counts, (QList<qint64>{1, 2, 3}));
+}
+
+// A fake worker that takes the requests for a while does not get the real worker's event lists:
+// they go back to the worker that made them.
+TEST_F(ImSessionTest, HandledEventsGoBackToTheWorkerWhileAFakeOneTakesTheRequests)
+{
+    signIn("fake-worker-user");
+    QStringList texts;
+    im->setRecvNewMessageHandler(
+        &context, [&texts](const Message& message) { texts << message.textElem->content.value_or(QString()); });
+    FakeWorker fake;
+    for (int i = 0; i < 3; ++i)
+        im_fixture::control({{"command", "recvMessage"}, {"sendID", "fake-worker-peer"}, {"text", std::to_string(i)}});
+    ASSERT_TRUE(waitUntil([&] { return texts.size() >= 3; }));
+    EXPECT_EQ(texts, (QStringList{"0", "1", "2"}));
 }

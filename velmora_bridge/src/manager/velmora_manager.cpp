@@ -19,7 +19,8 @@ namespace {
 struct ManagerState {
     bool started = false;
     std::unique_ptr<ReceivePort> receivePort; // the UI thread's, created at first use
-    std::optional<SendPort> sendPort; // the worker's, set once when it reports it
+    std::optional<SendPort> sendPort; // where requests go: the worker's, set once when it reports it
+    std::optional<SendPort> workerPort; // the worker's own, where handled event lists go back
     std::vector<VelmoraListener*> listeners;
     std::unique_ptr<VelmoraBridgeFfiBindings> bridge;
     std::unique_ptr<ImWorker> worker;
@@ -43,17 +44,17 @@ void handleWorkerMessage(PortMessage& message)
 {
     auto& s = state();
     if (const auto* port = std::any_cast<SendPort>(&message)) {
-        if (s.sendPort)
+        if (s.workerPort)
             LoggerUtil::print("IM 工作线程的端口只能设置一次");
         else
-            s.sendPort = *port;
+            s.sendPort = s.workerPort = *port;
     } else if (const auto* events = std::any_cast<EventList>(&message)) {
         for (const PortModel& event : *events)
             listenEvent(event);
         // The worker made these records: freed there, they keep this thread out of the worker
         // allocator's lock (a free here took it from under the worker, event after event).
-        if (s.sendPort)
-            s.sendPort->send(std::move(message));
+        if (s.workerPort)
+            s.workerPort->send(std::move(message));
     } else if (const auto* model = std::any_cast<PortModel>(&message)) {
         if (model->method != "initSDK")
             listenEvent(*model);

@@ -32,7 +32,7 @@ public:
     static void post(std::string method, nlohmann::ordered_json data = {});
 
     // Test seam: requests go to `port` (a fake worker; none: nowhere) until the returned
-    // previous port is put back the same way.
+    // previous port is put back the same way. The event lists the worker sent still go back to it.
     static std::optional<SendPort> replaceWorkerPort(std::optional<SendPort> port);
 
     static void addListener(VelmoraListener* listener);
