@@ -2,18 +2,9 @@
 
 #include "utils/own_library.h"
 
-namespace {
-
-using TableFunction = const AtlasChartLibrary* (*)();
-
-} // namespace
-
 const AtlasChartLibrary* atlasChartLibrary()
 {
-    static const AtlasChartLibrary* const table = []() -> const AtlasChartLibrary* {
-        const auto function = reinterpret_cast<TableFunction>(ownLibraryFunction(
-            QStringLiteral("libtavrix_charts.so"), kAtlasChartSymbol, QStringLiteral("图表组件无法加载：")));
-        return function ? function() : nullptr;
-    }();
+    static const AtlasChartLibrary* const table = ownLibraryTable<AtlasChartLibrary>(
+        QStringLiteral("libtavrix_charts.so"), kAtlasChartSymbol, QStringLiteral("图表组件无法加载："));
     return table;
 }

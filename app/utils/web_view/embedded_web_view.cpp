@@ -18,7 +18,7 @@ std::function<QWidget*(QWidget*)>& factoryOverride()
 CreateFunction libraryFunction()
 {
     static const CreateFunction function = reinterpret_cast<CreateFunction>(ownLibraryFunction(
-        QStringLiteral("libtavrix_web_view.so"), "tavrix_web_view_create", QStringLiteral("网页组件无法加载: ")));
+        QStringLiteral("libtavrix_web_view.so"), "tavrix_web_view_create", QStringLiteral("网页组件无法加载：")));
     return function;
 }
 

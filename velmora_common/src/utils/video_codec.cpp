@@ -5,19 +5,10 @@
 
 namespace velmora_common {
 
-namespace {
-
-using TableFunction = const VideoCodec* (*)();
-
-} // namespace
-
 const VideoCodec* videoCodec()
 {
-    static const VideoCodec* const table = []() -> const VideoCodec* {
-        const auto function = reinterpret_cast<TableFunction>(ownLibraryFunction(
-            QStringLiteral("libtavrix_video.so"), kVideoCodecSymbol, QStringLiteral("视频组件无法加载：")));
-        return function ? function() : nullptr;
-    }();
+    static const VideoCodec* const table = ownLibraryTable<VideoCodec>(
+        QStringLiteral("libtavrix_video.so"), kVideoCodecSymbol, QStringLiteral("视频组件无法加载："));
     return table;
 }
 

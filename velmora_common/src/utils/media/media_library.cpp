@@ -7,8 +7,6 @@ namespace velmora_common {
 
 namespace {
 
-using MediaTableFunction = const MediaLibrary* (*)();
-
 // Stands in for the library's player when the library cannot be loaded: it has failed from the
 // start, so a video shows its error and a voice reports that it cannot play.
 class FailedPlayer final : public MediaPlayer {
@@ -37,9 +35,8 @@ const MediaLibrary* mediaLibrary()
     static const MediaLibrary* const table = []() -> const MediaLibrary* {
         if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND"))
             qputenv("QT_MEDIA_BACKEND", "ffmpeg");
-        const auto function = reinterpret_cast<MediaTableFunction>(ownLibraryFunction(
-            QStringLiteral("libtavrix_media.so"), kMediaLibrarySymbol, QStringLiteral("音视频组件无法加载：")));
-        return function ? function() : nullptr;
+        return ownLibraryTable<MediaLibrary>(
+            QStringLiteral("libtavrix_media.so"), kMediaLibrarySymbol, QStringLiteral("音视频组件无法加载："));
     }();
     return table;
 }
