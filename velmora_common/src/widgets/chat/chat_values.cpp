@@ -2,6 +2,7 @@
 
 #include "res/screen_adapt.h"
 
+#include <QTextLayout>
 #include <algorithm>
 
 namespace velmora_common {
@@ -52,6 +53,19 @@ CornerRadii borderRadius(bool isISend)
     CornerRadii radii = CornerRadii::all(radius);
     (isISend ? radii.topRight : radii.topLeft) = 0;
     return radii;
+}
+
+qreal layOutLines(QTextLayout& layout, qreal width)
+{
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
 }
 
 } // namespace velmora_common

@@ -1,5 +1,6 @@
 // Values every chat view shares: the widths that bound message content, the bubble's corner
-// shape, the menu label style, the input bar's minimum height, and `MsgStreamEv`, the event by
+// shape, the menu label style, the input bar's minimum height, the line layout of the chat's
+// text views, and `MsgStreamEv`, the event by
 // which a conversation page tells its rows about one message's send state or upload progress.
 #pragma once
 
@@ -10,6 +11,8 @@
 #include <QString>
 #include <concepts>
 #include <type_traits>
+
+class QTextLayout;
 
 namespace velmora_common {
 
@@ -65,5 +68,7 @@ qreal kInputBoxMinHeight();
 // A bubble's corners: 6 r, the corner next to the avatar square (top-right for an own message,
 // top-left for someone else's).
 CornerRadii borderRadius(bool isISend);
+// Lays `layout` out in lines `width` wide, one under the other; the height they take.
+qreal layOutLines(QTextLayout& layout, qreal width);
 
 } // namespace velmora_common

@@ -44,15 +44,7 @@ void HintLineView::setTappablePiece(qsizetype index, std::function<void()> onTap
 
 qreal HintLineView::layoutAt(qreal width) const
 {
-    m_layout->beginLayout();
-    qreal y = 0;
-    for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    m_layout->endLayout();
-    return y;
+    return layOutLines(*m_layout, width);
 }
 
 int HintLineView::heightForWidth(int width) const

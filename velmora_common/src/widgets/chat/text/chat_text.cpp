@@ -115,15 +115,7 @@ MatchTextView::MatchTextView(QString text, TextStyle textStyle, TextStyle matche
 
 qreal MatchTextView::layoutAt(qreal width) const
 {
-    m_layout->beginLayout();
-    qreal y = 0;
-    for (QTextLine line = m_layout->createLine(); line.isValid(); line = m_layout->createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height();
-    }
-    m_layout->endLayout();
-    return y;
+    return layOutLines(*m_layout, width);
 }
 
 QStringList MatchTextView::lines() const
