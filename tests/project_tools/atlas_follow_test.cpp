@@ -130,6 +130,25 @@ TEST_F(AtlasFollowTest, TheProgressNeverGoesBelowTheLatestRecord)
     EXPECT_EQ(server.requestsTo(add).last().json().value("progress", ""), "45.0");
 }
 
+// "inf" and "nan" read as numbers would put the floor out of reach of the slider.
+TEST_F(AtlasFollowTest, ALatestProgressThatIsNoFiniteNumberLeavesTheSliderFree)
+{
+    for (const char* text : {"inf", "nan", "约四成"}) {
+        SCOPED_TRACE(text);
+        server.answer("GET", "/im-p/api/v1/project_follow/list",
+            devserver::Reply::envelope(
+                Json::array({{{"create_time", "2025-04-08"}, {"progress", text}, {"desc", "b"}}})));
+        auto* page
+            = open<ProjectFollowPage>(QStringLiteral("/project_follow"), {{"project_id", "3106"}, {"showEdit", true}});
+        auto* follow = Registry::instance().find<ProjectFollowController>();
+        ASSERT_TRUE(waitUntil([&] { return page->entries().size() == 1; }));
+        EXPECT_EQ(page->progressLabel()->text(), "0%");
+        page->slider()->setValue(5);
+        EXPECT_EQ(follow->progress, 25.0);
+        Router::instance().back();
+    }
+}
+
 TEST_F(AtlasFollowTest, AViewerSeesTheTimeLineOnly)
 {
     auto* page

@@ -1,6 +1,7 @@
 #include "pages/project_follow/project_follow_controller.h"
 
 #include "framework/router.h"
+#include "model/record_fields.h"
 #include "services/follow_api.h"
 #include "utils/http/error_entity.h"
 
@@ -15,14 +16,7 @@ using Json = nlohmann::ordered_json;
 // A record's progress as a number; nothing when it is not one.
 std::optional<double> followRecordProgress(const Json& record)
 {
-    const Json& value = record.is_object() ? record.value("progress", Json()) : Json();
-    if (value.is_number())
-        return value.get<double>();
-    if (!value.is_string())
-        return std::nullopt;
-    bool ok = false;
-    const double number = QString::fromStdString(value.get<std::string>()).toDouble(&ok);
-    return ok ? std::optional<double>(number) : std::nullopt;
+    return record_fields::decimalOf(record.is_object() ? record.value("progress", Json()) : Json());
 }
 
 } // namespace
