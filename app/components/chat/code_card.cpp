@@ -124,14 +124,7 @@ void insertBox(QTextCursor& cursor, const QString& code)
     text.setFontPointSize(14 * 0.75);
     text.setFontWeight(QFont::Bold);
     text.setForeground(kCodeCardTitle);
-    const auto lines = code.split(u'\n');
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (i > 0)
-            cursor.insertBlock(block, text);
-        else
-            cursor.setBlockFormat(block);
-        cursor.insertText(lines[i], text);
-    }
+    MarkdownDocumentBuilder::insertCodeLines(cursor, block, text, code);
 }
 
 } // namespace code_card

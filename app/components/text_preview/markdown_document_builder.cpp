@@ -379,6 +379,12 @@ void MarkdownDocumentBuilder::defaultCodeBlock(
     QTextCharFormat text;
     text.setFontFamilies({QStringLiteral("monospace")});
     text.setFontPointSize(12);
+    insertCodeLines(cursor, block, text, code);
+}
+
+void MarkdownDocumentBuilder::insertCodeLines(
+    QTextCursor& cursor, const QTextBlockFormat& block, const QTextCharFormat& text, const QString& code)
+{
     const auto lines = code.split(u'\n');
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i > 0)

@@ -7,6 +7,7 @@
 #include <QString>
 #include <functional>
 
+class QTextBlockFormat;
 class QTextCharFormat;
 class QTextCursor;
 class QTextDocument;
@@ -40,4 +41,7 @@ public:
         const CodeBlockBuilder& codeBlock = {}, const InlineCodeBuilder& inlineCode = {});
     static void defaultCodeBlock(
         QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style);
+    // Writes `code` a block a line, in `block` and `text`; the first line takes the cursor's block.
+    static void insertCodeLines(
+        QTextCursor& cursor, const QTextBlockFormat& block, const QTextCharFormat& text, const QString& code);
 };
