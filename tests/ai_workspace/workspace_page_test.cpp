@@ -9,6 +9,7 @@
 #include "components/chat/sandbox.h"
 #include "components/chat_engine/preview_controller.h"
 #include "components/chat_engine/scroll_follower.h"
+#include "components/common/elided_label.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
 #include "pages/project_info/project_manager/project_manager_page.h"
 #include "pages/project_info/project_manager/view/workspace_code_cards.h"
@@ -116,6 +117,27 @@ TEST_F(WorkspacePageTest, TheComposerLiesInsideThePageAtEverySize)
                 std::min(752, composer->parentWidget()->width() - 2 * workspace_layout::kColumnMargin));
         }
     }
+}
+
+// The open preview pane narrows the column: a project title that no longer fits ends in an
+// ellipsis, and the header's buttons stay inside the header.
+TEST_F(WorkspacePageTest, AProjectTitleThatDoesNotFitEndsInAnEllipsis)
+{
+    ProjectManagerPage* page = openWorkspace();
+    window.resize(1250, 800);
+    ASSERT_TRUE(waitUntil([&] { return page->size() == QSize(1250, 800); }));
+    auto* title = page->findChild<ElidedLabel*>(QStringLiteral("projectTitle"));
+    ASSERT_NE(title, nullptr);
+    testing_support::settleLayouts();
+    EXPECT_EQ(title->shownText(), QStringLiteral("智慧园区能耗监测平台/"));
+
+    await(page->controller().preview().showSandboxChange(true));
+    testing_support::settleLayouts();
+    EXPECT_TRUE(title->shownText().endsWith(QChar(0x2026))) << title->shownText().toStdString();
+    auto* header = page->findChild<QWidget*>(QStringLiteral("workspaceHeader"));
+    for (const QPushButton* button : header->findChildren<QPushButton*>())
+        EXPECT_TRUE(testing_support::wholeInSight(button, header))
+            << testing_support::describeIn(button, header).toStdString();
 }
 
 TEST_F(WorkspacePageTest, CollectStarTogglesWithItsToasts)

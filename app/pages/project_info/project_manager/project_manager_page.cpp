@@ -10,6 +10,7 @@
 #include "components/chat/sandbox.h"
 #include "components/chat_engine/attachment_pipeline.h"
 #include "components/chat_engine/knowledge_actions.h"
+#include "components/common/elided_label.h"
 #include "components/common/plain_label.h"
 #include "components/text_preview/text_preview_view.h"
 #include "framework/overlay.h"
@@ -27,7 +28,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QShortcut>
@@ -133,7 +133,7 @@ QWidget* ProjectManagerPage::buildHeader()
     back->setFlat(true);
     back->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: 500; letter-spacing: 1px;"));
     connect(back, &QPushButton::clicked, this, &ProjectManagerPage::backToSessionList);
-    m_title = plainLabel(QString(), header);
+    m_title = new ElidedLabel(QString(), header);
     m_title->setObjectName(QStringLiteral("projectTitle"));
     m_sessionChip = new QPushButton(header);
     m_sessionChip->setObjectName(QStringLiteral("sessionChip"));
@@ -184,7 +184,10 @@ void ProjectManagerPage::refresh()
     const bool narrow = workspace_layout::isNarrow(width());
     const QString name = c.projectInfo.name.isEmpty() ? QStringLiteral("项目管理") : c.projectInfo.name;
     m_title->setText(narrow ? name : name + u'/');
-    m_title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: %1px;").arg(narrow ? 12 : 18));
+    QFont titleFont = m_title->font();
+    titleFont.setBold(true);
+    titleFont.setPixelSize(narrow ? 12 : 18);
+    m_title->setFont(titleFont);
     // A long name keeps its ellipsis and the arrow inside the chip.
     const QString arrow = QStringLiteral(" ⌄");
     const QFontMetrics metrics = m_sessionChip->fontMetrics();

@@ -13,12 +13,12 @@ class AttachmentStrip;
 class ChatControlsPopup;
 class ComposerBox;
 class DragAutoScroll;
+class ElidedLabel;
 class ExpertBox;
 class LeftTabCom;
 class MessageCard;
 class MessageList;
 class ProjectManagerController;
-class QLabel;
 class QPushButton;
 class Sandbox;
 
@@ -70,7 +70,7 @@ private:
     DragAutoScroll* m_drag = nullptr;
     QWidget* m_column = nullptr;
     QWidget* m_toolBar = nullptr;
-    QLabel* m_title = nullptr;
+    ElidedLabel* m_title = nullptr;
     QPushButton* m_sessionChip = nullptr;
     QPushButton* m_star = nullptr;
     QString m_plainText;
