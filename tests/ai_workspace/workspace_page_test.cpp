@@ -120,8 +120,9 @@ TEST_F(WorkspacePageTest, TheComposerLiesInsideThePageAtEverySize)
 }
 
 // The open preview pane narrows the column: a project title that no longer fits ends in an
-// ellipsis, and the header's buttons stay inside the header.
-TEST_F(WorkspacePageTest, AProjectTitleThatDoesNotFitEndsInAnEllipsis)
+// ellipsis, and the header's buttons stay inside the header. On a narrow page the title stands
+// above the session chip, without its "/".
+TEST_F(WorkspacePageTest, TheHeaderFitsItsTitleWideAndNarrow)
 {
     ProjectManagerPage* page = openWorkspace();
     window.resize(1250, 800);
@@ -138,6 +139,15 @@ TEST_F(WorkspacePageTest, AProjectTitleThatDoesNotFitEndsInAnEllipsis)
     for (const QPushButton* button : header->findChildren<QPushButton*>())
         EXPECT_TRUE(testing_support::wholeInSight(button, header))
             << testing_support::describeIn(button, header).toStdString();
+
+    await(page->controller().preview().showSandboxChange(false));
+    window.resize(560, 700);
+    ASSERT_TRUE(waitUntil([&] { return page->size() == QSize(560, 700); }));
+    testing_support::settleLayouts();
+    EXPECT_EQ(title->shownText(), QStringLiteral("智慧园区能耗监测平台"));
+    auto* chip = header->findChild<QPushButton*>(QStringLiteral("sessionChip"));
+    EXPECT_LE(title->geometry().bottom(), chip->geometry().top());
+    EXPECT_TRUE(testing_support::wholeInSight(chip, header)) << testing_support::describeIn(chip, header).toStdString();
 }
 
 TEST_F(WorkspacePageTest, CollectStarTogglesWithItsToasts)

@@ -145,10 +145,14 @@ QWidget* ProjectManagerPage::buildHeader()
     m_star->setObjectName(QStringLiteral("collectStar"));
     m_star->setFlat(true);
     connect(m_star, &QPushButton::clicked, this, [this] { workspace_session::collecSession(*m_controller); });
+    // The title beside the chip, or above it on a narrow page (refresh sets the direction).
+    m_titleBox = new QBoxLayout(QBoxLayout::LeftToRight);
+    m_titleBox->setSpacing(0);
+    m_titleBox->addWidget(m_title, 0, Qt::AlignCenter);
+    m_titleBox->addWidget(m_sessionChip, 0, Qt::AlignCenter);
     row->addWidget(back);
     row->addStretch();
-    row->addWidget(m_title);
-    row->addWidget(m_sessionChip);
+    row->addLayout(m_titleBox);
     row->addStretch();
     row->addWidget(m_star);
     return header;
@@ -183,6 +187,7 @@ void ProjectManagerPage::refresh()
     ProjectManagerController& c = *m_controller;
     const bool narrow = workspace_layout::isNarrow(width());
     const QString name = c.projectInfo.name.isEmpty() ? QStringLiteral("项目管理") : c.projectInfo.name;
+    m_titleBox->setDirection(narrow ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
     m_title->setText(narrow ? name : name + u'/');
     QFont titleFont = m_title->font();
     titleFont.setBold(true);

@@ -19,6 +19,7 @@ class LeftTabCom;
 class MessageCard;
 class MessageList;
 class ProjectManagerController;
+class QBoxLayout;
 class QPushButton;
 class Sandbox;
 
@@ -70,6 +71,7 @@ private:
     DragAutoScroll* m_drag = nullptr;
     QWidget* m_column = nullptr;
     QWidget* m_toolBar = nullptr;
+    QBoxLayout* m_titleBox = nullptr;
     ElidedLabel* m_title = nullptr;
     QPushButton* m_sessionChip = nullptr;
     QPushButton* m_star = nullptr;
