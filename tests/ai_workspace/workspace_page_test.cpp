@@ -15,6 +15,7 @@
 #include "pages/project_info/project_manager/view/workspace_code_cards.h"
 #include "pages/project_info/project_manager/view/workspace_layout.h"
 #include "pages/project_info/project_manager/view/workspace_session_actions.h"
+#include "pages/project_info/session_list/session_list_controller.h"
 #include "services/project_material_api.h"
 #include "utils/event_bus.h"
 #include "utils/socket/websocket_client.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 
 namespace {
 
@@ -148,6 +150,33 @@ TEST_F(WorkspacePageTest, TheHeaderFitsItsTitleWideAndNarrow)
     auto* chip = header->findChild<QPushButton*>(QStringLiteral("sessionChip"));
     EXPECT_LE(title->geometry().bottom(), chip->geometry().top());
     EXPECT_TRUE(testing_support::wholeInSight(chip, header)) << testing_support::describeIn(chip, header).toStdString();
+}
+
+// Both go back to the session list, which reloads and takes the workspace's pin; the title also
+// opens the list's drawer of a pinned workspace.
+TEST_F(WorkspacePageTest, ProjectAndTheTitleGoBackWithThePin)
+{
+    Router::instance().toNamed(QStringLiteral("/session_list"), {{"project_id", "3106"}, {"type", QString()}});
+    auto* sessions = Registry::instance().find<SessionListController>();
+    ASSERT_NE(sessions, nullptr);
+    for (const bool byTitle : {true, false}) {
+        SCOPED_TRACE(byTitle ? "title" : "Project");
+        sessions->pin = sessions->showDrawer = false;
+        auto* page = open<ProjectManagerPage>(QStringLiteral("/project_manager"),
+            {{"project_id", "3106"}, {"session_id", session.id}, {"type", QString()}, {"pin", true}});
+        ASSERT_TRUE(waitUntil([&] { return page->controller().isStarted(); }));
+        auto* header = page->findChild<QWidget*>(QStringLiteral("workspaceHeader"));
+        QWidget* target = header->findChild<ElidedLabel*>(QStringLiteral("projectTitle"));
+        if (!byTitle) {
+            for (QPushButton* button : header->findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("Project"))
+                    target = button;
+        }
+        QTest::mouseClick(target, Qt::LeftButton);
+        ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == QLatin1String("/session_list"); }));
+        EXPECT_TRUE(sessions->pin);
+        EXPECT_EQ(sessions->showDrawer, byTitle);
+    }
 }
 
 TEST_F(WorkspacePageTest, CollectStarTogglesWithItsToasts)

@@ -135,6 +135,7 @@ QWidget* ProjectManagerPage::buildHeader()
     connect(back, &QPushButton::clicked, this, &ProjectManagerPage::backToSessionList);
     m_title = new ElidedLabel(QString(), header);
     m_title->setObjectName(QStringLiteral("projectTitle"));
+    m_title->installEventFilter(this); // a tap goes back to the session list
     m_sessionChip = new QPushButton(header);
     m_sessionChip->setObjectName(QStringLiteral("sessionChip"));
     m_sessionChip->setFlat(true);
@@ -270,6 +271,18 @@ void ProjectManagerPage::placePanes()
         m_sandbox->raise();
     }
     m_toolBar->raise();
+}
+
+bool ProjectManagerPage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_title && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && m_title->rect().contains(mouse->position().toPoint())) {
+            workspace_session::backToSessionList(*m_controller, true);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ProjectManagerPage::resizeEvent(QResizeEvent* event)

@@ -42,6 +42,7 @@ public:
     void openExpertFullView(const nlohmann::ordered_json& entry, int index);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
 

@@ -131,10 +131,12 @@ QCoro::Task<void> deleteDialog(ProjectManagerController& controller)
     co_await Router::instance().dialog(confirm, {.name = QStringLiteral("deleteSession"), .barrierDismissible = false});
 }
 
-void backToSessionList(ProjectManagerController& controller)
+void backToSessionList(ProjectManagerController& controller, bool withDrawer)
 {
     if (auto* sessions = Registry::instance().find<SessionListController>()) {
         sessions->pin = controller.pin;
+        if (withDrawer)
+            sessions->showDrawer = controller.pin;
         sessions->pageInit();
     }
     Router::instance().back();

@@ -18,8 +18,9 @@ QCoro::Task<bool> delSession(ProjectManagerController& controller);
 QCoro::Task<void> renameDialog(ProjectManagerController& controller);
 // "确定要删除该会话？": on success back to the session list.
 QCoro::Task<void> deleteDialog(ProjectManagerController& controller);
-// Reloads the session list (when its page is open) and goes back one route.
-void backToSessionList(ProjectManagerController& controller);
+// Reloads the session list (when its page is open) with the workspace's `pin` and goes back one
+// route; `withDrawer` (a tap on the project title): the list's drawer shows when pinned.
+void backToSessionList(ProjectManagerController& controller, bool withDrawer = false);
 
 } // namespace workspace_session
 
