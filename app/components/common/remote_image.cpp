@@ -6,7 +6,7 @@
 
 #include <QCache>
 #include <QCoreApplication>
-#include <QNetworkAccessManager>
+#include "utils/http/bounded_network_manager.h"
 #include <QNetworkReply>
 #include <QPointer>
 
@@ -20,7 +20,7 @@ QCache<QUrl, QPixmap>& cache()
 
 QNetworkAccessManager& network()
 {
-    static auto* manager = new QNetworkAccessManager(QCoreApplication::instance());
+    static auto* manager = new BoundedNetworkManager(QCoreApplication::instance());
     return *manager;
 }
 

@@ -14,7 +14,7 @@
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
-#include <QNetworkAccessManager>
+#include "utils/http/bounded_network_manager.h"
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -27,7 +27,7 @@ namespace {
 QNetworkAccessManager& roleQuestionsNetwork()
 {
     static auto* manager = [] {
-        auto* network = new QNetworkAccessManager(QCoreApplication::instance());
+        auto* network = new BoundedNetworkManager(QCoreApplication::instance());
         network->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy); // the token stays home
         return network;
     }();

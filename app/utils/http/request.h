@@ -10,8 +10,8 @@
 #include "utils/stream/stream_event_readers.h"
 #include "utils/stream/stream_network.h"
 
+#include "utils/http/bounded_network_manager.h"
 #include <QCoroTask>
-#include <QNetworkAccessManager>
 #include <QObject>
 #include <memory>
 
@@ -71,6 +71,6 @@ private:
     ErrorEntity handleError(const RequestFailure& failure, const QByteArray& sentAuthorization);
 
     friend class StreamReply;
-    QNetworkAccessManager m_network;
+    BoundedNetworkManager m_network;
     std::unique_ptr<StreamNetwork> m_streams; // made with the first streamed answer
 };

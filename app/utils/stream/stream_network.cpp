@@ -2,7 +2,7 @@
 
 #include "utils/stream/stream_fetch.h"
 
-#include <QNetworkAccessManager>
+#include "utils/http/bounded_network_manager.h"
 #include <QNetworkRequest>
 
 StreamNetwork::StreamNetwork()
@@ -15,7 +15,7 @@ StreamNetwork::StreamNetwork()
     QMetaObject::invokeMethod(
         m_anchor,
         [this] {
-            m_manager = new QNetworkAccessManager(m_anchor);
+            m_manager = new BoundedNetworkManager(m_anchor);
             // As Request's own client: never to another origin.
             m_manager->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
         },

@@ -8,7 +8,7 @@
 #include "utils/upload/upload_result.h"
 
 #include <QCoroTask>
-#include <QNetworkAccessManager>
+#include "utils/http/bounded_network_manager.h"
 #include <QObject>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -32,5 +32,5 @@ public:
         QString path, nlohmann::ordered_json fields, Progress progress, QString target, HeaderList headers = {});
 
 private:
-    QNetworkAccessManager m_network;
+    BoundedNetworkManager m_network;
 };

@@ -1,5 +1,7 @@
 #include "utils/http/reply_size_limit.h"
 
+#include "utils/http/socket_reply.h"
+
 #include <QNetworkReply>
 
 namespace reply_size_limit {
@@ -19,6 +21,10 @@ void stop(QNetworkReply& reply)
 
 void watch(QNetworkReply& reply, qint64 maxBytes)
 {
+    if (auto* bounded = dynamic_cast<SocketReply*>(&reply)) {
+        bounded->setMaxBodyBytes(maxBytes);
+        return;
+    }
     QObject::connect(&reply, &QNetworkReply::metaDataChanged, &reply, [&reply, maxBytes] {
         const QVariant length = reply.header(QNetworkRequest::ContentLengthHeader);
         if (length.isValid() && length.toLongLong() > maxBytes)
@@ -29,6 +35,11 @@ void watch(QNetworkReply& reply, qint64 maxBytes)
         if (received > maxBytes || reply.bytesAvailable() > maxBytes)
             stop(reply);
     });
+}
+
+void markExceeded(QNetworkReply& reply)
+{
+    reply.setProperty(kExceeded, true);
 }
 
 bool exceeded(const QNetworkReply& reply)

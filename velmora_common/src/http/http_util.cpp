@@ -13,7 +13,7 @@
 #include <QCoroNetworkReply>
 #include <QDateTime>
 #include <QFile>
-#include <QNetworkAccessManager>
+#include "utils/http/bounded_network_manager.h"
 #include <QNetworkReply>
 #include <QPointer>
 #include <QScopeGuard>
@@ -38,7 +38,7 @@ QNetworkAccessManager& network()
 {
     Client& c = client();
     if (!c.network)
-        c.network = new QNetworkAccessManager(QCoreApplication::instance());
+        c.network = new BoundedNetworkManager(QCoreApplication::instance());
     return *c.network;
 }
 

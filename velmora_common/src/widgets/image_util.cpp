@@ -9,7 +9,7 @@
 
 #include <QFutureWatcher>
 #include <QImageReader>
-#include <QNetworkAccessManager>
+#include "utils/http/bounded_network_manager.h"
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QPainter>
@@ -116,7 +116,7 @@ void LoadingImage::paintEvent(QPaintEvent*)
 QNetworkAccessManager& ImageUtil::loader()
 {
     static QNetworkAccessManager* manager = [] {
-        auto* nam = new QNetworkAccessManager(qApp);
+        auto* nam = new BoundedNetworkManager(qApp);
         auto* cache = new QNetworkDiskCache(nam);
         try {
             cache->setCacheDirectory(PrivateFiles::cacheDir(QStringLiteral("images")));

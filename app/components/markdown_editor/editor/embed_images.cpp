@@ -4,7 +4,7 @@
 #include "common/config/server_address.h"
 #include "utils/http/reply_size_limit.h"
 
-#include <QNetworkAccessManager>
+#include "utils/http/bounded_network_manager.h"
 #include <QNetworkReply>
 
 EmbedImages::EmbedImages(QObject* parent)
@@ -22,7 +22,7 @@ EmbedImages::State EmbedImages::state(const QString& source)
         return State::Failed;
     }
     if (!m_network)
-        m_network = new QNetworkAccessManager(this);
+        m_network = new BoundedNetworkManager(this);
     m_states.insert(source, State::Loading);
     auto* reply = m_network->get(QNetworkRequest(url));
     reply_size_limit::watch(*reply, NetworkLimits::current().pictureBytes);

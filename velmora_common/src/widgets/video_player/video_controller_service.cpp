@@ -10,7 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QNetworkAccessManager>
+#include "utils/http/bounded_network_manager.h"
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
@@ -30,7 +30,7 @@ QHash<QString, QPointer<QNetworkReply>>& videoDownloadsUnderWay()
 
 QNetworkAccessManager& videoCacheNetwork()
 {
-    static QNetworkAccessManager* network = new QNetworkAccessManager(qApp);
+    static QNetworkAccessManager* network = new BoundedNetworkManager(qApp);
     return *network;
 }
 
