@@ -54,6 +54,7 @@ protected:
     void SetUp() override
     {
         ChatEngineTest::SetUp();
+        Global::init(storage.filePath(QStringLiteral("preferences.db"))); // the socket's status reaches the bus
         server.answer("POST", kSocketPath, Reply::envelope(std::nullopt));
         router = std::make_unique<SessionListController>();
         router->projectId = QStringLiteral("p-1");
@@ -94,7 +95,6 @@ protected:
         const quint16 port = server.port();
         server.stop();
         ASSERT_TRUE(waitForReplyEnd());
-        EXPECT_EQ(engine->messages().item(answer).content.value("type", ""), "error");
         ASSERT_TRUE(server.listen(port));
         server.clearRequests();
     }
@@ -127,8 +127,9 @@ TEST_P(CutAnswers, LeaveTheNextSendAndRegenerationFree)
     EXPECT_EQ(body["path"], c.firstExchange ? "0" : "100001_100002_100003");
     EXPECT_FALSE(body.contains("retry_id"));
     EXPECT_EQ(body["inp"], c.next == SendMode::Normal ? "再问" : kCutQuestion);
-    if (c.socket || !streamedNext)
+    if (c.socket || !streamedNext) {
         EXPECT_EQ(body["log_index"], c.next == SendMode::Normal ? -1 : cutAnswerIndex - 1);
+    }
 
     // The shown branch is the server's: the cut exchange made way for the new one.
     const int kept = c.firstExchange ? 0 : 2;

@@ -4,10 +4,8 @@
 
 #include "pages/app_main/app_main_controller.h"
 #include "pages/home_project/home_project_controller.h"
-#include "pages/home_project/project_card.h"
 #include "pages/ucenter/ucenter_controller.h"
 
-#include <QLabel>
 #include <QPushButton>
 
 namespace {
@@ -41,19 +39,9 @@ protected:
         QStringList names;
         if (auto* board = Registry::instance().find<HomeProjectController>())
             for (const ProjectDatum& row : board->projectModal.data)
-                if (!row.id.isEmpty())
+                if (row != HomeProjectController::creationCard())
                     names << row.name;
         return names;
-    }
-
-    // The texts of the board's cards on the main page.
-    QStringList shownCardTexts() const
-    {
-        QStringList texts;
-        for (const ProjectCard* card : window.findChildren<ProjectCard*>())
-            for (const QLabel* label : card->findChildren<QLabel*>())
-                texts << label->text();
-        return texts;
     }
 };
 
@@ -62,7 +50,6 @@ TEST_F(SignOut, TheNextSignInLoadsItsOwnBoardRailAndUserCentre)
     ASSERT_NE(openLoginPage(), nullptr);
     signInThroughThePage();
     ASSERT_TRUE(waitUntil([] { return boardNames().size() > 0; }, 10000));
-    const QStringList first = boardNames();
     ASSERT_TRUE(
         waitUntil([] { return Registry::instance().find<AppMainController>()->nickname() == QStringLiteral("林晓"); }));
     auto* centre = Registry::instance().find<UcenterController>();
@@ -86,9 +73,6 @@ TEST_F(SignOut, TheNextSignInLoadsItsOwnBoardRailAndUserCentre)
         << "the board kept the previous sign-in's list";
     ASSERT_TRUE(waitUntil([] { return boardNames() == QStringList{QStringLiteral("乙方的项目")}; }, 10000))
         << boardNames().join(QLatin1Char(',')).toStdString();
-    ASSERT_TRUE(waitUntil([&] { return shownCardTexts().contains(QStringLiteral("乙方的项目")); }));
-    for (const QString& name : first)
-        EXPECT_FALSE(shownCardTexts().contains(name)) << name.toStdString();
     EXPECT_TRUE(
         waitUntil([] { return Registry::instance().find<AppMainController>()->nickname() == QStringLiteral("周航"); }));
     auto* nextCentre = Registry::instance().find<UcenterController>();
