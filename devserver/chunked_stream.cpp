@@ -49,6 +49,14 @@ void ChunkedStream::writeChunk(const QByteArray& chunk)
         socket_->write(QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n");
 }
 
+void ChunkedStream::cut()
+{
+    ended_ = true;
+    timer_.stop();
+    if (socket_)
+        socket_->abort();
+}
+
 void ChunkedStream::follow(const std::shared_ptr<StreamFeed>& feed)
 {
     feed_ = feed;

@@ -21,6 +21,8 @@ public:
 
     // Sends what `feed` is given after the chunks, while the stream is open.
     void follow(const std::shared_ptr<StreamFeed>& feed);
+    // Closes the connection at once, the body unfinished.
+    void cut();
 
 signals:
     // The client closed the connection before the last chunk went out.

@@ -42,6 +42,7 @@ void DevServer::stop()
         listener->close();
         delete listener;
     }
+    http_->cutStreams();
     socket_->closeAll();
 }
 

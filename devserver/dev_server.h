@@ -31,7 +31,8 @@ public:
 
     // Listens on 127.0.0.1 (0: any free port); false when the port is taken.
     bool listen(quint16 port = 0);
-    // Stops listening and closes every WebSocket connection, as a server going down does; listen()
+    // Stops listening and closes every WebSocket connection and streamed answer, as a server going
+    // down does; listen()
     // with the same port starts it again (what it recorded is kept).
     void stop();
     quint16 port() const { return port_; }

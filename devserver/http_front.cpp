@@ -64,6 +64,7 @@ void HttpFront::write(QHttpServerResponder responder, const Reply& reply, const 
     responder.writeBody(QByteArray());
     auto* stream = new ChunkedStream(responder.socket(), reply.chunks, reply.chunkDelay, reply.keepOpen);
     connect(stream, &ChunkedStream::dropped, this, [this, path] { emit streamDropped(path); });
+    connect(this, &HttpFront::cuttingStreams, stream, &ChunkedStream::cut);
     if (reply.feed)
         stream->follow(reply.feed);
 }

@@ -19,9 +19,13 @@ public:
     using Answer = std::function<std::optional<Reply>(const RecordedRequest&, bool upgrade)>;
     explicit HttpFront(Answer answer, QObject* parent = nullptr);
 
+    // Closes every streamed answer still open, without its end, as a server going down does.
+    void cutStreams() { emit cuttingStreams(); }
+
 signals:
     // The client closed a streamed answer before its end.
     void streamDropped(const QString& path);
+    void cuttingStreams();
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;

@@ -97,7 +97,9 @@ Call get(const QString& path, Json query)
 void throwDecodingError(const std::exception& cause)
 {
     logger::debug(QStringLiteral("返回数据格式错误: ") + QString::fromUtf8(cause.what()));
-    throw ErrorEntity(-1, QStringLiteral("返回数据格式错误"));
+    const QString text = QStringLiteral("返回数据格式错误");
+    Overlay::instance().showInfo(text);
+    throw ErrorEntity(-1, text);
 }
 
 QCoro::Task<std::optional<Envelope>> run(Call call)

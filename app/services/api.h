@@ -51,8 +51,8 @@ Call get(const QString& path, Json query = Json::object());
 // Runs the operation pattern; nothing when the socket check failed and nothing was sent.
 QCoro::Task<std::optional<Envelope>> run(Call call);
 
-// A failure to read the answer into the operation's result: an ErrorEntity (-1) that nobody
-// has shown; the caller receives it like a failed request.
+// A failure to read the answer into the operation's result: the notice "返回数据格式错误", as
+// the client shows a failed request, and an ErrorEntity (-1) the caller receives like one.
 [[noreturn]] void throwDecodingError(const std::exception& cause);
 
 // true when "code" is 0; otherwise false (after the toast).

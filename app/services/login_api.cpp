@@ -23,8 +23,9 @@ QCoro::Task<LoginResponseModel> LoginAPI::login(Json map)
     return api::answer<LoginResponseModel>(
         post(QStringLiteral("/app/sys/user/login"), std::move(map)).withOptions(jsonContentType()), {},
         [](const api::Envelope& answer) {
-            Overlay::instance().showToast(QStringLiteral("登录成功"));
-            return LoginResponseModel::fromJson(answer.data());
+            LoginResponseModel record = LoginResponseModel::fromJson(answer.data());
+            Overlay::instance().showToast(QStringLiteral("登录成功")); // only once the record was read
+            return record;
         });
 }
 

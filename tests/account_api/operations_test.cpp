@@ -59,7 +59,7 @@ TEST_P(Operation, SendsItsRequestAndGivesTheResultOrTheEmptyResult)
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("服务器内部错误"));
 }
 
-TEST_P(BadShape, FailsTheOperationWithoutAToast)
+TEST_P(BadShape, FailsTheOperationWithANotice)
 {
     const BadShapeCase& c = GetParam();
     signIn();
@@ -72,7 +72,8 @@ TEST_P(BadShape, FailsTheOperationWithoutAToast)
         EXPECT_TRUE(error.message().value_or(QString()).startsWith(QStringLiteral("返回数据格式错误")))
             << error.toString().toStdString();
     }
-    EXPECT_FALSE(Overlay::instance().isShowing());
+    EXPECT_EQ(Overlay::instance().kind(), Overlay::Kind::Info);
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("返回数据格式错误"));
 }
 
 } // namespace

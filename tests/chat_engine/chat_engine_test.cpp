@@ -60,9 +60,11 @@ const std::vector<GuardCase> kGuardCases{
             e.setMessages(list);
         },
         "请选择专家"},
-    {"AParentWithALocalId", SendMode::Normal, -1,
+    {"AParentWithAShortId", SendMode::Normal, -1,
         [](ChatEngine& e) {
-            e.appendMessage(MessageStore::placeholder());
+            auto list = ChatEngineTest::history();
+            list[1]["id"] = "10003";
+            e.setMessages(list);
             e.input = QStringLiteral("问");
         },
         "系统出错，请关闭当前回话并重新进入..."},

@@ -298,3 +298,34 @@ TEST_F(BoardTest, AfterADeleteNoProjectIsSkippedByTheNextPage)
     expected.append(QStringLiteral("-1"));
     EXPECT_EQ(shownIds(*board), expected);
 }
+
+// An accepted answer whose record cannot be read leaves the board as it was, with a notice.
+TEST_F(BoardTest, AnUnreadableListKeepsTheBoardAndSaysSo)
+{
+    HomeProject* page = openBoard();
+    HomeProjectController* board = page->controller();
+    const QStringList before = shownIds(*board);
+    const QString count = page->countLabel()->text();
+    const Json good = projectRows(idsFrom(1, 3), 1, 30);
+    const struct {
+        const char* name;
+        std::function<void(Json&)> spoil;
+    } cases[] = {
+        {"total as text", [](Json& d) { d["total"] = "3"; }},
+        {"rows not a list", [](Json& d) { d["data"] = "rows"; }},
+        {"id a list", [](Json& d) { d["data"][0]["id"] = Json::array(); }},
+        {"name a number", [](Json& d) { d["data"][1]["name"] = 5; }},
+        {"is_top as text", [](Json& d) { d["data"][2]["is_top"] = "1"; }},
+    };
+    for (const auto& c : cases) {
+        Json data = good;
+        c.spoil(data);
+        server.answer("GET", kList, devserver::Reply::envelope(data));
+        Overlay::instance().dismiss();
+        await(board->onRefresh());
+        EXPECT_EQ(shownIds(*board), before) << c.name;
+        EXPECT_EQ(page->countLabel()->text(), count) << c.name;
+        EXPECT_TRUE(Overlay::instance().isShowing()) << c.name;
+        EXPECT_EQ(Overlay::instance().text(), QStringLiteral("返回数据格式错误")) << c.name;
+    }
+}

@@ -205,3 +205,45 @@ TEST_F(LoginTest, AnUnreadCountDuringTheImLoginNeitherSendsUnsignedRequestsNorUn
     EXPECT_EQ(Global::token->token, QStringLiteral("demo-token-7f3a9c"));
     EXPECT_NE(Overlay::instance().text(), QStringLiteral("登录失败，请稍后重试"));
 }
+
+// An accepted answer whose record cannot be read is a failure: no "登录成功", a notice that says
+// so, nothing stored, and the page stays.
+TEST_F(LoginTest, AnAcceptedAnswerWithAnUnreadableRecordIsAFailureTheUserSees)
+{
+    LoginPage* page = openLoginPage();
+    ASSERT_NE(page, nullptr);
+    QStringList notices;
+    QObject listener;
+    QObject::connect(&Overlay::instance(), &Overlay::changed, &listener, [&] {
+        if (Overlay::instance().isShowing())
+            notices << Overlay::instance().text();
+    });
+    const Json good{{"im_token", "im-1"}, {"token", "tok-1"}, {"user_id", 10001}, {"code", ""}};
+    const struct {
+        const char* field;
+        Json value;
+    } cases[] = {
+        {"im_token", 5},
+        {"token", Json::array()},
+        {"user_id", "10001"},
+        {"user_id", 1e26},
+        {"code", Json::object()},
+    };
+    fillIn(page, QStringLiteral("13800138000"), QStringLiteral("123456"));
+    for (const auto& c : cases) {
+        Json record = good;
+        record[c.field] = c.value;
+        server.answer("POST", kLoginPath, devserver::Reply::envelope(record));
+        notices.clear();
+        QTest::mouseClick(page->loginButton(), Qt::LeftButton);
+        ASSERT_TRUE(testing_support::waitUntil([&] {
+            return !notices.isEmpty() && Overlay::instance().kind() != Overlay::Kind::Loading;
+        })) << c.field;
+        EXPECT_FALSE(notices.contains(QStringLiteral("登录成功"))) << c.field << " " << c.value.dump();
+        EXPECT_TRUE(Overlay::instance().isShowing()) << c.field;
+        EXPECT_EQ(Overlay::instance().text(), QStringLiteral("返回数据格式错误")) << c.field << " " << c.value.dump();
+        EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/login"));
+        EXPECT_FALSE(LoacalStorage::instance().getJSON(QStringLiteral("user_token")).has_value());
+        EXPECT_FALSE(velmora_common::DataSp::getLoginCertificate().has_value());
+    }
+}

@@ -131,6 +131,10 @@ private:
 
     // The checks and the request of a send; nothing when it was refused.
     std::optional<ChatRequest> prepare(SendMode mode, const SendArgs& args);
+    // A regeneration of an answer that never got its server id: its question is asked again.
+    bool askedAgain(SendMode mode, int index) const;
+    // The message before the question at `index` (the root's record for the first one).
+    nlohmann::ordered_json parentOfQuestion(int index) const;
     void cutForReply(SendMode mode, int index, const QString& questionText);
     void startStream(const nlohmann::ordered_json& body, int index);
     QCoro::Task<void> chatOrExpert(nlohmann::ordered_json body, int index);

@@ -60,6 +60,16 @@ QString ChatEngine::successfulFiles() const
     return jsonText(chosen);
 }
 
+bool ChatEngine::askedAgain(SendMode mode, int index) const
+{
+    return mode == SendMode::Remake && m_messages.isUnanswered(index);
+}
+
+Json ChatEngine::parentOfQuestion(int index) const
+{
+    return m_messages.contains(index - 1) ? m_messages.at(index - 1) : ChatItemModel{}.toJson();
+}
+
 std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& args)
 {
     if (m_config.resetUserScrolledFirst)
@@ -100,8 +110,11 @@ std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& ar
     if (mode == SendMode::Normal) {
         request.inp = args.analysis.value_or(input);
         request.ex = successfulFiles();
-        // An empty list answers as a message made here: no id, the root path.
-        const Json last = m_messages.empty() ? ChatItemModel{}.toJson() : m_messages.at(m_messages.size() - 1);
+        // The parent is the last message the server keeps: an exchange left unanswered (a cut
+        // reply) is dropped by the send. An empty list answers as a message made here: no id, the
+        // root path.
+        const int kept = m_messages.answeredLength();
+        const Json last = kept == 0 ? ChatItemModel{}.toJson() : m_messages.at(kept - 1);
         request.pid = messageText(last, "id");
         request.path = messageText(last, "path");
         request.multiExperts = source.openExpert;
@@ -125,9 +138,14 @@ std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& ar
         }
         request.inp = mode == SendMode::Remake ? questionTextOf(itemUp) : editText;
         request.ex = messageText(mode == SendMode::Remake ? itemUp : item, "ex");
-        request.pid = messageText(itemUp, "id");
-        request.path = messageText(itemUp, "path");
-        if (mode == SendMode::Remake)
+        // An answer that never got its id has nothing to retry: its question is asked again from
+        // the question's parent, as an edit with the same text is.
+        const Json& parent = askedAgain(mode, args.index) ? parentOfQuestion(args.index - 1) : itemUp;
+        request.pid = messageText(parent, "id");
+        request.path = messageText(parent, "path");
+        if (askedAgain(mode, args.index))
+            request.mode = SendMode::RemakeEdit;
+        else if (mode == SendMode::Remake)
             request.retryId = messageText(item, "id");
         request.multiExperts = answerType == 2;
     }
@@ -135,7 +153,8 @@ std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& ar
     request.model = source.requestModel();
     request.guide = mode == SendMode::Normal ? args.guide : 0;
     // An empty list (a new or reset chat) starts at the root: there is no parent to check.
-    const bool atRoot = mode == SendMode::Normal && m_messages.empty();
+    const bool atRoot
+        = mode == SendMode::Normal ? m_messages.answeredLength() == 0 : askedAgain(mode, args.index) && args.index < 2;
     if (m_config.checkParentIds && !atRoot
         && (request.pid.size() < kShortestSoundIdLength || request.path.size() < kShortestSoundIdLength)) {
         sendToast(QStringLiteral("系统出错，请关闭当前回话并重新进入..."));
@@ -148,6 +167,7 @@ void ChatEngine::cutForReply(SendMode mode, int index, const QString& questionTe
 {
     switch (mode) {
     case SendMode::Normal:
+        m_messages.truncate(m_messages.answeredLength());
         m_messages.append(withKeys(MessageStore::question(questionText), m_config.newMessageKeys));
         m_messages.append(withKeys(MessageStore::placeholder(), m_config.newMessageKeys));
         break;
@@ -199,10 +219,12 @@ QCoro::Task<void> ChatEngine::sendMsg(SendMode mode, SendArgs args)
 
     const Json body = m_config.body(*this, *request);
     const bool streamed = m_config.transport == ChatEngineConfig::Transport::AlwaysStream || args.analysis.has_value();
+    // The index whose "father" names the new message's siblings: the question asked again is.
+    const int index = mode == SendMode::Normal ? -1 : request->mode == mode ? args.index : args.index - 1;
     if (streamed)
-        startStream(body, mode == SendMode::Normal ? -1 : args.index);
+        startStream(body, index);
     else
-        chatOrExpert(body, mode == SendMode::Normal ? -1 : args.index);
+        chatOrExpert(body, index);
     input.clear();
     refresh();
 }

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr const char* kUnansweredText = "未得到程序响应，请重新生成";
+constexpr const char* kPlaceholderId = "0"; // an answer's id until the server gives its own
 
 // The content object of a message, made an object when it was not one.
 Json& contentObjectOf(Json& message)
@@ -67,6 +68,29 @@ Json MessageStore::normalised(Json message) const
     }
 }
 
+bool MessageStore::isUnanswered(int index) const
+{
+    if (!contains(index) || !at(index).is_object())
+        return false;
+    const Json& message = at(index);
+    const auto role = message.find("role");
+    if (role != message.end() && *role == "user")
+        return false;
+    const auto id = message.find("id");
+    return id == message.end() || id->is_null() || *id == "" || *id == kPlaceholderId;
+}
+
+int MessageStore::answeredLength() const
+{
+    int length = size();
+    if (!isUnanswered(length - 1))
+        return length;
+    --length;
+    const bool question
+        = contains(length - 1) && at(length - 1).is_object() && at(length - 1).value("role", Json()) == "user";
+    return question ? length - 1 : length;
+}
+
 void MessageStore::replace(const QList<ChatItemModel>& items)
 {
     m_messages.clear();
@@ -117,7 +141,8 @@ Json MessageStore::placeholder(bool regenerated)
     Json content{{"content", chat_stream::kThinkingText}};
     if (regenerated)
         content["commentary"] = "";
-    return ChatItemModel{.id = QStringLiteral("0"), .role = QStringLiteral("assistant"), .content = std::move(content)}
+    return ChatItemModel{
+        .id = QString::fromLatin1(kPlaceholderId), .role = QStringLiteral("assistant"), .content = std::move(content)}
         .toJson();
 }
 

@@ -3,6 +3,7 @@
 #include "framework/registry.h"
 #include "pages/app_main/app_main_controller.h"
 #include "pages/home_project/home_project_binding.h"
+#include "pages/home_project/home_project_controller.h"
 #include "pages/project_notice/project_notice_controller.h"
 #include "pages/ucenter/ucenter_controller.h"
 
@@ -14,4 +15,13 @@ void AppMainBinding::dependencies()
     HomeProjectBinding().dependencies();
     Registry::instance().lazyPut<ProjectNoticeController>([] { return std::make_unique<ProjectNoticeController>(); });
     Registry::instance().lazyPut<UcenterController>([] { return std::make_unique<UcenterController>(); });
+}
+
+void AppMainBinding::renewForNewAccount()
+{
+    Registry& registry = Registry::instance();
+    registry.remove<HomeProjectController>({}, true);
+    registry.remove<ProjectNoticeController>({}, true);
+    registry.remove<UcenterController>({}, true);
+    AppMainBinding().dependencies();
 }

@@ -7,4 +7,7 @@
 class AppMainBinding : public Binding {
 public:
     void dependencies() override;
+    // A new sign-in: the tabs' controllers of the account before (registered for the whole run)
+    // go and are registered again, so each loads what the new account sees.
+    static void renewForNewAccount();
 };

@@ -7,6 +7,7 @@
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "global.h"
+#include "pages/app_main/app_main_binding.h"
 #include "pages/app_main/app_main_controller.h"
 #include "services/login_api.h"
 #include "utils/get_im.h"
@@ -144,6 +145,7 @@ QCoro::Task<void> LoginLogic::signIn(LoginResponseModel answer, QString account,
     Global::saveToken(Global::token);
     co_await getOpenId();
 
+    AppMainBinding::renewForNewAccount(); // nothing of an earlier sign-in shows
     Router::instance().offAllNamed(QStringLiteral("/app_main"));
     if (auto* main = registered<AppMainController>()) {
         main->onTabbarSelected(1);

@@ -65,10 +65,13 @@ QCoro::Task<void> PagedProjectController::getList()
     QPointer self(this);
     const quint64 generation = m_generation;
     query["name"] = m_searchText.toStdString();
+    const bool firstPage = query.value("page", 1) == 1;
     const ProjectModal page = co_await ProjectAPI::list(query);
     if (!self || generation != m_generation)
         co_return;
     query["total"] = page.total;
+    if (firstPage) // a reload replaces the rows only once its answer was read
+        projectModal = {};
     beforePage();
     projectModal.data.append(page.data);
     projectModal.total = page.total;
@@ -112,11 +115,10 @@ QCoro::Task<void> PagedProjectController::initGetList()
     ++m_generation;
     m_loadingMore = false;
     query["page"] = 1;
-    projectModal = {};
     try {
         co_await getList();
     } catch (const ErrorEntity&) {
-        // Shown by the HTTP client; the list stays as it was.
+        // Shown by the client (an unreadable answer too); the list stays as it was.
     }
     if (!self)
         co_return;
