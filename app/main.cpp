@@ -2,7 +2,7 @@
 
 #include "common/config/server_address.h"
 #include "common/config/web_site.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "startup/app_startup.h"
 #include "utils/log/logger.h"
 

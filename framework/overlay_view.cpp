@@ -1,5 +1,7 @@
 #include "framework/overlay_view.h"
 
+#include "framework/plain_label.h"
+
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -141,8 +143,8 @@ void NoticeView::paintIcon(QPainter& painter, const QRect& area) const
 
 SnackbarView::SnackbarView(QWidget* window)
     : QWidget(window)
-    , m_title(new QLabel(this))
-    , m_message(new QLabel(this))
+    , m_title(new PlainLabel(this))
+    , m_message(new PlainLabel(this))
 {
     setAttribute(Qt::WA_StyledBackground);
     setObjectName("snackbar");

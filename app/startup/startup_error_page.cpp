@@ -2,7 +2,7 @@
 
 #include "common/theme/theme_data.h"
 #include "components/common/image_widget.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -19,7 +19,7 @@ StartupErrorPage::StartupErrorPage(
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#startupError { background: white; }"));
 
-    auto* title = new QLabel(QStringLiteral("启动失败"));
+    auto* title = new PlainLabel(QStringLiteral("启动失败"));
     title->setStyleSheet(QStringLiteral("color: #1F1F1F; font-size: 20px; font-weight: bold;"));
     auto* text = plainLabel(reason);
     text->setWordWrap(true);

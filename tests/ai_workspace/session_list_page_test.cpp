@@ -1,6 +1,6 @@
 // The session list page on the demo server: the notice, the cards and their toggle, the creator's
 // pencil, opening a session with its stored choice and deleting one, and the new-session composer
-// (send button, expert picker, attachments).
+// (send button, expert picker, attachments), and a project name of markup shown as it stands.
 #include "../project_pages/pages_fixture.h"
 #include "../server_access/fast_socket_timing.h"
 
@@ -24,8 +24,48 @@
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextDocument>
+#include <atomic>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
+
+// Tells whether anyone opened a named pipe for reading: a thread opens it for writing without
+// waiting, which succeeds only while a reader has it open, and closes it at once, so that the
+// reader reads an empty file and goes on. A label that renders `<img src="file:///...">` opens the
+// file on the UI thread while it lays out or paints, so the thread has seen it when that returns.
+class PipeReaderWatch {
+public:
+    explicit PipeReaderWatch(const QString& path)
+        : m_path(QFile::encodeName(path))
+        , m_thread([this] {
+            while (!m_stop) {
+                const int fd = ::open(m_path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    m_opened = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        })
+    {
+    }
+    ~PipeReaderWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool opened() const { return m_opened; }
+
+private:
+    QByteArray m_path;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_opened{false};
+    std::thread m_thread;
+};
 
 class SessionListPageTest : public PagesTest {
 protected:
@@ -99,6 +139,48 @@ TEST_F(SessionListPageTest, ShowsNoticeCardsAndTheToggleFromThreeSessions)
     ASSERT_TRUE(waitUntil([&] { return cardNames(page).size() == 3; }));
     EXPECT_TRUE(
         page->findChild<QPushButton*>(QStringLiteral("sessionToggle"))->text().endsWith(QStringLiteral("收起（3）")));
+}
+
+// A project name is outside text: every label of the page that shows it shows its characters as
+// they stand (never formatted), and a picture it names is never loaded: not a local file (read on
+// the UI thread: /dev/zero took 1.77 GB), not an address (no request reaches the server).
+TEST_F(SessionListPageTest, AProjectNameOfMarkupShowsAsItStandsAndLoadsNothing)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString pipe = folder.filePath(QStringLiteral("picture"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    PipeReaderWatch watch(pipe);
+    const QString probe = QStringLiteral("/probe.png");
+    const QStringList names{QStringLiteral("<b>x</b>"),
+        QStringLiteral("<img src=\"%1%2\">").arg(server.baseUrl().toString(), probe),
+        QStringLiteral("<img src=\"%1\">").arg(QUrl::fromLocalFile(pipe).toString()),
+        QStringLiteral("<a href=\"http://example.com\">项目</a><script>x</script>&amp;")};
+    for (const QString& name : names) {
+        server.route("GET", QStringLiteral("/im-p/api/v1/project/info"), [name](const devserver::RecordedRequest&) {
+            return devserver::Reply::envelope(
+                Json{{"id", "3106"}, {"name", name.toStdString()}, {"is_creator", 1}, {"status", 1}});
+        });
+        SessionListPage* page = openList();
+        ASSERT_TRUE(waitUntil([&] { return page->controller().projectInfo.name == name; })) << name.toStdString();
+        (void)page->grab(); // lays out and paints every label
+        int shown = 0;
+        for (QLabel* label : page->findChildren<QLabel*>()) {
+            if (!label->text().contains(name))
+                continue;
+            ++shown;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
+            EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(name))
+                << "shows every character: " << name.toStdString();
+        }
+        EXPECT_GE(shown, 1) << name.toStdString();
+        for (QWidget* widget : page->findChildren<QWidget*>())
+            EXPECT_FALSE(widget->toolTip().contains(name) && Qt::mightBeRichText(widget->toolTip()))
+                << widget->objectName().toStdString();
+        Router::instance().back();
+    }
+    EXPECT_TRUE(server.requestsTo(probe).isEmpty());
+    EXPECT_FALSE(watch.opened()) << "a label read the file that a name named";
 }
 
 TEST_F(SessionListPageTest, PencilOnlyForTheCreator)

@@ -1,5 +1,6 @@
 // The project detail page by who looks at it (owner, member, "look"), its row taps and selection
 // mode, and the owner's actions: delete, hand-over, the settings drawer and the add-members sheet.
+#include "components/common/elided_label.h"
 #include "components/date_dialog/date_dialog.h"
 #include "components/slide_row/slide_row.h"
 #include "detail_fixture.h"
@@ -165,10 +166,7 @@ TEST_F(MemberActionsTest, ALeaveWhileTheTapHidesThePageUnderThePointerKeepsTheRo
 {
     auto* page = openProject("3106");
     MemberRow* groupRow = page->rows()[0];
-    QLabel* name = nullptr;
-    for (QLabel* label : groupRow->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
-        if (label->text() == groupRow->nameText())
-            name = label;
+    QWidget* name = groupRow->nameLabel();
     ASSERT_TRUE(name);
     const auto faded = [&] { return groupRow->graphicsEffect() && groupRow->graphicsEffect()->isEnabled(); };
     EXPECT_FALSE(faded());

@@ -1,5 +1,6 @@
-// The project detail page: progress, rows and badges, the member search, a member's tasks and the
-// add-members popup, against the stand-in server and IM core.
+// The project detail page: progress, rows and badges, a very long name on a narrow page, the member
+// search, a member's tasks and the add-members popup, against the stand-in server and IM core.
+#include "components/common/elided_label.h"
 #include "detail_fixture.h"
 #include "pages/member_list/member_list_page.h"
 #include "pages/project_info/member/add_member_sheet.h"
@@ -12,6 +13,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QTest>
+#include <QToolButton>
 
 TEST(MemberPageTextTest, ProgressAndBadgeTexts)
 {
@@ -44,6 +46,49 @@ TEST_F(ProjectDetailTest, ShowsTheProgressTheGroupRowAndEachMemberWithItsBadge)
     EXPECT_EQ(names, (QStringList{"群聊", "周航", "陈雨桐", "王磊", "赵敏", "王芳"}));
     EXPECT_EQ(badges, (QStringList{"1", "", "1", "99", "99+", "99+"}));
     EXPECT_FALSE(page->addButton()->isVisible()) << "no project record, so no source 1";
+}
+
+// A member name of 20,000 characters on a narrow page ends in an ellipsis: the row keeps to the
+// page's width, "（主管）" and the task button stay in sight.
+TEST_F(ProjectDetailTest, AVeryLongMemberNameEndsInAnEllipsisOnANarrowPage)
+{
+    const QString longName(20000, u'长');
+    const Json rows = Json::array({{{"id", "m10002"}, {"name", longName.toStdString()}, {"user_id", "10002"},
+        {"project_id", projectId.toStdString()}, {"power", 1}, {"power_id", ""}, {"status", 1}, {"unread_count", 0},
+        {"user_p", QString(20000, u'职').toStdString()}}});
+    server.answer(
+        "GET", "/im-p/api/v1/personal/list", devserver::Reply::envelope(Json{{"data", rows}, {"total", rows.size()}}));
+    server.answer("GET", "/im-p/api/v1/project/info",
+        devserver::Reply::envelope(Json{{"id", projectId.toStdString()}, {"name", "能耗平台"}, {"user_id", "10002"}}));
+    window.resize(360, 640);
+
+    auto* page = open<MemberPage>(QStringLiteral("/project_info"), {{"id", projectId}, {"title", "能耗平台"}});
+    ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 2 && page->rows()[1]->look().supervisor; }));
+    MemberRow* row = page->rows()[1];
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    (void)page->grab(); // lays the page out at its width
+    ASSERT_LE(page->width(), 360);
+    const auto right = [&](QWidget* widget) { return widget->mapTo(page, QPoint(widget->width(), 0)).x(); };
+    EXPECT_LE(right(row), page->width()) << "the row keeps to the page";
+    for (QWidget* part : row->findChildren<QWidget*>())
+        if (part->isVisible())
+            EXPECT_LE(right(part), right(row)) << part->objectName().toStdString();
+    auto* name = row->findChild<ElidedLabel*>(QStringLiteral("memberName"));
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->text(), longName);
+    EXPECT_TRUE(name->shownText().endsWith(u'…')) << name->shownText().size();
+    EXPECT_GT(name->width(), 0);
+    EXPECT_EQ(row->nameText(), longName + QStringLiteral("（主管）"));
+    auto* supervisor = row->findChild<ElidedLabel*>(QStringLiteral("memberSupervisor"));
+    ASSERT_NE(supervisor, nullptr);
+    EXPECT_TRUE(supervisor->isVisible());
+    EXPECT_EQ(supervisor->shownText(), QStringLiteral("（主管）")) << "stands whole after the cut name";
+    auto* detail = row->findChild<ElidedLabel*>(QStringLiteral("memberDetail"));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->shownText().endsWith(u'…'));
+    ASSERT_NE(row->taskButton(), nullptr);
+    EXPECT_TRUE(row->taskButton()->isVisible());
+    EXPECT_GT(row->taskButton()->width(), 0);
 }
 
 TEST_F(ProjectDetailTest, OnlyEnterSearchesTheMembers)

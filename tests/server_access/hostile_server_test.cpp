@@ -5,9 +5,9 @@
 
 #include "common/config/network_limits.h"
 #include "components/common/elided_label.h"
-#include "components/common/plain_label.h"
 #include "components/common/remote_image.h"
 #include "components/markdown_editor/safe_link.h"
+#include "framework/plain_label.h"
 #include "http/http_util.h"
 #include "pages/project_info/member/member_row.h"
 #include "requests_sent.h"

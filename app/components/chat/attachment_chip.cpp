@@ -3,8 +3,8 @@
 #include "components/chat_engine/attachment_pipeline.h"
 #include "components/common/flow_layout.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
 #include "components/common/remote_image.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 
 #include <QHBoxLayout>
@@ -100,7 +100,7 @@ AttachmentChip::AttachmentChip(
             QStringLiteral("#attachmentVeil { background: rgba(255, 255, 255, 230); border-radius: 6px; }"));
         auto* centre = new QVBoxLayout(veil);
         if (m_veil == QLatin1String("failed")) {
-            auto* icon = new QLabel(QStringLiteral("⚠"), veil);
+            auto* icon = new PlainLabel(QStringLiteral("⚠"), veil);
             icon->setObjectName(QStringLiteral("attachmentFailed"));
             icon->setStyleSheet(QStringLiteral("color: #F04141; font-size: 20px;"));
             icon->setToolTip(QStringLiteral("处理失败"));

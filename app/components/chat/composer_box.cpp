@@ -2,11 +2,11 @@
 
 #include "components/chat/composer_field.h"
 #include "components/common/ios_switch.h"
-#include "components/common/plain_label.h"
 #include "components/common/side_scroll_row.h"
 #include "components/common/tap_area.h"
 #include "components/common/text_button.h"
 #include "framework/overlay.h"
+#include "framework/plain_label.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -55,7 +55,7 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
     inputRow->addWidget(m_field, 1);
     auto* attach = composerBoxButton(QStringLiteral("📎"), {}, this);
     attach->setObjectName(QStringLiteral("attachButton"));
-    auto* help = new QLabel(QStringLiteral("?"), this);
+    auto* help = new PlainLabel(QStringLiteral("?"), this);
     help->setToolTip(QStringLiteral("目前支持docx、xlsx、pptx、pdf、txt、html、md、jpg、png、jpeg文件"));
     m_send = composerBoxButton(QStringLiteral("↑"), {}, this);
     m_send->setObjectName(QStringLiteral("sendButton"));
@@ -95,9 +95,9 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
         emit onlineChanged(on);
     });
     onlineLine->addWidget(m_onlineSwitch);
-    m_onlineLabel = new QLabel(QStringLiteral("联网"), m_online);
+    m_onlineLabel = new PlainLabel(QStringLiteral("联网"), m_online);
     onlineLine->addWidget(m_onlineLabel);
-    auto* onlineHelp = new QLabel(QStringLiteral("ⓘ"), m_online);
+    auto* onlineHelp = new PlainLabel(QStringLiteral("ⓘ"), m_online);
     onlineHelp->setObjectName(QStringLiteral("onlineHelp"));
     onlineHelp->setToolTip(QStringLiteral("开启后模型将对用户提问进行网络搜索，并根据搜索结果形成\n实时准确的回答，"
                                           "例如可询问“哪吒2今天的票房信息？”。"));

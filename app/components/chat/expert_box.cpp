@@ -1,6 +1,7 @@
 #include "components/chat/expert_box.h"
 
 #include "components/common/elided_label.h"
+#include "framework/plain_label.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -28,9 +29,9 @@ QString expertEntryText(const nlohmann::ordered_json& entry, const char* key)
 ExpertBox::ExpertBox(QWidget* parent)
     : QWidget(parent)
     , m_field(new QPushButton(this))
-    , m_label(new QLabel(QStringLiteral("选择专家"), m_field))
+    , m_label(new PlainLabel(QStringLiteral("选择专家"), m_field))
     , m_name(new ElidedLabel(QString(), m_field))
-    , m_arrow(new QLabel(m_field))
+    , m_arrow(new PlainLabel(m_field))
 {
     setObjectName(QStringLiteral("expertBox"));
     auto* row = new QHBoxLayout(this);
@@ -43,7 +44,7 @@ ExpertBox::ExpertBox(QWidget* parent)
     auto* inside = new QHBoxLayout(m_field);
     inside->setContentsMargins(6, 0, 6, 0);
     inside->setSpacing(4);
-    auto* icon = new QLabel(QStringLiteral("🎓"), m_field);
+    auto* icon = new PlainLabel(QStringLiteral("🎓"), m_field);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
     texts->addStretch();
@@ -114,7 +115,7 @@ QMenu* ExpertBox::buildMenu()
     toggle->setObjectName(QStringLiteral("severalExpertsSwitch"));
     toggle->setChecked(m_state.openExpert);
     connect(toggle, &QCheckBox::toggled, this, [this](bool on) { emit openExpertChanged(on); });
-    auto* help = new QLabel(QStringLiteral("ⓘ"), row);
+    auto* help = new PlainLabel(QStringLiteral("ⓘ"), row);
     help->setToolTip(kSeveralExpertsHelp);
     layout->addWidget(toggle);
     layout->addWidget(help);

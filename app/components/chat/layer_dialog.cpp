@@ -1,5 +1,6 @@
 #include "components/chat/layer_dialog.h"
 
+#include "framework/plain_label.h"
 #include "framework/router.h"
 
 #include <QButtonGroup>
@@ -17,7 +18,7 @@ LayerDialog::LayerDialog(QWidget* parent)
     setAutoFillBackground(true);
     auto* column = new QVBoxLayout(this);
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(new QLabel(QStringLiteral("请选择添加到的层级"), this), 1);
+    titleRow->addWidget(new PlainLabel(QStringLiteral("请选择添加到的层级"), this), 1);
     auto* close = new QPushButton(QStringLiteral("✕"), this);
     close->setFlat(true);
     titleRow->addWidget(close);

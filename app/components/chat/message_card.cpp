@@ -4,8 +4,8 @@
 #include "components/chat/attachment_chip.h"
 #include "components/chat_engine/branch_nav.h"
 #include "components/chat_engine/chat_engine.h"
-#include "components/common/plain_label.h"
 #include "components/common/text_button.h"
+#include "framework/plain_label.h"
 #include "utils/json_fields.h"
 
 #include <QEnterEvent>
@@ -179,7 +179,7 @@ void MessageCard::buildQuestion(QBoxLayout* column)
     auto* bubble = new QWidget(this);
     bubble->setObjectName(QStringLiteral("questionBubble"));
     auto* inner = new QVBoxLayout(bubble);
-    auto* avatar = new QLabel(QStringLiteral("p"), bubble);
+    auto* avatar = new PlainLabel(QStringLiteral("p"), bubble);
     avatar->setFixedSize(28, 28);
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setStyleSheet(QStringLiteral("background: #257CFF; color: white; border-radius: 4px;"));
@@ -198,7 +198,7 @@ void MessageCard::buildQuestion(QBoxLayout* column)
             [this, editor] { emit editTextChanged(m_index, editor->toPlainText()); });
         row->addWidget(editor, 1);
         auto* notes = new QHBoxLayout;
-        auto* note = new QLabel(
+        auto* note = new PlainLabel(
             QStringLiteral("⚠ 编辑此消息将创建一个新的对话分支。您可以使用箭头导航按钮在分支之间切换。"), bubble);
         note->setWordWrap(true);
         notes->addWidget(note, 1);
@@ -235,12 +235,12 @@ QWidget* MessageCard::body(
     const bool empty = missing || content["content"].get_ref<const std::string&>().empty();
     m_emptyBody = m_emptyBody || empty;
     if (empty && m_state.emptyAnswerThinking && m_engine.isAnswering()) {
-        auto* thinking = new QLabel(ChatEngine::kThinkingText, this);
+        auto* thinking = new PlainLabel(ChatEngine::kThinkingText, this);
         thinking->setObjectName(QStringLiteral("answerThinking"));
         return thinking;
     }
     if (missing || (empty && (m_state.emptyAnswerFails || m_state.emptyAnswerThinking))) {
-        auto* failed = new QLabel(kMessageCardFailed, this);
+        auto* failed = new PlainLabel(kMessageCardFailed, this);
         failed->setObjectName(QStringLiteral("answerFailed"));
         return failed;
     }
@@ -286,7 +286,7 @@ void MessageCard::buildAnswer(QBoxLayout* column)
     auto* row = new QHBoxLayout;
     row->addWidget(body(content, QStringLiteral("answer"), nlohmann::ordered_json::json_pointer("/content")), 1);
     if (m_isLast && m_engine.isWaiting()) {
-        auto* hint = new QLabel(QStringLiteral("(项目资料较多时思考时间较长)... ◠"), this);
+        auto* hint = new PlainLabel(QStringLiteral("(项目资料较多时思考时间较长)... ◠"), this);
         hint->setObjectName(QStringLiteral("waitingHint"));
         hint->setStyleSheet(QStringLiteral("color: #257CFF;"));
         row->addWidget(hint, 0, Qt::AlignTop);
@@ -318,9 +318,9 @@ void MessageCard::addExpertPanes(QBoxLayout* column, const nlohmann::ordered_jso
         header->addWidget(name, 1);
         const auto status = entry.value("status", nlohmann::ordered_json());
         if (status == 0)
-            header->addWidget(new QLabel(QStringLiteral("◠"), pane));
+            header->addWidget(new PlainLabel(QStringLiteral("◠"), pane));
         else if (status == 1)
-            header->addWidget(new QLabel(QStringLiteral("✓"), pane));
+            header->addWidget(new PlainLabel(QStringLiteral("✓"), pane));
         auto* full = new TextButton(QStringLiteral("⤢"), pane);
         connect(full, &QPushButton::clicked, this, [this, entry] { emit expertFullViewRequested(entry, m_index); });
         header->addWidget(full);
@@ -445,7 +445,7 @@ void MessageCard::addBranchArrows(QBoxLayout* row, bool question)
     auto* back = new TextButton(QStringLiteral("‹"), this);
     back->setObjectName(QStringLiteral("branchBack"));
     back->setEnabled(!branch->previousPath.isEmpty());
-    auto* label = new QLabel(QStringLiteral("%1/%2").arg(branch->place).arg(branch->count), this);
+    auto* label = new PlainLabel(QStringLiteral("%1/%2").arg(branch->place).arg(branch->count), this);
     label->setObjectName(QStringLiteral("branchLabel"));
     auto* forward = new TextButton(QStringLiteral("›"), this);
     forward->setObjectName(QStringLiteral("branchForward"));

@@ -4,8 +4,8 @@
 #include "components/chat_engine/knowledge_actions.h"
 #include "components/chat_engine/preview_controller.h"
 #include "components/chat_engine/scroll_follower.h"
-#include "components/common/plain_label.h"
 #include "framework/overlay.h"
+#include "framework/plain_label.h"
 #include "utils/dialogs/file_dialogs.h"
 
 #include <QApplication>

@@ -1,6 +1,8 @@
 #include "components/chat_engine/auto_filter_check.h"
 
 #include "components/chat_engine/chat_engine.h"
+#include "components/common/rich_label.h"
+#include "framework/plain_label.h"
 #include "services/project_api.h"
 #include "utils/event_bus.h"
 #include "utils/json_qt.h"
@@ -86,10 +88,10 @@ QCoro::Task<bool> showAutoFilterConfirm(QWidget* window, std::function<QPoint(co
     shadow->setOffset(0, 2);
     card->setGraphicsEffect(shadow);
     auto* layout = new QVBoxLayout(card);
-    auto* title = new QLabel(QStringLiteral("系统提示"), card);
+    auto* title = new PlainLabel(QStringLiteral("系统提示"), card);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     auto* text
-        = new QLabel(QStringLiteral("系统已自动匹配相关文件，请确认是否符合需求，<b>可手动勾选调整。</b>"), card);
+        = richLabel(QStringLiteral("系统已自动匹配相关文件，请确认是否符合需求，<b>可手动勾选调整。</b>"), {}, card);
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("font-size: 14px;"));
     auto* button = new QPushButton(QStringLiteral("开始撰写"), card);

@@ -1,6 +1,6 @@
 #include "components/common/dialog_frame.h"
 
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

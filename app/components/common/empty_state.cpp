@@ -1,7 +1,7 @@
 #include "components/common/empty_state.h"
 
 #include "components/common/image_widget.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 
 #include <QLabel>
 #include <QVBoxLayout>

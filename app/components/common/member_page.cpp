@@ -1,8 +1,8 @@
 #include "components/common/member_page.h"
 
 #include "components/common/page_back_button.h"
-#include "components/common/plain_label.h"
 #include "components/load_more/paged_rows.h"
+#include "framework/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "components/common/resizable_text_field.h"
 
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include <QAbstractTextDocumentLayout>
 #include <QFrame>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #include "components/common/sheet_frame.h"
 
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "components/floating_expert/floating_expert.h"
 
 #include "components/amendment/chat/amendment_chat_view.h"
-#include "components/common/plain_label.h"
 #include "components/drag_dialog/drag_dialog.h"
 #include "components/drag_dialog/panel_geometry.h"
 #include "components/expert/chat/expert_chat_view.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_notes/project_notes_controller.h"
 #include "utils/event_bus.h"

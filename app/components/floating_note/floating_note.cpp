@@ -1,11 +1,11 @@
 #include "components/floating_note/floating_note.h"
 
-#include "components/common/plain_label.h"
 #include "components/drag_dialog/drag_dialog.h"
 #include "components/drag_dialog/panel_geometry.h"
 #include "components/floating_note/window_title_strip.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/frame.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_notes/project_notes_controller.h"
 #include "pages/project_notes/project_notes_page.h"
@@ -70,7 +70,7 @@ QWidget* panelTitle()
     layout->setSpacing(8);
     auto* icon = plainLabel(QString(), title);
     icon->setPixmap(LineIcons::icon(LineIcons::Kind::Note, Qt::white).pixmap(20, 20));
-    auto* text = new QLabel(QStringLiteral("笔记"), title);
+    auto* text = new PlainLabel(QStringLiteral("笔记"), title);
     text->setStyleSheet(QStringLiteral("color: white;"));
     layout->addWidget(icon);
     layout->addWidget(text);

@@ -1,7 +1,7 @@
 #include "components/floating_note/window_title_strip.h"
 
-#include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
+#include "framework/plain_label.h"
 #include "framework/png_image.h"
 
 #include <QEvent>
@@ -38,10 +38,10 @@ WindowTitleStrip::WindowTitleStrip(QWidget* parent)
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(10, 0, 0, 0);
     layout->setSpacing(0);
-    auto* logo = new QLabel(this);
+    auto* logo = new PlainLabel(this);
     logo->setPixmap(QPixmap::fromImage(readPng(QStringLiteral(":/assets/logo/logo.png"))
                                            .scaled(20, 20, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    auto* name = new QLabel(QStringLiteral("澜川知策"), this);
+    auto* name = new PlainLabel(QStringLiteral("澜川知策"), this);
     name->setStyleSheet(QStringLiteral("color: white; font-size: 12px;"));
     layout->addWidget(logo);
     layout->addSpacing(10);

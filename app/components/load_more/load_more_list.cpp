@@ -1,6 +1,6 @@
 #include "components/load_more/load_more_list.h"
 
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include <QLabel>
 #include <QScrollBar>
 #include <QVBoxLayout>

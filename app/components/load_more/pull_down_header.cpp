@@ -7,7 +7,7 @@
 #include <QWheelEvent>
 
 PullDownHeader::PullDownHeader(QAbstractScrollArea* list, std::function<QCoro::Task<void>()> refresh, QWidget* parent)
-    : QLabel(parent)
+    : PlainLabel(parent)
     , m_list(list)
     , m_refresh(std::move(refresh))
 {

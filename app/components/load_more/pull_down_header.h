@@ -3,13 +3,14 @@
 // (or "加载失败" when the refresh threw) for 600 ms. Owned by the list's page.
 #pragma once
 
+#include "framework/plain_label.h"
+
 #include <QCoroTask>
-#include <QLabel>
 #include <functional>
 
 class QAbstractScrollArea;
 
-class PullDownHeader : public QLabel {
+class PullDownHeader : public PlainLabel {
     Q_OBJECT
 public:
     static constexpr int kResultMs = 600;

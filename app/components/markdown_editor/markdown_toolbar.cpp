@@ -1,10 +1,10 @@
 #include "components/markdown_editor/markdown_toolbar.h"
 
-#include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
 #include "components/markdown_editor/document/document.h"
 #include "components/markdown_editor/editor/editor_controller.h"
 #include "components/markdown_editor/safe_link.h"
+#include "framework/plain_label.h"
 
 #include <QColorDialog>
 #include <QComboBox>

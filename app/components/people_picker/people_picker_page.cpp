@@ -1,8 +1,8 @@
 #include "components/people_picker/people_picker_page.h"
 
 #include "components/circle_avatar/circle_avatar.h"
-#include "components/common/plain_label.h"
 #include "components/people_picker/people_picker_logic.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/my_friend/add_friend/is_friend/user_record.h"
 #include "pages/project_list/back_title_bar.h"

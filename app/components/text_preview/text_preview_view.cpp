@@ -1,8 +1,8 @@
 #include "components/text_preview/text_preview_view.h"
 
-#include "components/common/plain_label.h"
 #include "components/markdown_editor/safe_link.h"
 #include "framework/debouncer.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "utils/event_bus.h"
 

@@ -1,6 +1,6 @@
 #include "components/upgrade_view/upgrade_view_v2.h"
 
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "res/str_res.h"
 
 #include <QHBoxLayout>

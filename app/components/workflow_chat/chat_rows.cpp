@@ -1,8 +1,8 @@
 #include "components/workflow_chat/chat_rows.h"
 
 #include "components/common/icon_image.h"
-#include "components/common/plain_label.h"
 #include "components/workflow_chat/chip_flow_layout.h"
+#include "framework/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,7 +44,7 @@ QString bubbleSheet(const QString& name, const QColor& background, bool nipLeft)
 
 QWidget* assistantAvatar(const ChatRowStyle& style)
 {
-    auto* avatar = new QLabel;
+    auto* avatar = new PlainLabel;
     avatar->setObjectName(QStringLiteral("assistantAvatar"));
     avatar->setFixedSize(kChatAvatarSize, kChatAvatarSize);
     avatar->setPixmap(roundPicture(style.avatar, kChatAvatarSize, style.avatarOnBadge ? 4 : 0));
@@ -55,7 +55,7 @@ QWidget* assistantAvatar(const ChatRowStyle& style)
 
 QWidget* userBadge()
 {
-    auto* badge = new QLabel(QStringLiteral("user"));
+    auto* badge = new PlainLabel(QStringLiteral("user"));
     badge->setObjectName(QStringLiteral("userBadge"));
     badge->setFixedSize(kChatAvatarSize, kChatAvatarSize);
     badge->setAlignment(Qt::AlignCenter);

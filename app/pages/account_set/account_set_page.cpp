@@ -3,8 +3,8 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/circle_avatar/circle_avatar.h"
-#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/account_set/account_set_logic.h"
@@ -41,7 +41,7 @@ QWidget* postPickerContent(const QList<AccountSetLogic::Post>& all, const QList<
     content->setObjectName(QStringLiteral("postPicker"));
     content->setFixedWidth(360);
     auto* column = new QVBoxLayout(content);
-    auto* heading = new QLabel(QStringLiteral("个人岗位"));
+    auto* heading = new PlainLabel(QStringLiteral("个人岗位"));
     heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;")
                                .arg(currentTheme().colorScheme.onSurface.name()));
     column->addWidget(heading);

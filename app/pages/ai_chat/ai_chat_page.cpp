@@ -1,9 +1,9 @@
 #include "pages/ai_chat/ai_chat_page.h"
 
 #include "common/theme/dark_theme_provider.h"
-#include "components/common/plain_label.h"
 #include "components/floating_note/note_button_room.h"
 #include "config/get_tags.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "pages/ai_chat/ai_chat_controller.h"
 #include "pages/ai_chat/ai_chat_panel_slot.h"

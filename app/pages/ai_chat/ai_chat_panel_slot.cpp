@@ -1,6 +1,7 @@
 #include "pages/ai_chat/ai_chat_panel_slot.h"
 
 #include "components/common/sheet_frame.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 
@@ -15,7 +16,7 @@ QWidget* aiChatPanelPlaceholder()
     sheet->setObjectName(QStringLiteral("aiChatPanelPlaceholder"));
     sheet->setMinimumHeight(240);
     QVBoxLayout* column = sheetFrame(sheet, Qt::white, QStringLiteral("AI 文本优化"));
-    auto* note = new QLabel(QStringLiteral("文本优化面板暂未开放"), sheet);
+    auto* note = new PlainLabel(QStringLiteral("文本优化面板暂未开放"), sheet);
     note->setAlignment(Qt::AlignCenter);
     note->setStyleSheet(QStringLiteral("color: #8E9AB0;"));
     column->addWidget(note, 1);

@@ -1,6 +1,6 @@
 #include "pages/ai_chat/camera_view.h"
 
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "pages/ai_chat/camera_capture.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "pages/ai_chat/drag_panel.h"
 
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/ai_chat/ai_chat_controller.h"
 #include "utils/dialogs/confirm_dialog.h"
@@ -73,7 +73,7 @@ DragPanel::DragPanel(AiChatController* controller, QWidget* parent)
     m_close->setCursor(Qt::PointingHandCursor);
     top->addWidget(m_close);
     column->addLayout(top);
-    column->addWidget(new QLabel(QStringLiteral("发送目标：")));
+    column->addWidget(new PlainLabel(QStringLiteral("发送目标：")));
     auto* target = new QHBoxLayout;
     target->addWidget(new velmora_common::AvatarView({.width = 40,
         .height = 40,

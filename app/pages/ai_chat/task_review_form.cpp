@@ -1,8 +1,10 @@
 #include "pages/ai_chat/task_review_form.h"
 
+#include "components/common/rich_label.h"
 #include "components/common/sheet_frame.h"
 #include "components/date_dialog/date_dialog.h"
 #include "config/get_tags.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/ai_chat/ai_chat_controller.h"
@@ -27,10 +29,10 @@ QString reviewBoxStyle(bool marked)
 
 QLabel* reviewLabel(const QString& text, bool required)
 {
-    auto* label = new QLabel((required ? QStringLiteral("<span style='color:#FF4D4F'>*</span>") : QString())
-        + QStringLiteral("<span style='color:#8E9AB0'>") + text.toHtmlEscaped() + QStringLiteral("</span>"));
-    label->setTextFormat(Qt::RichText);
-    return label;
+    return richLabel(required ? QStringLiteral("<span style='color:#FF4D4F'>*</span>"
+                                               "<span style='color:#8E9AB0'>%1</span>")
+                              : QStringLiteral("<span style='color:#8E9AB0'>%1</span>"),
+        {text});
 }
 
 } // namespace
@@ -128,7 +130,7 @@ QFrame* TaskReviewForm::dateRow(const QString& label, QPushButton*& button)
     button->setStyleSheet(QStringLiteral("text-align: left; border: none;"));
     button->setProperty("label", label);
     inner->addWidget(button, 1);
-    inner->addWidget(new QLabel(QStringLiteral("›")));
+    inner->addWidget(new PlainLabel(QStringLiteral("›")));
     const bool start = label == QStringLiteral("开始时间");
     connect(button, &QPushButton::clicked, this, [this, start] { pickDate(start); });
     column->addWidget(box);

@@ -2,9 +2,9 @@
 
 #include "components/common/layout_utils.h"
 #include "components/common/member_page.h"
-#include "components/common/plain_label.h"
 #include "components/load_more/paged_rows.h"
 #include "components/slide_row/slide_row.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "pages/ai_notice/ai_notice_controller.h"
 

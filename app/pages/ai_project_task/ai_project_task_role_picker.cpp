@@ -1,7 +1,7 @@
 #include "pages/ai_project_task/ai_project_task_role_picker.h"
 
-#include "components/common/plain_label.h"
 #include "components/common/sheet_frame.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "pages/app_main/tab_rail.h"
 
 #include "components/common/custom_hover_tooltip.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "pages/app_main/app_main_controller.h"
 #include "pages/app_main/rail_avatar.h"
 #include "pages/app_main/tab_item.h"

@@ -6,6 +6,7 @@
 #include "components/common/tap_area.h"
 #include "components/load_more/paged_rows.h"
 #include "components/slide_row/slide_row.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/archive_project/archive_project_controller.h"
@@ -92,12 +93,12 @@ QWidget* ArchiveProject::makeRow(const ProjectDatum& project)
     const RouteArguments look{{"id", project.id}, {"title", project.name}, {"type", QStringLiteral("look")}};
     auto* assistant = new TapArea([look] { Router::instance().toNamed(QStringLiteral("/ai_assist"), look); });
     auto* assistantColumn = new QVBoxLayout(assistant);
-    auto* badge = new QLabel(QStringLiteral("AI"));
+    auto* badge = new PlainLabel(QStringLiteral("AI"));
     badge->setFixedSize(40, 40);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("background: #2578FF; color: white; border-radius: 20px; font-weight: bold;"));
     assistantColumn->addWidget(badge, 0, Qt::AlignHCenter);
-    auto* caption = new QLabel(QStringLiteral("AI帮管"));
+    auto* caption = new PlainLabel(QStringLiteral("AI帮管"));
     caption->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 10px;"));
     assistantColumn->addWidget(caption, 0, Qt::AlignHCenter);
     row->addWidget(assistant);
@@ -112,7 +113,7 @@ QWidget* ArchiveProject::makeRow(const ProjectDatum& project)
     texts->addWidget(elidedLine(QStringLiteral("负责人：") + project.userName, 12, false));
     texts->addWidget(elidedLine(QStringLiteral("目前进展：") + project.progress, 12, false));
     row->addWidget(body, 1);
-    auto* chevron = new QLabel(QStringLiteral("›"));
+    auto* chevron = new PlainLabel(QStringLiteral("›"));
     chevron->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 20px;"));
     row->addWidget(chevron);
 

@@ -3,7 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/card_shadow.h"
 #include "components/common/elided_label.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/home_project/home_project_controller.h"
 #include "pages/project_notes/project_notes_controller.h"
@@ -109,7 +109,7 @@ void ProjectCard::buildProject()
     texts->addWidget(name);
     texts->addWidget(greyLine(deadlineText(m_project)));
     first->addLayout(texts, 1);
-    auto* chevron = new QLabel(QStringLiteral("›"));
+    auto* chevron = new PlainLabel(QStringLiteral("›"));
     chevron->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 20px;"));
     first->addWidget(chevron);
     column->addLayout(first);

@@ -1,7 +1,7 @@
 #include "pages/login/agreement_row.h"
 
 #include "common/theme/theme_data.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/login/login_page.h"
 

@@ -2,7 +2,7 @@
 
 #include "common/theme/theme_data.h"
 #include "components/common/icon_image.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 
 #include <QEvent>
 #include <QLabel>

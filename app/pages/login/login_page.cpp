@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/card_shadow.h"
 #include "components/common/icon_image.h"
+#include "framework/plain_label.h"
 #include "framework/png_image.h"
 #include "framework/registry.h"
 #include "pages/login/agreement_row.h"
@@ -49,7 +50,7 @@ private:
 
 QLabel* productName()
 {
-    auto* name = new QLabel(QStringLiteral("澜川知策"));
+    auto* name = new PlainLabel(QStringLiteral("澜川知策"));
     QFont font = name->font();
     font.setPixelSize(20);
     font.setBold(true);

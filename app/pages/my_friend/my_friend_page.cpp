@@ -2,8 +2,8 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
-#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/my_friend/friend_list/friend_list_page.h"
@@ -91,7 +91,7 @@ QWidget* MyFriendPage::buildRow(
                                               "padding: 0 6px; font-size: 12px;"));
         line->addWidget(m_badge);
     }
-    auto* chevron = new QLabel(QStringLiteral("›"));
+    auto* chevron = new PlainLabel(QStringLiteral("›"));
     chevron->setStyleSheet(QStringLiteral("color: #929292; font-size: 24px;"));
     line->addWidget(chevron);
     return row;

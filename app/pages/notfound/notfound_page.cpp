@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/zuv_custom_app_bar.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 
 #include <QLabel>
@@ -22,9 +23,9 @@ NotfoundPage::NotfoundPage()
                                             "QPushButton#homeRow:hover { background: rgba(0, 0, 0, 10); }"));
     auto* rowText = new QVBoxLayout(m_homeRow);
     rowText->setContentsMargins(16, 8, 16, 8);
-    auto* title = new QLabel(QStringLiteral("返回首页"));
+    auto* title = new PlainLabel(QStringLiteral("返回首页"));
     title->setStyleSheet(QStringLiteral("font-size: 16px; color: %1;").arg(theme.colorScheme.onSurface.name()));
-    auto* subtitle = new QLabel(QStringLiteral("返回首页"));
+    auto* subtitle = new PlainLabel(QStringLiteral("返回首页"));
     subtitle->setStyleSheet(QStringLiteral("font-size: 14px; color: #757575;"));
     for (QLabel* label : {title, subtitle}) {
         label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,8 +1,8 @@
 #include "pages/organizational_management/department_dialogs.h"
 
 #include "common/theme/dark_theme_provider.h"
-#include "components/common/plain_label.h"
 #include "framework/overlay.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/organizational_management/organizational_management_logic.h"
 #include "pages/ucenter/dialog_buttons.h"

@@ -3,9 +3,9 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
 #include "components/common/titled_scroll_page.h"
 #include "framework/overlay.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "pages/organizational_management/department_dialogs.h"
 #include "pages/organizational_management/organizational_management_logic.h"
@@ -36,7 +36,7 @@ QWidget* _buildSection(const QString& title, const QStringList& columns, QVBoxLa
     column->addWidget(heading);
     auto* header = new QHBoxLayout;
     for (int index = 0; index < columns.size(); ++index) {
-        auto* name = new QLabel(columns[index]);
+        auto* name = new PlainLabel(columns[index]);
         name->setObjectName(QStringLiteral("orgColumn"));
         header->addWidget(name, index == 0 ? 3 : 1, index == 0 ? Qt::AlignLeft : Qt::AlignCenter);
     }

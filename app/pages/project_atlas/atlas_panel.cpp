@@ -1,7 +1,7 @@
 #include "pages/project_atlas/atlas_panel.h"
 
 #include "common/theme/dark_theme_provider.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 
 #include <QGraphicsOpacityEffect>

@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/icon_image.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "pages/project_atlas/atlas_chart.h"
 #include "pages/project_atlas/atlas_panel.h"
@@ -54,7 +55,7 @@ ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
     column->setSpacing(12);
 
     auto* header = new QHBoxLayout;
-    auto* heading = new QLabel(QStringLiteral("项目图谱"));
+    auto* heading = new PlainLabel(QStringLiteral("项目图谱"));
     heading->setStyleSheet(QStringLiteral("font-size: 22px; font-weight: bold;"));
     header->addWidget(heading, 1);
     m_period->setObjectName(QStringLiteral("periodChip"));
@@ -70,7 +71,7 @@ ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
     m_period->setMenu(menu);
     header->addWidget(m_period);
     column->addLayout(header);
-    column->addWidget(new QLabel(QStringLiteral("项目整体进展与数据分析")));
+    column->addWidget(new PlainLabel(QStringLiteral("项目整体进展与数据分析")));
 
     auto* grid = new QGridLayout;
     grid->setSpacing(12);
@@ -78,14 +79,14 @@ ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
         const AtlasCategory& category = m_controller->categories[i];
         auto* tile = new QHBoxLayout;
         auto* texts = new QVBoxLayout;
-        auto* name = new QLabel;
+        auto* name = new PlainLabel;
         name->setStyleSheet(QStringLiteral("font-weight: bold;"));
-        auto* number = new QLabel;
+        auto* number = new PlainLabel;
         number->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 24px;"));
         texts->addWidget(name);
         texts->addWidget(number);
         tile->addLayout(texts, 1);
-        auto* badge = new QLabel;
+        auto* badge = new PlainLabel;
         badge->setFixedSize(40, 40);
         badge->setAlignment(Qt::AlignCenter);
         badge->setPixmap(
@@ -104,7 +105,7 @@ ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
 
     auto* chartColumn = new QVBoxLayout;
     chartColumn->setContentsMargins(14, 12, 14, 12);
-    auto* chartTitle = new QLabel(QStringLiteral("项目图谱"));
+    auto* chartTitle = new PlainLabel(QStringLiteral("项目图谱"));
     chartTitle->setStyleSheet(QStringLiteral("font-weight: bold;"));
     chartColumn->addWidget(chartTitle);
     if (const AtlasChartLibrary* charts = atlasChartLibrary()) {
@@ -113,7 +114,7 @@ ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
                 QPoint pressed) { m_controller->recordTap(m_chart->mapTo(window(), pressed).x(), window()->width()); },
             [this](int index) { openSegment(index); });
     } else {
-        auto* notice = new QLabel(QStringLiteral("图表组件无法加载"));
+        auto* notice = new PlainLabel(QStringLiteral("图表组件无法加载"));
         notice->setAlignment(Qt::AlignCenter);
         m_chart = notice;
     }
@@ -122,9 +123,9 @@ ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
     auto* legend = new QHBoxLayout;
     legend->addStretch();
     for (const AtlasCategory& category : m_controller->categories) {
-        auto* dot = new QLabel(QStringLiteral("●"));
+        auto* dot = new PlainLabel(QStringLiteral("●"));
         dot->setStyleSheet(QStringLiteral("color: %1;").arg(fullOpacity(category.color).name()));
-        auto* name = new QLabel;
+        auto* name = new PlainLabel;
         legend->addWidget(dot);
         legend->addWidget(name);
         legend->addSpacing(8);

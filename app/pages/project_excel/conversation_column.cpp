@@ -1,8 +1,8 @@
 #include "pages/project_excel/conversation_column.h"
 
-#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/line_icons/line_icons.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_excel/project_excel_controller.h"
 #include "utils/dialogs/confirm_dialog.h"
@@ -139,7 +139,7 @@ void ConversationColumn::showEditDialog(ProjectExcelController* controller, cons
             auto* heading = new QWidget;
             auto* column = new QVBoxLayout(heading);
             column->setContentsMargins(0, 0, 0, 0);
-            auto* title = new QLabel(QStringLiteral("编辑会话名称"));
+            auto* title = new PlainLabel(QStringLiteral("编辑会话名称"));
             title->setStyleSheet(QStringLiteral("font-weight: bold;"));
             auto* field = new QLineEdit(name);
             field->setObjectName(QStringLiteral("conversationNameField"));

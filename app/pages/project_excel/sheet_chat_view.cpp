@@ -1,6 +1,7 @@
 #include "pages/project_excel/sheet_chat_view.h"
 
 #include "components/chat_engine/chat_engine.h"
+#include "framework/plain_label.h"
 #include "pages/project_excel/project_excel_controller.h"
 
 #include <QHBoxLayout>
@@ -128,7 +129,7 @@ QWidget* SheetChatView::buildMessageBubble(int index)
     auto* box = new QWidget;
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    auto* text = new QLabel(bubbleText(content));
+    auto* text = new PlainLabel(bubbleText(content));
     text->setObjectName(QStringLiteral("bubbleText"));
     text->setTextFormat(Qt::PlainText);
     text->setWordWrap(true);

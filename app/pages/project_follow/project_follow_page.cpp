@@ -1,7 +1,7 @@
 #include "pages/project_follow/project_follow_page.h"
 
 #include "common/theme/dark_theme_provider.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_follow/project_follow_controller.h"
@@ -51,7 +51,7 @@ QWidget* followEntry(const Json& record, bool first, bool last)
     auto* above = line(!first);
     above->setObjectName(QStringLiteral("lineAbove"));
     above->setFixedHeight(8);
-    auto* dot = new QLabel(QStringLiteral("●"));
+    auto* dot = new PlainLabel(QStringLiteral("●"));
     dot->setStyleSheet(QStringLiteral("color: #A0A6B0; font-size: 10px;"));
     auto* below = line(!last);
     below->setObjectName(QStringLiteral("lineBelow"));

@@ -1,7 +1,9 @@
 #include "pages/project_form/project_form_page.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/rich_label.h"
 #include "components/date_dialog/date_dialog.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "global.h"
@@ -20,10 +22,8 @@ namespace {
 
 QLabel* rowLabel(const QString& text, bool required)
 {
-    auto* label = new QLabel(
-        (required ? QStringLiteral("<span style='color:#F04141'>*</span>") : QString()) + text.toHtmlEscaped());
-    label->setTextFormat(Qt::RichText);
-    return label;
+    return richLabel(
+        required ? QStringLiteral("<span style='color:#F04141'>*</span>%1") : QStringLiteral("%1"), {text});
 }
 
 QString boxStyle(const QString& name, bool missing)
@@ -91,7 +91,7 @@ ProjectFormPage::ProjectFormPage(QWidget* parent)
         connect(m_members, &QPushButton::clicked, this, &ProjectFormPage::showMemberPicker);
         rows->addWidget(m_members);
     }
-    auto* note = new QLabel(QStringLiteral("温馨提示：\n任务分配前往项目详情页进行分配"));
+    auto* note = new PlainLabel(QStringLiteral("温馨提示：\n任务分配前往项目详情页进行分配"));
     note->setStyleSheet(QStringLiteral("color: #8E9AB0;"));
     rows->addWidget(note);
     rows->addStretch();

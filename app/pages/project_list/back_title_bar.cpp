@@ -3,8 +3,8 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/icon_image.h"
-#include "components/common/plain_label.h"
 #include "components/common/zuv_custom_app_bar.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 
 #include <QGridLayout>

@@ -1,11 +1,11 @@
 #include "pages/project_notes/project_notes_page.h"
 
 #include "components/chat/layer_dialog.h"
-#include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
 #include "components/markdown_editor/markdown_controller.h"
 #include "components/markdown_editor/markdown_page.h"
 #include "framework/frame.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_notes/project_notes_controller.h"
 #include "utils/dialogs/confirm_dialog.h"
@@ -82,7 +82,7 @@ ProjectNotesPage::ProjectNotesPage(ProjectNotesController* notes, QWidget* paren
 
     auto* empty = new QWidget;
     auto* emptyColumn = new QVBoxLayout(empty);
-    auto* emptyText = new QLabel(QStringLiteral("暂无笔记，点击添加笔记"));
+    auto* emptyText = new PlainLabel(QStringLiteral("暂无笔记，点击添加笔记"));
     emptyText->setStyleSheet(QStringLiteral("color: #999999;"));
     emptyColumn->addStretch();
     emptyColumn->addWidget(emptyText, 0, Qt::AlignCenter);

@@ -4,6 +4,7 @@
 #include "components/ai_chat/ai_chat_view.h"
 #include "components/common/elided_label.h"
 #include "components/common/sheet_frame.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "utils/log/logger.h"
 
@@ -51,7 +52,7 @@ AiNoticeSheet::AiNoticeSheet(const QList<ConversationInfo>& items, const QString
                                           "rgba(0,0,0,0.05); }"));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(4, 0, 4, 0);
-        auto* icon = new QLabel(QStringLiteral("✉"));
+        auto* icon = new PlainLabel(QStringLiteral("✉"));
         auto* title = new ElidedLabel(item.showName.value_or(QString()));
         for (QWidget* part : {static_cast<QWidget*>(icon), static_cast<QWidget*>(title)}) {
             part->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -1,9 +1,9 @@
 // ReportEditorPane: the outline toggle and the chapter's Markdown editor with its header.
 #include "pages/project_report/report_panes.h"
 
-#include "components/common/plain_label.h"
 #include "components/file_write/chat/components/last_ai_edit_preview/last_ai_edit_preview.h"
 #include "components/markdown_editor/markdown_page.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_report/project_report_logic.h"
 #include "pages/project_report/report_palette.h"
@@ -40,11 +40,11 @@ ReportEditorPane::ReportEditorPane(ProjectReportLogic& logic, std::function<doub
     m_chapter->setObjectName(QStringLiteral("reportChapterTitle"));
     m_chapter->setMinimumWidth(1);
     row->addWidget(m_chapter, 1);
-    auto* caption = new QLabel(QStringLiteral("正文编辑"), header);
+    auto* caption = new PlainLabel(QStringLiteral("正文编辑"), header);
     caption->setObjectName(QStringLiteral("reportEditorCaption"));
     caption->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     row->addWidget(caption);
-    auto* help = new QLabel(QStringLiteral("ⓘ"), header);
+    auto* help = new PlainLabel(QStringLiteral("ⓘ"), header);
     help->setToolTip(QStringLiteral("右侧对话模块添加的内容可在此处编辑并导出。"));
     row->addWidget(help);
     row->addStretch(1);

@@ -1,6 +1,6 @@
 #include "pages/project_report/report_node_dialogs.h"
 
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_report/project_report_logic.h"
 #include "pages/project_report/report_palette.h"

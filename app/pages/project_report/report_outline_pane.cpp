@@ -2,10 +2,10 @@
 #include "pages/project_report/report_panes.h"
 
 #include "components/amendment/chat/amendment_chat_view.h"
-#include "components/common/plain_label.h"
 #include "components/file_write/outline_view/outline_view.h"
 #include "components/file_write/writing_essentials/writing_essentials.h"
 #include "framework/overlay.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_report/components/tree/report_tree_view.h"
 #include "pages/project_report/project_report_logic.h"

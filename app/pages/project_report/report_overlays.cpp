@@ -1,6 +1,8 @@
 #include "pages/project_report/report_overlays.h"
 
+#include "components/common/rich_label.h"
 #include "components/file_write/chat/components/kg_com/kg_com.h"
+#include "framework/plain_label.h"
 #include "pages/project_report/project_report_logic.h"
 
 #include <QApplication>
@@ -36,7 +38,7 @@ QPushButton* overlayButton(const QString& text, const char* colour, QWidget* par
 
 QLabel* overlayTitle(QWidget* parent)
 {
-    auto* title = new QLabel(QStringLiteral("系统提示"), parent);
+    auto* title = new PlainLabel(QStringLiteral("系统提示"), parent);
     title->setObjectName(QStringLiteral("reportOverlayTitle"));
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #222;"));
     return title;
@@ -115,7 +117,8 @@ QCoro::Task<bool> showFilterConfirm(ProjectReportLogic& logic)
     close->setCursor(Qt::PointingHandCursor);
     head->addWidget(close);
     layout->addLayout(head);
-    auto* text = new QLabel(QStringLiteral("系统已自动匹配相关文件，请确认是否符合需求，<b>可手动勾选调整。</b>"), box);
+    auto* text
+        = richLabel(QStringLiteral("系统已自动匹配相关文件，请确认是否符合需求，<b>可手动勾选调整。</b>"), {}, box);
     text->setWordWrap(true);
     layout->addWidget(text);
     QPointer<ProjectReportLogic> owner(&logic);
@@ -147,7 +150,7 @@ QCoro::Task<bool> showImportConfirm()
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->addWidget(overlayTitle(box));
-    auto* text = new QLabel(QStringLiteral("该文章存在大纲，继续则回删除原有大纲内容，<b>确认继续？</b>"), box);
+    auto* text = richLabel(QStringLiteral("该文章存在大纲，继续则回删除原有大纲内容，<b>确认继续？</b>"), {}, box);
     text->setWordWrap(true);
     layout->addWidget(text, 1);
     auto* buttons = new QHBoxLayout;

@@ -1,5 +1,7 @@
 #include "pages/task_control/right_menu.h"
 
+#include "framework/plain_label.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QToolButton>
@@ -20,7 +22,7 @@ RightMenu::RightMenu(QWidget* parent)
     m_bubble->setStyleSheet(QStringLiteral("QFrame { background: #333; border-radius: 6px; } "
                                            "QLabel { color: white; font-size: 12px; padding: 4px 8px; }"));
     auto* entries = new QVBoxLayout(m_bubble);
-    entries->addWidget(new QLabel(QStringLiteral("将我的任务分配给我的团队")));
-    entries->addWidget(new QLabel(QStringLiteral("已完成项目查看")));
+    entries->addWidget(new PlainLabel(QStringLiteral("将我的任务分配给我的团队")));
+    entries->addWidget(new PlainLabel(QStringLiteral("已完成项目查看")));
     m_bubble->setVisible(m_open);
 }

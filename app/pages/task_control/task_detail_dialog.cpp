@@ -1,7 +1,7 @@
 #include "pages/task_control/task_detail_dialog.h"
 
 #include "components/common/dialog_frame.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/task_control/task_control_controller.h"
 #include "pages/task_control/task_status.h"

@@ -1,7 +1,8 @@
 #include "pages/task_control/task_form_items.h"
 
-#include "components/common/plain_label.h"
+#include "components/common/rich_label.h"
 #include "components/date_dialog/date_dialog.h"
+#include "framework/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -33,9 +34,10 @@ TaskFormItem::TaskFormItem(const QString& label, bool required, QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    auto* title = new QLabel((required ? QStringLiteral("<span style='color:#F04141'>*</span>") : QString())
-        + QStringLiteral("<span style='color:#8E9AB0'>") + label.toHtmlEscaped() + QStringLiteral("</span>"));
-    title->setTextFormat(Qt::RichText);
+    auto* title = richLabel(required ? QStringLiteral("<span style='color:#F04141'>*</span>"
+                                                      "<span style='color:#8E9AB0'>%1</span>")
+                                     : QStringLiteral("<span style='color:#8E9AB0'>%1</span>"),
+        {label});
     column->addWidget(title);
     m_box->setObjectName(QStringLiteral("taskFormBox"));
     m_box->setMinimumHeight(kTaskBoxHeight);
@@ -105,7 +107,7 @@ TaskDateItem::TaskDateItem(
     auto* line = new QHBoxLayout(m_box);
     line->setContentsMargins(12, 0, 12, 0);
     line->addWidget(m_text, 1);
-    auto* arrow = new QLabel(QStringLiteral("›"));
+    auto* arrow = new PlainLabel(QStringLiteral("›"));
     arrow->setStyleSheet(QStringLiteral("color: #B0B6C3; font-size: 20px;"));
     line->addWidget(arrow);
     setValue({});

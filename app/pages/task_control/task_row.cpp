@@ -2,9 +2,9 @@
 
 #include "common/theme/theme_data.h"
 #include "components/common/elided_label.h"
-#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/slide_row/slide_row.h"
+#include "framework/plain_label.h"
 #include "pages/task_control/task_control_controller.h"
 #include "pages/task_control/task_detail_dialog.h"
 #include "pages/task_control/task_sheets.h"
@@ -83,7 +83,7 @@ SlideRow* makeTaskRow(TaskControlController* controller, const TaskDatum& task)
     line->addLayout(middle);
 
     auto* state = new QVBoxLayout;
-    auto* caption = new QLabel(QStringLiteral("状态"));
+    auto* caption = new PlainLabel(QStringLiteral("状态"));
     caption->setStyleSheet(QStringLiteral("font-size: 12px; color: #333;"));
     state->addWidget(caption, 0, Qt::AlignHCenter);
     auto* status = plainLabel(controller->getStatus(task.status, task.startTime));

@@ -3,9 +3,9 @@
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/dialog_frame.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "framework/overlay.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "services/task_api.h"
 #include "utils/http/error_entity.h"
@@ -57,7 +57,7 @@ AddCompanyMembersDialog::AddCompanyMembersDialog(QWidget* parent)
     setFixedSize(400, 520);
     QVBoxLayout* column = dialogFrame(this, QMargins(16, 12, 16, 16));
     auto* head = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("从公司成员添加"));
+    auto* title = new PlainLabel(QStringLiteral("从公司成员添加"));
     title->setStyleSheet(QStringLiteral("font-size: 17px; font-weight: bold;"));
     head->addWidget(title, 1);
     m_close->setFlat(true);
@@ -226,7 +226,7 @@ QWidget* AddCompanyMembersDialog::makeRow(int allIndex)
     place->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
     texts->addWidget(place);
     line->addLayout(texts, 1);
-    auto* check = new QLabel(QStringLiteral("✓"));
+    auto* check = new PlainLabel(QStringLiteral("✓"));
     check->setObjectName(QStringLiteral("companyCheck"));
     check->setStyleSheet(QStringLiteral("color: #2578FF; font-size: 18px;"));
     check->setVisible(member.selected);

@@ -3,8 +3,8 @@
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/layout_utils.h"
 #include "components/common/page_back_button.h"
-#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/task_member/add_member_dialog.h"
@@ -31,7 +31,7 @@ QWidget* teamAvatar(const QString& name, const QString& avatar, bool checked)
     if (!avatar.isEmpty())
         avatarView->setImage(avatar);
     if (checked) {
-        auto* mark = new QLabel(QStringLiteral("✓"), avatarView);
+        auto* mark = new PlainLabel(QStringLiteral("✓"), avatarView);
         mark->setObjectName(QStringLiteral("teamCheck"));
         mark->setAlignment(Qt::AlignCenter);
         mark->setFixedSize(18, 18);
@@ -122,7 +122,7 @@ void Task_memberPage::rebuild()
     m_addCard->setStyleSheet(QStringLiteral("#teamAddCard { background: white; border-radius: 10px; }"));
     m_addCard->setFixedHeight(kTeamCardHeight);
     auto* addLine = new QHBoxLayout(m_addCard);
-    auto* addText = new QLabel(QStringLiteral("＋  添加成员"));
+    auto* addText = new PlainLabel(QStringLiteral("＋  添加成员"));
     addText->setStyleSheet(QStringLiteral("color: #2578FF; font-size: 15px;"));
     addLine->addWidget(addText, 0, Qt::AlignCenter);
     m_rows->addWidget(m_addCard);

@@ -1,8 +1,8 @@
 #include "pages/ucenter/ucenter_header.h"
 
 #include "components/common/icon_image.h"
-#include "components/common/plain_label.h"
 #include "components/common/remote_image.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/ucenter/ucenter_controller.h"
 

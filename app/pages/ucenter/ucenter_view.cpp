@@ -4,8 +4,8 @@
 #include "common/theme/theme_follower.h"
 #include "components/common/card_shadow.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "global.h"
@@ -126,7 +126,7 @@ QWidget* UcenterPage::myCard(const QString& icon, const QString& title, bool div
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(20, 18, 16, 18);
     line->setSpacing(0);
-    auto* picture = new QLabel;
+    auto* picture = new PlainLabel;
     picture->setFixedSize(24, 24);
     picture->setScaledContents(true);
     picture->setPixmap(QPixmap(QStringLiteral(":/") + icon));
@@ -143,7 +143,7 @@ QWidget* UcenterPage::myCard(const QString& icon, const QString& title, bool div
         line->addWidget(badge, 0, Qt::AlignVCenter);
     }
     line->addStretch();
-    auto* chevron = new QLabel(QStringLiteral("›"));
+    auto* chevron = new PlainLabel(QStringLiteral("›"));
     chevron->setStyleSheet(QStringLiteral("color: #929292; font-size: 26px;"));
     line->addWidget(chevron);
     return row;

@@ -2,9 +2,9 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
-#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/common/titled_scroll_page.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/vip/vip_controller.h"
@@ -73,7 +73,7 @@ VipPage::VipPage(QWidget* parent)
     card->setAttribute(Qt::WA_StyledBackground);
     auto* cardLine = new QHBoxLayout(card);
     cardLine->setContentsMargins(18, 18, 18, 18);
-    auto* wallet = new QLabel(QStringLiteral("👛"));
+    auto* wallet = new PlainLabel(QStringLiteral("👛"));
     wallet->setStyleSheet(QStringLiteral("font-size: 30px;"));
     cardLine->addWidget(wallet);
     auto* amounts = new QVBoxLayout;
@@ -120,7 +120,7 @@ VipPage::VipPage(QWidget* parent)
         QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(VipController::kFreeAmountDigits)), m_freeAmount));
     m_freeAmount->setInputMethodHints(Qt::ImhDigitsOnly);
     freeLine->addWidget(m_freeAmount, 1);
-    freeLine->addWidget(new QLabel(QStringLiteral("¥")));
+    freeLine->addWidget(new PlainLabel(QStringLiteral("¥")));
     m_tiles.append(freeTile);
     for (int index = 0; index < m_tiles.size(); ++index) {
         m_tiles[index]->setMinimumHeight(90);

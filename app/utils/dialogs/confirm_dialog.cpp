@@ -1,6 +1,6 @@
 #include "utils/dialogs/confirm_dialog.h"
 
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "utils/dialogs/dialog_body.h"
 
 #include <QHBoxLayout>

@@ -1,5 +1,6 @@
 #include "widgets/bottom_sheet_view.h"
 
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "res/screen_adapt.h"
 #include "res/str_res.h"
@@ -35,7 +36,7 @@ SheetRowView::SheetRowView(const SheetItem& item, CornerRadii radii, bool line, 
         layout->addWidget(new ImageView(*item.icon, ScreenAdapt::w(24), ScreenAdapt::w(24)));
         layout->addSpacing(qRound(ScreenAdapt::w(5)));
     }
-    auto* text = new QLabel(item.label);
+    auto* text = new PlainLabel(item.label);
     text->setTextFormat(Qt::PlainText);
     text->setFont(Styles::ts_0C1C33_17sp().font(text->font()));
     QPalette palette = text->palette();

@@ -1,5 +1,6 @@
 #include "widgets/title_bar.h"
 
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "res/screen_adapt.h"
 #include "res/styles.h"
@@ -16,7 +17,7 @@ TitleBar* TitleBar::back(const QString& title, QWidget* parent)
     auto* arrow = new ImageView(QStringLiteral("assets/images/ic_back_black.webp"), ScreenAdapt::w(24),
         ScreenAdapt::h(24), std::nullopt, 1, [] { Router::instance().back(); });
     arrow->setCursor(Qt::PointingHandCursor);
-    auto* text = new QLabel(title);
+    auto* text = new PlainLabel(title);
     text->setTextFormat(Qt::PlainText);
     const TextStyle& style = Styles::ts_0C1C33_17sp_semibold();
     text->setFont(style.font(text->font()));

@@ -1,5 +1,6 @@
 #include "widgets/live_button.h"
 
+#include "framework/plain_label.h"
 #include "res/str_res.h"
 #include "widgets/image_view.h"
 
@@ -15,7 +16,7 @@ const QString kHangUpIcon = QStringLiteral("assets/images/ic_live_hang_up.webp")
 LiveButton::LiveButton(QString icon, QString text, std::function<void()> onTap, QWidget* parent)
     : QWidget(parent)
     , m_onTap(std::move(onTap))
-    , m_caption(new QLabel(text, this))
+    , m_caption(new PlainLabel(text, this))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

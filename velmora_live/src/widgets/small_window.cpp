@@ -1,5 +1,6 @@
 #include "widgets/small_window.h"
 
+#include "framework/plain_label.h"
 #include "pages/single/widgets/call_state.h"
 #include "utils/live_utils.h"
 #include "widgets/avatar_view.h"
@@ -12,7 +13,7 @@
 
 SmallWindowView::SmallWindowView(QWidget* parent)
     : QWidget(parent)
-    , m_state(new QLabel(this))
+    , m_state(new PlainLabel(this))
 {
     setObjectName(QStringLiteral("smallWindow"));
     resize(kWidth, kHeight);

@@ -6,8 +6,8 @@
 #include "components/amendment/chat/compoents/amendment_history_view.h"
 #include "components/chat/panel_layout.h"
 #include "components/chat/sandbox2.h"
-#include "components/common/plain_label.h"
 #include "components/file_write/chat/components/kg_com/kg_com.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "utils/dialogs/confirm_dialog.h"
@@ -100,7 +100,7 @@ AmendmentChatView::AmendmentChatView(const QString& projectId, const QString& re
     auto* footer = new QWidget(m_column);
     footer->setObjectName(QStringLiteral("FooterBox"));
     auto* row = new QHBoxLayout(footer);
-    auto* note = new QLabel(QStringLiteral("ⓘ 每次最多处理2条修改意见"), footer);
+    auto* note = new PlainLabel(QStringLiteral("ⓘ 每次最多处理2条修改意见"), footer);
     note->setStyleSheet(QStringLiteral("color: #86909C; font-size: 12px;"));
     m_action = new QPushButton(footer);
     m_action->setObjectName(QStringLiteral("amendmentAction"));
@@ -147,7 +147,7 @@ QWidget* AmendmentChatView::header(
     auto* name = plainLabel(title, header);
     name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
     row->addWidget(name);
-    auto* mark = new QLabel(QStringLiteral("ⓘ"), header);
+    auto* mark = new PlainLabel(QStringLiteral("ⓘ"), header);
     mark->setCursor(Qt::PointingHandCursor);
     mark->setToolTip(plainToolTip(help));
     row->addWidget(mark);
@@ -186,7 +186,7 @@ QWidget* AmendmentChatView::formBlock(int index)
     auto* block = new QWidget;
     auto* column = new QVBoxLayout(block);
     auto* title = new QHBoxLayout;
-    auto* label = new QLabel(QStringLiteral("修改意见"), block);
+    auto* label = new PlainLabel(QStringLiteral("修改意见"), block);
     label->setStyleSheet(QStringLiteral("font-weight: bold;"));
     title->addWidget(label);
     title->addWidget(amendmentBadge(QString::number(index + 1), block));

@@ -1,6 +1,6 @@
 #include "components/amendment/chat/amendment_progress_view.h"
 
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -40,7 +40,7 @@ QLabel* progressLabel(const QString& text, const QString& style, QWidget* parent
 QWidget* progressIndicator(amendment_progress::TaskState state, const QString& headline, QWidget* parent)
 {
     using amendment_progress::TaskState;
-    auto* mark = new QLabel(parent);
+    auto* mark = new PlainLabel(parent);
     mark->setFixedSize(18, 18);
     mark->setAlignment(Qt::AlignCenter);
     switch (state) {

@@ -2,8 +2,8 @@
 
 #include "components/chat/message_list.h"
 #include "components/chat/panel_layout.h"
-#include "components/common/plain_label.h"
 #include "components/eic/chat/eic_chat_view_controller.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 
 #include <QLabel>

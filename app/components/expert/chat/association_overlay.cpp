@@ -1,5 +1,7 @@
 #include "components/expert/chat/association_overlay.h"
 
+#include "framework/plain_label.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QHBoxLayout>
@@ -40,9 +42,9 @@ QCoro::Task<bool> showOverlayDialog(QWidget* window)
     card->setStyleSheet(QStringLiteral("#associationCard { background: white; border-radius: 8px; }"));
     card->setFixedWidth(kAssociationCardWidth);
     auto* column = new QVBoxLayout(card);
-    auto* title = new QLabel(QStringLiteral("系统提示"), card);
+    auto* title = new PlainLabel(QStringLiteral("系统提示"), card);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #1D2129;"));
-    auto* text = new QLabel(QStringLiteral("你的AI知识库暂无勾选文件，是否继续"), card);
+    auto* text = new PlainLabel(QStringLiteral("你的AI知识库暂无勾选文件，是否继续"), card);
     text->setWordWrap(true);
     text->setStyleSheet(QStringLiteral("font-size: 14px; color: #4E5969;"));
     auto* buttons = new QHBoxLayout;

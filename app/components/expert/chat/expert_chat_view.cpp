@@ -4,6 +4,7 @@
 #include "components/chat/message_list.h"
 #include "components/chat/panel_layout.h"
 #include "components/expert/chat/expert_chat_view_controller.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 
@@ -121,8 +122,8 @@ QWidget* ExpertChatView::buildExpertBox()
     m_associationSwitch = new QCheckBox(m_associationBox);
     m_associationSwitch->setObjectName(QStringLiteral("associationSwitch"));
     connect(m_associationSwitch, &QCheckBox::clicked, this, [this](bool on) { m_controller->isConnectPKGChange(on); });
-    m_associationText = new QLabel(QStringLiteral("关联AI知识库"), m_associationBox);
-    auto* help = new QLabel(QStringLiteral("ⓘ"), m_associationBox);
+    m_associationText = new PlainLabel(QStringLiteral("关联AI知识库"), m_associationBox);
+    auto* help = new PlainLabel(QStringLiteral("ⓘ"), m_associationBox);
     help->setToolTip(kExpertAssociationHelp);
     box->addWidget(m_associationSwitch);
     box->addStretch();

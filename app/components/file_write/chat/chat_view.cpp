@@ -10,10 +10,10 @@
 #include "components/chat/panel_layout.h"
 #include "components/chat/selection_tool_bar.h"
 #include "components/chat_engine/knowledge_actions.h"
-#include "components/common/plain_label.h"
 #include "components/file_write/chat/chat_view_controller.h"
 #include "components/file_write/chat/components/kg_com/kg_com.h"
 #include "components/text_preview/text_preview_view.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialog.h"
@@ -61,7 +61,7 @@ ChatControlsPopup2::ChatControlsPopup2(ChatViewController& controller, QWidget* 
                        " border-right: none; border-top-left-radius: 8px; border-bottom-left-radius: 8px; }"));
     auto* column = new QVBoxLayout(this);
     auto* titleRow = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("项目知识库"), this);
+    auto* title = new PlainLabel(QStringLiteral("项目知识库"), this);
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 16px;"));
     auto* close = chatViewButton(QStringLiteral("×"), this);
     close->setObjectName(QStringLiteral("drawerClose"));

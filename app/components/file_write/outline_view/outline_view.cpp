@@ -2,10 +2,10 @@
 
 #include "components/common/ios_switch.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
+#include "components/common/rich_label.h"
 #include "components/markdown_editor/safe_link.h"
-#include "components/text_preview/markdown_document_builder.h"
 #include "framework/debouncer.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_report/project_report_logic.h"
@@ -22,7 +22,6 @@
 #include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -91,7 +90,7 @@ QWidget* OutlineView::formItem(QWidget* control, const QString& label, const QSt
     text->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     captionLayout->addWidget(text, 0, Qt::AlignBottom);
     if (!tooltip.isEmpty()) {
-        auto* help = new QLabel(QStringLiteral("ⓘ"), caption);
+        auto* help = new PlainLabel(QStringLiteral("ⓘ"), caption);
         help->setToolTip(plainToolTip(tooltip));
         captionLayout->addWidget(help, 0, Qt::AlignBottom);
     }
@@ -109,7 +108,7 @@ void OutlineView::build()
     layout->setContentsMargins(20, 16, 20, 16);
     layout->setSpacing(12);
     auto* head = new QHBoxLayout;
-    auto* heading = new QLabel(QStringLiteral("大纲生成"), this);
+    auto* heading = new PlainLabel(QStringLiteral("大纲生成"), this);
     heading->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
     head->addWidget(heading, 1);
     auto* close = new QPushButton(QStringLiteral("✕"), this);
@@ -218,7 +217,7 @@ void OutlineView::build()
             m_logic->numChange(trimmed);
     });
     countRow->addWidget(m_wordCount);
-    countRow->addWidget(new QLabel(QStringLiteral("万字"), count));
+    countRow->addWidget(new PlainLabel(QStringLiteral("万字"), count));
     countRow->addStretch();
     m_wordCountRow = formItem(count, QStringLiteral("文章总字数"));
     rows->addWidget(m_wordCountRow);
@@ -266,7 +265,7 @@ void OutlineView::openOwnOutline()
             auto* layout = new QVBoxLayout(box);
             layout->setContentsMargins(20, 16, 20, 16);
             auto* head = new QHBoxLayout;
-            auto* title = new QLabel(QStringLiteral("自有大纲"), box);
+            auto* title = new PlainLabel(QStringLiteral("自有大纲"), box);
             title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
             head->addWidget(title, 1);
             auto* close = new QPushButton(QStringLiteral("✕"), box);
@@ -333,7 +332,7 @@ QWidget* OutlineView::logItem(const nlohmann::ordered_json& item, int index)
     bubble->setAttribute(Qt::WA_StyledBackground);
     if (role == QLatin1String("user")) {
         bubble->setStyleSheet(QStringLiteral("#outlineLogItem { background: #EAF2FF; border-radius: 10px; }"));
-        auto* avatar = new QLabel(QStringLiteral("p"), bubble);
+        auto* avatar = new PlainLabel(QStringLiteral("p"), bubble);
         avatar->setFixedSize(28, 28);
         avatar->setAlignment(Qt::AlignCenter);
         avatar->setStyleSheet(QStringLiteral("background: #257CFF; color: white; border-radius: 14px;"));
@@ -353,22 +352,18 @@ QWidget* OutlineView::logItem(const nlohmann::ordered_json& item, int index)
     bubble->setStyleSheet(
         QStringLiteral("#outlineLogItem { border: 1px solid %1; border-radius: 10px; }").arg(palette.divider.name()));
     auto* column = new QVBoxLayout;
-    auto* answer = new QLabel(bubble);
-    answer->setObjectName(QStringLiteral("outlineLogText"));
     // The answer's Markdown through our renderer (no HTML, no images), never Qt's own, which
     // would render markup in it and load the pictures it names, local files included.
-    answer->setTextFormat(Qt::RichText);
+    auto* answer = markdownLabel(text.isEmpty() ? QStringLiteral("生成失败，请重新生成") : text, bubble);
+    answer->setObjectName(QStringLiteral("outlineLogText"));
     answer->setWordWrap(true);
     answer->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
     answer->setStyleSheet(QStringLiteral("font-family: SimSun; font-size: 16px;"));
-    QTextDocument rendered;
-    MarkdownDocumentBuilder::build(&rendered, text.isEmpty() ? QStringLiteral("生成失败，请重新生成") : text, {});
-    answer->setText(rendered.toHtml());
     connect(answer, &QLabel::linkActivated, this, [](const QString& link) { SafeLink::open(link); });
     column->addWidget(answer);
     const bool last = m_logic && index == int(m_logic->logList.size()) - 1;
     if (last && m_logic->isThinking) {
-        auto* waiting = new QLabel(QStringLiteral("(项目资料较多时思考时间较长)..."), bubble);
+        auto* waiting = new PlainLabel(QStringLiteral("(项目资料较多时思考时间较长)..."), bubble);
         waiting->setObjectName(QStringLiteral("outlineWaiting"));
         waiting->setAlignment(Qt::AlignCenter);
         column->addWidget(waiting);

@@ -1,11 +1,11 @@
 #include "components/file_write/writing_essentials/writing_essentials.h"
 
-#include "components/common/plain_label.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_file_model.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/frame.h"
 #include "framework/overlay.h"
+#include "framework/plain_label.h"
 #include "services/project_material_api.h"
 #include "utils/event_bus.h"
 #include "utils/json_fields.h"
@@ -138,7 +138,7 @@ void WritingEssentials::build()
             numChange(m_wordCount->text());
         });
         ownRow->addWidget(m_wordCount);
-        ownRow->addWidget(new QLabel(QStringLiteral("万字"), counts));
+        ownRow->addWidget(new PlainLabel(QStringLiteral("万字"), counts));
         ownRow->addStretch(1);
         countColumn->addLayout(ownRow);
         m_aiCount = new QRadioButton(QStringLiteral("由AI根据文章标题和性质设置合理的总字数"), counts);
@@ -174,7 +174,7 @@ void WritingEssentials::build()
     m_streamArea = new QScrollArea(m_body);
     m_streamArea->setObjectName(QStringLiteral("essentialsStream"));
     m_streamArea->setWidgetResizable(true);
-    m_streamed = new QLabel;
+    m_streamed = new PlainLabel;
     m_streamed->setObjectName(QStringLiteral("essentialsStreamed"));
     m_streamed->setWordWrap(true);
     m_streamed->setTextFormat(Qt::PlainText);

@@ -1,7 +1,7 @@
 #include "components/markdown_editor/table_block/table_edit_dialog.h"
 
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,7 +33,7 @@ TableEditDialog::TableEditDialog(const std::vector<std::vector<QString>>& rows, 
 {
     setWindowTitle(QStringLiteral("编辑表格"));
     auto* layout = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("编辑表格"), this);
+    auto* title = new PlainLabel(QStringLiteral("编辑表格"), this);
     auto font = title->font();
     font.setBold(true);
     title->setFont(font);

@@ -4,8 +4,8 @@
 #include "common/theme/theme_follower.h"
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/my_friend/add_friend/add_friend_logic.h"
@@ -66,7 +66,7 @@ AddFriendPage::AddFriendPage(QWidget* parent)
     bar->setAttribute(Qt::WA_StyledBackground);
     auto* barLine = new QHBoxLayout(bar);
     barLine->setContentsMargins(12, 4, 8, 4);
-    barLine->addWidget(new QLabel(QStringLiteral("🔍")));
+    barLine->addWidget(new PlainLabel(QStringLiteral("🔍")));
     m_field->setObjectName(QStringLiteral("addFriendField"));
     m_field->setPlaceholderText(QStringLiteral("输入手机号"));
     m_field->setFrame(false);

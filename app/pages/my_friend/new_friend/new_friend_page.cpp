@@ -4,8 +4,9 @@
 #include "common/theme/theme_follower.h"
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
+#include "components/common/rich_label.h"
 #include "components/common/titled_scroll_page.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/my_friend/new_friend/new_friend_logic.h"
@@ -78,10 +79,9 @@ QWidget* requestRow(QPointer<NewFriendLogic> logic, const FriendApplicationInfo&
         line->addWidget(accept);
     } else {
         const bool accepted = request.handleResult == 1;
-        auto* state = new QLabel(QStringLiteral("<span style=\"color:%1\">✔</span> %2")
-                                     .arg(accepted ? QStringLiteral("#929292") : QStringLiteral("#F04141"),
-                                         accepted ? QStringLiteral("已同意") : QStringLiteral("已拒绝")));
-        state->setTextFormat(Qt::RichText); // our own markup and texts only
+        auto* state = richLabel(QStringLiteral("<span style=\"color:%1\">✔</span> %2"),
+            {accepted ? QStringLiteral("#929292") : QStringLiteral("#F04141"),
+                accepted ? QStringLiteral("已同意") : QStringLiteral("已拒绝")});
         state->setObjectName(QStringLiteral("newFriendState"));
         state->setStyleSheet(QStringLiteral("color: #929292;"));
         line->addWidget(state);

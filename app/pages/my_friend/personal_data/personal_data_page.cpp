@@ -3,7 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/circle_avatar/circle_avatar.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "pages/my_friend/personal_data/personal_data_logic.h"
 #include "pages/project_list/back_title_bar.h"

@@ -1,7 +1,7 @@
 #include "pages/project_info/member/add_member_sheet.h"
 
-#include "components/common/plain_label.h"
 #include "components/common/sheet_frame.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "global.h"
 #include "pages/project_info/member/member_controller.h"
@@ -38,7 +38,8 @@ AddMemberSheet::AddMemberSheet(MemberController* controller, QWidget* parent)
     : QWidget(parent)
     , m_controller(controller)
     , m_friends(addMemberPickField(QStringLiteral("friendsField")))
-    , m_notice(new QLabel(QStringLiteral("温馨提示：你当前不是项目主管，添加好友需向主管审核，通过后方可进入项目。")))
+    , m_notice(
+          new PlainLabel(QStringLiteral("温馨提示：你当前不是项目主管，添加好友需向主管审核，通过后方可进入项目。")))
     , m_submit(new QPushButton)
 {
     setObjectName(QStringLiteral("addMemberSheet"));

@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/tap_area.h"
 #include "components/date_dialog/date_dialog.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_info/member/member_controller.h"
 
@@ -37,7 +38,7 @@ MemberDrawer::MemberDrawer(MemberController* controller, QWidget* parent)
     auto* column = new QVBoxLayout(m_panel);
     column->setContentsMargins(20, 20, 20, 20);
     auto* header = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("设置"));
+    auto* title = new PlainLabel(QStringLiteral("设置"));
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     auto* close = new QToolButton;
     close->setObjectName(QStringLiteral("closeDrawer"));
@@ -48,7 +49,7 @@ MemberDrawer::MemberDrawer(MemberController* controller, QWidget* parent)
     header->addWidget(close);
     column->addLayout(header);
     column->addSpacing(16);
-    column->addWidget(new QLabel(QStringLiteral("项目结束时间")));
+    column->addWidget(new PlainLabel(QStringLiteral("项目结束时间")));
     m_date->setObjectName(QStringLiteral("endDateField"));
     m_date->setMinimumHeight(40);
     m_date->setStyleSheet(QStringLiteral("QPushButton { text-align: left; padding: 0 12px; border: 1px solid "

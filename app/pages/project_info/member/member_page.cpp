@@ -1,8 +1,8 @@
 #include "pages/project_info/member/member_page.h"
 
-#include "components/common/plain_label.h"
 #include "components/common/zuv_custom_app_bar.h"
 #include "components/slide_row/slide_row.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_info/member/add_member_sheet.h"

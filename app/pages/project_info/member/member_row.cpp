@@ -1,7 +1,8 @@
 #include "pages/project_info/member/member_row.h"
 
 #include "common/theme/dark_theme_provider.h"
-#include "components/common/plain_label.h"
+#include "components/common/elided_label.h"
+#include "framework/plain_label.h"
 #include "pages/app_main/unread_badge.h"
 #include "widgets/chat/row/chat_row_parts.h"
 
@@ -72,13 +73,25 @@ MemberRow::MemberRow(const MemberDatum& member, const MemberRowLook& look, QWidg
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_name = plainLabel(member.name + (look.supervisor ? QStringLiteral("（主管）") : QString()));
-    m_name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
-    texts->addWidget(m_name);
+    // The name ends in an ellipsis where the row is too narrow (a name may be thousands of
+    // characters long); "（主管）" stays whole after it.
+    auto* nameLine = new QHBoxLayout;
+    nameLine->setSpacing(0);
+    m_name = elidedLine(member.name, 14, true);
+    m_name->setObjectName(QStringLiteral("memberName"));
+    m_name->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    nameLine->addWidget(m_name);
+    if (look.supervisor) {
+        m_supervisor = elidedLine(QStringLiteral("（主管）"), 14, true);
+        m_supervisor->setObjectName(QStringLiteral("memberSupervisor"));
+        m_supervisor->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        nameLine->addWidget(m_supervisor);
+    }
+    nameLine->addStretch(1);
+    texts->addLayout(nameLine);
     if (!member.userP.isEmpty()) {
-        auto* detail = plainLabel();
-        detail->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
-        detail->setText(detail->fontMetrics().elidedText(member.userP, Qt::ElideRight, 360));
+        auto* detail = elidedLine(member.userP, 12, false);
+        detail->setObjectName(QStringLiteral("memberDetail"));
         texts->addWidget(detail);
     }
     line->addLayout(texts, 1);
@@ -102,7 +115,7 @@ QString MemberRow::badgeText() const
 
 QString MemberRow::nameText() const
 {
-    return m_name->text();
+    return m_name->text() + (m_supervisor ? m_supervisor->text() : QString());
 }
 
 void MemberRow::mouseReleaseEvent(QMouseEvent* event)

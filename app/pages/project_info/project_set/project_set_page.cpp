@@ -1,5 +1,6 @@
 #include "pages/project_info/project_set/project_set_page.h"
 
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_list/back_title_bar.h"
 
@@ -39,7 +40,7 @@ QWidget* ProjectSetPage::_buildListItem(const QString& title)
     item->setText(title);
     auto* line = new QHBoxLayout(item);
     line->addStretch(1);
-    auto* chevron = new QLabel(QStringLiteral("›"), item);
+    auto* chevron = new PlainLabel(QStringLiteral("›"), item);
     chevron->setStyleSheet(QStringLiteral("color:#99A0B4;font-size:18px;"));
     line->addWidget(chevron);
     connect(item, &QPushButton::clicked, this, [this] {

@@ -6,8 +6,8 @@
 #include "components/chat/expert_box.h"
 #include "components/chat_engine/answer_source_model.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
 #include "components/floating_note/note_button_room.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialog.h"
@@ -48,7 +48,7 @@ public:
         name->setObjectName(QStringLiteral("sessionName"));
         first->addWidget(name, 1);
         if (session.collect == 1) {
-            auto* badge = new QLabel(QStringLiteral("已收藏"), this);
+            auto* badge = new PlainLabel(QStringLiteral("已收藏"), this);
             badge->setStyleSheet(
                 QStringLiteral("background: #A3512B; color: white; font-size: 10px; padding: 1px 4px;"));
             first->addWidget(badge);
@@ -122,10 +122,10 @@ SessionListPage::SessionListPage(QWidget* parent)
 
     auto* column = new QVBoxLayout(m_column);
     column->setContentsMargins(0, 100, 0, 20);
-    auto* greeting = new QLabel(QStringLiteral("澜川知策，很高兴与您相遇！"), m_column);
+    auto* greeting = new PlainLabel(QStringLiteral("澜川知策，很高兴与您相遇！"), m_column);
     greeting->setStyleSheet(QStringLiteral("font-size: 24px; font-weight: 500;"));
     column->addWidget(greeting);
-    auto* intro = new QLabel(
+    auto* intro = new PlainLabel(
         QStringLiteral(
             "无论是知识管理、智能分析，还是文案撰写，澜川知策都能为您的工作提供强大支持，助力每一个项目的成功~"),
         m_column);
@@ -174,7 +174,7 @@ SessionListPage::SessionListPage(QWidget* parent)
     column->addLayout(m_sessions);
     column->addStretch();
 
-    m_notice = new QLabel(QStringLiteral("内容由 AI 生成，仅用作参考，请仔细甄别"), this);
+    m_notice = new PlainLabel(QStringLiteral("内容由 AI 生成，仅用作参考，请仔细甄别"), this);
     m_notice->setObjectName(QStringLiteral("aiNotice"));
     m_notice->setStyleSheet(QStringLiteral("font-size: 14px; color: #8A8F99;"));
 
@@ -310,7 +310,7 @@ void SessionListPage::rebuildProjectRow()
         row->addWidget(field, 1);
         row->addWidget(save);
     } else {
-        auto* name = new QLabel(m_controller->projectInfo.name, m_projectRow);
+        auto* name = new PlainLabel(m_controller->projectInfo.name, m_projectRow);
         name->setObjectName(QStringLiteral("projectName"));
         name->setStyleSheet(QStringLiteral("font-size: 20px;"));
         row->addWidget(name, 1);

@@ -2,9 +2,9 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
-#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/common/titled_scroll_page.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "pages/ucenter/cancel_account/cancel_account_logic.h"
 
@@ -27,14 +27,14 @@ CancelAccountPage::CancelAccountPage(QWidget* parent)
     QVBoxLayout* column = frame.page;
     QVBoxLayout* list = frame.content;
     list->setContentsMargins(10, 20, 10, 10);
-    auto* mark = new QLabel(QStringLiteral("✕"));
+    auto* mark = new PlainLabel(QStringLiteral("✕"));
     mark->setFixedSize(40, 40);
     mark->setAlignment(Qt::AlignCenter);
     mark->setStyleSheet(QStringLiteral("color: #2E7D32; font-size: 20px; border: 2px solid #2E7D32; "
                                        "border-radius: 20px;"));
     list->addWidget(mark, 0, Qt::AlignHCenter);
     list->addSpacing(16);
-    auto* heading = new QLabel(QStringLiteral("申请注销账号"));
+    auto* heading = new PlainLabel(QStringLiteral("申请注销账号"));
     heading->setObjectName(QStringLiteral("cancelAccountHeading"));
     list->addWidget(heading, 0, Qt::AlignHCenter);
     list->addSpacing(16);
@@ -43,7 +43,8 @@ CancelAccountPage::CancelAccountPage(QWidget* parent)
     box->setAttribute(Qt::WA_StyledBackground);
     auto* boxColumn = new QVBoxLayout(box);
     boxColumn->setContentsMargins(10, 10, 10, 10);
-    auto* intro = new QLabel(QStringLiteral("你提交的注销申请生效前，团队将进行以下验证，以保证你的账号、财产安全："));
+    auto* intro
+        = new PlainLabel(QStringLiteral("你提交的注销申请生效前，团队将进行以下验证，以保证你的账号、财产安全："));
     intro->setWordWrap(true);
     intro->setContentsMargins(16, 16, 16, 16);
     intro->setStyleSheet(QStringLiteral("color: #757575; font-size: 14px;"));
@@ -67,7 +68,7 @@ CancelAccountPage::CancelAccountPage(QWidget* parent)
     rowLine->setContentsMargins(0, 0, 0, 0);
     m_box->setObjectName(QStringLiteral("cancelAccountBox"));
     rowLine->addWidget(m_box);
-    auto* agreement = new QLabel(QStringLiteral("我已阅读并同意《重要提醒》"));
+    auto* agreement = new PlainLabel(QStringLiteral("我已阅读并同意《重要提醒》"));
     agreement->setStyleSheet(QStringLiteral("color: #757575;"));
     rowLine->addWidget(agreement, 1);
     panelColumn->addWidget(m_row);
@@ -100,7 +101,7 @@ QWidget* CancelAccountPage::_buildStepItem(const DeletionStep& step, int number)
     auto* item = new QWidget;
     auto* line = new QHBoxLayout(item);
     line->setContentsMargins(16, 8, 16, 8);
-    auto* circle = new QLabel(QString::number(number));
+    auto* circle = new PlainLabel(QString::number(number));
     circle->setFixedSize(24, 24);
     circle->setAlignment(Qt::AlignCenter);
     circle->setStyleSheet(QStringLiteral("color: #2E7D32; border: 1px solid #2E7D32; border-radius: 12px;"));

@@ -2,7 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/ucenter/dialog_buttons.h"
 #include "pages/ucenter/experts_set/expert_knowledge_panel.h"

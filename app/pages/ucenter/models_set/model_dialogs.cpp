@@ -2,7 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/ios_switch.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/ucenter/dialog_buttons.h"
 #include "utils/dialogs/confirm_dialog.h"
@@ -65,7 +65,7 @@ QWidget* editModelContent(ModelsSetLogic* logic, const ModelsSetLogic::Entry& en
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    auto* heading = new QLabel(QStringLiteral("编辑模型"));
+    auto* heading = new PlainLabel(QStringLiteral("编辑模型"));
     heading->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: %1;").arg(text));
     column->addWidget(heading);
 

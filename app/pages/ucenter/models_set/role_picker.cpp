@@ -2,7 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/elided_label.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "pages/ucenter/models_set/models_set_logic.h"
 
 #include <QEvent>
@@ -40,10 +40,10 @@ RolePicker::RolePicker(ModelsSetLogic* logic, int role, QWidget* parent)
     inside->setSpacing(4);
     m_choice->setAttribute(Qt::WA_TransparentForMouseEvents);
     inside->addWidget(m_choice, 1);
-    auto* chevron = new QLabel(QStringLiteral("▾"));
+    auto* chevron = new PlainLabel(QStringLiteral("▾"));
     chevron->setAttribute(Qt::WA_TransparentForMouseEvents);
     inside->addWidget(chevron);
-    auto* help = new QLabel(QStringLiteral("ⓘ"));
+    auto* help = new PlainLabel(QStringLiteral("ⓘ"));
     help->setObjectName(QStringLiteral("rolePickerHelp"));
     help->setToolTip(plainToolTip(QString::fromUtf8(spec.tooltip)));
     inside->addWidget(help);

@@ -3,9 +3,9 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
 #include "components/common/remote_image.h"
 #include "components/common/tap_area.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "pages/project_list/back_title_bar.h"
 #include "pages/ucenter/opinion/opinion_logic.h"
@@ -26,7 +26,7 @@ constexpr int kOpinionMaxLength = 500;
 
 QWidget* imageTile(const QString& address, std::function<void()> onRemove)
 {
-    auto* tile = new QLabel;
+    auto* tile = new PlainLabel;
     tile->setObjectName(QStringLiteral("opinionImage"));
     tile->setFixedSize(100, 100);
     tile->setAlignment(Qt::AlignCenter);
@@ -88,7 +88,7 @@ OpinionPage::OpinionPage(QWidget* parent)
     m_add->setObjectName(QStringLiteral("opinionAdd"));
     m_add->setAttribute(Qt::WA_StyledBackground);
     m_add->setFixedSize(100, 100);
-    auto* plus = new QLabel(QStringLiteral("＋"), m_add);
+    auto* plus = new PlainLabel(QStringLiteral("＋"), m_add);
     plus->setGeometry(0, 0, 100, 100);
     plus->setAlignment(Qt::AlignCenter);
     plus->setStyleSheet(QStringLiteral("color: #BDBDBD; font-size: 32px; background: transparent;"));

@@ -2,7 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "pages/project_list/back_title_bar.h"
 #include "pages/ucenter/password_eye.h"

@@ -1,6 +1,7 @@
 #include "pages/ucenter/system_set/admin_password_dialog.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/ucenter/dialog_buttons.h"
 #include "pages/ucenter/password_eye.h"
@@ -47,7 +48,7 @@ QWidget* adminPasswordContent(SystemSetLogic* logic, const QString& route)
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    auto* title = new QLabel(QStringLiteral("请输入管理密码"));
+    auto* title = new PlainLabel(QStringLiteral("请输入管理密码"));
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: %1;").arg(text));
     column->addWidget(title);
 

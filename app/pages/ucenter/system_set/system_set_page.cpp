@@ -3,9 +3,9 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/ios_switch.h"
-#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "core/controller/im_controller.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "global.h"
@@ -80,7 +80,7 @@ SystemSetPage::SystemSetPage(QWidget* parent)
     for (const auto& entry : entryRows) {
         const QString route = QLatin1String(entry.route);
         const bool guarded = entry.guarded;
-        auto* chevron = new QLabel(QStringLiteral("›"));
+        auto* chevron = new PlainLabel(QStringLiteral("›"));
         chevron->setStyleSheet(QStringLiteral("color: #929292; font-size: 26px;"));
         entries->layout()->addWidget(buildListItem(QString::fromUtf8(entry.title), chevron, [logic, route, guarded] {
             if (!guarded)

@@ -2,8 +2,8 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
-#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "pages/project_list/back_title_bar.h"
 #include "pages/ucenter/version/version_logic.h"
@@ -46,7 +46,7 @@ VersionPage::VersionPage(QWidget* parent)
     auto* cardColumn = new QVBoxLayout(card);
     cardColumn->setContentsMargins(0, 30, 0, 0);
     cardColumn->setSpacing(12);
-    auto* icon = new QLabel;
+    auto* icon = new PlainLabel;
     icon->setPixmap(launcherTile());
     cardColumn->addWidget(icon, 0, Qt::AlignHCenter);
     m_version->setObjectName(QStringLiteral("versionText"));
@@ -63,10 +63,10 @@ VersionPage::VersionPage(QWidget* parent)
     });
     auto* checkLine = new QHBoxLayout(m_check);
     checkLine->setContentsMargins(20, 14, 16, 14);
-    auto* checkTitle = new QLabel(QStringLiteral("检查新版本"));
+    auto* checkTitle = new PlainLabel(QStringLiteral("检查新版本"));
     checkTitle->setObjectName(QStringLiteral("versionCheckTitle"));
     checkLine->addWidget(checkTitle, 1);
-    auto* chevron = new QLabel(QStringLiteral("›"));
+    auto* chevron = new PlainLabel(QStringLiteral("›"));
     chevron->setStyleSheet(QStringLiteral("color: #929292; font-size: 26px;"));
     checkLine->addWidget(chevron);
     cardColumn->addWidget(m_check);

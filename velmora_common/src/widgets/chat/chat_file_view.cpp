@@ -1,5 +1,6 @@
 #include "widgets/chat/chat_file_view.h"
 
+#include "framework/plain_label.h"
 #include "utils/im_logger.h"
 #include "utils/im_utils.h"
 #include "utils/url_launcher.h"
@@ -21,7 +22,7 @@ constexpr int kFileIconSize = 28;
 
 QLabel* fileCardLabel(const QString& text, int pixelSize, int grey, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont font = label->font();

@@ -1,5 +1,6 @@
 #include "widgets/chat/chat_tool_box.h"
 
+#include "framework/plain_label.h"
 #include "res/str_res.h"
 #include "res/styles.h"
 #include "utils/im_logger.h"
@@ -67,7 +68,7 @@ QWidget* ChatToolBox::_buildItemView(const QString& icon, const std::function<vo
     image->setObjectName(QStringLiteral("toolboxIcon"));
     image->setCursor(Qt::PointingHandCursor);
     column->addWidget(image, 0, Qt::AlignHCenter);
-    auto* label = new QLabel(text, cell);
+    auto* label = new PlainLabel(text, cell);
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter);
     label->setFont(Styles::ts_0C1C33_12sp().font(label->font()));

@@ -1,5 +1,6 @@
 #include "widgets/chat/chat_video_view.h"
 
+#include "framework/plain_label.h"
 #include "res/styles.h"
 #include "utils/im_utils.h"
 #include "widgets/chat/chat_values.h"
@@ -40,7 +41,7 @@ ChatVideoView::ChatVideoView(bool isISend, ProgressStream* sendProgressStream, M
         m_message.clientMsgID.value_or(QString()), sendProgressStream, ProgressType::video, this);
     m_progressView->move(0, 0);
     if (elem.duration) {
-        m_duration = new QLabel(IMUtils::seconds2HMS(*elem.duration), this);
+        m_duration = new PlainLabel(IMUtils::seconds2HMS(*elem.duration), this);
         m_duration->setTextFormat(Qt::PlainText);
         m_duration->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_duration->setFont(Styles::ts_FFFFFF_12sp().font(m_duration->font()));

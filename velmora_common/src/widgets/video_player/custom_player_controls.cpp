@@ -1,5 +1,6 @@
 #include "widgets/video_player/custom_player_controls.h"
 
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "widgets/progress_ring.h"
 #include "widgets/video_player/video_player.h"
@@ -89,7 +90,7 @@ protected:
 
 QLabel* playerTimeLabel(QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setStyleSheet(QStringLiteral("color:white;font-size:12px;"));
     return label;

@@ -3,8 +3,8 @@
 #include "common/theme/dark_theme_provider.h"
 #include "components/amendment/chat/amendment_style.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
 #include "framework/overlay.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "services/project_api.h"
 #include "utils/http/error_entity.h"
@@ -67,14 +67,14 @@ AmendmentHistoryView::AmendmentHistoryView(QString projectId, QString reportId, 
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    auto* badge = new QLabel(QStringLiteral("✎"), header);
+    auto* badge = new PlainLabel(QStringLiteral("✎"), header);
     badge->setAlignment(Qt::AlignCenter);
     badge->setFixedSize(30, 30);
     badge->setStyleSheet(QStringLiteral("background: %1; color: white; font-size: 14px; border-radius: 6px;")
                              .arg(amendment_style::kGradient));
     row->addWidget(badge);
     row->addSpacing(10);
-    auto* title = new QLabel(QStringLiteral("修改历史"), header);
+    auto* title = new PlainLabel(QStringLiteral("修改历史"), header);
     title->setStyleSheet(QStringLiteral("font-weight: 900; font-size: 16px;"));
     row->addWidget(title);
     row->addStretch();
@@ -155,7 +155,7 @@ void AmendmentHistoryView::rebuild()
         m_list->addStretch();
         m_list->addWidget(historySpinner(m_body), 0, Qt::AlignHCenter);
         m_list->addSpacing(10);
-        auto* text = new QLabel(QStringLiteral("加载中..."), m_body);
+        auto* text = new PlainLabel(QStringLiteral("加载中..."), m_body);
         text->setObjectName(QStringLiteral("historyLoading"));
         text->setStyleSheet(QStringLiteral("font-size: 12px; color: %1;").arg(secondary));
         m_list->addWidget(text, 0, Qt::AlignHCenter);

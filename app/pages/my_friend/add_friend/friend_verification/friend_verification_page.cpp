@@ -2,7 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "pages/my_friend/add_friend/friend_verification/friend_verification_logic.h"
 #include "pages/project_list/back_title_bar.h"
@@ -36,7 +36,7 @@ FriendVerificationPage::FriendVerificationPage(QWidget* parent)
     if (auto* grid = qobject_cast<QGridLayout*>(bar->layout()))
         grid->addWidget(m_send, 0, 2, Qt::AlignRight | Qt::AlignVCenter);
     column->addWidget(bar);
-    auto* caption = new QLabel(QStringLiteral("发送好友申请"));
+    auto* caption = new PlainLabel(QStringLiteral("发送好友申请"));
     caption->setObjectName(QStringLiteral("friendVerificationCaption"));
     column->addWidget(caption);
 

@@ -3,8 +3,8 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/circle_avatar/circle_avatar.h"
-#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/my_friend/add_friend/friend_verification/friend_verification_page.h"
@@ -67,10 +67,10 @@ IsFriendPage::IsFriendPage(QWidget* parent)
     m_personalData->setAttribute(Qt::WA_StyledBackground);
     auto* dataLine = new QHBoxLayout(m_personalData);
     dataLine->setContentsMargins(16, 14, 16, 14);
-    auto* dataTitle = new QLabel(QStringLiteral("个人资料"));
+    auto* dataTitle = new PlainLabel(QStringLiteral("个人资料"));
     dataTitle->setObjectName(QStringLiteral("isFriendRowTitle"));
     dataLine->addWidget(dataTitle, 1);
-    auto* chevron = new QLabel(QStringLiteral("›"));
+    auto* chevron = new PlainLabel(QStringLiteral("›"));
     chevron->setStyleSheet(QStringLiteral("color: #929292; font-size: 24px;"));
     dataLine->addWidget(chevron);
     body->addWidget(m_personalData);

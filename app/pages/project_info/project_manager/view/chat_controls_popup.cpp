@@ -3,7 +3,7 @@
 #include "components/chat/attachment_chip.h"
 #include "components/chat_engine/preview_controller.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
 #include "pages/project_info/session_list/menu/menu_palette.h"
 #include "pages/project_info/session_list/menu/panel_slots.h"
@@ -28,13 +28,12 @@ QString popupText(const nlohmann::ordered_json& object, const char* key)
 }
 
 // A label or tile that runs `tap` on a click.
-class PopupTapTarget : public QLabel {
+class PopupTapTarget : public PlainLabel {
 public:
     PopupTapTarget(const QString& text, std::function<void()> tap, QWidget* parent)
-        : QLabel(text, parent)
+        : PlainLabel(text, parent)
         , m_tap(std::move(tap))
     {
-        setTextFormat(Qt::PlainText);
         setCursor(Qt::PointingHandCursor);
     }
 
@@ -84,7 +83,7 @@ ChatControlsPopup::ChatControlsPopup(ProjectManagerController& controller, QWidg
             .arg(dark ? QStringLiteral("#30302E") : QStringLiteral("#F5F3ED"), palette.divider, palette.primaryText));
     auto* column = new QVBoxLayout(this);
     auto* titleRow = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("项目知识库"), this);
+    auto* title = new PlainLabel(QStringLiteral("项目知识库"), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     auto* close = new QPushButton(QStringLiteral("×"), this);
     close->setObjectName(QStringLiteral("popupClose"));

@@ -1,6 +1,7 @@
 #include "pages/project_info/project_manager/view/workspace_session_actions.h"
 
 #include "framework/overlay.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
@@ -23,7 +24,7 @@ RenameSessionDialog::RenameSessionDialog(const QString& name, QWidget* parent)
     setAutoFillBackground(true);
     setFixedWidth(464);
     auto* column = new QVBoxLayout(this);
-    auto* title = new QLabel(QStringLiteral("重命名聊天"), this);
+    auto* title = new PlainLabel(QStringLiteral("重命名聊天"), this);
     title->setStyleSheet(QStringLiteral("font-size: 20px;"));
     column->addWidget(title);
     m_field->setPlaceholderText(QStringLiteral("请输入"));

@@ -1,6 +1,7 @@
 #include "pages/project_info/session_list/menu/foot_tab_menu.h"
 
 #include "components/common/custom_hover_tooltip.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/app_main/unread_badge.h"
 #include "pages/project_info/session_list/menu/left_drawer_content.h"
@@ -53,7 +54,7 @@ FootTabCom::FootTabCom(SessionListController& controller, std::function<void()> 
     badge->setText(menuBadgeText(controller.unreadCount));
     badge->adjustSize();
     badge->move(48 - badge->width(), 2);
-    auto* tip = new QLabel(QStringLiteral("澜川知策"));
+    auto* tip = new PlainLabel(QStringLiteral("澜川知策"));
     tip->setStyleSheet(QStringLiteral("color: white; background: #1E1D1C; padding: 4px 8px; border-radius: 4px;"));
     entries->addWidget(new CustomHoverTooltip(notification, tip, QPoint(70, 8), strip));
     entries->addStretch();

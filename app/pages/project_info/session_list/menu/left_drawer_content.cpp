@@ -1,5 +1,6 @@
 #include "pages/project_info/session_list/menu/left_drawer_content.h"
 
+#include "framework/plain_label.h"
 #include "pages/project_info/session_list/menu/menu_palette.h"
 #include "pages/project_notice/project_notice_page_model.h"
 
@@ -18,7 +19,7 @@ LeftDrawerContent::LeftDrawerContent(QWidget* parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    auto* name = new QLabel(QStringLiteral("澜川知策"), this);
+    auto* name = new PlainLabel(QStringLiteral("澜川知策"), this);
     name->setObjectName(QStringLiteral("drawerTitle"));
     name->setContentsMargins(16, 12, 16, 12);
     name->setStyleSheet(QStringLiteral("font-family: ui-sans-serif; font-size: 20px; font-weight: 500; "

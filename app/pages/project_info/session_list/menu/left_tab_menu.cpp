@@ -2,8 +2,8 @@
 
 #include "components/common/custom_hover_tooltip.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
 #include "framework/overlay.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/app_main/unread_badge.h"
@@ -95,7 +95,7 @@ QWidget* managementPasswordDialog(const QString& projectId)
                                           "QLabel { color: %2; }")
                                .arg(palette.page, palette.primaryText));
     auto* column = new QVBoxLayout(content);
-    auto* heading = new QLabel(QStringLiteral("请输入管理密码"), content);
+    auto* heading = new PlainLabel(QStringLiteral("请输入管理密码"), content);
     heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
     column->addWidget(heading);
     auto* fieldRow = new QHBoxLayout;
@@ -293,7 +293,7 @@ QWidget* LeftTabCom::notificationEntry()
     badge->setText(menuBadgeText(m_unreadCount));
     badge->adjustSize();
     badge->move(kColumnWidth - badge->width() - 4, 2);
-    auto* tip = new QLabel(QStringLiteral("澜川知策"));
+    auto* tip = new PlainLabel(QStringLiteral("澜川知策"));
     tip->setStyleSheet(QStringLiteral("color: white; background: #1E1D1C; padding: 4px 8px; border-radius: 4px;"));
     auto* hover = new CustomHoverTooltip(holder, tip, QPoint(70, 8), m_column);
     return hover;
@@ -433,7 +433,7 @@ void LeftTabCom::rebuild()
         m_entries->addWidget(
             entry(QString::fromLatin1(key), QString::fromUtf8(text.first), QString::fromUtf8(text.second)));
     m_entries->addStretch();
-    auto* light = new QLabel(m_column);
+    auto* light = new PlainLabel(m_column);
     light->setObjectName(QStringLiteral("socketLight"));
     light->setFixedSize(14, 14);
     light->setStyleSheet(QStringLiteral("background: %1; border-radius: 7px;")

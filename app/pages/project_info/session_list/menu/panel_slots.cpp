@@ -1,8 +1,8 @@
 #include "pages/project_info/session_list/menu/panel_slots.h"
 
-#include "components/common/plain_label.h"
 #include "components/expert/chat/expert_chat_view.h"
 #include "components/file_write/chat/components/kg_com/kg_com.h"
+#include "framework/plain_label.h"
 #include "pages/project_info/session_list/commpoents/project_kg/project_notice_md_page.h"
 
 #include <QLabel>
@@ -46,7 +46,7 @@ QWidget* panelPlaceholder(Panel panel, QWidget* parent)
     auto* heading = plainLabel(QString::fromUtf8(title), box);
     heading->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
     column->addWidget(heading);
-    auto* note = new QLabel(QStringLiteral("该面板暂未开放"), box);
+    auto* note = new PlainLabel(QStringLiteral("该面板暂未开放"), box);
     note->setAlignment(Qt::AlignCenter);
     note->setStyleSheet(QStringLiteral("color: #8E9AB0;"));
     column->addWidget(note, 1);

@@ -1,6 +1,6 @@
 #include "pages/project_info/session_list/menu/report_list_panel.h"
 
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/menu/menu_palette.h"
 #include "pages/project_info/session_list/menu/report_actions.h"
@@ -151,7 +151,7 @@ QWidget* ReportListPanel::createCard()
                             .arg(palette.card, palette.divider, palette.secondaryText));
     auto* column = new QVBoxLayout(card);
     column->addStretch();
-    auto* plus = new QLabel(QStringLiteral("+"), card);
+    auto* plus = new PlainLabel(QStringLiteral("+"), card);
     plus->setStyleSheet(QStringLiteral("font-size: 28px;"));
     column->addWidget(plus, 0, Qt::AlignHCenter);
     column->addWidget(
@@ -190,7 +190,7 @@ void ReportListPanel::editTitle(const nlohmann::ordered_json& row)
             content->setObjectName(QStringLiteral("reportTitleDialog"));
             content->setMinimumWidth(400);
             auto* column = new QVBoxLayout(content);
-            auto* heading = new QLabel(QStringLiteral("编辑文件名称"), content);
+            auto* heading = new PlainLabel(QStringLiteral("编辑文件名称"), content);
             heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold;"));
             column->addWidget(heading);
             auto* field = new QLineEdit(report_actions::field(row, "title"), content);

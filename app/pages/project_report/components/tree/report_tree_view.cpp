@@ -1,7 +1,7 @@
 #include "pages/project_report/components/tree/report_tree_view.h"
 
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "pages/project_report/report_palette.h"
 
 #include <QCheckBox>

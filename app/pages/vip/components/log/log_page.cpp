@@ -3,8 +3,8 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
 #include "framework/frame.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "pages/project_list/back_title_bar.h"
 #include "pages/vip/components/log/log_controller.h"
@@ -48,7 +48,7 @@ LogPage::LogPage(QWidget* parent)
     , m_scroll(new QScrollArea)
     , m_rowsBox(new QWidget)
     , m_rows(new QVBoxLayout)
-    , m_footer(new QLabel)
+    , m_footer(new PlainLabel)
 {
     setObjectName(QStringLiteral("logPage"));
     setAttribute(Qt::WA_StyledBackground);

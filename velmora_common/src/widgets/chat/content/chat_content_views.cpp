@@ -1,5 +1,6 @@
 #include "widgets/chat/content/chat_content_views.h"
 
+#include "framework/plain_label.h"
 #include "models/message.h"
 #include "res/screen_adapt.h"
 #include "res/styles.h"
@@ -18,7 +19,7 @@ namespace {
 
 QLabel* plainContentLabel(const QString& text, qreal fontSize, QColor colour, bool wrap)
 {
-    auto* label = new QLabel(text);
+    auto* label = new PlainLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(wrap);
     QFont font = label->font();

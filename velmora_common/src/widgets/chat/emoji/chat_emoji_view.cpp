@@ -1,5 +1,6 @@
 #include "widgets/chat/emoji/chat_emoji_view.h"
 
+#include "framework/plain_label.h"
 #include "res/fonts.h"
 #include "widgets/chat/emoji/emoji_recents.h"
 #include "widgets/chat/emoji/emoji_text.h"
@@ -77,7 +78,7 @@ EmojiLayout::EmojiLayout(QWidget* parent)
     m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(item->text()); });
 
-    m_noRecents = new QLabel(QStringLiteral("No Recents"), this);
+    m_noRecents = new PlainLabel(QStringLiteral("No Recents"), this);
     m_noRecents->setAlignment(Qt::AlignCenter);
     m_noRecents->setStyleSheet(QStringLiteral("color:rgba(0,0,0,66);font-size:20px;"));
 

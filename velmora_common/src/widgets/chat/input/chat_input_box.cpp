@@ -1,5 +1,6 @@
 #include "widgets/chat/input/chat_input_box.h"
 
+#include "framework/plain_label.h"
 #include "res/screen_adapt.h"
 #include "res/str_res.h"
 #include "utils/im_logger.h"
@@ -64,7 +65,7 @@ constexpr int kFieldMaxLines = 4;
 
 QLabel* disabledInputLabel(QWidget* parent)
 {
-    auto* label = new QLabel(StrRes::notSendMessageNotInGroup(), parent);
+    auto* label = new PlainLabel(StrRes::notSendMessageNotInGroup(), parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(Styles::ts_8E9AB0_14sp().font(label->font()));
     QPalette palette = label->palette();
@@ -199,7 +200,7 @@ QWidget* ChatInputBox::buildBar()
     m_quote->installEventFilter(this);
     auto* quoteRow = new QHBoxLayout(m_quote);
     quoteRow->setContentsMargins(8, 4, 8, 4);
-    m_quoteLabel = new QLabel(m_quote);
+    m_quoteLabel = new PlainLabel(m_quote);
     m_quoteLabel->setTextFormat(Qt::PlainText);
     m_quoteLabel->setWordWrap(true);
     m_quoteLabel->setStyleSheet(QStringLiteral("color:#0C1C33;font-size:12px;"));

@@ -1,5 +1,6 @@
 #include "widgets/chat/map/map_view.h"
 
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "res/screen_adapt.h"
 #include "res/str_res.h"
@@ -22,7 +23,7 @@ namespace {
 
 QLabel* mapPanelLabel(const QString& text, const TextStyle& style)
 {
-    auto* label = new QLabel(text);
+    auto* label = new PlainLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(style.font(label->font()));
     QPalette palette = label->palette();

@@ -1,5 +1,6 @@
 #include "widgets/chat/voice/chat_voice_view.h"
 
+#include "framework/plain_label.h"
 #include "utils/im_logger.h"
 #include "utils/im_utils.h"
 #include "widgets/chat/chat_values.h"
@@ -64,7 +65,7 @@ private:
 
 QLabel* voiceLengthLabel(const QString& text, const QColor& color, QWidget* parent)
 {
-    auto* label = new QLabel(text, parent);
+    auto* label = new PlainLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     QFont font = label->font();

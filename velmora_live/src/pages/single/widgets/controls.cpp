@@ -1,5 +1,6 @@
 #include "pages/single/widgets/controls.h"
 
+#include "framework/plain_label.h"
 #include "pages/single/widgets/call_state.h"
 #include "utils/im_utils.h"
 #include "utils/live_utils.h"
@@ -33,7 +34,7 @@ enum ControlsButtonIndex {
 
 QLabel* controlsLabel(const QString& style, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
+    auto* label = new PlainLabel(parent);
     label->setTextFormat(Qt::PlainText); // the peer's name
     label->setAlignment(Qt::AlignCenter);
     label->setStyleSheet(style);

@@ -8,6 +8,7 @@
 #include "components/markdown_editor/markdown_controller.h"
 #include "components/markdown_editor/markdown_page.h"
 #include "framework/overlay.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "services/project_material_api.h"
 #include "utils/json_qt.h"
@@ -76,7 +77,7 @@ void FileCardPreview::build()
     m_editButton->setToolTip(QStringLiteral("开启编辑"));
     connect(m_editButton, &QPushButton::clicked, this, [this] { fileEditChange(true); });
     titleRow->addWidget(m_editButton);
-    m_editingNote = new QLabel(QStringLiteral("(编辑中...)"), this);
+    m_editingNote = new PlainLabel(QStringLiteral("(编辑中...)"), this);
     m_editingNote->setObjectName(QStringLiteral("previewEditingNote"));
     m_editingNote->setStyleSheet(QStringLiteral("font-size:12px;color:%1;").arg(palette.secondary.name()));
     titleRow->addWidget(m_editingNote);

@@ -1,12 +1,12 @@
 #include "components/file_write/chat/components/kg_com/kg_com_dialogs.h"
 
 #include "components/chat/layer_dialog.h"
-#include "components/common/plain_label.h"
 #include "components/file_write/chat/components/file_card_preview/file_card_preview.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"
 #include "components/file_write/chat/components/share_model_box/share_model_box.h"
 #include "framework/overlay.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "utils/dialogs/confirm_dialog.h"
 

@@ -4,12 +4,12 @@
 #include "components/common/elided_label.h"
 #include "components/common/ios_switch.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/file_write/chat/components/kg_com/kg_com_dialogs.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"
 #include "components/line_icons/line_icons.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 
 #include <QEnterEvent>
@@ -32,7 +32,7 @@ QString kgOutlinedButtonStyle(const KgComPalette& palette, bool filled = false)
 
 QLabel* kgHelpMark(const QString& tip, QWidget* parent)
 {
-    auto* help = new QLabel(QStringLiteral("ⓘ"), parent);
+    auto* help = new PlainLabel(QStringLiteral("ⓘ"), parent);
     help->setObjectName(QStringLiteral("kgHelpMark"));
     help->setToolTip(plainToolTip(tip));
     help->setStyleSheet(QStringLiteral("color:#8E9AB0;"));
@@ -173,7 +173,7 @@ QWidget* KgComHeader::promptRow()
                                   : elidedLine(prompt, 12, false, palette.text);
     text->setObjectName(QStringLiteral("kgPromptText"));
     line->addWidget(text, 1);
-    auto* edit = new QLabel(QStringLiteral("编辑"), row);
+    auto* edit = new PlainLabel(QStringLiteral("编辑"), row);
     edit->setStyleSheet(QStringLiteral("color:#257CFF;font-size:12px;"));
     line->addWidget(edit);
     return row;
@@ -241,7 +241,7 @@ QWidget* KgComHeader::capacityStrip()
     const bool over = used.active_num > used.chat_total;
     auto* capacity = new TapArea([state = m_state] { kg_dialogs::capacity(state); });
     capacity->setObjectName(over ? QStringLiteral("kgCapacityOver") : QStringLiteral("kgCapacity"));
-    auto* mark = new QLabel(QStringLiteral("!"), capacity);
+    auto* mark = new PlainLabel(QStringLiteral("!"), capacity);
     mark->setAlignment(Qt::AlignCenter);
     mark->setFixedSize(18, 18);
     const QString color = over ? kAlertColor.name() : palette.secondary.name();

@@ -2,10 +2,10 @@
 
 #include "components/common/elided_label.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_file_model.h"
 #include "components/line_icons/line_icons.h"
+#include "framework/plain_label.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -28,7 +28,7 @@ QToolButton* kgRowIconButton(LineIcons::Kind kind, const QString& tip, const QCo
 
 QLabel* kgFailureMark(const QString& tip, QWidget* parent)
 {
-    auto* mark = new QLabel(QStringLiteral("!"), parent);
+    auto* mark = new PlainLabel(QStringLiteral("!"), parent);
     mark->setObjectName(QStringLiteral("kgFailedMark"));
     mark->setAlignment(Qt::AlignCenter);
     mark->setFixedSize(16, 16);

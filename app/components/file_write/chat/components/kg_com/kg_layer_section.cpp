@@ -2,12 +2,12 @@
 
 #include "components/common/image_widget.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/file_write/chat/components/kg_com/kg_com_dialogs.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"
 #include "components/file_write/chat/components/kg_com/kg_file_card.h"
+#include "framework/plain_label.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

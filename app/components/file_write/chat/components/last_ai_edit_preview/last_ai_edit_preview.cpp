@@ -2,6 +2,7 @@
 
 #include "components/markdown_editor/markdown_controller.h"
 #include "components/markdown_editor/markdown_page.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_report/report_palette.h"
@@ -25,7 +26,7 @@ LastAIEditPreview::LastAIEditPreview(nlohmann::ordered_json records, QWidget* pa
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(20);
     auto* head = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("最近文档修改"), this);
+    auto* title = new PlainLabel(QStringLiteral("最近文档修改"), this);
     title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(palette.text.name()));
     head->addWidget(title, 1);
     auto* close = new QPushButton(QStringLiteral("✕"), this);

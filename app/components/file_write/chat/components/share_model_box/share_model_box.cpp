@@ -2,7 +2,6 @@
 
 #include "components/common/elided_label.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
 #include "components/common/tap_area.h"
 #include "components/file_write/chat/components/kg_com/kg_com_busy.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
@@ -10,6 +9,7 @@
 #include "components/line_icons/line_icons.h"
 #include "components/load_more/load_more_list.h"
 #include "framework/overlay.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "services/project_api.h"
 #include "utils/dialogs/confirm_dialog.h"
@@ -51,7 +51,7 @@ void ShareModelBox::build()
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 16);
     auto* heading = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("知识库模版列表"), this);
+    auto* title = new PlainLabel(QStringLiteral("知识库模版列表"), this);
     title->setStyleSheet(QStringLiteral("font-size:18px;font-weight:bold;"));
     heading->addWidget(title, 1);
     auto* close = new QToolButton(this);
@@ -163,7 +163,7 @@ void ShareModelBox::rebuildRows()
     for (const Json& template_ : shareModelList)
         m_rows->addWidget(row(template_));
     if (isLoading) {
-        auto* loading = new QLabel(QStringLiteral("加载中..."));
+        auto* loading = new PlainLabel(QStringLiteral("加载中..."));
         loading->setObjectName(QStringLiteral("shareBoxLoading"));
         loading->setAlignment(Qt::AlignCenter);
         m_rows->addWidget(loading);

@@ -4,6 +4,7 @@
 #include "components/chat/answer_body.h"
 #include "components/chat/read_only_browser.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
+#include "framework/plain_label.h"
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_marks.h"
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_steps_flow.h"
 #include "pages/project_info/session_list/commpoents/project_kg/kag_grants.h"
@@ -91,7 +92,7 @@ void KagChatCard::buildQuestion()
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    auto* badge = new QLabel(QStringLiteral("p"), this);
+    auto* badge = new PlainLabel(QStringLiteral("p"), this);
     badge->setFixedSize(28, 28);
     badge->setAlignment(Qt::AlignCenter);
     badge->setStyleSheet(QStringLiteral("background:#257CFF;color:white;border-radius:14px;font-weight:bold;"));
@@ -121,7 +122,7 @@ void KagChatCard::buildAnswer()
     m_waiting->setFixedHeight(30);
     auto* waitingLine = new QHBoxLayout(m_waiting);
     waitingLine->setContentsMargins(0, 0, 0, 0);
-    auto* hint = new QLabel(QStringLiteral("(项目资料较多时思考时间较长)..."), m_waiting);
+    auto* hint = new PlainLabel(QStringLiteral("(项目资料较多时思考时间较长)..."), m_waiting);
     hint->setStyleSheet(QStringLiteral("font-size: 14px; color: #8E9AB0;"));
     waitingLine->addWidget(hint);
     waitingLine->addWidget(new KgSpinner(14, m_waiting));

@@ -6,6 +6,7 @@
 #include "components/chat/selection_tool_bar.h"
 #include "components/chat_engine/knowledge_actions.h"
 #include "framework/overlay.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "global.h"
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_chat_card.h"
@@ -81,7 +82,7 @@ QWidget* KAGChatModelBox::buildCard()
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(10);
     auto* header = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("知识库问答"), m_card);
+    auto* title = new PlainLabel(QStringLiteral("知识库问答"), m_card);
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold;"));
     header->addWidget(title, 1);
     auto* close = new QPushButton(QStringLiteral("✕"), m_card);

@@ -1,7 +1,9 @@
 #include "pages/project_info/session_list/commpoents/kag_task/add_task_model_box.h"
 
 #include "common/config/server_address.h"
+#include "components/common/rich_label.h"
 #include "framework/overlay.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_marks.h"
 #include "pages/project_info/session_list/commpoents/project_kg/kag_dialog_card.h"
@@ -31,12 +33,10 @@ constexpr int kAddTaskWidth = 464;
 
 QLabel* kagTaskLabel(const QString& text, const QString& small, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::RichText);
-    label->setText(QStringLiteral("<span style='color:#F04141'>*</span>") + text.toHtmlEscaped()
-        + (small.isEmpty() ? QString()
-                           : QStringLiteral("<span style='font-size:11px'>%1</span>").arg(small.toHtmlEscaped())));
-    return label;
+    return richLabel(small.isEmpty() ? QStringLiteral("<span style='color:#F04141'>*</span>%1")
+                                     : QStringLiteral("<span style='color:#F04141'>*</span>%1"
+                                                      "<span style='font-size:11px'>%2</span>"),
+        {text, small}, parent);
 }
 
 } // namespace
@@ -72,7 +72,7 @@ AddTaskModelBox::AddTaskModelBox(QString projectId, Created onCreated, QWidget* 
     m_splitLength->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this));
     column->addWidget(m_splitLength);
 
-    column->addWidget(new QLabel(QStringLiteral("分段处理"), card));
+    column->addWidget(new PlainLabel(QStringLiteral("分段处理"), card));
     m_semantic = new QCheckBox(QStringLiteral("根据文档语义切分段落，段落长度可能小于分段最大长度"), card);
     m_semantic->setObjectName(QStringLiteral("kagSemanticSplit"));
     column->addWidget(m_semantic);

@@ -1,8 +1,8 @@
 #include "pages/project_info/session_list/commpoents/kag_task/kag_task_row.h"
 
 #include "common/theme/dark_theme_provider.h"
-#include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
+#include "framework/plain_label.h"
 #include "pages/project_info/session_list/commpoents/project_kg/kag_grants.h"
 
 #include <QHBoxLayout>
@@ -66,10 +66,10 @@ KagTaskRow::KagTaskRow(const nlohmann::ordered_json& job, QWidget* parent)
         label->setStyleSheet(hint);
         second->addWidget(label);
     }
-    auto* statusCaption = new QLabel(QStringLiteral("任务状态:"), this);
+    auto* statusCaption = new PlainLabel(QStringLiteral("任务状态:"), this);
     statusCaption->setStyleSheet(hint);
     second->addWidget(statusCaption);
-    auto* dot = new QLabel(this);
+    auto* dot = new PlainLabel(this);
     dot->setFixedSize(6, 6);
     dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;")
                            .arg(kagJobRunning(job) ? QStringLiteral("#257CFF") : QStringLiteral("#10DC60")));

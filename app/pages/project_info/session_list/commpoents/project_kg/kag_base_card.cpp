@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/elided_label.h"
 #include "components/line_icons/line_icons.h"
+#include "framework/plain_label.h"
 #include "pages/project_info/session_list/commpoents/project_kg/kag_grants.h"
 
 #include <QHBoxLayout>
@@ -36,7 +37,7 @@ QLabel* kagLockIcon(QWidget* parent)
     painter.drawRoundedRect(QRectF(5, 12, 18, 13), 3, 3);
     painter.end();
     pixmap.setDevicePixelRatio(2);
-    auto* lock = new QLabel(parent);
+    auto* lock = new PlainLabel(parent);
     lock->setObjectName(QStringLiteral("kagLock"));
     lock->setPixmap(pixmap);
     return lock;
@@ -115,11 +116,11 @@ KagBaseCard::KagBaseCard(QWidget* parent)
     setCursor(Qt::PointingHandCursor);
     auto* column = new QVBoxLayout(this);
     column->addStretch(1);
-    auto* plus = new QLabel(QStringLiteral("＋"), this);
+    auto* plus = new PlainLabel(QStringLiteral("＋"), this);
     plus->setAlignment(Qt::AlignCenter);
     plus->setStyleSheet(QStringLiteral("font-size: 28px; color: #257CFF;"));
     column->addWidget(plus);
-    auto* label = new QLabel(QStringLiteral("新建KAG知识库"), this);
+    auto* label = new PlainLabel(QStringLiteral("新建KAG知识库"), this);
     label->setAlignment(Qt::AlignCenter);
     column->addWidget(label);
     column->addStretch(1);

@@ -1,5 +1,6 @@
 #include "pages/project_info/session_list/commpoents/project_kg/kag_create_dialog.h"
 
+#include "components/common/rich_label.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/project_kg/kag_dialog_card.h"
 #include "pages/project_info/session_list/commpoents/project_kg/project_kg_md_controller.h"
@@ -16,11 +17,8 @@ constexpr int kCreateDialogWidth = 464;
 
 QLabel* kagFieldLabel(const QString& text, bool required, QWidget* parent)
 {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::RichText);
-    label->setText(
-        (required ? QStringLiteral("<span style='color:#F04141'>*</span>") : QString()) + text.toHtmlEscaped());
-    return label;
+    return richLabel(
+        required ? QStringLiteral("<span style='color:#F04141'>*</span>%1") : QStringLiteral("%1"), {text}, parent);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_kg/kag_dialog_card.h"
 
 #include "common/theme/dark_theme_provider.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

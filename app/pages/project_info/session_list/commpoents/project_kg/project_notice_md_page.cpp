@@ -2,9 +2,9 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/chat/layer_dialog.h"
-#include "components/common/plain_label.h"
 #include "components/eic/chat/eic_chat_view.h"
 #include "components/line_icons/line_icons.h"
+#include "framework/plain_label.h"
 #include "global.h"
 #include "pages/project_info/session_list/commpoents/project_kg/kag_section.h"
 #include "pages/project_info/session_list/commpoents/project_kg/material_list.h"
@@ -34,7 +34,7 @@ QWidget* materialSectionDefault(int pageType, const QString& projectId, QWidget*
 {
     if (pageType == ProjectKgMdController::kExternalPage)
         return new EICChatView(projectId, parent);
-    auto* label = new QLabel(QStringLiteral("KAG知识库（即将上线）"), parent);
+    auto* label = new PlainLabel(QStringLiteral("KAG知识库（即将上线）"), parent);
     label->setObjectName(QStringLiteral("materialSectionPlaceholder"));
     label->setAlignment(Qt::AlignCenter);
     return label;

@@ -3,8 +3,8 @@
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/image_widget.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
 #include "components/file_write/chat/components/kg_com/kg_file_model.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/project_kg_select/kg_select_controller.h"
 #include "utils/dialogs/confirm_dialog.h"
@@ -58,7 +58,7 @@ kgSelectMdPage::kgSelectMdPage(const QString& projectId, int position, QWidget* 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 14, 20, 16);
     auto* head = new QHBoxLayout;
-    auto* title = new QLabel(QStringLiteral("从知识库选择"), this);
+    auto* title = new PlainLabel(QStringLiteral("从知识库选择"), this);
     title->setStyleSheet(QStringLiteral("font-size:20px;font-weight:bold;"));
     head->addWidget(title, 1);
     auto* close = new QPushButton(QStringLiteral("✕"), this);
@@ -210,7 +210,7 @@ void kgSelectMdPage::showPreview(const nlohmann::ordered_json& entry)
             box->setFixedWidth(640);
             auto* column = new QVBoxLayout(box);
             auto* head = new QHBoxLayout;
-            auto* name = new QLabel(pickerText(entry, "name"), box);
+            auto* name = new PlainLabel(pickerText(entry, "name"), box);
             name->setStyleSheet(QStringLiteral("font-weight:bold;font-size:18px;"));
             head->addWidget(name, 1);
             auto* close = new QPushButton(QStringLiteral("✕"), box);
@@ -221,7 +221,7 @@ void kgSelectMdPage::showPreview(const nlohmann::ordered_json& entry)
             auto* scroll = new QScrollArea(box);
             scroll->setWidgetResizable(true);
             scroll->setMaximumHeight(600);
-            auto* text = new QLabel(pickerText(entry, "content"));
+            auto* text = new PlainLabel(pickerText(entry, "content"));
             text->setObjectName(QStringLiteral("previewContent"));
             text->setWordWrap(true);
             text->setTextFormat(Qt::PlainText);

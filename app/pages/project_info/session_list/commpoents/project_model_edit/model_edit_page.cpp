@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/flow_layout.h"
 #include "components/common/resizable_text_field.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/project_model_edit/model_edit_controller.h"
@@ -60,7 +61,7 @@ ModelEditPage::ModelEditPage(
     sections->addWidget(form_section::card(
         QStringLiteral("目标设定"), nullptr, QStringLiteral("明确项目的核心目标和期望达成的效果"), m_target));
 
-    auto* note = new QLabel(QStringLiteral("(资料字数不超过30000字，请自行整理)"));
+    auto* note = new PlainLabel(QStringLiteral("(资料字数不超过30000字，请自行整理)"));
     note->setStyleSheet(QStringLiteral("color:#99A0B4;font-size:12px;"));
     m_items = new QWidget;
     m_itemsFlow = new FlowLayout(m_items);

@@ -2,7 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "pages/project_info/session_list/commpoents/project_kg/material_upload.h"
 #include "widgets/progress_ring.h"
 
@@ -142,7 +142,7 @@ QWidget* BgItemCard::entryRow(const nlohmann::ordered_json& entry)
         auto* sign = new QHBoxLayout(veil);
         sign->setContentsMargins(0, 0, 0, 0);
         if (status == QLatin1String("failed")) {
-            auto* failed = new QLabel(QStringLiteral("⚠"), veil);
+            auto* failed = new PlainLabel(QStringLiteral("⚠"), veil);
             failed->setObjectName(QStringLiteral("bgEntryFailed"));
             failed->setStyleSheet(QStringLiteral("color:#F04141;background:transparent;"));
             failed->setToolTip(QStringLiteral("处理失败"));

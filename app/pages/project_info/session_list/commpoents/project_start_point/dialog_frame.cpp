@@ -1,7 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/dialog_frame.h"
 
 #include "common/theme/dark_theme_provider.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 
 #include <QHBoxLayout>

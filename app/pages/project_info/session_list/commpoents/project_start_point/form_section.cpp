@@ -1,7 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/form_section.h"
 
 #include "common/theme/dark_theme_provider.h"
-#include "components/common/plain_label.h"
+#include "framework/plain_label.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,7 +18,7 @@ QWidget* card(const QString& title, QWidget* titleExtra, const QString& subtitle
         QStringLiteral("#formSection{background:%1;border-radius:10px;}").arg(currentTheme().cardColor.name()));
     auto* column = new QVBoxLayout(card);
     auto* head = new QHBoxLayout;
-    auto* badge = new QLabel(QStringLiteral("●"), card);
+    auto* badge = new PlainLabel(QStringLiteral("●"), card);
     badge->setStyleSheet(QStringLiteral("color:#257CFF;"));
     head->addWidget(badge);
     auto* label = plainLabel(title, card);

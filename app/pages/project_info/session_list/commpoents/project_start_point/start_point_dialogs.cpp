@@ -1,9 +1,9 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialogs.h"
 
 #include "components/common/layout_utils.h"
-#include "components/common/plain_label.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/overlay.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/project_model_edit/model_edit_page.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/dialog_frame.h"
@@ -86,7 +86,7 @@ void TemplateListView::rebuildRows()
     for (const auto& row : m_controller.modelRows)
         m_rows->addWidget(templateRow(row, !selected.empty() && templateText(row, "id").toStdString() == selected));
     if (m_controller.listLoading) {
-        auto* loading = new QLabel(QStringLiteral("加载中..."));
+        auto* loading = new PlainLabel(QStringLiteral("加载中..."));
         loading->setObjectName(QStringLiteral("templateLoading"));
         loading->setAlignment(Qt::AlignCenter);
         loading->setContentsMargins(0, m_controller.modelRows.empty() ? 250 : 10, 0, 0);
@@ -178,7 +178,7 @@ void openTemplateName(StartPointController& controller)
             box->setAutoFillBackground(true);
             box->setFixedWidth(400);
             auto* column = new QVBoxLayout(box);
-            auto* title = new QLabel(QStringLiteral("模版名称"), box);
+            auto* title = new PlainLabel(QStringLiteral("模版名称"), box);
             title->setStyleSheet(QStringLiteral("font-size:16px;font-weight:bold;"));
             column->addWidget(title);
             auto* field = new QLineEdit(box);

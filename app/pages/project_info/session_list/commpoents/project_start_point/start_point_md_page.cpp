@@ -2,8 +2,8 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/flow_layout.h"
-#include "components/common/plain_label.h"
 #include "components/common/resizable_text_field.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/project_kg_select/kg_select_md_page.h"
@@ -111,7 +111,7 @@ QWidget* StartPointMdPage::targetCard()
 
 QWidget* StartPointMdPage::backgroundCard()
 {
-    auto* note = new QLabel(QStringLiteral("(资料字数不超过30000字，请自行整理)  ⓘ"));
+    auto* note = new PlainLabel(QStringLiteral("(资料字数不超过30000字，请自行整理)  ⓘ"));
     note->setObjectName(QStringLiteral("backgroundNote"));
     note->setToolTip(QStringLiteral("重要提示：文件名需和文件内容保持一致！"));
     note->setStyleSheet(QStringLiteral("color:#99A0B4;font-size:12px;"));
