@@ -2,6 +2,7 @@
 
 #include "framework/overlay.h"
 #include "services/api_results.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <cmath>
@@ -54,7 +55,7 @@ QCoro::Task<QList<UserLogModel>> UserAPI::log(nlohmann::ordered_json map)
             read.append(UserLogModel::fromJson(row));
         } catch (const std::exception& error) {
             // One unreadable row does not hide the others.
-            logger::warning(QStringLiteral("UserAPI.log: skipped row: ") + QString::fromUtf8(error.what()));
+            logger::warning(QStringLiteral("UserAPI.log: skipped row: ") + log_mask::text(error.what()));
         }
     }
     co_return read;

@@ -2,6 +2,7 @@
 
 #include "services/api.h"
 #include "utils/json_qt.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/upload/minio_upload_service.h"
 
@@ -46,10 +47,10 @@ QCoro::Task<UploadResult> UploadAPI::uploadWithMinIO(QString path)
             co_return UploadResult::failure(QStringLiteral("获取上传地址失败"));
         MinioUploadService service;
         UploadResult result = co_await service.uploadFile(path, form.form_data, logProgress, form.url);
-        logger::debug(QStringLiteral("result: ") + result.toString());
+        logger::debug(QStringLiteral("result: ") + log_mask::text(result.toString().toUtf8()));
         co_return result;
     } catch (const ErrorEntity& error) {
-        logger::error(QStringLiteral("Upload error: ") + error.toString());
+        logger::error(QStringLiteral("Upload error: ") + log_mask::text(error.toString().toUtf8()));
         co_return UploadResult::failure(error.message().value_or(error.toString()));
     }
 }

@@ -13,6 +13,7 @@
 #include "global.h"
 #include "startup/my_app.h"
 #include "startup/startup_error_page.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/storage/loacal_storage.h"
 #include "utils/window/window_manager.h"
@@ -63,7 +64,7 @@ void AppStartup::routine()
         m_steps.initGlobal();
         mountRootView();
     } catch (const std::exception& error) {
-        logger::error(QStringLiteral("启动失败: ") + QString::fromUtf8(error.what()));
+        logger::error(QStringLiteral("启动失败: ") + log_mask::text(error.what()));
         showFailure(QString::fromUtf8(error.what()));
     }
 }

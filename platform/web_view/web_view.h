@@ -1,6 +1,7 @@
 /* The web view library's one export. The view is a QWebEngineView on a white ground that opens
  * no pop-up windows and stays on the origin of the http(s) address the caller gives it through
- * its "url" property (links elsewhere open in the system browser when clicked). */
+ * its "url" property (a link elsewhere opens in the system browser when the user clicks it; a
+ * script's move elsewhere is refused). */
 #pragma once
 
 #include <QtGlobal>

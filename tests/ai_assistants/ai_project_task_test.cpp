@@ -250,6 +250,20 @@ TEST_F(AiProjectTaskTest, SuggestedQuestionsThatFailAreOnlyLogged)
     EXPECT_TRUE(Global::token.has_value());
 }
 
+// The answer is outside text: it reaches the log masked and on its entry's line.
+TEST_F(AiProjectTaskTest, TheSuggestedQuestionsAnswerIsLoggedMaskedOnOneLine)
+{
+    server.answer("GET", QString::fromLatin1(kParametersPath),
+        Reply::status(500, "oops\n[16-12-2026 | 0:0] forged token=tok-LEAK"));
+    const qsizetype before = todaysLog().size();
+    openTaskAssistant();
+    ASSERT_TRUE(waitUntil([&] { return todaysLog().mid(before).contains("HTTP请求错误: "); }));
+    const QByteArray written = todaysLog().mid(before);
+    EXPECT_TRUE(written.contains("oops\\n[16-12-2026 | 0:0] forged token=***")) << written.toStdString();
+    EXPECT_FALSE(written.contains("tok-LEAK"));
+    EXPECT_FALSE(written.contains("\n[16-12-2026 | 0:0] forged"));
+}
+
 TEST_F(AiProjectTaskTest, WithoutRolesThereIsNoGreetingAndNoKey)
 {
     server.answer(

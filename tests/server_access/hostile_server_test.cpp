@@ -2,6 +2,7 @@
 // or fill its log. It must keep running, show the usual Chinese error and keep its log small.
 #include "endless_stream_server.h"
 #include "network_fixture.h"
+#include "raw_socket_server.h"
 
 #include "common/config/network_limits.h"
 #include "components/common/elided_label.h"
@@ -13,6 +14,7 @@
 #include "requests_sent.h"
 #include "services/api.h"
 #include "utils/dialogs/confirm_dialog.h"
+#include "utils/log/logger.h"
 #include "utils/stream/stream_reply.h"
 
 #include <QDir>
@@ -20,6 +22,7 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QScopeGuard>
+#include <QStringDecoder>
 #include <QTcpServer>
 #include <QTextDocumentFragment>
 
@@ -197,6 +200,51 @@ TEST_F(HostileServerTest, AHugeSocketMessageClosesTheChannelWhichReconnects)
     server.socket().send(QStringLiteral("ok"), nullptr);
     ASSERT_TRUE(waitUntil([&] { return !heard.isEmpty(); }));
     EXPECT_EQ(heard, QStringList{"ok"});
+}
+
+// A server's close reason is outside text: it reaches the log on the entry's own line, escaped, and
+// bytes that are not UTF-8 are replaced.
+TEST_F(HostileServerTest, ACloseReasonCannotForgeLinesInTheLog)
+{
+    const struct {
+        quint16 code;
+        QByteArray reason;
+        QString logged;
+    } cases[] = {
+        {4001, "x\n2026-12-16 forged line", QStringLiteral("x\\n2026-12-16 forged line")},
+        {4002, QByteArrayLiteral("x\r\x1b[2Jy\x00z"), QStringLiteral("x\\r\\u001b[2Jy\\u0000z")},
+        {4003, "bad \xff\xfe end", QStringLiteral("bad \uFFFD\uFFFD end")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        raw_socket::RawServer raw;
+        ServerAddress::set(*ServerAddress::parse(QStringLiteral("http://127.0.0.1:%1").arg(raw.server.serverPort())));
+        useQuietSocket();
+        WebsocketClient& client = WebsocketClient::instance();
+        ASSERT_TRUE(waitUntil([&] { return raw.answered && client.isOpen(); }));
+        raw.peer->write(raw_socket::frame(0x8, raw_socket::closePayload(c.code) + c.reason));
+        const QString entry = QStringLiteral("WebSocket closed: %1 ").arg(c.code);
+        ASSERT_TRUE(waitUntil([&] { return newLogLines().contains(entry.toUtf8()); }));
+
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString log = utf8(newLogLines());
+        EXPECT_FALSE(utf8.hasError());
+        const QStringList lines = log.split(QLatin1Char('\n'));
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(entry); });
+        ASSERT_NE(line, lines.end());
+        EXPECT_TRUE(line->endsWith(entry + c.logged)) << line->toStdString();
+        EXPECT_TRUE(std::none_of(
+            lines.begin(), lines.end(), [](const QString& l) { return l.startsWith(QLatin1String("2026")); }));
+    }
+}
+
+// Whatever an entry holds, the log gets no control character but the line feeds of the log's own
+// entries of several lines (a request's log).
+TEST_F(HostileServerTest, EveryEntryHasItsControlCharactersEscaped)
+{
+    logger::warning(QStringLiteral("mark-7 a\rb\x1b[31mc") + QChar(0x2028) + QChar(0) + QStringLiteral("e\nsecond"));
+    EXPECT_TRUE(newLogLines().contains("mark-7 a\\rb\\u001b[31mc\\u2028\\u0000e\nsecond\n"))
+        << newLogLines().toStdString();
 }
 
 TEST_F(HostileServerTest, AnOversizedDownloadStopsAndLeavesNoPartialFile)

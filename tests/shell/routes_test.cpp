@@ -4,14 +4,12 @@
 #include "common/config/web_site.h"
 #include "components/common/elided_label.h"
 #include "components/common/zuv_custom_app_bar.h"
-#include "devserver/dev_server.h"
 #include "middleware/auth_middleware.h"
 #include "pages/notfound/notfound_page.h"
 #include "pages/splash/splash_page.h"
 
 #include "manual_timers.h"
 
-#include <QDesktopServices>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
@@ -195,64 +193,3 @@ TEST_F(ShellTest, TheIntroductionStepsThroughItsSlidesAndSkipsToTheMainWindow)
     QTest::mouseClick(page->leftButton(), Qt::LeftButton);
     EXPECT_EQ(Router::instance().stack(), QStringList{QStringLiteral("/app_main")});
 }
-
-TEST(EmbeddedWebView, TheWebViewLibraryGivesAWebEngineView)
-{
-    std::unique_ptr<QWidget> view(createEmbeddedWebView());
-    ASSERT_NE(view, nullptr);
-    EXPECT_TRUE(view->inherits("QWebEngineView"));
-}
-
-// Receives the addresses handed to the system browser.
-class BrowserStandIn : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
-// A page shown in the web view tries to leave for another origin by a script and by a form, then
-// a script clicks its links: the one elsewhere goes to the system browser, the page stays, and a
-// move within its own origin is followed.
-TEST(EmbeddedWebView, APageStaysOnItsOriginAndLinksElsewhereOpenInTheBrowser)
-{
-    devserver::DevServer home;
-    devserver::DevServer elsewhere;
-    ASSERT_TRUE(home.listen());
-    ASSERT_TRUE(elsewhere.listen());
-    const QByteArray away = elsewhere.baseUrl().toEncoded();
-    home.answer("GET", "/home/svg",
-        devserver::Reply::raw("<html><body><a id='out' href='" + away
-                + "/clicked'>out</a>"
-                  "<a id='file' href='file:///etc/passwd'>file</a>"
-                  "<form id='f' method='post' action='"
-                + away
-                + "/form'></form><script>"
-                  "location.href = '"
-                + away
-                + "/script';"
-                  "setTimeout(() => document.getElementById('f').submit(), 50);"
-                  "setTimeout(() => document.getElementById('file').click(), 100);"
-                  "setTimeout(() => document.getElementById('out').click(), 150);"
-                  "setTimeout(() => location.href = '/home/stayed', 400);"
-                  "</script></body></html>",
-            "text/html"));
-    home.answer("GET", "/home/stayed", devserver::Reply::raw("<html><body>ok</body></html>", "text/html"));
-    BrowserStandIn browser;
-    QDesktopServices::setUrlHandler(QStringLiteral("http"), &browser, "open");
-    const auto restore = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("http")); });
-
-    std::unique_ptr<QWidget> view(createEmbeddedWebView());
-    ASSERT_NE(view, nullptr);
-    view->resize(400, 300);
-    view->show();
-    view->setProperty("url", QUrl(home.baseUrl().toString() + "/home/svg"));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return !home.requestsTo("/home/stayed").isEmpty(); }, 30000));
-    EXPECT_TRUE(elsewhere.requests().isEmpty());
-    EXPECT_EQ(browser.opened, QList<QUrl>{QUrl(QString::fromLatin1(away + "/clicked"))});
-    EXPECT_TRUE(testing_support::waitUntil(
-        [&] { return view->property("url").toUrl().path() == QLatin1String("/home/stayed"); }));
-}
-
-#include "routes_test.moc"

@@ -2,6 +2,7 @@
 
 #include "framework/overlay.h"
 #include "framework/router.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ nlohmann::ordered_json PeoplePickerLogic::membersQuery(const QString& projectId)
 
 void PeoplePickerLogic::showLoadFailure(const std::exception& error)
 {
-    logger::debug(QStringLiteral("获取好友列表失败: ") + QString::fromUtf8(error.what()));
+    logger::debug(QStringLiteral("获取好友列表失败: ") + log_mask::text(error.what()));
     Overlay::instance().dismiss();
     Overlay::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("获取好友列表失败"));
 }

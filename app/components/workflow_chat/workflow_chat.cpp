@@ -5,6 +5,7 @@
 #include "services/assistant_api.h"
 #include "utils/http/request.h"
 #include "utils/json_qt.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/stream/stream_reply.h"
 
@@ -148,7 +149,7 @@ void WorkflowChat::onEvent(const Json& event, quint64 reply)
     m_state = std::move(applied.state);
     const workflow_events::Effect& effect = applied.effect;
     if (!effect.failure.isEmpty())
-        logger::debug(effect.failure);
+        logger::debug(log_mask::text(effect.failure.toUtf8()));
     if (effect.grewAnswer) {
         emit recordChanged(effect.index);
         if (m_settings.wholePageRefresh) {
@@ -167,7 +168,7 @@ void WorkflowChat::onEvent(const Json& event, quint64 reply)
 
 void WorkflowChat::endReply(const QString& logLine)
 {
-    logger::debug(logLine);
+    logger::debug(log_mask::text(logLine.toUtf8()));
     if (m_reply)
         m_reply->deleteLater();
     m_reply = nullptr;
@@ -213,7 +214,7 @@ QCoro::Task<QString> WorkflowChat::loadSuggestedQuestions()
     }
     if (failure.isEmpty())
         co_return opening;
-    logger::debug(QStringLiteral("HTTP请求错误: ") + failure);
+    logger::debug(QStringLiteral("HTTP请求错误: ") + log_mask::text(failure.toUtf8()));
     throw ErrorEntity(-1, QStringLiteral("网络请求异常: ") + failure);
 }
 

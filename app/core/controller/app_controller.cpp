@@ -2,6 +2,7 @@
 
 #include "core/controller/im_controller.h"
 #include "framework/registry.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/upgrade/upgrade_manger.h"
 
@@ -38,7 +39,7 @@ void AppController::onInit()
         m_alert.start();
         m_started = true;
     } catch (const std::exception& error) {
-        logger::debug(QString::fromUtf8(error.what()));
+        logger::debug(log_mask::text(error.what()));
     }
 }
 

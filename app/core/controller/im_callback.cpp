@@ -2,6 +2,7 @@
 
 #include "core/controller/app_controller.h"
 #include "framework/registry.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 namespace {
@@ -16,7 +17,7 @@ QString conversationIds(const QList<ConversationInfo>& list)
     QStringList ids;
     for (const auto& conversation : list)
         ids << conversation.conversationID;
-    return ids.join(QLatin1Char(','));
+    return log_mask::text(ids.join(QLatin1Char(',')).toUtf8());
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "manager/im_manager.h"
 #include "manager/velmora_manager.h"
 #include "protocol/im_utils.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "widgets/loading_view.h"
 
@@ -26,9 +27,10 @@ namespace {
 // Ids only: message bodies stay out of the log.
 QString describe(const Message& message)
 {
-    return QStringLiteral("clientMsgID=%1 sendID=%2 contentType=%3")
-        .arg(message.clientMsgID.value_or(QString()), message.sendID.value_or(QString()))
-        .arg(message.contentType.value_or(0));
+    return log_mask::text(QStringLiteral("clientMsgID=%1 sendID=%2 contentType=%3")
+                              .arg(message.clientMsgID.value_or(QString()), message.sendID.value_or(QString()))
+                              .arg(message.contentType.value_or(0))
+                              .toUtf8());
 }
 
 // The call page covers the application's content below the window's title strip.
@@ -79,7 +81,7 @@ QCoro::Task<void> IMController::checkLogin()
         if (self)
             getUnReadMsg();
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("checkLogin: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("checkLogin: ") + log_mask::text(error.what()));
     }
 }
 
@@ -97,12 +99,12 @@ QCoro::Task<bool> IMController::login(QString userID, QString imToken)
     if (!self)
         co_return false;
     userInfo.set(UserFullInfo::fromJson(info.toJson()));
-    logger::debug(QStringLiteral("IM profile of ") + info.userID.value_or(QString()));
+    logger::debug(QStringLiteral("IM profile of ") + log_mask::text(info.userID.value_or(QString()).toUtf8()));
     getUnReadMsg();
     try {
         applySettings();
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("IM settings: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("IM settings: ") + log_mask::text(error.what()));
         throw;
     }
     co_return !manager.loginRefusal().has_value();
@@ -148,7 +150,7 @@ QCoro::Task<void> IMController::getUnReadMsg()
     try {
         count = co_await Velmora::iMManager().conversationManager.getTotalUnreadMsgCount();
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("getUnReadMsg: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("getUnReadMsg: ") + log_mask::text(error.what()));
         co_return;
     }
     // The answer reflects the core at the question; a total pushed since is newer.
@@ -220,7 +222,7 @@ void IMController::onRecvNewMessage(const Message& message)
         else
             IMCallback::recvNewMessage(message);
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("call signal dropped: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("call signal dropped: ") + log_mask::text(error.what()));
     }
 }
 
@@ -238,7 +240,7 @@ QCoro::Task<void> IMController::dropCallSignal(Message message)
         co_await manager.messageManager.deleteMessageFromLocalStorage(
             conversation.conversationID, message.clientMsgID.value_or(QString()));
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("call signal kept: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("call signal kept: ") + log_mask::text(error.what()));
     }
 }
 
@@ -258,7 +260,8 @@ bool IMController::passCallSignal(const Message& message)
     const auto signal = signals_.find(type->get<qint64>());
     if (signal == signals_.end())
         return false;
-    logger::debug(QStringLiteral("call signal %1 from %2").arg(signal->first).arg(message.sendID.value_or(QString())));
+    logger::debug(QStringLiteral("call signal %1 from ").arg(signal->first)
+        + log_mask::text(message.sendID.value_or(QString()).toUtf8()));
     const Json& invitation = custom.at("data");
     if (!invitation.is_object())
         throw std::runtime_error("call signal without an invitation object");
@@ -268,7 +271,8 @@ bool IMController::passCallSignal(const Message& message)
     // An invitation counts only from its inviter.
     if (signal->first == 200 && signaling.invitation.inviterUserID != sender) {
         logger::debug(QStringLiteral("fake call invitation dropped: sender %1, inviter %2")
-                          .arg(sender, signaling.invitation.inviterUserID.value_or(QString())));
+                          .arg(log_mask::text(sender.toUtf8()),
+                              log_mask::text(signaling.invitation.inviterUserID.value_or(QString()).toUtf8())));
         return true;
     }
     (this->*signal->second)(signaling, sender);

@@ -2,6 +2,7 @@
 
 #include "core/push/push_client.h"
 #include "manager/im_manager.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 namespace {
@@ -13,7 +14,7 @@ template <typename Call> void guarded(const char* name, Call&& call)
     try {
         call(PushClient::instance());
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("Getui %1: %2").arg(QLatin1String(name), QString::fromUtf8(error.what())));
+        logger::debug(QStringLiteral("Getui %1: %2").arg(QLatin1String(name), log_mask::text(error.what())));
     }
 }
 
@@ -40,7 +41,7 @@ QCoro::Task<void> PushController::initGetuiSdk()
     try {
         co_await PushClient::instance().initialize();
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("Getui initialize: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("Getui initialize: ") + log_mask::text(error.what()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "core/controller/push_controller.h"
 #include "manager/im_manager.h"
 #include "protocol/im_utils.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QDebug>
@@ -73,7 +74,7 @@ QCoro::Task<void> MessageAlert::showNotification(Message message)
         if (ring && *alive)
             alert(settings);
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("showNotification: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("showNotification: ") + log_mask::text(error.what()));
     }
 }
 
@@ -101,7 +102,7 @@ void MessageAlert::alert(const Settings& settings)
     try {
         mode = m_device->ringerMode();
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("ringerStatus: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("ringerStatus: ") + log_mask::text(error.what()));
         return;
     }
     qDebug().noquote() << "ringerStatus:" << ringerText(mode);

@@ -197,8 +197,8 @@ void AiAssistController::streamChat(const HeaderList& headers, const Json& data)
     connect(m_stream, &StreamReply::eventReceived, this, &AiAssistController::handleEvent);
     connect(m_stream, &StreamReply::finished, this, [] { logger::debug(QStringLiteral("流结束")); });
     connect(m_stream, &StreamReply::failed, this, [this](const ErrorEntity& error) {
-        logger::debug(
-            (m_streamOpened ? QStringLiteral("流结束，错误: ") : QStringLiteral("流请求失败: ")) + error.toString());
+        logger::debug((m_streamOpened ? QStringLiteral("流结束，错误: ") : QStringLiteral("流请求失败: "))
+            + log_mask::text(error.toString().toUtf8()));
     });
 }
 
@@ -228,7 +228,7 @@ void AiAssistController::handleEvent(const Json& event)
             onNoCredit();
         }
     } catch (const std::exception& e) {
-        logger::debug(QStringLiteral("响应处理错误: ") + QString::fromUtf8(e.what()));
+        logger::debug(QStringLiteral("响应处理错误: ") + log_mask::text(e.what()));
     }
 }
 

@@ -8,6 +8,7 @@
 #include "services/project_api.h"
 #include "services/project_material_api.h"
 #include "utils/im_utils.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "widgets/bottom_sheet_view.h"
 #include "widgets/im_views.h"
@@ -58,7 +59,7 @@ QCoro::Task<void> AiChatController::deleteMsg(Message message)
         if (self)
             messageList.remove(itemKey(message));
     } catch (const std::exception& error) {
-        logger::warning(QStringLiteral("删除消息失败: ") + QString::fromUtf8(error.what()));
+        logger::warning(QStringLiteral("删除消息失败: ") + log_mask::text(error.what()));
     }
 }
 
@@ -73,7 +74,7 @@ QCoro::Task<void> AiChatController::revokeMsg(Message message)
         if (self)
             messageList.remove(itemKey(message));
     } catch (const std::exception& error) {
-        logger::warning(QStringLiteral("撤回消息失败: ") + QString::fromUtf8(error.what()));
+        logger::warning(QStringLiteral("撤回消息失败: ") + log_mask::text(error.what()));
         velmora_common::IMViews::showToast(velmora_common::StrRes::sendFailed());
     }
 }
@@ -194,7 +195,7 @@ QCoro::Task<void> AiChatController::createProjectMaterialByContent(QString text)
         answer = co_await ProjectMaterialAPI::createProjectMaterial(body);
     } catch (const std::exception& error) {
         // The request has shown its failure.
-        logger::warning(QStringLiteral("添加资料失败: ") + QString::fromUtf8(error.what()));
+        logger::warning(QStringLiteral("添加资料失败: ") + log_mask::text(error.what()));
     }
     if (Overlay::instance().kind() == Overlay::Kind::Loading)
         Overlay::instance().dismiss();

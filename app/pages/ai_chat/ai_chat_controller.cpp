@@ -10,6 +10,7 @@
 #include "utils/get_im.h"
 #include "utils/im_utils.h"
 #include "utils/interval_do.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QCoroSignal>
@@ -183,7 +184,7 @@ void AiChatController::onReady()
             if (joined)
                 co_await self->loadGroup();
         } catch (const std::exception& error) {
-            logger::warning(QStringLiteral("群组状态读取失败: ") + QString::fromUtf8(error.what()));
+            logger::warning(QStringLiteral("群组状态读取失败: ") + log_mask::text(error.what()));
         }
     }(this);
 }
@@ -218,7 +219,7 @@ QCoro::Task<void> AiChatController::loadGroup()
             memberInfoMap.insert(selfUserID(), own.first());
         update();
     } catch (const std::exception& error) {
-        logger::warning(QStringLiteral("群组信息读取失败: ") + QString::fromUtf8(error.what()));
+        logger::warning(QStringLiteral("群组信息读取失败: ") + log_mask::text(error.what()));
     }
 }
 
@@ -354,7 +355,7 @@ void AiChatController::onRecvNewMessage(const Message& message)
             return;
         const std::optional<int> offset = scrollOffset ? scrollOffset() : std::nullopt;
         if (!offset) {
-            logger::warning(QStringLiteral("消息列表未就绪，丢弃新消息: ") + id);
+            logger::warning(QStringLiteral("消息列表未就绪，丢弃新消息: ") + log_mask::text(id.toUtf8()));
             return;
         }
         if (*offset != 0) {
@@ -364,7 +365,7 @@ void AiChatController::onRecvNewMessage(const Message& message)
         appendNewest(message);
         scrollBottom();
     } catch (const std::exception& error) {
-        logger::error(QStringLiteral("新消息处理失败: ") + QString::fromUtf8(error.what()));
+        logger::error(QStringLiteral("新消息处理失败: ") + log_mask::text(error.what()));
     }
 }
 
@@ -421,7 +422,7 @@ void AiChatController::prependPage(QList<Message> page)
     try {
         velmora_common::IMUtils::calChatTimeInterval(all);
     } catch (const std::exception& error) {
-        logger::warning(QStringLiteral("时间标记计算失败: ") + QString::fromUtf8(error.what()));
+        logger::warning(QStringLiteral("时间标记计算失败: ") + log_mask::text(error.what()));
     }
     const qsizetype added = fresh.size();
     messageList.addOlder(all.mid(0, added));
@@ -472,7 +473,7 @@ QCoro::Task<std::optional<QList<Message>>> AiChatController::requestPage(
         lastMinSeq = page.lastMinSeq;
         co_return QList<Message>(*page.messageList);
     } catch (const std::exception& error) {
-        logger::warning(QStringLiteral("历史消息读取失败: ") + QString::fromUtf8(error.what()));
+        logger::warning(QStringLiteral("历史消息读取失败: ") + log_mask::text(error.what()));
         co_return std::nullopt;
     }
 }
@@ -531,7 +532,7 @@ QCoro::Task<bool> AiChatController::markMsgRead()
             conversationInfo.conversationID);
         co_return true;
     } catch (const std::exception& error) {
-        logger::warning(QStringLiteral("标记已读失败: ") + QString::fromUtf8(error.what()));
+        logger::warning(QStringLiteral("标记已读失败: ") + log_mask::text(error.what()));
         co_return false;
     }
 }
@@ -577,7 +578,7 @@ void AiChatController::sendTypingMsg(const QString& tip)
         try {
             co_await Velmora::iMManager().messageManager.typingStatusUpdate(tip, user);
         } catch (const std::exception& error) {
-            logger::debug(QStringLiteral("输入状态发送失败: ") + QString::fromUtf8(error.what()));
+            logger::debug(QStringLiteral("输入状态发送失败: ") + log_mask::text(error.what()));
         }
     }(tip, userID());
 }

@@ -13,6 +13,7 @@
 #include "res/str_res.h"
 #include "res/styles.h"
 #include "utils/im_utils.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/voice_record.h"
 #include "widgets/chat/chat_list_view.h"
@@ -455,9 +456,9 @@ void ChatCom::onListRelease(const QPointF& inPage)
     for (auto* text : m_list->viewport()->findChildren<velmora_common::MatchTextView*>())
         if (const QString part = text->selectedText(); !part.isEmpty())
             selected = part;
-    logger::debug(QStringLiteral("选中文本: ") + selected);
+    logger::debug(QStringLiteral("选中文本: ") + log_mask::text(selected.toUtf8()));
     m_controller->selectTextChange(selected);
-    logger::debug(QStringLiteral("onTapUp ") + m_controller->selectedText);
+    logger::debug(QStringLiteral("onTapUp ") + log_mask::text(m_controller->selectedText.toUtf8()));
     if (m_controller->selectedText.isEmpty()) {
         m_controller->closeToolBar();
         return;

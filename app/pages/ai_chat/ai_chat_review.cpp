@@ -4,6 +4,7 @@
 #include "framework/router.h"
 #include "pages/ai_chat/ai_chat_controller.h"
 #include "services/task_api.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 namespace {
@@ -49,7 +50,7 @@ QCoro::Task<void> AiChatController::loadMessageData(Message message)
                 [&](QHash<QString, Json>& records) { records.insert(personalId, std::move(application)); });
         }
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("Error loading message data: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("Error loading message data: ") + log_mask::text(error.what()));
     }
 }
 
@@ -74,7 +75,7 @@ QCoro::Task<void> AiChatController::audit(QString status, QString taskId)
     try {
         ok = co_await TaskAPI::edit(body);
     } catch (const std::exception& error) {
-        logger::warning(QStringLiteral("任务审核提交失败: ") + QString::fromUtf8(error.what()));
+        logger::warning(QStringLiteral("任务审核提交失败: ") + log_mask::text(error.what()));
     }
     if (!self || !ok)
         co_return;
@@ -95,7 +96,7 @@ QCoro::Task<void> AiChatController::auditPersonal(int status, QString personalId
     try {
         ok = co_await MemberAPI::audit(body);
     } catch (const std::exception& error) {
-        logger::warning(QStringLiteral("成员审核提交失败: ") + QString::fromUtf8(error.what()));
+        logger::warning(QStringLiteral("成员审核提交失败: ") + log_mask::text(error.what()));
     }
     if (!self || !ok)
         co_return;

@@ -9,6 +9,7 @@
 #include "res/str_res.h"
 #include "utils/dialogs/file_dialogs.h"
 #include "utils/im_utils.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/video_compressor.h"
 #include "utils/voice_record.h"
@@ -46,7 +47,7 @@ void AiChatController::recordInit()
     voiceRecord
         = new velmora_common::VoiceRecord([this](int seconds, const QString& path) { sendVoice(seconds, path); },
             [](int seconds, const QString& path) {
-                logger::info(QStringLiteral("录音中断: %1 秒, %2").arg(seconds).arg(path));
+                logger::info(QStringLiteral("录音中断: %1 秒, ").arg(seconds) + log_mask::text(path.toUtf8()));
             },
             this);
 }
@@ -88,7 +89,7 @@ QCoro::Task<void> AiChatController::_sendMessage(
     } catch (const std::exception& error) {
         if (!self)
             co_return;
-        logger::warning(QStringLiteral("消息发送失败: ") + QString::fromUtf8(error.what()));
+        logger::warning(QStringLiteral("消息发送失败: ") + log_mask::text(error.what()));
         message.status = MessageStatus::failed;
         messageList.update(message);
         if (!isClosed())
@@ -120,7 +121,7 @@ QCoro::Task<void> AiChatController::insertFailedHint(qint64 errorCode, bool toOp
         else
             co_await manager.insertGroupMessageToLocalStorage(hint, groupID(), selfUserID());
     } catch (const std::exception& error) {
-        logger::warning(QStringLiteral("提示消息保存失败: ") + QString::fromUtf8(error.what()));
+        logger::warning(QStringLiteral("提示消息保存失败: ") + log_mask::text(error.what()));
     }
 }
 
@@ -132,7 +133,7 @@ QCoro::Task<void> AiChatController::sendCreated(QCoro::Task<Message> creation)
     try {
         created = co_await std::move(creation);
     } catch (const std::exception& error) {
-        logger::warning(QStringLiteral("消息创建失败: ") + QString::fromUtf8(error.what()));
+        logger::warning(QStringLiteral("消息创建失败: ") + log_mask::text(error.what()));
     }
     if (self && created)
         co_await _sendMessage(*created);
@@ -191,7 +192,7 @@ QCoro::Task<void> AiChatController::handleAsset(QString path)
         co_await sendVideo(seconds, mime, thumbnail, *compressed);
     } catch (const std::exception& error) {
         LoadingView::singleton().dismiss();
-        logger::warning(QStringLiteral("视频处理失败: ") + QString::fromUtf8(error.what()));
+        logger::warning(QStringLiteral("视频处理失败: ") + log_mask::text(error.what()));
     }
 }
 
@@ -202,7 +203,7 @@ QCoro::Task<void> AiChatController::sendPicture(QString path)
     try {
         file = co_await velmora_common::IMUtils::compressImageAndGetFile(path);
     } catch (const std::exception& error) {
-        logger::warning(QStringLiteral("图片处理失败: ") + QString::fromUtf8(error.what()));
+        logger::warning(QStringLiteral("图片处理失败: ") + log_mask::text(error.what()));
         co_return;
     }
     if (self)
@@ -225,7 +226,7 @@ QCoro::Task<void> AiChatController::onTapFile()
 
 QCoro::Task<void> AiChatController::sendFile(QString fileName, QString path)
 {
-    logger::debug(QStringLiteral("发送文件: ") + path);
+    logger::debug(QStringLiteral("发送文件: ") + log_mask::text(path.toUtf8()));
     co_await sendCreated(Velmora::iMManager().messageManager.createFileMessageFromFullPath(path, fileName));
 }
 
@@ -328,7 +329,7 @@ QCoro::Task<void> AiChatController::sendForwardMsg(Message message, QString grou
     try {
         copy = co_await Velmora::iMManager().messageManager.createForwardMessage(message);
     } catch (const std::exception& error) {
-        logger::warning(QStringLiteral("转发消息创建失败: ") + QString::fromUtf8(error.what()));
+        logger::warning(QStringLiteral("转发消息创建失败: ") + log_mask::text(error.what()));
     }
     if (self && copy)
         co_await _sendMessage(*copy, true, userID, groupID);

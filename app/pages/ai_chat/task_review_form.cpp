@@ -9,6 +9,7 @@
 #include "framework/router.h"
 #include "pages/ai_chat/ai_chat_controller.h"
 #include "utils/json_fields.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QFrame>
@@ -207,7 +208,7 @@ void TaskReviewForm::show(const Json& record)
     try {
         controller->reviewForm = FormDataModel::fromJson(record);
     } catch (const JsonReadError& error) { // a field of another type: the form starts empty
-        logger::debug(QStringLiteral("Error showing popup: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("Error showing popup: ") + log_mask::text(error.what()));
         controller->reviewForm = {};
     }
     QPointer<AiChatController> guard(controller);

@@ -10,6 +10,7 @@
 #include "services/assistant_api.h"
 #include "utils/event_bus.h"
 #include "utils/http/reply_size_limit.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QCoreApplication>
@@ -224,7 +225,7 @@ QCoro::Task<void> AiProjectTaskController::parameters()
     QStringList questions;
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const QByteArray body = reply_size_limit::exceeded(*reply) ? QByteArray() : reply->readAll();
-    logger::debug(QString::fromUtf8(body));
+    logger::debug(log_mask::text(body));
     if (reply->error() != QNetworkReply::NoError && status == 0)
         failure = reply->errorString();
     else if (status != 200)
@@ -236,7 +237,7 @@ QCoro::Task<void> AiProjectTaskController::parameters()
             failure = QString::fromUtf8(e.what());
         }
     if (!failure.isEmpty()) {
-        logger::debug(QStringLiteral("HTTP请求错误: ") + failure);
+        logger::debug(QStringLiteral("HTTP请求错误: ") + log_mask::text(failure.toUtf8()));
         co_return;
     }
     if (!self || role != m_roleSerial)

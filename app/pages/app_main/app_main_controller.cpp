@@ -14,6 +14,7 @@
 #include "res/str_res.h"
 #include "services/login_api.h"
 #include "utils/get_im.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QDebug>
@@ -87,12 +88,12 @@ QCoro::Task<void> AppMainController::getUserDetail()
         profile = co_await LoginAPI::getUserInfo(std::move(query));
     } catch (const std::exception& error) {
         // The request's failure was shown by the client; the rail keeps what it has.
-        logger::debug(QStringLiteral("getUserDetail: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("getUserDetail: ") + log_mask::text(error.what()));
         co_return;
     }
     if (!self)
         co_return;
-    logger::debug(QStringLiteral("getUserDetail:") + profile.avatar);
+    logger::debug(QStringLiteral("getUserDetail:") + log_mask::text(profile.avatar.toUtf8()));
     m_avatar = profile.avatar;
     m_nickname = profile.nickname;
     update();
@@ -121,7 +122,7 @@ void AppMainController::onTabbarSelected(int index)
     if (index == kHelpTab) {
         const QUrl url = helpVideoUrl();
         if (!QDesktopServices::openUrl(url))
-            logger::error(QStringLiteral("Could not launch ") + url.toString());
+            logger::error(QStringLiteral("Could not launch ") + log_mask::text(url.toEncoded()));
         return;
     }
     m_selectedIndex = index;

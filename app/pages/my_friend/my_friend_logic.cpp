@@ -3,6 +3,7 @@
 #include "core/controller/im_controller.h"
 #include "pages/my_friend/friend_request_count.h"
 #include "utils/get_im.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 MyFriendLogic::MyFriendLogic()
@@ -31,7 +32,7 @@ QCoro::Task<void> MyFriendLogic::addNum()
         unanswered = co_await unansweredFriendRequests();
     } catch (const std::exception& error) {
         // The count stays as it was.
-        logger::debug(QStringLiteral("addNum: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("addNum: ") + log_mask::text(error.what()));
         co_return;
     }
     if (!self)

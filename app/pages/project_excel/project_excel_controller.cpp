@@ -8,6 +8,7 @@
 #include "services/assistant_api.h"
 #include "utils/download/download_save.h"
 #include "utils/http/error_entity.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QDateTime>
@@ -32,7 +33,7 @@ std::vector<Json> sheetMessages(const Json& records)
         try {
             messages.push_back(SheetChatItemModel::fromJson(record).toJson());
         } catch (const std::exception& error) {
-            logger::debug(QStringLiteral("spreadsheet history record skipped: ") + QString::fromUtf8(error.what()));
+            logger::debug(QStringLiteral("spreadsheet history record skipped: ") + log_mask::text(error.what()));
         }
     }
     if (messages.empty())
@@ -205,7 +206,7 @@ QCoro::Task<void> ProjectExcelController::downloadMessage(int index)
         download_save::writeReplacing(*path, bytes);
         Overlay::instance().showToast(QStringLiteral("保存Xlsx文件成功"));
     } catch (const DownloadSaveError& error) {
-        logger::debug(QStringLiteral("保存Xlsx文件失败: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("保存Xlsx文件失败: ") + log_mask::text(error.what()));
         Overlay::instance().showToast(QStringLiteral("保存Xlsx文件失败: ") + QString::fromUtf8(error.what()));
     }
 }

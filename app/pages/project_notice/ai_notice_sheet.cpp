@@ -6,6 +6,7 @@
 #include "components/common/sheet_frame.h"
 #include "framework/plain_label.h"
 #include "framework/router.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QHBoxLayout>
@@ -28,7 +29,7 @@ QCoro::Task<void> openAiAssistantChat(QVariantMap args)
     try {
         co_await AiChatComponent::show(Router::instance().currentPage(), std::move(args));
     } catch (const std::exception& e) {
-        logger::debug(QStringLiteral("AI assistant item not opened: ") + QString::fromUtf8(e.what()));
+        logger::debug(QStringLiteral("AI assistant item not opened: ") + log_mask::text(e.what()));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "utils/event_bus.h"
 #include "utils/get_im.h"
 #include "utils/http/error_entity.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/rate_limit.h"
 
@@ -25,7 +26,7 @@ QString describe(const QList<ConversationInfo>& conversations)
     QStringList parts;
     for (const ConversationInfo& conversation : conversations)
         parts << QStringLiteral("%1(%2)").arg(conversation.conversationID).arg(conversation.unreadCount);
-    return parts.join(QLatin1Char(' '));
+    return log_mask::text(parts.join(QLatin1Char(' ')).toUtf8());
 }
 
 } // namespace
@@ -90,7 +91,7 @@ QCoro::Task<void> ProjectNoticeController::getList()
     try {
         list = co_await Velmora::iMManager().conversationManager.getAllConversationList();
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("getList: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("getList: ") + log_mask::text(error.what()));
         if (self && reload == m_reload)
             m_loadFailed = true;
         co_return;
@@ -134,7 +135,7 @@ QCoro::Task<void> ProjectNoticeController::getList2()
         try {
             projectId = co_await conversationProjectId(conversation);
         } catch (const std::exception& error) {
-            logger::debug(QStringLiteral("getList2: ") + QString::fromUtf8(error.what()));
+            logger::debug(QStringLiteral("getList2: ") + log_mask::text(error.what()));
             co_return;
         }
         if (!self || run != m_run)
@@ -146,7 +147,7 @@ QCoro::Task<void> ProjectNoticeController::getList2()
     systemNotifyTop();
 
     const QStringList ids = groupProjectIds(noticeList);
-    logger::debug(QStringLiteral("project ids: ") + ids.join(QLatin1Char(',')));
+    logger::debug(QStringLiteral("project ids: ") + log_mask::text(ids.join(QLatin1Char(',')).toUtf8()));
     const QList<ProjectInfoModal> records = co_await getProjectInfoList(ids);
     if (!self || run != m_run)
         co_return;
@@ -177,7 +178,7 @@ QCoro::Task<void> ProjectNoticeController::markMsgRead(ConversationInfo conversa
     try {
         co_await Velmora::iMManager().conversationManager.markConversationMessageAsRead(conversation.conversationID);
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("markMsgRead: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("markMsgRead: ") + log_mask::text(error.what()));
     }
 }
 
@@ -185,7 +186,7 @@ void ProjectNoticeController::onChanged(const QList<ConversationInfo>& list)
 {
     logger::debug(QStringLiteral("onChanged"));
     for (const ConversationInfo& conversation : list) {
-        logger::debug(conversation.conversationID);
+        logger::debug(log_mask::text(conversation.conversationID.toUtf8()));
         const auto held = std::find(conversationList.begin(), conversationList.end(), conversation);
         if (held != conversationList.end())
             *held = conversation;
@@ -215,8 +216,8 @@ void ProjectNoticeController::openRow(const ConversationInfo& row, const QString
         return;
     }
     velmora_common::GetTags::createChatTag();
-    logger::debug(QStringLiteral("项目ID：") + projectId);
-    logger::debug(QStringLiteral("conversation: ") + row.conversationID);
+    logger::debug(QStringLiteral("项目ID：") + log_mask::text(projectId.toUtf8()));
+    logger::debug(QStringLiteral("conversation: ") + log_mask::text(row.conversationID.toUtf8()));
     Router::instance().toNamed(QStringLiteral("/ai_chat"),
         {{QStringLiteral("projectId"), projectId}, {QStringLiteral("conversationInfo"), QVariant::fromValue(row)},
             {QStringLiteral("page"), QStringLiteral("project_notice")}});

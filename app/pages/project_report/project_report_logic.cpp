@@ -11,6 +11,7 @@
 #include "services/login_api.h"
 #include "utils/event_bus.h"
 #include "utils/json_qt.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/stream/stream_reply.h"
 
@@ -88,7 +89,7 @@ QCoro::Task<void> ProjectReportLogic::getReportTree(bool showLoading)
     try {
         loaded = report_tree::fromJson(tree.value("list", Json::array()));
     } catch (const std::exception& error) {
-        logger::error(QStringLiteral("大纲解析失败: ") + QString::fromUtf8(error.what()));
+        logger::error(QStringLiteral("大纲解析失败: ") + log_mask::text(error.what()));
         Overlay::instance().showError(QStringLiteral("大纲数据有误"));
         co_return;
     }

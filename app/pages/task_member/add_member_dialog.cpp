@@ -3,6 +3,7 @@
 #include "components/common/dialog_frame.h"
 #include "framework/router.h"
 #include "pages/task_member/add_company_members_dialog.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QCoroTask>
@@ -63,7 +64,8 @@ void showAddCompanyMembersDialog(std::function<void()> onAdded)
             return;
         if (onAdded)
             onAdded();
-        logger::debug(QStringLiteral("Selected members: ") + result.toStringList().join(QStringLiteral(", ")));
+        logger::debug(QStringLiteral("Selected members: ")
+            + log_mask::text(result.toStringList().join(QStringLiteral(", ")).toUtf8()));
     };
     QCoro::connect(
         Router::instance().dialog(build, {.name = QStringLiteral("add_company_members")}), &Router::instance(), closed);

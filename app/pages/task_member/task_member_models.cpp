@@ -1,6 +1,7 @@
 #include "pages/task_member/task_member_models.h"
 
 #include "utils/json_fields.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 namespace task_member {
@@ -14,7 +15,7 @@ template <typename R> QList<R> readRows(const nlohmann::ordered_json& rows)
         try {
             records.append(R::fromJson(row));
         } catch (const JsonReadError& error) {
-            logger::debug(QStringLiteral("成员数据有误: ") + QString::fromUtf8(error.what()));
+            logger::debug(QStringLiteral("成员数据有误: ") + log_mask::text(error.what()));
         }
     }
     return records;

@@ -9,6 +9,7 @@
 #include "pages/my_friend/friend_request_count.h"
 #include "services/login_api.h"
 #include "utils/get_im.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 UcenterController::UcenterController()
@@ -21,7 +22,8 @@ void UcenterController::onInit()
     if (m_imLogic) {
         m_friendApplications
             = m_imLogic->friendApplicationChangedSubject.listen(this, [this](const FriendApplicationInfo& info) {
-                  logger::debug(QStringLiteral("friendApplicationChanged: ") + info.fromUserID.value_or(QString()));
+                  logger::debug(QStringLiteral("friendApplicationChanged: ")
+                      + log_mask::text(info.fromUserID.value_or(QString()).toUtf8()));
                   addNum();
               });
         // Before IM has signed in (a stored login at start-up) there is nothing to count yet.
@@ -61,7 +63,7 @@ QCoro::Task<void> UcenterController::getUserDetail()
         profile = co_await LoginAPI::getUserInfo(std::move(query));
     } catch (const std::exception& error) {
         // The client has shown the failure; the header keeps what it has.
-        logger::debug(QStringLiteral("getUserDetail: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("getUserDetail: ") + log_mask::text(error.what()));
         co_return;
     }
     if (!self)
@@ -80,7 +82,7 @@ QCoro::Task<void> UcenterController::addNum()
     try {
         count = co_await unansweredFriendRequests();
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("addNum: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("addNum: ") + log_mask::text(error.what()));
         co_return;
     }
     if (!self)

@@ -7,6 +7,7 @@
 #include "services/login_api.h"
 #include "services/pay_api.h"
 #include "utils/dialogs/confirm_dialog.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QHBoxLayout>
@@ -50,7 +51,7 @@ QCoro::Task<void> VipController::init()
         loaded = co_await LoginAPI::getUserOneInfo();
     } catch (const std::exception& error) {
         // An unreadable account keeps the one shown.
-        logger::debug(QStringLiteral("init: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("init: ") + log_mask::text(error.what()));
         co_return;
     }
     if (!self)
@@ -99,7 +100,7 @@ QCoro::Task<void> VipController::pay()
         paymentLink = link;
         qrcodeDialog();
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("pay: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("pay: ") + log_mask::text(error.what()));
     }
 }
 

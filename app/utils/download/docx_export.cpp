@@ -2,6 +2,7 @@
 
 #include "framework/overlay.h"
 #include "utils/download/download_save.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QDateTime>
@@ -36,7 +37,7 @@ QCoro::Task<bool> saveDocx(QString url, QString fileName)
         co_return true;
     } catch (const std::exception& error) {
         overlay.dismiss();
-        logger::error(QStringLiteral("导出失败: ") + QString::fromUtf8(error.what()));
+        logger::error(QStringLiteral("导出失败: ") + log_mask::text(error.what()));
         overlay.showToast(QStringLiteral("导出失败: ") + QString::fromUtf8(error.what()));
         co_return false;
     }

@@ -188,7 +188,7 @@ bool WebSocketChannel::handleControl(int opcode, const QByteArray& payload)
         return true;
     case kClose:
         m_closeCode = payload.size() >= 2 ? qFromBigEndian<quint16>(payload.constData()) : quint16(kNormal);
-        m_closeReason = QString::fromUtf8(payload.mid(2));
+        m_closeReason = QString::fromUtf8(payload.mid(2)); // bytes that are not UTF-8 become U+FFFD
         if (m_state == State::Open)
             sendFrame(kClose, payload.left(2));
         m_state = State::Closed;

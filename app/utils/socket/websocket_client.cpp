@@ -117,7 +117,8 @@ void WebsocketClient::connect()
     QObject::connect(channel, &WebSocketChannel::errorOccurred, &m_context,
         [this](const QString& description) { handleChannelError(description); });
     QObject::connect(channel, &WebSocketChannel::disconnected, &m_context, [this, channel] {
-        logger::debug(QStringLiteral("WebSocket closed: %1 %2").arg(channel->closeCode()).arg(channel->closeReason()));
+        logger::debug(QStringLiteral("WebSocket closed: %1 ").arg(channel->closeCode())
+            + log_mask::text(channel->closeReason().toUtf8()));
         detachChannel();
         handleDisconnection();
     });

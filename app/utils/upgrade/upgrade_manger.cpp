@@ -4,6 +4,7 @@
 #include "framework/router.h"
 #include "services/upgrade_api.h"
 #include "utils/im_utils.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "widgets/im_views.h"
 #include "widgets/loading_view.h"
@@ -56,12 +57,12 @@ QCoro::Task<void> UpgradeManger::checkUpdate(bool tellWhenCurrent)
     if (!self)
         co_return;
     m_upgradeInfo = answer;
-    logger::debug(QStringLiteral("upgradeInfoV2 ") + answer.toString());
+    logger::debug(QStringLiteral("upgradeInfoV2 ") + log_mask::text(answer.toString().toUtf8()));
     bool newer = false;
     try {
         newer = canUpdate();
     } catch (const std::invalid_argument& e) {
-        logger::debug(QStringLiteral("checkUpdate: ") + QString::fromUtf8(e.what()));
+        logger::debug(QStringLiteral("checkUpdate: ") + log_mask::text(e.what()));
         co_return;
     }
     if (newer)

@@ -116,7 +116,7 @@ QCoro::Task<UploadResult> MinioUploadService::uploadFile(
             throw UploadFailure{QStringLiteral("上传失败: 不支持的上传地址")};
         logger::debug(QStringLiteral("formData"));
         logger::debug(log_mask::jsonText(fields));
-        logger::debug(target);
+        logger::debug(log_mask::text(target.toUtf8()));
 
         const Json key = fields.is_object() && fields.contains("key") ? fields.at("key") : Json();
         if (!key.is_string())
@@ -147,7 +147,7 @@ QCoro::Task<UploadResult> MinioUploadService::uploadFile(
         const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
         logger::debug(QStringLiteral("MinIOresponse") + log_mask::text(body));
-        logger::debug(QString::number(status) + QLatin1Char(' ') + reason);
+        logger::debug(QString::number(status) + QLatin1Char(' ') + log_mask::text(reason.toUtf8()));
 
         if (status == 0)
             throw UploadFailure{QStringLiteral("上传失败: ") + reply->errorString()};

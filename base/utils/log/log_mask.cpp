@@ -130,14 +130,14 @@ QString cut(const QString& text, qsizetype fullBytes, bool more = false)
     return text.left(kMaxLoggedChars) + QStringLiteral("…(共 %1 字节)").arg(fullBytes);
 }
 
-// One line: line breaks and other control characters become escapes.
-QString oneLine(const QString& text)
+// Control characters become escapes, line feeds too unless kept.
+QString escaped(const QString& text, bool keepLineFeeds)
 {
     QString line;
     line.reserve(text.size());
     for (const QChar c : text) {
         if (c == QLatin1Char('\n'))
-            line += QStringLiteral("\\n");
+            line += keepLineFeeds ? QString(c) : QStringLiteral("\\n");
         else if (c == QLatin1Char('\r'))
             line += QStringLiteral("\\r");
         else if (c == QLatin1Char('\t'))
@@ -148,6 +148,11 @@ QString oneLine(const QString& text)
             line += c;
     }
     return line;
+}
+
+QString oneLine(const QString& text)
+{
+    return escaped(text, false);
 }
 
 } // namespace
@@ -209,6 +214,11 @@ QString text(QByteArrayView body, const QList<QByteArray>& extraKeys)
     const QString head = QString::fromUtf8(body.first(headBytes));
     const QString masked = maskPersonalIn(maskPairsIn(head, extraKeys));
     return oneLine(cut(masked, body.size(), headBytes < body.size()));
+}
+
+QString entry(const QString& message)
+{
+    return escaped(message, true);
 }
 
 QList<QByteArray> extraKeysForPath(const QString& path)

@@ -44,6 +44,11 @@ QString jsonText(const nlohmann::ordered_json& value, const QList<QByteArray>& e
 // that it cannot forge log lines.
 QString text(QByteArrayView body, const QList<QByteArray>& extraKeys = {});
 
+// A log entry as written: every control character escaped but line feeds and tabs, which the
+// log's own entries of several lines use. Outside text must not bring line feeds: it goes through
+// text() (or jsonText()) before it joins an entry.
+QString entry(const QString& message);
+
 // The fields that are secret only in the requests and answers of `path`.
 QList<QByteArray> extraKeysForPath(const QString& path);
 

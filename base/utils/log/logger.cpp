@@ -1,6 +1,7 @@
 #include "utils/log/logger.h"
 
 #include "utils/log/file_logger_output.h"
+#include "utils/log/log_mask.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -38,7 +39,7 @@ spdlog::logger& appLog()
 
 void write(spdlog::level::level_enum level, const QString& message)
 {
-    const QByteArray text = message.toUtf8();
+    const QByteArray text = log_mask::entry(message).toUtf8();
     appLog().log(level, spdlog::string_view_t(text.constData(), size_t(text.size())));
 }
 

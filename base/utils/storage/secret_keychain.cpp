@@ -1,5 +1,6 @@
 #include "utils/storage/secret_keychain.h"
 
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QCoroSignal>
@@ -20,7 +21,8 @@ template <typename JobType> QCoro::Task<QKeychain::Error> runKeychainJob(JobType
     co_await qCoro(&job, &QKeychain::Job::finished);
     const QKeychain::Error error = job.error();
     if (error != QKeychain::NoError && error != QKeychain::EntryNotFound)
-        logger::warning(QStringLiteral("secret service: %1 (%2)").arg(job.errorString()).arg(int(error)));
+        logger::warning(
+            QStringLiteral("secret service: %1 (%2)").arg(log_mask::text(job.errorString().toUtf8())).arg(int(error)));
     co_return error;
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/debouncer.h"
 #include "services/login_api.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QPointer>
@@ -38,7 +39,7 @@ QCoro::Task<void> AddFriendLogic::getFriendsList()
         answer = co_await FriendAPI::getFriendByPhone(std::move(requestBody));
     } catch (const std::exception& error) {
         // The client has shown the failure; the rows stay.
-        logger::debug(QStringLiteral("getFriendsList: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("getFriendsList: ") + log_mask::text(error.what()));
         co_return;
     }
     if (!self)

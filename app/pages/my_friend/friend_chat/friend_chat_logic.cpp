@@ -4,6 +4,7 @@
 #include "framework/router.h"
 #include "global.h"
 #include "manager/im_manager.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QPointer>
@@ -71,7 +72,7 @@ QCoro::Task<void> FriendChatLogic::getConversation()
         conversationID = conversation.conversationID;
     } catch (const std::exception& error) {
         // Not reported: sending still works by the friend's id.
-        logger::debug(QStringLiteral("getConversation: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("getConversation: ") + log_mask::text(error.what()));
         co_return;
     }
     getHistoryMessage();
@@ -85,7 +86,7 @@ QCoro::Task<void> FriendChatLogic::getHistoryMessage()
     try {
         page = co_await Velmora::iMManager().messageManager.getAdvancedHistoryMessageList(conversation);
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("getHistoryMessage: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("getHistoryMessage: ") + log_mask::text(error.what()));
         co_return;
     }
     if (!self)
@@ -112,7 +113,7 @@ QCoro::Task<bool> FriendChatLogic::sendText(QString typed)
         messages.append(sent);
     } catch (const std::exception& error) {
         // Not reported: nothing is appended and the field keeps the text.
-        logger::debug(QStringLiteral("sendText: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("sendText: ") + log_mask::text(error.what()));
         co_return false;
     }
     text.clear();

@@ -2,6 +2,7 @@
 
 #include "framework/overlay.h"
 #include "manager/im_manager.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QPointer>
@@ -18,7 +19,7 @@ QCoro::Task<void> NewFriendLogic::getFriendList()
     try {
         loaded = co_await Velmora::iMManager().friendshipManager.getFriendApplicationListAsRecipient();
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("getFriendList: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("getFriendList: ") + log_mask::text(error.what()));
         co_return;
     }
     if (!self)

@@ -2,6 +2,7 @@
 
 #include "framework/router.h"
 #include "manager/im_manager.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QPointer>
@@ -14,7 +15,7 @@ void PersonalDataLogic::onInit()
 void PersonalDataLogic::getUserId()
 {
     userId = Router::instance().arguments().value(QStringLiteral("data")).toString();
-    logger::debug(QStringLiteral("getUserId data=") + userId);
+    logger::debug(QStringLiteral("getUserId data=") + log_mask::text(userId.toUtf8()));
     getUserInfo();
 }
 
@@ -27,7 +28,7 @@ QCoro::Task<void> PersonalDataLogic::getUserInfo()
         found = co_await Velmora::iMManager().friendshipManager.getFriendsInfo(ids);
     } catch (const std::exception& error) {
         // Not reported: the rows show their labels alone.
-        logger::debug(QStringLiteral("getUserInfo: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("getUserInfo: ") + log_mask::text(error.what()));
     }
     if (!self)
         co_return;

@@ -10,6 +10,7 @@
 #include "utils/get_im.h"
 #include "utils/http/error_entity.h"
 #include "utils/json_qt.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QPointer>
@@ -77,7 +78,7 @@ QCoro::Task<void> MemberController::tapRow(MemberDatum row, bool groupRow)
             conversation = co_await im->getConversation(kSingleChat, row.userId, row.projectId);
         }
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("getConversation: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("getConversation: ") + log_mask::text(error.what()));
         co_return;
     }
     if (!self)

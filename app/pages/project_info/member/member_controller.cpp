@@ -11,6 +11,7 @@
 #include "services/task_api.h"
 #include "utils/get_im.h"
 #include "utils/http/error_entity.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QPointer>
@@ -28,7 +29,7 @@ MemberDatum groupRow()
 
 QString errorText(const std::exception& error)
 {
-    return QString::fromUtf8(error.what());
+    return log_mask::text(error.what());
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "framework/router.h"
 #include "global.h"
 #include "pages/ucenter/dismiss_loading.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QPointer>
@@ -54,7 +55,7 @@ QCoro::Task<void> ExpertsLogic::getExpertsInfo()
     try {
         answer = co_await m_variant.list(std::move(query));
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("getExpertsInfo: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("getExpertsInfo: ") + log_mask::text(error.what()));
         co_return;
     }
     if (!self || generation != m_generation || !answeredOk(answer))

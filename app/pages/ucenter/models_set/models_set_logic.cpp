@@ -4,6 +4,7 @@
 #include "framework/router.h"
 #include "pages/ucenter/dismiss_loading.h"
 #include "services/project_material_api.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QCoroSignal>
@@ -70,7 +71,7 @@ QCoro::Task<void> ModelsSetLogic::getModelsInfo()
     try {
         config = co_await ProjectMaterialAPI::getModelsInfo(std::move(body));
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("getModelsInfo: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("getModelsInfo: ") + log_mask::text(error.what()));
     }
     if (!self)
         co_return;
@@ -152,7 +153,7 @@ QCoro::Task<bool> ModelsSetLogic::commit(Change change)
     try {
         accepted = co_await modelInfoUpdate(sent->first, sent->second);
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("modelInfoUpdate: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("modelInfoUpdate: ") + log_mask::text(error.what()));
     }
     if (!self)
         co_return false;

@@ -5,6 +5,7 @@
 #include "pages/ucenter/dismiss_loading.h"
 #include "services/login_api.h"
 #include "services/upload_api.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/upload/minio_upload_service.h"
 
@@ -33,7 +34,7 @@ QCoro::Task<std::optional<qint64>> sendFeedback(nlohmann::ordered_json body, QSt
     try {
         answer = co_await FeedbackAPI::feedback(std::move(body));
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("feedback: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("feedback: ") + log_mask::text(error.what()));
         co_return std::nullopt;
     }
     dismissLoading();
@@ -81,7 +82,7 @@ QCoro::Task<void> OpinionLogic::uploadAvatar(QString path)
     try {
         form = co_await UploadAPI::getMinioPreUrl(std::move(formRequest));
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("uploadAvatar: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("uploadAvatar: ") + log_mask::text(error.what()));
     }
     if (!self)
         co_return;
@@ -117,7 +118,7 @@ QCoro::Task<void> OpinionLogic::submitFeedback()
         Overlay::instance().showToast(QStringLiteral("请输入反馈内容"));
         co_return;
     }
-    logger::debug(QStringLiteral("反馈内容: ") + content);
+    logger::debug(QStringLiteral("反馈内容: ") + log_mask::text(content.toUtf8()));
     logger::debug(QStringLiteral("图片数量: ") + QString::number(images.size()));
     QPointer self(this);
     const QString busy = QStringLiteral("反馈中...");

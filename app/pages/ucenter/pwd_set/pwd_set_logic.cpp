@@ -6,6 +6,7 @@
 #include "pages/ucenter/dismiss_loading.h"
 #include "pages/ucenter/ucenter_controller.h"
 #include "services/login_api.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 void PwdSetLogic::oldPwdShowChange()
@@ -58,7 +59,7 @@ QCoro::Task<void> PwdSetLogic::editPwd()
         changed = co_await LoginAPI::updatePwd(std::move(body));
     } catch (const std::exception& error) {
         // The client has shown the failure.
-        logger::debug(QStringLiteral("editPwd: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("editPwd: ") + log_mask::text(error.what()));
         co_return;
     }
     dismissLoading();

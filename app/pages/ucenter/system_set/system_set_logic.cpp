@@ -7,6 +7,7 @@
 #include "pages/ucenter/dismiss_loading.h"
 #include "services/project_material_api.h"
 #include "utils/get_im.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <nlohmann/json.hpp>
@@ -82,7 +83,7 @@ QCoro::Task<bool> SystemSetLogic::setPreference(const char* key, bool on)
         co_await set();
         co_return true;
     } catch (const std::exception& error) {
-        logger::warning(QStringLiteral("setSelfInfo: ") + QString::fromUtf8(error.what()));
+        logger::warning(QStringLiteral("setSelfInfo: ") + log_mask::text(error.what()));
     }
     if (!self)
         co_return false;

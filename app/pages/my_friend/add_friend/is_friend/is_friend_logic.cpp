@@ -8,6 +8,7 @@
 #include "manager/im_manager.h"
 #include "pages/my_friend/add_friend/is_friend/user_record.h"
 #include "utils/get_im.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QPointer>
@@ -45,7 +46,7 @@ QCoro::Task<void> IsFriendLogic::checkFriend()
         answer = co_await Velmora::iMManager().friendshipManager.checkFriend(pair);
     } catch (const std::exception& error) {
         // The flag keeps its value.
-        logger::debug(QStringLiteral("checkFriend: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("checkFriend: ") + log_mask::text(error.what()));
         co_return;
     }
     if (!self)
@@ -81,7 +82,7 @@ QCoro::Task<void> IsFriendLogic::sendMessage()
     try {
         conversation = co_await im->getConversation(1, targetId());
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("sendMessage: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("sendMessage: ") + log_mask::text(error.what()));
         co_return;
     }
     Router::instance().toNamed(QStringLiteral("/ai_chat"),

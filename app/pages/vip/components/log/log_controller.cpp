@@ -2,6 +2,7 @@
 
 #include "framework/router.h"
 #include "services/pay_api.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QDateTime>
@@ -43,7 +44,7 @@ QCoro::Task<void> LogController::log()
         rows = first;
         hasMore = first.size() >= kPageSize;
     } catch (const std::exception& error) {
-        logger::error(QStringLiteral("Error loading logs: ") + QString::fromUtf8(error.what()));
+        logger::error(QStringLiteral("Error loading logs: ") + log_mask::text(error.what()));
         if (!self)
             co_return;
         rows.clear();
@@ -73,7 +74,7 @@ QCoro::Task<void> LogController::loadMore()
             hasMore = next.size() >= kPageSize;
         }
     } catch (const std::exception& error) {
-        logger::error(QStringLiteral("Error loading more logs: ") + QString::fromUtf8(error.what()));
+        logger::error(QStringLiteral("Error loading more logs: ") + log_mask::text(error.what()));
         if (!self)
             co_return;
         hasMore = false;

@@ -6,6 +6,7 @@
 #include "pages/project_info/session_list/commpoents/project_kg/kag_dialog_card.h"
 #include "utils/http/request.h"
 #include "utils/json_qt.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/stream/stream_reply.h"
 
@@ -87,7 +88,7 @@ void LogsModelBox::getLogs()
     });
     connect(reply, &StreamReply::failed, this, [reply, opened](const ErrorEntity& error) {
         logger::error((*opened ? QStringLiteral("流错误: ") : QStringLiteral("流请求失败: "))
-            + error.message().value_or(error.toString()));
+            + log_mask::text(error.message().value_or(error.toString()).toUtf8()));
         reply->deleteLater();
     });
 }

@@ -11,6 +11,7 @@
 #include "utils/dialogs/file_dialogs.h"
 #include "utils/json_fields.h"
 #include "utils/json_qt.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QFileInfo>
@@ -50,7 +51,7 @@ QCoro::Task<std::optional<Message>> uploadAsFileMessage(QString path)
     try {
         url = uploadedUrl(co_await Velmora::iMManager().uploadFile(name, path, uploadId));
     } catch (const VelmoraError& error) {
-        logger::debug(QStringLiteral("material upload failed: %1").arg(QString::fromUtf8(error.what())));
+        logger::debug(QStringLiteral("material upload failed: %1").arg(log_mask::text(error.what())));
     }
     if (url.isEmpty()) {
         Overlay::instance().showToast(QStringLiteral("上传失败"));

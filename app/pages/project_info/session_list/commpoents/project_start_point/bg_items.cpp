@@ -5,6 +5,7 @@
 #include "services/upload_api.h"
 #include "utils/event_bus.h"
 #include "utils/json_fields.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QCoroTimer>
@@ -245,7 +246,9 @@ QCoro::Task<bool> BgItems::fileToAudioQuery(QString taskId, QString url, quint64
             co_return true;
         }
     }
-    logger::debug(QStringLiteral("transcription %1 gave up after %2 queries").arg(taskId).arg(m_settings.maxPolls));
+    logger::debug(QStringLiteral("transcription %1 gave up after %2 queries")
+                      .arg(log_mask::text(taskId.toUtf8()))
+                      .arg(m_settings.maxPolls));
     co_return false;
 }
 
