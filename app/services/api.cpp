@@ -3,6 +3,7 @@
 #include "framework/overlay.h"
 #include "utils/http/request.h"
 #include "utils/json_qt.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/socket/websocket_client.h"
 
@@ -96,7 +97,7 @@ Call get(const QString& path, Json query)
 
 void throwDecodingError(const std::exception& cause)
 {
-    logger::debug(QStringLiteral("返回数据格式错误: ") + QString::fromUtf8(cause.what()));
+    logger::debug(QStringLiteral("返回数据格式错误: ") + log_mask::text(cause.what()));
     const QString text = QStringLiteral("返回数据格式错误");
     Overlay::instance().showInfo(text);
     throw ErrorEntity(-1, text);

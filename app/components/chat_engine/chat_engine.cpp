@@ -5,6 +5,7 @@
 #include "utils/event_bus.h"
 #include "utils/http/error_entity.h"
 #include "utils/json_fields.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/stream/stream_reply.h"
 
@@ -286,7 +287,7 @@ void ChatEngine::applyResult(chat_stream::ChunkResult result, bool socket)
     if (m_isAnswering)
         m_isWaiting = m_state.waiting;
     for (const std::string& name : result.effects.unknownEvents)
-        logger::debug(QStringLiteral("未知事件: ") + QString::fromStdString(name));
+        logger::debug(QStringLiteral("未知事件: ") + log_mask::text(name));
     QPointer<ChatEngine> self(this);
     for (const chat_stream::Mutation& mutation : result.mutations) {
         if (const auto* piece = std::get_if<chat_stream::SetAnswer>(&mutation))

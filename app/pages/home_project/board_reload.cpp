@@ -4,6 +4,7 @@
 #include "framework/registry.h"
 #include "pages/home_project/home_project_controller.h"
 #include "utils/get_im.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
 #include <QPointer>
@@ -27,7 +28,7 @@ QCoro::Task<void> reloadBoardAndSignInAgain()
     try {
         co_await im->logout();
     } catch (const std::exception& error) {
-        logger::debug(QStringLiteral("logout: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("logout: ") + log_mask::text(error.what()));
     }
     if (im)
         co_await im->checkLogin();

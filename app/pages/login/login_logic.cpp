@@ -95,7 +95,7 @@ QCoro::Task<void> LoginLogic::login(Json form)
         answer = co_await LoginAPI::login(std::move(sent));
     } catch (const std::exception& error) {
         // The client has shown the request's failure.
-        logger::debug(QStringLiteral("login: ") + QString::fromUtf8(error.what()));
+        logger::debug(QStringLiteral("login: ") + log_mask::text(error.what()));
     }
     if (answer && !answer->imToken.isEmpty()) {
         Stored stored;
@@ -104,7 +104,7 @@ QCoro::Task<void> LoginLogic::login(Json form)
             co_await signIn(*answer, account, stored);
             signedIn = true;
         } catch (const std::exception& error) {
-            logger::debug(QStringLiteral("login: ") + QString::fromUtf8(error.what()));
+            logger::debug(QStringLiteral("login: ") + log_mask::text(error.what()));
         }
         if (!signedIn) {
             co_await undoHalfSignIn(stored);
@@ -160,7 +160,7 @@ QCoro::Task<void> LoginLogic::undoHalfSignIn(Stored stored)
         try {
             co_await im->logout();
         } catch (const std::exception& error) {
-            logger::debug(QStringLiteral("IM logout: ") + QString::fromUtf8(error.what()));
+            logger::debug(QStringLiteral("IM logout: ") + log_mask::text(error.what()));
         }
     }
     if (stored.pushAlias) {

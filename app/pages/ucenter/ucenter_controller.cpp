@@ -104,7 +104,7 @@ QCoro::Task<void> UcenterController::logout()
             throw std::runtime_error("推送未注册");
         push->logout();
     } catch (const std::exception& error) {
-        logger::error(QStringLiteral("logout: ") + QString::fromUtf8(error.what()));
+        logger::error(QStringLiteral("logout: ") + log_mask::text(error.what()));
     }
     Overlay::instance().dismiss();
     Global::token.reset();

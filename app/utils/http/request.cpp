@@ -9,6 +9,7 @@
 #include "utils/http/request_log.h"
 #include "utils/json_fields.h"
 #include "utils/json_qt.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/stream/stream_fetch.h"
 #include "utils/stream/stream_reply.h"
@@ -193,7 +194,7 @@ QCoro::Task<Response> Request::send(QByteArray verb, QString path, nlohmann::ord
     try {
         response = decodeAnswer(*reply, options.responseType);
     } catch (const std::exception& e) {
-        logger::debug(QStringLiteral("返回数据格式错误: ") + QString::fromUtf8(e.what()));
+        logger::debug(QStringLiteral("返回数据格式错误: ") + log_mask::text(e.what()));
         throw handleError(
             RequestFailure::badAnswer(QStringLiteral("返回数据格式错误")), prepared.request.rawHeader("Authorization"));
     }
@@ -211,7 +212,7 @@ int Request::requestsRunning() const
 
 ErrorEntity Request::handleError(const RequestFailure& failure, const QByteArray& sentAuthorization)
 {
-    logger::debug(QStringLiteral("onError: ") + failure.toString());
+    logger::debug(QStringLiteral("onError: ") + log_mask::text(failure.toString().toUtf8()));
     ErrorEntity error = createErrorEntity(failure);
     if (error.code() == 401) {
         const QByteArray current = Global::token ? Global::token->token.value_or(QString()).toUtf8() : QByteArray();

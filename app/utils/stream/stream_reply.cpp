@@ -2,6 +2,7 @@
 
 #include "common/config/network_limits.h"
 #include "utils/http/request.h"
+#include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/stream/stream_fetch.h"
 
@@ -127,7 +128,7 @@ void StreamReply::onArrived()
             // by the client, before the holder hears of it.
             if (arrived.ended) {
                 const RequestFailure failure = arrived.failure.value_or(RequestFailure{});
-                logger::debug(QStringLiteral("Stream error: ") + failure.toString());
+                logger::debug(QStringLiteral("Stream error: ") + log_mask::text(failure.toString().toUtf8()));
                 fail(Request::instance().handleError(failure, m_authorization));
             }
             return;
@@ -143,7 +144,7 @@ void StreamReply::onArrived()
 void StreamReply::onEnded(const std::optional<RequestFailure>& failure)
 {
     if (failure) {
-        logger::debug(QStringLiteral("Stream error: ") + failure->toString());
+        logger::debug(QStringLiteral("Stream error: ") + log_mask::text(failure->toString().toUtf8()));
         fail(Request::createErrorEntity(*failure));
         return;
     }
