@@ -59,7 +59,7 @@ std::string describeMutation(const chat_stream::Mutation& mutation)
             else if constexpr (std::is_same_v<Change, chat_stream::SetAnswer>)
                 return "answer " + change.data.dump() + ' ' + change.fields.dump() + ' '
                     + std::to_string(change.clearPlaceholder) + std::to_string(change.join)
-                    + std::to_string(change.restoreThink) + ' ' + change.think;
+                    + std::to_string(change.restoreThink);
             else if constexpr (std::is_same_v<Change, chat_stream::EndAnswer>)
                 return "end " + change.data.dump();
             else if constexpr (std::is_same_v<Change, chat_stream::FailUnanswered>)

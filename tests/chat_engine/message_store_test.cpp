@@ -32,6 +32,27 @@ TEST(MessageStore, ChangesOutsideTheListAreIgnored)
     EXPECT_EQ(store.all(), before);
 }
 
+// A streamed piece costs what it adds: the answer's text and its thinking so far are moved into
+// the piece's content, never copied (a copy per piece froze the window on a long answer).
+TEST(MessageStore, AStreamedPieceKeepsTheTextsSoFarInPlace)
+{
+    MessageStore store;
+    store.append(MessageStore::question(QStringLiteral("问")));
+    store.append(MessageStore::placeholder());
+    store.apply(chat_stream::AppendThink{std::string(1 << 20, 't')}, 1);
+    const auto piece = [](const char* text, bool first) {
+        return chat_stream::SetAnswer{
+            .data = Json{{"content", text}}, .clearPlaceholder = first, .join = true, .restoreThink = true};
+    };
+    store.apply(piece("答", true), 1);
+    const auto thinkBuffer = [&] { return store.at(1)["content"]["think"].get_ref<const std::string&>().data(); };
+    const char* before = thinkBuffer();
+    store.apply(piece("案", false), 1);
+    EXPECT_EQ(thinkBuffer(), before);
+    EXPECT_EQ(store.at(1)["content"]["content"], "答案");
+    EXPECT_EQ(store.at(1)["content"]["think"].get_ref<const std::string&>().size(), 1u << 20);
+}
+
 struct BranchCase {
     const char* name;
     const char* parentLevelIds;

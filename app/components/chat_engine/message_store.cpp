@@ -170,6 +170,10 @@ void MessageStore::apply(const chat_stream::Mutation& mutation, int answerIndex)
                         think = "";
                     think.get_ref<std::string&>() += change.text;
                 } else if constexpr (std::is_same_v<Change, SetAnswer>) {
+                    // Moved, not copied: a piece costs what it adds, however long the thinking.
+                    Json think;
+                    if (const auto kept = content.find("think"); change.restoreThink && kept != content.end())
+                        think = std::move(*kept);
                     if (change.clearPlaceholder)
                         content["content"] = "";
                     Json data = change.data;
@@ -181,7 +185,7 @@ void MessageStore::apply(const chat_stream::Mutation& mutation, int answerIndex)
                         fresh["content"] = "";
                     assignMessageFields(*answer, change.fields);
                     if (change.restoreThink)
-                        fresh["think"] = change.think;
+                        fresh["think"] = std::move(think);
                 } else if constexpr (std::is_same_v<Change, EndAnswer>) {
                     (*answer)["content"] = change.data;
                 } else if constexpr (std::is_same_v<Change, FailUnanswered>) {

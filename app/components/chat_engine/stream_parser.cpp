@@ -101,8 +101,7 @@ void applyAnswerPiece(ChunkResult& out, const Json& event)
         piece.clearPlaceholder = state.waiting;
         state.waiting = false;
         piece.join = true;
-        piece.restoreThink = !state.think.empty();
-        piece.think = state.think;
+        piece.restoreThink = state.thought;
     } else {
         const Json& text = streamMember(data, "content");
         const bool nonEmpty = text.is_string() ? !text.get_ref<const std::string&>().empty() : !text.is_null();
@@ -147,7 +146,7 @@ void applyNamedEvent(ChunkResult& out, const Json& event)
         const std::string text = socket ? streamText(streamMember(data, "think")) : streamText(data);
         out.mutations.emplace_back(AppendThink{text, socket && state.thinkReplaces});
         if (!socket)
-            state.think += text;
+            state.thought = state.thought || !text.empty();
         noteRebuildIndex(out.rebuild, state.answerIndex);
     } else if (name == "message") {
         if (streamMember(event, "role") == "user")

@@ -29,7 +29,7 @@ struct StreamState {
     PieceMode pieceMode = PieceMode::Append;
     int answerIndex = 1; // the answer's place in the list; the question stands before it
     bool waiting = true; // no answer piece has arrived yet
-    std::string think; // the thinking text of "think" events (restored after each streamed piece)
+    bool thought = false; // "think" events brought text (it stays through each streamed piece)
     Utf8StreamDecoder decoder; // bytes of a character cut by the network wait here
     TextSplitter blocks{"\n\n"}; // the unfinished block waits here
     bool broken = false; // the body was not UTF-8: nothing more is read
@@ -59,8 +59,7 @@ struct SetAnswer { // one answer piece
     Json fields; // id (as text), path, level_ids and, on the socket, answer_type
     bool clearPlaceholder = false; // the first piece removes "思考中"
     bool join = false; // append data.content to the text so far (streamed pieces)
-    bool restoreThink = false; // put `think` back into the content (streamed pieces)
-    std::string think;
+    bool restoreThink = false; // the content's thinking text stays (streamed pieces)
 };
 struct EndAnswer { // the answer's content replaced whole (the final answer object)
     Json data;
