@@ -97,6 +97,8 @@ protected:
         ASSERT_TRUE(waitForReplyEnd());
         ASSERT_TRUE(server.listen(port));
         server.clearRequests();
+        // The next streamed answer stays open and silent: the list shows what the client sent.
+        server.answer("POST", kStreamPath, Reply::stream({}).withKeepOpen());
     }
 
     std::unique_ptr<SessionListController> router;
