@@ -216,7 +216,7 @@ TEST_F(NetworkTest, ProjectInfoKeepsOnlyTheDatesOfItsEndTimes)
     }
 }
 
-// Answers of the wrong shape fail the operation with a decoding error nobody has shown.
+// Answers of the wrong shape fail the operation, and the user is told.
 TEST_F(NetworkTest, ProjectAnswersOfTheWrongShapeFailTheOperation)
 {
     const struct {
@@ -244,7 +244,7 @@ TEST_F(NetworkTest, ProjectAnswersOfTheWrongShapeFailTheOperation)
         } catch (const ErrorEntity& error) {
             EXPECT_EQ(error.code(), -1) << c.path;
         }
-        EXPECT_FALSE(Overlay::instance().isShowing()) << c.path;
+        EXPECT_EQ(Overlay::instance().text(), QStringLiteral("返回数据格式错误")) << c.path;
     }
 }
 

@@ -63,12 +63,17 @@ TEST_F(ReportChaptersTest, SavesEachChapterOnceAfterTheLastKeyAlsoAcrossAQuickSw
     afterChanges(600ms);
     ASSERT_TRUE(received(QString::fromLatin1(kTaskPath), 2));
     afterChanges(); // no later save
-    const auto saves = server.requestsTo(QString::fromLatin1(kTaskPath));
+    auto saves = server.requestsTo(QString::fromLatin1(kTaskPath));
     ASSERT_EQ(saves.size(), 2);
+    // The two saves go out together, each on a connection of its own: either may arrive first.
+    const std::string firstId = node(QStringLiteral("1.1 项目背景"))->task.id.toStdString();
+    if (taskEdit(saves[0])["report_task_id"] != firstId)
+        std::swap(saves[0], saves[1]);
     const Json first = taskEdit(saves[0]);
-    EXPECT_EQ(first["report_task_id"], node(QStringLiteral("1.1 项目背景"))->task.id.toStdString());
+    EXPECT_EQ(first["report_task_id"], firstId);
     EXPECT_TRUE(first["answer"].get<QString>().contains(QStringLiteral("完整")));
     EXPECT_TRUE(first.contains("source"));
+    EXPECT_EQ(taskEdit(saves[1])["report_task_id"], node(QStringLiteral("2.2 政策环境"))->task.id.toStdString());
     EXPECT_TRUE(taskEdit(saves[1])["answer"].get<QString>().contains(QStringLiteral("政策要点")));
     EXPECT_EQ(node(QStringLiteral("1.1 项目背景"))->task.answer, first["answer"].get<QString>());
 }

@@ -63,7 +63,8 @@ TEST_F(SheetChatTest, TheFirstSendCreatesAConversationAndStreamsTheAnswerWithIts
             .dump());
     EXPECT_FALSE(sheet->excelId().isEmpty());
     EXPECT_EQ(page->column()->items().size(), 1);
-    EXPECT_EQ(sheet->engine().messages().at(1).at("content").at("content"), "模板分析");
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return sheet->engine().messages().at(1).at("content").at("content") == "模板分析"; }));
     EXPECT_TRUE(page->chat()->input()->toPlainText().isEmpty());
 
     // A second send while the answer streams is refused and keeps its text.
