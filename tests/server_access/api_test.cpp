@@ -64,7 +64,7 @@ TEST_F(NetworkTest, RecordsAndListsAreReadFromDataOrBelowIt)
     EXPECT_EQ(await(api::record<UserTokenModel>(api::get(QStringLiteral("/app/one")))).userId, QStringLiteral("1"));
     EXPECT_EQ(await(api::list<UserTokenModel>(api::get(QStringLiteral("/app/page")), "/data/data")).size(), 2);
     EXPECT_EQ(await(api::value(api::get(QStringLiteral("/app/page")), "/data/total")), Json(2));
-    // A wrong shape fails the operation with a decoding error that nobody has shown.
+    // A wrong shape fails the operation with a decoding error, and the user is told.
     for (const char* path : {"/app/bad", "/app/notalist"}) {
         Overlay::resetInstance();
         try {
@@ -77,7 +77,7 @@ TEST_F(NetworkTest, RecordsAndListsAreReadFromDataOrBelowIt)
             EXPECT_EQ(error.code(), -1);
             EXPECT_TRUE(error.message()->startsWith(QStringLiteral("返回数据格式错误")));
         }
-        EXPECT_FALSE(Overlay::instance().isShowing()) << path;
+        EXPECT_EQ(Overlay::instance().text(), QStringLiteral("返回数据格式错误")) << path;
     }
 }
 
