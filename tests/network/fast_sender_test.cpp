@@ -3,6 +3,7 @@
 // connection at its cap, at most the cap and the kernels' buffers leave the sender, and the
 // client's memory grows by less than 64 MB.
 #include "network_fixture.h"
+#include "resident_memory.h"
 
 #include "common/config/network_limits.h"
 #include "http/http_util.h"
@@ -17,27 +18,9 @@
 namespace {
 
 using testing_support::await;
+using testing_support::peakResident;
+using testing_support::resetPeakResident;
 using testing_support::waitUntil;
-
-qint64 residentField(const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    return 0;
-}
-
-// Starts the peak afresh at the present resident memory, which it returns.
-qint64 resetPeakResident()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-    return residentField("VmRSS");
-}
 
 // tests/network/fast_sender.py in a process of its own.
 class FastSender {
@@ -180,7 +163,7 @@ TEST_P(FastSenderTest, TheReaderClosesAtItsCapWhileTheUiThreadIsBusy)
     EXPECT_TRUE(failure.contains(QString::fromUtf8(reader.failure))) << failure.toStdString();
     // The cap, and what the two kernels' socket buffers and the client's socket hold.
     EXPECT_LT(sentBytes, cap + (16 << 20)) << "sent " << sentBytes;
-    const qint64 growth = residentField("VmHWM") - before;
+    const qint64 growth = peakResident() - before;
     EXPECT_LT(growth, 64 << 20);
     std::cout << "fast sender, " << reader.name << ": " << sentBytes / 1024 << " KiB out before the cut, peak RSS +"
               << growth / 1024 << " KiB\n";

@@ -3,6 +3,7 @@
 #include "endless_stream_server.h"
 #include "network_fixture.h"
 #include "raw_socket_server.h"
+#include "resident_memory.h"
 
 #include "common/config/network_limits.h"
 #include "components/common/elided_label.h"
@@ -30,34 +31,9 @@ namespace {
 
 using devserver::Reply;
 using testing_support::await;
+using testing_support::peakResident;
+using testing_support::resetPeakResident;
 using testing_support::waitUntil;
-
-// The process's resident memory in bytes ("VmRSS") or its peak ("VmHWM"), from /proc.
-qint64 residentField(const QByteArray& field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
-[[maybe_unused]] qint64 peakResident()
-{
-    return residentField("VmHWM");
-}
-
-// Starts the peak afresh at the present resident memory, which it returns.
-qint64 resetPeakResident()
-{
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-    return residentField("VmRSS");
-}
 
 QByteArray nestedArrays(int depth)
 {
