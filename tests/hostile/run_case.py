@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Runs one hostile case against the real client: python3 run_case.py --bin <folder> <case>.
+Prints the case's figures and findings; exits 1 when it found a fault."""
+import argparse
+import os
+import sys
+import traceback
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from case import Run  # noqa: E402
+from cases import CASES  # noqa: E402
+from stage import Stage  # noqa: E402
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--bin", required=True, help="the folder of Tavrix and tavrix-devserver")
+    parser.add_argument("--list", action="store_true", help="print the cases")
+    parser.add_argument("case", nargs="?")
+    args = parser.parse_args()
+    if args.list or args.case not in CASES:
+        print("\n".join(CASES))
+        return 0 if args.list else 2
+    stage = Stage(args.bin)
+    run = None
+    try:
+        stage.start_client()
+        run = Run(stage)
+        CASES[args.case](run)
+    except Exception:
+        (run.fail if run else print)("the case could not go on:\n" + traceback.format_exc())
+        if run:
+            print("hostile: on screen then:", [n for n in stage.screen.nodes() if n.name][:80])
+    finally:
+        if run:
+            run.finish()
+        stage.close()
+    if run is None:
+        return 1
+    for name, value in run.figures.items():
+        print(f"hostile {args.case}: {name}: {value}")
+    print(f"hostile {args.case}: notices seen: {stage.screen.notices}")
+    for text in run.failures:
+        print(f"hostile {args.case}: FAIL: {text}")
+    print(f"hostile {args.case}: {'FAILED' if run.failures else 'passed'}")
+    return 1 if run.failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
