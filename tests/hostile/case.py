@@ -9,7 +9,8 @@ CUT_LIMIT_BYTES = 64 << 20
 
 LOGIN = "/app/sys/user/login"
 PROJECT_LIST = "/im-p/api/v1/project/list"
-WORKSPACE_ANSWER = "/im-p/api/v1/project/p/cel"
+# A question in the workspace goes out here; its answer comes over the WebSocket.
+QUESTION = "/im-p/api/v1/project/p/chat_or_expert"
 SHEET_ANSWER = "/im-p/api/v1/project/excel/chat"
 
 
@@ -62,7 +63,8 @@ class Run:
         return events[-1]["n"] if events else 0
 
     def wait_flood(self, path, timeout=40):
-        event = self.screen.wait(lambda: next(iter(self.hostile.of("flood", path)), None), timeout)
+        # Waits on the server alone: the screen of a frozen client answers nothing.
+        event = self.hostile.wait_event(lambda e: e["event"] == "flood" and e["path"] == path, timeout)
         if not event:
             self.fail(f"{path}: the fast sender never finished")
             return None

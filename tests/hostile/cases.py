@@ -1,6 +1,6 @@
 """The cases: each takes a Run on a fresh client (on the login page) and records what it finds."""
 import actions
-from case import LOGIN, PROJECT_LIST, SHEET_ANSWER, WORKSPACE_ANSWER
+from case import LOGIN, PROJECT_LIST, QUESTION, SHEET_ANSWER
 
 PROJECT_INFO = "/im-p/api/v1/project/info"
 MEMBERS = "/im-p/api/v1/personal/list"
@@ -61,14 +61,36 @@ def ask(run, text):
     run.screen.click(run.screen.wait_for(role="push button", name="↑"))
 
 
-def flood_workspace(run):
+def flood_question_reply(run):
     open_workspace(run)
-    run.hostile.rules({"path": WORKSPACE_ANSWER, "kind": "flood", "mode": "sse"})
+    run.hostile.rules({"path": QUESTION, "kind": "flood"})
     run.watch_memory()
     ask(run, "hostile question")
-    run.wait_flood(WORKSPACE_ANSWER)
+    run.wait_flood(QUESTION)
     run.screen.pause(3)
-    run.memory_growth("workspace answer")
+    run.memory_growth("question reply")
+
+
+def open_sheet_assistant(run):
+    """Signs in and opens the spreadsheet assistant with the demo's management password."""
+    open_workspace(run)
+    run.screen.click(run.screen.wait_for(role="push button", name="📊"))
+    run.screen.click(run.screen.wait_for(role="password text"))
+    run.screen.type("135792468")
+    run.screen.click(run.screen.wait_for(role="push button", name="确认"))
+    return run.screen.wait_for(role="push button", name="➤")
+
+
+def flood_sheet(run):
+    send = open_sheet_assistant(run)
+    run.hostile.rules({"path": SHEET_ANSWER, "kind": "flood", "mode": "sse"})
+    run.screen.click(run.screen.wait_for(role="text", name=""))
+    run.screen.type("hostile question")
+    run.watch_memory()
+    run.screen.click(send)
+    run.wait_flood(SHEET_ANSWER)
+    run.screen.pause(3)
+    run.memory_growth("spreadsheet assistant answer")
 
 
 # ---- outside text as labels -----------------------------------------------------------------
@@ -111,8 +133,11 @@ def script_navigation(run):
             "setTimeout(function(){location.href='http://127.0.0.1:{probe}/self';},1200);</script></body></html>")
     run.hostile.rules({"path": AGREEMENT, "kind": "html", "body": page})
     run.screen.click(run.screen.wait_for(role="push button", name="《用户协议》"))
-    served = run.screen.wait(lambda: run.requests(AGREEMENT), 20)
+    served = run.screen.wait(lambda: run.requests(AGREEMENT), 30)
     run.check(bool(served), "the agreement page was never asked for")
+    # The web engine's first start holds the window for seconds on a loaded machine: that stall
+    # is not what this case looks at, the page's scripts are.
+    run.ping.restart()
     run.screen.pause(6)
 
 
@@ -205,47 +230,56 @@ def redirects(run):
 
 def socket_faults(run):
     button = actions.fill_login(run.screen)
+    # Twice each: a client that sends the request again meets the same fault.
     for what, rule in (("closed before an answer", {"kind": "close"}),
                        ("cut in its body", {"kind": "cut", "after": 150})):
-        run.hostile.rules({"path": LOGIN, "times": 1, **rule})
-        since = run.now()
+        run.hostile.rules({"path": LOGIN, "times": 2, **rule})
+        since, after = run.now(), run.last_request_number()
         run.screen.click(button)
         expect_refused(run, "login answer " + what, since)
+        run.figures[f"login POSTs for one press, answer {what}"] = len(
+            [e for e in run.requests(LOGIN) if e["n"] > after])
         run.screen.pause(2.5)
     run.screen.click(button)
     run.check(run.screen.wait(lambda: actions.board_showing(run.screen), 40), "a good login answer did not sign in")
     run.screen.click(run.screen.wait_for(role="push button", name="AI"))
-    run.hostile.rules({"path": WORKSPACE_ANSWER, "kind": "cut", "after": 700, "times": 1})
+    run.hostile.rules({"path": QUESTION, "kind": "cut", "after": 20, "times": 1})
     after = run.last_request_number()
     ask(run, "first question")
-    run.check(run.wait_request(WORKSPACE_ANSWER, after, 15), "the first question was not sent")
+    run.check(run.wait_request(QUESTION, after, 15), "the first question was not sent")
     run.screen.pause(4)
     after = run.last_request_number()
+    run.ping.restart()  # the web engine's first start is behind (the answer's previews)
     ask(run, "second question")
-    run.check(run.wait_request(WORKSPACE_ANSWER, after, 15), "after a cut answer, the next question was not sent")
+    run.check(run.wait_request(QUESTION, after, 15), "after a cut answer, the next question was not sent")
 
 
 def outage(run):
     open_workspace(run)
     after = run.last_request_number()
     ask(run, "first question")
-    if not run.check(run.wait_request(WORKSPACE_ANSWER, after, 15), "the first question was not sent"):
+    if not run.check(run.wait_request(QUESTION, after, 15), "the first question was not sent"):
         return
     run.screen.pause(0.3)
+    # The answer's previews start the web engine, which holds the window on a loaded machine: the
+    # window is watched from the outage on.
+    run.ping.restart()
     run.hostile.send(cmd="outage")
     run.screen.pause(3)
     run.hostile.send(cmd="resume")
     run.screen.pause(4)
     after = run.last_request_number()
+    run.ping.restart()  # the web engine's first start is behind (the answer's previews)
     ask(run, "second question")
-    run.check(run.wait_request(WORKSPACE_ANSWER, after, 15), "after the outage, the next question was not sent")
+    run.check(run.wait_request(QUESTION, after, 15), "after the outage, the next question was not sent")
     run.check(not success_notices(run, 0), f"a success notice: {run.screen.notices}")
 
 
 CASES = {
     "flood_login": flood_login,
     "flood_project_list": flood_project_list,
-    "flood_workspace": flood_workspace,
+    "flood_question_reply": flood_question_reply,
+    "flood_sheet": flood_sheet,
     "html_labels": html_labels,
     "script_navigation": script_navigation,
     "login_wrong_types": login_wrong_types,

@@ -41,6 +41,9 @@ def main():
     for name, value in run.figures.items():
         print(f"hostile {args.case}: {name}: {value}")
     print(f"hostile {args.case}: notices seen: {stage.screen.notices}")
+    print(f"hostile {args.case}: requests: " + " ".join(
+        f"{e['n']}:{e['method']}:{e['path'].rsplit('/', 2)[-2]}/{e['path'].rsplit('/', 1)[-1]}"
+        for e in stage.hostile.of("request")))
     for text in run.failures:
         print(f"hostile {args.case}: FAIL: {text}")
     print(f"hostile {args.case}: {'FAILED' if run.failures else 'passed'}")

@@ -3,7 +3,6 @@ the real client pointed at the hostile server. Everything is started here and st
 each process by its own id."""
 import json
 import os
-import queue
 import re
 import signal
 import subprocess
@@ -36,8 +35,7 @@ class HostileServer:
         first = json.loads(self.process.stdout.readline())
         self.port, self.probe = first["port"], first["probe"]
         self.events = []
-        self.lock = threading.Lock()
-        self.arrived = queue.Queue()
+        self.lock = threading.Condition()
         threading.Thread(target=self._read, daemon=True).start()
 
     def _read(self):
@@ -45,7 +43,7 @@ class HostileServer:
             event = json.loads(line)
             with self.lock:
                 self.events.append(event)
-            self.arrived.put(event)
+                self.lock.notify_all()
 
     def send(self, **command):
         self.process.stdin.write(json.dumps(command, ensure_ascii=False) + "\n")
@@ -54,23 +52,25 @@ class HostileServer:
     def rules(self, *rules):
         text = json.dumps(list(rules), ensure_ascii=False)
         text = text.replace("{probe}", str(self.probe)).replace("{self}", str(self.port))
+        with self.lock:
+            start = len(self.events)
         self.send(cmd="rules", rules=json.loads(text))
-        self.wait_event(lambda e: e["event"] == "ack", 10)
+        self.wait_event(lambda e: e["event"] == "ack", 10, start)
 
     def of(self, kind, path=None):
         with self.lock:
             return [e for e in self.events if e["event"] == kind and (path is None or e.get("path") == path)]
 
-    def wait_event(self, match, timeout):
+    def wait_event(self, match, timeout, start=0):
+        """The first event from the `start`-th on that matches, waiting for it up to `timeout`."""
         deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            try:
-                event = self.arrived.get(timeout=max(0.01, deadline - time.monotonic()))
-            except queue.Empty:
-                return None
-            if match(event):
-                return event
-        return None
+        with self.lock:
+            while True:
+                found = next((e for e in self.events[start:] if match(e)), None)
+                left = deadline - time.monotonic()
+                if found or left <= 0:
+                    return found
+                self.lock.wait(left)
 
     def close(self):
         if self.process.poll() is None:
@@ -123,7 +123,10 @@ class Stage:
             QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QTWEBENGINE_DISABLE_SANDBOX="1",
             LANG="zh_CN.UTF-8", LC_ALL="",
             VELMORA_CORE_DEMO_SEED=os.path.join(ROOT, "platform", "velmora_core", "demo_seed.json"),
-            VELMORA_CORE_DEMO_SERVER=f"http://127.0.0.1:{self.hostile.port}")
+            VELMORA_CORE_DEMO_SERVER=f"http://127.0.0.1:{self.hostile.port}",
+            # The spreadsheet assistant's management password of the demo, as scripts/demo sets it.
+            TAVRIX_MANAGEMENT_PASSWORD_HASH="pbkdf2-sha256$120000$XxyaPnstTG6KCx0/XnyaKw==$"
+                                            "A6q/yA4EzjARS6SyXZ3flU4DZ4cvFRW9M+bVrQlE4dM=")
         if "ASAN_OPTIONS" in env:
             env["ASAN_OPTIONS"] += ":" + ASAN_EXTRA
         return env

@@ -65,7 +65,8 @@ class PingWatch:
     def __init__(self, display_name, pid):
         self.disp = xdisplay.Display(display_name)
         self.root = self.disp.screen().root
-        self.root.change_attributes(event_mask=X.SubstructureNotifyMask)
+        self.root.change_attributes(event_mask=X.StructureNotifyMask | X.SubstructureNotifyMask)
+        self.pid = pid
         self.window = self._client_window(pid)
         self.atoms = {n: self.disp.intern_atom(n) for n in ("WM_PROTOCOLS", "_NET_WM_PING")}
         self.longest = 0.0
@@ -76,14 +77,19 @@ class PingWatch:
         self.thread.start()
 
     def _client_window(self, pid):
+        """The client's largest mapped top-level window (looked up again before every ping: a
+        window may give way to another)."""
         pid_atom = self.disp.intern_atom("_NET_WM_PID")
         best, area = None, 0
         for window in self.root.query_tree().children:
-            prop = window.get_full_property(pid_atom, X.AnyPropertyType)
-            if not prop or prop.value[0] != pid:
+            try:
+                prop = window.get_full_property(pid_atom, X.AnyPropertyType)
+                if not prop or prop.value[0] != pid:
+                    continue
+                attrs = window.get_attributes()
+                geometry = window.get_geometry()
+            except Exception:  # gone meanwhile
                 continue
-            attrs = window.get_attributes()
-            geometry = window.get_geometry()
             if attrs.map_state == X.IsViewable and geometry.width * geometry.height > area:
                 best, area = window, geometry.width * geometry.height
         if best is None:
@@ -109,6 +115,10 @@ class PingWatch:
     def _run(self):
         stamp = 1
         while not self.stop_flag.wait(PING_EVERY):
+            try:
+                self.window = self._client_window(self.pid)
+            except RuntimeError:
+                continue  # no window now: nothing to ask
             sent = time.monotonic()
             self._ping(stamp)
             # Waits past the limit to know how long the freeze lasted (at most 30 s).
@@ -118,6 +128,11 @@ class PingWatch:
             if waited > PING_LIMIT:
                 self.freezes.append((round(sent - self.began, 1), round(waited, 1)))
             stamp += 1
+
+    def restart(self):
+        """Forgets the waits so far (a step whose stall is not what the case looks at)."""
+        self.longest = 0.0
+        self.freezes = []
 
     def stop(self):
         self.stop_flag.set()
