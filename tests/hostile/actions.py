@@ -7,14 +7,9 @@ PASSWORD = "123456"
 
 def fill_login(screen, account=ACCOUNT, password=PASSWORD):
     """Types the account and password and ticks the agreement; the login button is not pressed."""
-    fields = screen.wait_for(role="text", timeout=60)
-    screen.click(fields)
-    screen.key("ctrl+a", "BackSpace")
-    screen.type(account)
-    secret = screen.wait_for(role="password text")
-    screen.click(secret)
-    screen.key("ctrl+a", "BackSpace")
-    screen.type(password)
+    screen.wait_for(role="text", timeout=60)
+    screen.fill({"role": "text"}, account)
+    screen.fill({"role": "password text"}, password)
     button = screen.wait_for(role="push button", name="登录")
     if not _enabled(button):
         # The tick box stands left of "我已阅读并同意".

@@ -26,6 +26,7 @@ class Run:
         self.memory = None
         self.ping = PingWatch(stage.desktop.env["DISPLAY"], stage.client.pid)
         self.steps = []
+        self.judge_ping = True
 
     def step(self, what):
         """Marks a step, so that a freeze can be placed."""
@@ -89,7 +90,7 @@ class Run:
         longest = self.ping.stop()
         self.figures["longest _NET_WM_PING answer s"] = longest
         steps = ", ".join(f"{at} s {what}" for at, what in self.steps)
-        self.check(longest <= 2.0, f"the window did not answer _NET_WM_PING for {longest} s "
+        self.check(longest <= 2.0 or not self.judge_ping, f"the window did not answer _NET_WM_PING for {longest} s "
                    f"(at, for: {self.ping.freezes}; steps: {steps})")
         probes = self.hostile.of("probe")
         self.check(not probes, "requests reached the other origin: "

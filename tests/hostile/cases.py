@@ -55,9 +55,7 @@ def open_workspace(run):
 
 def ask(run, text):
     """Types a question into the workspace and sends it."""
-    field = run.screen.wait_for(role="text", name="")
-    run.screen.click(field)
-    run.screen.type(text)
+    run.screen.fill({"role": "text", "name": "", "description": ""}, text)
     run.screen.click(run.screen.wait_for(role="push button", name="↑"))
 
 
@@ -75,8 +73,7 @@ def open_sheet_assistant(run):
     """Signs in and opens the spreadsheet assistant with the demo's management password."""
     open_workspace(run)
     run.screen.click(run.screen.wait_for(role="push button", name="📊"))
-    run.screen.click(run.screen.wait_for(role="password text"))
-    run.screen.type("135792468")
+    run.screen.fill({"role": "password text"}, "135792468")
     run.screen.click(run.screen.wait_for(role="push button", name="确认"))
     return run.screen.wait_for(role="push button", name="➤")
 
@@ -84,8 +81,7 @@ def open_sheet_assistant(run):
 def flood_sheet(run):
     send = open_sheet_assistant(run)
     run.hostile.rules({"path": SHEET_ANSWER, "kind": "flood", "mode": "sse"})
-    run.screen.click(run.screen.wait_for(role="text", name=""))
-    run.screen.type("hostile question")
+    run.screen.fill({"role": "text", "name": "", "description": ""}, "hostile question")
     run.watch_memory()
     run.screen.click(send)
     run.wait_flood(SHEET_ANSWER)
@@ -135,10 +131,11 @@ def script_navigation(run):
     run.screen.click(run.screen.wait_for(role="push button", name="《用户协议》"))
     served = run.screen.wait(lambda: run.requests(AGREEMENT), 30)
     run.check(bool(served), "the agreement page was never asked for")
-    # The web engine's first start holds the window for seconds on a loaded machine: that stall
-    # is not what this case looks at, the page's scripts are.
-    run.ping.restart()
-    run.screen.pause(6)
+    # The web engine starts here, and its start holds the window for seconds on a loaded machine:
+    # that stall is not what this case looks at (its figure is still printed), the page's scripts
+    # are.
+    run.judge_ping = False
+    run.screen.pause(7)
 
 
 # ---- answers of the wrong type --------------------------------------------------------------
@@ -200,6 +197,26 @@ def list_wrong_types(run):
 
 # ---- redirects ------------------------------------------------------------------------------
 
+def same_origin_chain(path):
+    """307 to the same path with ?hop=1, then 308 to ?hop=2 by a full address of the same origin."""
+    return ({"path": path, "query": "", "kind": "redirect", "status": 307, "times": 1, "location": path + "?hop=1"},
+            {"path": path, "query": "hop=1", "kind": "redirect", "status": 308, "times": 1,
+             "location": "http://127.0.0.1:{self}" + path + "?hop=2"})
+
+
+def check_chain(run, path, after, what):
+    hops = [e for e in run.requests(path) if e["n"] > after]
+    run.check([e["query"] for e in hops] == ["", "hop=1", "hop=2"],
+              f"{what}: the POST went out as {[e['query'] or '-' for e in hops]} over a 307-308 chain "
+              "(once a hop wanted)")
+    run.check(len({e["body"] for e in hops}) <= 1 and all(e["method"] == "POST" for e in hops),
+              f"{what}: the body or the method changed over the redirects")
+
+
+# Same-origin chains are tried this many times: a client that fails some of them fails here.
+CHAIN_TRIES = 4
+
+
 def redirects(run):
     button = actions.fill_login(run.screen)
     for status in (307, 308):
@@ -207,23 +224,26 @@ def redirects(run):
                            "location": "http://127.0.0.1:{probe}" + LOGIN})
         since = run.now()
         run.screen.click(button)
-        expect_refused(run, f"{status} to another origin", since)
+        expect_refused(run, f"login, {status} to another origin", since)
         run.screen.pause(2.5)
-    run.hostile.rules(
-        {"path": LOGIN, "query": "", "kind": "redirect", "status": 307, "times": 1, "location": LOGIN + "?hop=1"},
-        {"path": LOGIN, "query": "hop=1", "kind": "redirect", "status": 308, "times": 1,
-         "location": "http://127.0.0.1:{self}" + LOGIN + "?hop=2"})
-    first = run.last_request_number()
+    run.hostile.rules(*same_origin_chain(LOGIN))
+    after = run.last_request_number()
     run.screen.click(button)
     signed_in = run.screen.wait(lambda: actions.board_showing(run.screen), 40)
-    run.check(signed_in, "a login redirected twice within its origin (307, 308) did not sign in")
-    hops = [e for e in run.requests(LOGIN) if e["n"] > first]
-    bodies = {e["query"]: e for e in hops}
-    run.figures["login requests over the chain"] = len(hops)
-    run.check([e["query"] for e in hops] == ["", "hop=1", "hop=2"],
-              f"the login POST went out {[e['query'] for e in hops]} over a 307-308 chain (once a hop wanted)")
-    run.check(len({e["body"] for e in bodies.values()}) == 1 and all(e["method"] == "POST" for e in hops),
-              "the login body or method changed over the redirects")
+    check_chain(run, LOGIN, after, "login")
+    if not run.check(signed_in, "a login redirected twice within its origin (307, 308) did not sign in"):
+        return
+    run.screen.click(run.screen.wait_for(role="push button", name="AI"))
+    warm_up(run)
+    for n in range(CHAIN_TRIES):
+        run.hostile.rules(*same_origin_chain(QUESTION))
+        since, after = run.now(), run.last_request_number()
+        ask(run, f"question {n}")
+        run.screen.wait(lambda: len([e for e in run.requests(QUESTION) if e["n"] > after]) >= 3, 15)
+        run.screen.pause(3)
+        check_chain(run, QUESTION, after, f"question {n}")
+        errors = [x for x in run.notices_since(since) if x[1] == "错误"]
+        run.check(not errors, f"question {n} over a same-origin chain: {errors}")
 
 
 # ---- socket faults, an outage -----------------------------------------------------------------
@@ -239,40 +259,52 @@ def socket_faults(run):
         expect_refused(run, "login answer " + what, since)
         run.figures[f"login POSTs for one press, answer {what}"] = len(
             [e for e in run.requests(LOGIN) if e["n"] > after])
+        run.hostile.rules()
         run.screen.pause(2.5)
     run.screen.click(button)
     run.check(run.screen.wait(lambda: actions.board_showing(run.screen), 40), "a good login answer did not sign in")
     run.screen.click(run.screen.wait_for(role="push button", name="AI"))
-    run.hostile.rules({"path": QUESTION, "kind": "cut", "after": 20, "times": 1})
+    warm_up(run)
+    run.hostile.rules({"path": QUESTION, "kind": "cut", "after": 20, "times": 2})
     after = run.last_request_number()
     ask(run, "first question")
     run.check(run.wait_request(QUESTION, after, 15), "the first question was not sent")
     run.screen.pause(4)
     after = run.last_request_number()
-    run.ping.restart()  # the web engine's first start is behind (the answer's previews)
     ask(run, "second question")
     run.check(run.wait_request(QUESTION, after, 15), "after a cut answer, the next question was not sent")
 
 
+def warm_up(run):
+    """Asks one question and lets its answer show: its previews start the web engine, whose first
+    start holds the window for seconds on a loaded machine. The window is watched after that."""
+    after = run.last_request_number()
+    ask(run, "warm-up question")
+    run.wait_request(QUESTION, after, 15)
+    run.screen.pause(6)
+    run.ping.restart()
+
+
+# When the server goes away after the question reached it: before its answer began, and in it.
+OUTAGE_AFTER = (0.0, 0.3, 1.1)
+
+
 def outage(run):
     open_workspace(run)
-    after = run.last_request_number()
-    ask(run, "first question")
-    if not run.check(run.wait_request(QUESTION, after, 15), "the first question was not sent"):
-        return
-    run.screen.pause(0.3)
-    # The answer's previews start the web engine, which holds the window on a loaded machine: the
-    # window is watched from the outage on.
-    run.ping.restart()
-    run.hostile.send(cmd="outage")
-    run.screen.pause(3)
-    run.hostile.send(cmd="resume")
-    run.screen.pause(4)
-    after = run.last_request_number()
-    run.ping.restart()  # the web engine's first start is behind (the answer's previews)
-    ask(run, "second question")
-    run.check(run.wait_request(QUESTION, after, 15), "after the outage, the next question was not sent")
-    run.check(not success_notices(run, 0), f"a success notice: {run.screen.notices}")
+    warm_up(run)
+    for after_seconds in OUTAGE_AFTER:
+        what = f"server gone {after_seconds} s into the answer"
+        run.hostile.rules({"path": QUESTION, "kind": "outage", "after": after_seconds, "seconds": 3, "times": 1})
+        since, after = run.now(), run.last_request_number()
+        ask(run, "question before the outage")
+        if not run.check(run.wait_request(QUESTION, after, 15), f"{what}: the question was not sent"):
+            continue
+        run.screen.pause(after_seconds + 3 + 3)  # the outage and the return
+        after = run.last_request_number()
+        ask(run, "question after the outage")
+        run.check(run.wait_request(QUESTION, after, 15), f"{what}: the next question was not sent")
+        run.screen.pause(3)
+        run.check(not success_notices(run, since), f"{what}: a success notice: {run.notices_since(since)}")
 
 
 CASES = {

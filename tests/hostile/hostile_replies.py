@@ -5,6 +5,7 @@ import json
 import socket
 import struct
 import termios
+import threading
 import time
 
 from hostile_http import answer_bytes, chunk
@@ -106,6 +107,19 @@ def reply_cut(rule, server, conn, head, body, emit):
         conn.shutdown(socket.SHUT_RDWR)
     finally:
         up.sock.close()
+
+
+def reply_outage(rule, server, conn, head, body, emit):
+    """The request goes upstream as usual; `after` seconds later the server goes away (it stops
+    listening and cuts every connection, this one and the WebSocket included) for `seconds`."""
+    def go_away():
+        time.sleep(rule.get("after", 0))
+        server.command('{"cmd": "outage"}')
+        time.sleep(rule.get("seconds", 3))
+        server.command('{"cmd": "resume"}')
+
+    threading.Thread(target=go_away, daemon=True).start()
+    server.forward(conn, head, body)
 
 
 def unsent(conn):
@@ -215,5 +229,6 @@ KINDS = {
     "mutate": reply_mutate,
     "mark_texts": reply_mark_texts,
     "cut": reply_cut,
+    "outage": reply_outage,
     "flood": reply_flood,
 }

@@ -32,6 +32,13 @@ def read(acc):
     return Node(acc, acc.getRoleName(), acc.name or "", acc.description or "", box)
 
 
+def _text_of(node):
+    try:
+        return node.acc.queryText().getText(0, -1)
+    except Exception:
+        return ""
+
+
 def showing(acc):
     try:
         return acc.getState().contains(pyatspi.STATE_SHOWING)
@@ -125,6 +132,23 @@ class Screen:
         x, y = node_or_point.centre if isinstance(node_or_point, Node) else node_or_point
         self.xdotool("mousemove", "--sync", x, y, "click", "1")
         time.sleep(0.15)
+
+    def fill(self, query, text, tries=3):
+        """Clicks the field, waits for its focus, replaces its text by typing, and checks what it
+        holds (a loaded machine may drop the first keys before the focus comes)."""
+        for _ in range(tries):
+            field = self.wait_for(**query)
+            self.click(field)
+            self.wait(lambda: field.acc.getState().contains(pyatspi.STATE_FOCUSED), 5, every=0.1)
+            self.key("ctrl+a", "BackSpace")
+            self.type(text)
+            if query.get("role") == "password text":
+                time.sleep(0.3)  # its text is not told to assistive tools: nothing to check
+                return field
+            held = self.wait(lambda: _text_of(field) == text, 5, every=0.1)
+            if held:
+                return field
+        raise RuntimeError(f"could not type {text!r} into {query}")
 
     def type(self, text):
         self.xdotool("type", "--delay", "20", text)

@@ -72,6 +72,7 @@ class PingWatch:
         self.longest = 0.0
         self.freezes = []  # (seconds since the watch began, seconds without an answer)
         self.began = time.monotonic()
+        self.counted_from = self.began
         self.stop_flag = threading.Event()
         self.thread = threading.Thread(target=self._run, daemon=True)
         self.thread.start()
@@ -123,6 +124,9 @@ class PingWatch:
             self._ping(stamp)
             # Waits past the limit to know how long the freeze lasted (at most 30 s).
             answered = self._answered(stamp, sent + 30)
+            if sent < self.counted_from:
+                # Sent before a restart: only the part after it counts.
+                sent = self.counted_from
             waited = time.monotonic() - sent
             self.longest = max(self.longest, waited)
             if waited > PING_LIMIT:
@@ -133,6 +137,7 @@ class PingWatch:
         """Forgets the waits so far (a step whose stall is not what the case looks at)."""
         self.longest = 0.0
         self.freezes = []
+        self.counted_from = time.monotonic()
 
     def stop(self):
         self.stop_flag.set()
