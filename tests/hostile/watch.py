@@ -67,8 +67,9 @@ class PingWatch:
         self.root = self.disp.screen().root
         self.root.change_attributes(event_mask=X.StructureNotifyMask | X.SubstructureNotifyMask)
         self.pid = pid
-        self.window = self._client_window(pid)
         self.atoms = {n: self.disp.intern_atom(n) for n in ("WM_PROTOCOLS", "_NET_WM_PING")}
+        self.ping_atom = self.atoms["_NET_WM_PING"]
+        self.window = self._client_window(pid)
         self.longest = 0.0
         self.freezes = []  # (seconds since the watch began, seconds without an answer)
         self.began = time.monotonic()
@@ -87,10 +88,13 @@ class PingWatch:
                 prop = window.get_full_property(pid_atom, X.AnyPropertyType)
                 if not prop or prop.value[0] != pid:
                     continue
+                protocols = window.get_wm_protocols() or []
                 attrs = window.get_attributes()
                 geometry = window.get_geometry()
             except Exception:  # gone meanwhile
                 continue
+            if self.ping_atom not in protocols:
+                continue  # a window that no window manager would ping
             if attrs.map_state == X.IsViewable and geometry.width * geometry.height > area:
                 best, area = window, geometry.width * geometry.height
         if best is None:
@@ -130,7 +134,7 @@ class PingWatch:
             waited = time.monotonic() - sent
             self.longest = max(self.longest, waited)
             if waited > PING_LIMIT:
-                self.freezes.append((round(sent - self.began, 1), round(waited, 1)))
+                self.freezes.append((round(sent - self.began, 1), round(waited, 1), hex(self.window.id)))
             stamp += 1
 
     def restart(self):
