@@ -89,6 +89,8 @@ class Run:
             self.memory.stop()
         longest = self.ping.stop()
         self.figures["longest _NET_WM_PING answer s"] = longest
+        if self.ping.idle_misses:
+            self.figures["pings unanswered while the UI thread was idle (at s, for s)"] = self.ping.idle_misses
         steps = ", ".join(f"{at} s {what}" for at, what in self.steps)
         self.check(longest <= 2.0 or not self.judge_ping, f"the window did not answer _NET_WM_PING for {longest} s "
                    f"(at, for: {self.ping.freezes}; steps: {steps})")

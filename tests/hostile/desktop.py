@@ -74,10 +74,16 @@ class Desktop:
         if not address:
             raise RuntimeError("dbus-daemon did not start")
         self.env["DBUS_SESSION_BUS_ADDRESS"] = address
-        # Started before the client: Qt connects to the accessibility bus only when it is there.
-        subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply", "/org/a11y/bus",
-                        "org.a11y.Bus.GetAddress"], env={**os.environ, **self.env}, check=True,
-                       stdout=subprocess.DEVNULL, timeout=10)
+        # Started before the client: Qt connects to the accessibility bus only when it is there;
+        # the registry on it is asked once, so that it runs before the client and the harness ask.
+        env = {**os.environ, **self.env}
+        reply = subprocess.run(["dbus-send", "--session", "--dest=org.a11y.Bus", "--print-reply=literal",
+                                "/org/a11y/bus", "org.a11y.Bus.GetAddress"], env=env, check=True,
+                               capture_output=True, text=True, timeout=20)
+        subprocess.run(["dbus-send", "--bus=" + reply.stdout.strip(), "--dest=org.a11y.atspi.Registry",
+                        "--print-reply", "/org/a11y/atspi/accessible/root",
+                        "org.a11y.atspi.Accessible.GetChildren"], env=env, check=True,
+                       stdout=subprocess.DEVNULL, timeout=20)
 
     def _make_home(self):
         home = self.path("home")

@@ -13,6 +13,21 @@ from cases import CASES  # noqa: E402
 from stage import Stage  # noqa: E402
 
 
+def start(bin_dir, tries=2):
+    """A stage with the client on its login page. The accessibility bus of a fresh session has
+    been seen to lose the client's registration on a loaded machine: a new stage is tried then."""
+    for attempt in range(tries):
+        stage = Stage(bin_dir)
+        try:
+            stage.start_client()
+            return stage
+        except TimeoutError:
+            stage.close()
+            if attempt + 1 == tries:
+                raise
+            print("hostile: the client did not show on the accessibility bus; a new desktop is tried")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--bin", required=True, help="the folder of Tavrix and tavrix-devserver")
@@ -22,10 +37,9 @@ def main():
     if args.list or args.case not in CASES:
         print("\n".join(CASES))
         return 0 if args.list else 2
-    stage = Stage(args.bin)
+    stage = start(args.bin)
     run = None
     try:
-        stage.start_client()
         run = Run(stage)
         CASES[args.case](run)
     except Exception:

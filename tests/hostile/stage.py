@@ -122,6 +122,9 @@ class Stage:
             PATH=tools + ":" + env.get("PATH", "/usr/bin:/bin"), BROWSER=os.path.join(tools, "xdg-open"),
             QT_QPA_PLATFORM="xcb", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QTWEBENGINE_DISABLE_SANDBOX="1",
             LANG="zh_CN.UTF-8", LC_ALL="",
+            # The web pages' own accessibility tree is not read here; built for every preview, it
+            # holds the window for seconds.
+            QTWEBENGINE_CHROMIUM_FLAGS="--disable-renderer-accessibility",
             VELMORA_CORE_DEMO_SEED=os.path.join(ROOT, "platform", "velmora_core", "demo_seed.json"),
             VELMORA_CORE_DEMO_SERVER=f"http://127.0.0.1:{self.hostile.port}",
             # The spreadsheet assistant's management password of the demo, as scripts/demo sets it.

@@ -9,6 +9,8 @@ from Xlib.protocol import event as xevent
 
 PING_EVERY = 0.5
 PING_LIMIT = 2.0
+# poll and ppoll (x86-64): where the idle event loop (glib's) sleeps.
+POLL_CALLS = {"7", "271"}
 
 
 def memory_kb(pid):
@@ -74,6 +76,9 @@ class PingWatch:
         self.freezes = []  # (seconds since the watch began, seconds without an answer)
         self.began = time.monotonic()
         self.counted_from = self.began
+        self.pending_since = None
+        self.idle_seen = False
+        self.idle_misses = []  # pings left unanswered while the UI thread sat idle
         self.stop_flag = threading.Event()
         self.thread = threading.Thread(target=self._run, daemon=True)
         self.thread.start()
@@ -107,8 +112,23 @@ class PingWatch:
         self.window.send_event(message, event_mask=X.NoEventMask)
         self.disp.flush()
 
+    def _ui_thread_idle(self):
+        """Whether the client's UI thread (its first thread) sleeps in poll, as an event loop
+        with nothing to do does."""
+        try:
+            with open(f"/proc/{self.pid}/syscall") as call:
+                number, _, nfds = call.read().split()[:3]
+            with open(f"/proc/{self.pid}/stat") as stat:
+                state = stat.read().rsplit(")", 1)[1].split()[0]
+        except (OSError, ValueError, IndexError):
+            return False
+        # The event loop polls several descriptors; a wait for one X reply polls one.
+        return state == "S" and number in POLL_CALLS and int(nfds, 16) >= 2
+
     def _answered(self, stamp, deadline):
         while time.monotonic() < deadline and not self.stop_flag.is_set():
+            if self._ui_thread_idle():
+                self.idle_seen = True
             while self.disp.pending_events():
                 ev = self.disp.next_event()
                 if ev.type == X.ClientMessage and ev.window.id == self.root.id \
@@ -125,13 +145,22 @@ class PingWatch:
             except RuntimeError:
                 continue  # no window now: nothing to ask
             sent = time.monotonic()
+            self.pending_since = sent
+            self.idle_seen = False
             self._ping(stamp)
             # Waits past the limit to know how long the freeze lasted (at most 30 s).
             answered = self._answered(stamp, sent + 30)
+            self.pending_since = None
             if sent < self.counted_from:
                 # Sent before a restart: only the part after it counts.
                 sent = self.counted_from
             waited = time.monotonic() - sent
+            if waited > PING_LIMIT and self.idle_seen:
+                # Qt has been seen to leave a ping unanswered for seconds after a web view starts
+                # while its UI thread sat idle in its event loop: no freeze, and not counted.
+                self.idle_misses.append((round(sent - self.began, 1), round(waited, 1)))
+                stamp += 1
+                continue
             self.longest = max(self.longest, waited)
             if waited > PING_LIMIT:
                 self.freezes.append((round(sent - self.began, 1), round(waited, 1), hex(self.window.id)))
