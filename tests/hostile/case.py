@@ -26,7 +26,6 @@ class Run:
         self.memory = None
         self.ping = PingWatch(stage.desktop.env["DISPLAY"], stage.client.pid)
         self.steps = []
-        self.judge_ping = True
 
     def step(self, what):
         """Marks a step, so that a freeze can be placed."""
@@ -92,7 +91,7 @@ class Run:
         if self.ping.idle_misses:
             self.figures["pings unanswered while the UI thread was idle (at s, for s)"] = self.ping.idle_misses
         steps = ", ".join(f"{at} s {what}" for at, what in self.steps)
-        self.check(longest <= 2.0 or not self.judge_ping, f"the window did not answer _NET_WM_PING for {longest} s "
+        self.check(longest <= 2.0, f"the window did not answer _NET_WM_PING for {longest} s "
                    f"(at, for: {self.ping.freezes}; steps: {steps})")
         probes = self.hostile.of("probe")
         self.check(not probes, "requests reached the other origin: "

@@ -131,10 +131,6 @@ def script_navigation(run):
     run.screen.click(run.screen.wait_for(role="push button", name="《用户协议》"))
     served = run.screen.wait(lambda: run.requests(AGREEMENT), 30)
     run.check(bool(served), "the agreement page was never asked for")
-    # The web engine starts here, and its start holds the window for seconds on a loaded machine:
-    # that stall is not what this case looks at (its figure is still printed), the page's scripts
-    # are.
-    run.judge_ping = False
     run.screen.pause(7)
 
 
@@ -276,13 +272,12 @@ def socket_faults(run):
 
 
 def warm_up(run):
-    """Asks one question and lets its answer show: its previews start the web engine, whose first
-    start holds the window for seconds on a loaded machine. The window is watched after that."""
+    """Asks one question and lets its answer show, so that the faults meet a chat that has
+    answered once (its previews have started the web engine)."""
     after = run.last_request_number()
     ask(run, "warm-up question")
-    run.wait_request(QUESTION, after, 15)
+    run.check(run.wait_request(QUESTION, after, 15), "the first question was not sent")
     run.screen.pause(6)
-    run.ping.restart()
 
 
 # When the server goes away after the question reached it: before its answer began, and in it.

@@ -33,9 +33,9 @@ class Desktop:
         self.children = []
         self.env = {}
         try:
+            self._make_home()
             self._start_x()
             self._start_bus()
-            self._make_home()
         except Exception:
             self.close()
             raise
@@ -95,6 +95,7 @@ class Desktop:
     def activate(self):
         """Makes this desktop the harness's own (AT-SPI and Xlib read these at their start)."""
         os.environ.update(self.env)
+        os.environ.pop("AT_SPI_BUS_ADDRESS", None)
 
     def close(self):
         for child in reversed(self.children):

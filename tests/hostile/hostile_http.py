@@ -134,12 +134,13 @@ def request_bytes(head, body, keep_alive):
     return out.raw()
 
 
-def answer_bytes(status, headers, body=None, reason="OK"):
-    """A whole answer: with a length when there is a body, closed after it."""
+def answer_bytes(status, headers, body=None, reason="OK", keep_alive=False):
+    """A whole answer: with a length when there is a body, closed after it unless kept."""
     lines = [f"HTTP/1.1 {status} {reason}"] + [f"{k}: {v}" for k, v in headers]
     if body is not None:
         lines.append(f"Content-Length: {len(body)}")
-    lines.append("Connection: close")
+    if not keep_alive:
+        lines.append("Connection: close")
     return ("\r\n".join(lines) + "\r\n\r\n").encode("utf-8") + (body or b"")
 
 

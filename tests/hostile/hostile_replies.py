@@ -14,7 +14,8 @@ FLOOD_WRITE = 1 << 20
 
 
 def reply_for(rule, server, conn, head, body, emit):
-    KINDS[rule["kind"]](rule, server, conn, head, body, emit)
+    """Answers the request; true when the connection stays open for the next one."""
+    return bool(KINDS[rule["kind"]](rule, server, conn, head, body, emit))
 
 
 def reply_json(rule, server, conn, head, body, emit):
@@ -29,9 +30,13 @@ def reply_html(rule, server, conn, head, body, emit):
 
 
 def reply_redirect(rule, server, conn, head, body, emit):
-    """A redirect to `location` (same origin or another)."""
+    """A redirect to `location` (same origin or another), the connection kept open."""
     status = rule.get("status", 307)
-    conn.sendall(answer_bytes(status, [("Location", rule["location"])], b"", reason="Redirect"))
+    # The connection stays open, so that a client may send the next hop on it.
+    page = f'<a href="{rule["location"]}">moved</a>'.encode("utf-8")
+    conn.sendall(answer_bytes(status, [("Location", rule["location"]), ("Content-Type", "text/html")], page,
+                              reason="Redirect", keep_alive=True))
+    return True
 
 
 def reply_close(rule, server, conn, head, body, emit):

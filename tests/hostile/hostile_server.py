@@ -152,22 +152,10 @@ class Hostile:
         try:
             conn.settimeout(30)
             stream = Stream(conn)
-            head = read_head(stream)
-            if head is None:
-                return
-            body = read_body(stream, head)
-            with self.lock:
-                self.count += 1
-                number = self.count
-            emit(event="request", n=number, method=head.method, path=head.path, query=head.query,
-                 body_length=len(body), body=body[:2000].decode("utf-8", "replace"))
-            rule = self.take_rule(head.method, head.path, head.query)
-            if rule:
-                reply_for(rule, self, conn, head, body, emit)
-            elif head.header("upgrade").lower() == "websocket":
-                self.tunnel(conn, head, body)
-            else:
-                self.forward(conn, head, body)
+            # Requests on one connection: a kept answer (a redirect) lets the next one come.
+            for _ in range(100):
+                if not self.one_request(conn, stream):
+                    break
         except OSError:
             pass
         except Exception as error:  # a fault of this server: said, not hidden
@@ -176,6 +164,26 @@ class Hostile:
             with self.lock:
                 self.open.discard(conn)
             conn.close()
+
+    def one_request(self, conn, stream):
+        """Reads and answers one request; true when the connection stays open for another."""
+        head = read_head(stream)
+        if head is None:
+            return False
+        body = read_body(stream, head)
+        with self.lock:
+            self.count += 1
+            number = self.count
+        emit(event="request", n=number, method=head.method, path=head.path, query=head.query,
+             body_length=len(body), body=body[:2000].decode("utf-8", "replace"))
+        rule = self.take_rule(head.method, head.path, head.query)
+        if rule:
+            return reply_for(rule, self, conn, head, body, emit)
+        if head.header("upgrade").lower() == "websocket":
+            self.tunnel(conn, head, body)
+        else:
+            self.forward(conn, head, body)
+        return False
 
     def upstream_request(self, head, body, keep_alive=False):
         """Sends the request upstream; returns the upstream socket, its answer's head unread."""

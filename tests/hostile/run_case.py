@@ -17,15 +17,17 @@ def start(bin_dir, tries=2):
     """A stage with the client on its login page. The accessibility bus of a fresh session has
     been seen to lose the client's registration on a loaded machine: a new stage is tried then."""
     for attempt in range(tries):
-        stage = Stage(bin_dir)
+        stage = None
         try:
+            stage = Stage(bin_dir)
             stage.start_client()
             return stage
-        except TimeoutError:
-            stage.close()
+        except Exception as error:
+            if stage:
+                stage.close()
             if attempt + 1 == tries:
                 raise
-            print("hostile: the client did not show on the accessibility bus; a new desktop is tried")
+            print(f"hostile: the desktop did not come up ({error!r}); a new one is tried")
 
 
 def main():
