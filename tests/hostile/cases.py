@@ -238,8 +238,8 @@ def redirects(run):
         run.screen.wait(lambda: len([e for e in run.requests(QUESTION) if e["n"] > after]) >= 3, 15)
         run.screen.pause(3)
         check_chain(run, QUESTION, after, f"question {n}")
-        errors = [x for x in run.notices_since(since) if x[1] == "错误"]
-        run.check(not errors, f"question {n} over a same-origin chain: {errors}")
+        errors = [x for x in run.notices_since(since) if x[1] in ("错误", "提示")]
+        run.check(not errors, f"question {n} over a same-origin chain: a failure notice {errors}")
 
 
 # ---- socket faults, an outage -----------------------------------------------------------------
