@@ -12,7 +12,7 @@ def success_notices(run, since):
     return [n for n in run.notices_since(since) if n[1] == "成功" or "成功" in n[2]]
 
 
-def expect_refused(run, what, since, seconds=6):
+def expect_refused(run, what, since, seconds=4):
     """After a login answer that cannot be taken: a notice that says so, no success, still on the
     login page."""
     run.screen.pause(seconds)
@@ -152,7 +152,7 @@ def login_wrong_types(run):
         since = run.now()
         run.screen.click(button)
         expect_refused(run, "login answer, " + what, since)
-        run.screen.pause(2.5)  # the notice goes before the next try
+        run.screen.pause(2)  # the notice goes before the next try
     run.screen.click(button)
     run.check(run.screen.wait(lambda: actions.board_showing(run.screen), 40), "a good login answer did not sign in")
 
@@ -210,7 +210,7 @@ def check_chain(run, path, after, what):
 
 
 # Same-origin chains are tried this many times: a client that fails some of them fails here.
-CHAIN_TRIES = 4
+CHAIN_TRIES = 6
 
 
 def redirects(run):

@@ -9,10 +9,18 @@ NOTICE_KINDS = {"加载中", "进度", "消息", "成功", "错误", "提示"}
 
 
 class Node:
-    """One accessible widget as read at one moment."""
+    """One accessible widget as read at one moment (its place is read when asked for)."""
 
-    def __init__(self, acc, role, name, description, box):
-        self.acc, self.role, self.name, self.description, self.box = acc, role, name, description, box
+    def __init__(self, acc, role, name, description):
+        self.acc, self.role, self.name, self.description = acc, role, name, description
+
+    @property
+    def box(self):
+        try:
+            ext = self.acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return ext.x, ext.y, ext.width, ext.height
+        except Exception:
+            return 0, 0, 0, 0
 
     @property
     def centre(self):
@@ -24,12 +32,7 @@ class Node:
 
 
 def read(acc):
-    try:
-        ext = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        box = (ext.x, ext.y, ext.width, ext.height)
-    except Exception:
-        box = (0, 0, 0, 0)
-    return Node(acc, acc.getRoleName(), acc.name or "", acc.description or "", box)
+    return Node(acc, acc.getRoleName(), acc.name or "", acc.description or "")
 
 
 def _text_of(node):
