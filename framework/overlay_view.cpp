@@ -31,6 +31,28 @@ bool hasIcon(Overlay::Kind kind)
     return kind != Overlay::Kind::Toast && kind != Overlay::Kind::None;
 }
 
+// What a screen reader says the notice is; the icon says it on screen.
+QString kindName(Overlay::Kind kind)
+{
+    switch (kind) {
+    case Overlay::Kind::Loading:
+        return QStringLiteral("加载中");
+    case Overlay::Kind::Progress:
+        return QStringLiteral("进度");
+    case Overlay::Kind::Toast:
+        return QStringLiteral("消息");
+    case Overlay::Kind::Success:
+        return QStringLiteral("成功");
+    case Overlay::Kind::Error:
+        return QStringLiteral("错误");
+    case Overlay::Kind::Info:
+        return QStringLiteral("提示");
+    case Overlay::Kind::None:
+        break;
+    }
+    return {};
+}
+
 } // namespace
 
 NoticeView::NoticeView(QWidget* window)
@@ -51,6 +73,8 @@ void NoticeView::setState(Overlay::Kind kind, const QString& text, Overlay::Mask
     m_text = text;
     m_mask = mask;
     m_progress = progress;
+    setAccessibleName(text);
+    setAccessibleDescription(kindName(kind));
     setAttribute(Qt::WA_TransparentForMouseEvents, !blocksInput(kind));
     if (kind == Overlay::Kind::Loading)
         m_spin.start();

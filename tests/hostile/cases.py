@@ -1,0 +1,317 @@
+"""The cases: each takes a Run on a fresh client (on the login page) and records what it finds."""
+import actions
+from case import LOGIN, PROJECT_LIST, QUESTION, SHEET_ANSWER
+
+PROJECT_INFO = "/im-p/api/v1/project/info"
+MEMBERS = "/im-p/api/v1/personal/list"
+SESSIONS = "/im-p/api/v1/project/p/list"
+AGREEMENT = "/user-protocol.html"
+
+
+def success_notices(run, since):
+    return [n for n in run.notices_since(since) if n[1] == "成功" or "成功" in n[2]]
+
+
+def expect_refused(run, what, since, seconds=4):
+    """After a login answer that cannot be taken: a notice that says so, no success, still on the
+    login page."""
+    run.screen.pause(seconds)
+    seen = run.notices_since(since)
+    run.check(not success_notices(run, since), f"{what}: a success notice after a failure: {seen}")
+    run.check(any(n[1] != "加载中" for n in seen), f"{what}: no notice told the user (notices: {seen})")
+    run.check(actions.on_login_page(run.screen), f"{what}: the login page is gone")
+
+
+# ---- fast senders ---------------------------------------------------------------------------
+
+def flood_login(run):
+    run.hostile.rules({"path": LOGIN, "kind": "flood"})
+    button = actions.fill_login(run.screen)
+    run.watch_memory()
+    since = run.now()
+    run.screen.click(button)
+    run.wait_flood(LOGIN)
+    run.screen.pause(2)
+    run.memory_growth("login answer")
+    run.check(not success_notices(run, since), f"a success notice after an unreadable login: {run.screen.notices}")
+
+
+def flood_project_list(run):
+    run.hostile.rules({"path": PROJECT_LIST, "kind": "flood", "times": 1})
+    button = actions.fill_login(run.screen)
+    run.watch_memory()
+    run.screen.click(button)
+    run.wait_flood(PROJECT_LIST)
+    run.screen.pause(2)
+    run.memory_growth("project list")
+
+
+def open_workspace(run):
+    """Signs in and opens the first project's AI workspace; gives the question field."""
+    actions.sign_in(run.screen)
+    run.screen.click(run.screen.wait_for(role="push button", name="AI"))
+    return run.screen.wait_for(role="push button", name="↑")
+
+
+def ask(run, text):
+    """Types a question into the workspace and sends it."""
+    run.screen.fill({"role": "text", "name": "", "description": ""}, text)
+    run.screen.click(run.screen.wait_for(role="push button", name="↑"))
+
+
+def flood_question_reply(run):
+    open_workspace(run)
+    run.hostile.rules({"path": QUESTION, "kind": "flood"})
+    run.watch_memory()
+    ask(run, "hostile question")
+    run.wait_flood(QUESTION)
+    run.screen.pause(3)
+    run.memory_growth("question reply")
+
+
+def open_sheet_assistant(run):
+    """Signs in and opens the spreadsheet assistant with the demo's management password."""
+    open_workspace(run)
+    run.screen.click(run.screen.wait_for(role="push button", name="📊"))
+    run.screen.fill({"role": "password text"}, "135792468")
+    run.screen.click(run.screen.wait_for(role="push button", name="确认"))
+    return run.screen.wait_for(role="push button", name="➤")
+
+
+def flood_sheet(run):
+    send = open_sheet_assistant(run)
+    run.hostile.rules({"path": SHEET_ANSWER, "kind": "flood", "mode": "sse"})
+    run.screen.fill({"role": "text", "name": "", "description": ""}, "hostile question")
+    run.watch_memory()
+    run.screen.click(send)
+    run.wait_flood(SHEET_ANSWER)
+    run.screen.pause(3)
+    run.memory_growth("spreadsheet assistant answer")
+
+
+# ---- outside text as labels -----------------------------------------------------------------
+
+def payload(key):
+    return f"<b>hm-{key}</b><img src=\"http://127.0.0.1:{{probe}}/img/{key}\">"
+
+
+def rich_labels(run):
+    """Labels that show a payload with its tags taken as markup (a plain label shows them)."""
+    return [n.name for n in run.screen.nodes() if "hm-" in n.name and "<b>" not in n.name]
+
+
+def html_labels(run):
+    rules = [{"path": path, "kind": "mark_texts", "template": payload("{key}")}
+             for path in (PROJECT_LIST, PROJECT_INFO, MEMBERS, SESSIONS)]
+    run.hostile.rules(*rules)
+    actions.sign_in(run.screen)
+
+    def look(page):
+        run.step(page)
+        run.screen.pause(2)
+        names = rich_labels(run)
+        run.check(not names, f"{page}: labels rendered outside text as rich text: {names}")
+
+    look("board")
+    run.screen.click(run.screen.find(role="frame")[0])
+    run.screen.wait_for(role="push button", name="‹", timeout=20)
+    look("project detail")
+    run.screen.click(run.screen.wait_for(role="push button", name="‹"))
+    run.screen.click(run.screen.wait_for(role="push button", name="AI"))
+    run.screen.wait_for(role="push button", name="↑")
+    look("session list")
+
+
+# ---- script navigation ----------------------------------------------------------------------
+
+def script_navigation(run):
+    page = ("<html><body>协议<script>setTimeout(function(){top.location='http://127.0.0.1:{probe}/top';},200);"
+            "setTimeout(function(){location.href='http://127.0.0.1:{probe}/self';},1200);</script></body></html>")
+    run.hostile.rules({"path": AGREEMENT, "kind": "html", "body": page})
+    run.screen.click(run.screen.wait_for(role="push button", name="《用户协议》"))
+    served = run.screen.wait(lambda: run.requests(AGREEMENT), 30)
+    run.check(bool(served), "the agreement page was never asked for")
+    run.screen.pause(7)
+
+
+# ---- answers of the wrong type --------------------------------------------------------------
+
+LOGIN_WRONG = [
+    ("token a number", ["data", "token"], 123),
+    ("im_token a list", ["data", "im_token"], []),
+    ("user_id a text", ["data", "user_id"], "x"),
+    ("user_id 1e26", ["data", "user_id"], {"raw": "1e26"}),
+    ("data a text", ["data"], "x"),
+]
+
+
+def login_wrong_types(run):
+    button = actions.fill_login(run.screen)
+    for what, at, value in LOGIN_WRONG:
+        run.hostile.rules({"path": LOGIN, "kind": "mutate", "times": 1, "set": [{"at": at, "value": value}]})
+        since = run.now()
+        run.screen.click(button)
+        expect_refused(run, "login answer, " + what, since)
+        run.screen.pause(2)  # the notice goes before the next try
+    run.screen.click(button)
+    run.check(run.screen.wait(lambda: actions.board_showing(run.screen), 40), "a good login answer did not sign in")
+
+
+LIST_WRONG = [
+    ("list a text", ["data", "data"], "x"),
+    ("total a text", ["data", "total"], "x"),
+    ("name a number", ["data", "data", "*", "name"], 5),
+    ("id a list", ["data", "data", "*", "id"], []),
+    ("status a text", ["data", "data", "*", "status"], "x"),
+    ("is_top a text", ["data", "data", "*", "is_top"], "x"),
+]
+
+
+def board_count(run):
+    return next((n.name for n in run.screen.find(contains="进行中项目")), "")
+
+
+def list_wrong_types(run):
+    actions.sign_in(run.screen)
+    run.screen.pause(1)
+    before = board_count(run)
+    field = run.screen.wait_for(role="text", description="搜索项目")
+    for what, at, value in LIST_WRONG:
+        run.hostile.rules({"path": PROJECT_LIST, "kind": "mutate", "times": 1, "set": [{"at": at, "value": value}]})
+        since, after = run.now(), run.last_request_number()
+        run.screen.click(field)
+        run.screen.key("Return")
+        if not run.check(run.wait_request(PROJECT_LIST, after, 10), f"project list, {what}: no request went out"):
+            continue
+        run.screen.pause(4)
+        seen = run.notices_since(since)
+        run.check(any(n[1] in ("错误", "提示", "消息") for n in seen), f"project list, {what}: no notice (notices: {seen})")
+        run.check(not success_notices(run, since), f"project list, {what}: a success notice: {seen}")
+        run.check(board_count(run) == before, f"project list, {what}: the board changed to {board_count(run)!r}")
+        run.screen.pause(1)
+
+
+# ---- redirects ------------------------------------------------------------------------------
+
+def same_origin_chain(path):
+    """307 to the same path with ?hop=1, then 308 to ?hop=2 by a full address of the same origin."""
+    return ({"path": path, "query": "", "kind": "redirect", "status": 307, "times": 1, "location": path + "?hop=1"},
+            {"path": path, "query": "hop=1", "kind": "redirect", "status": 308, "times": 1,
+             "location": "http://127.0.0.1:{self}" + path + "?hop=2"})
+
+
+def check_chain(run, path, after, what):
+    hops = [e for e in run.requests(path) if e["n"] > after]
+    run.check([e["query"] for e in hops] == ["", "hop=1", "hop=2"],
+              f"{what}: the POST went out as {[e['query'] or '-' for e in hops]} over a 307-308 chain "
+              "(once a hop wanted)")
+    run.check(len({e["body"] for e in hops}) <= 1 and all(e["method"] == "POST" for e in hops),
+              f"{what}: the body or the method changed over the redirects")
+
+
+# Same-origin chains are tried this many times: a client that fails some of them fails here.
+CHAIN_TRIES = 6
+
+
+def redirects(run):
+    button = actions.fill_login(run.screen)
+    for status in (307, 308):
+        run.hostile.rules({"path": LOGIN, "kind": "redirect", "status": status, "times": 1,
+                           "location": "http://127.0.0.1:{probe}" + LOGIN})
+        since = run.now()
+        run.screen.click(button)
+        expect_refused(run, f"login, {status} to another origin", since)
+        run.screen.pause(2.5)
+    run.hostile.rules(*same_origin_chain(LOGIN))
+    after = run.last_request_number()
+    run.screen.click(button)
+    signed_in = run.screen.wait(lambda: actions.board_showing(run.screen), 40)
+    check_chain(run, LOGIN, after, "login")
+    if not run.check(signed_in, "a login redirected twice within its origin (307, 308) did not sign in"):
+        return
+    run.screen.click(run.screen.wait_for(role="push button", name="AI"))
+    warm_up(run)
+    for n in range(CHAIN_TRIES):
+        run.hostile.rules(*same_origin_chain(QUESTION))
+        since, after = run.now(), run.last_request_number()
+        ask(run, f"question {n}")
+        run.screen.wait(lambda: len([e for e in run.requests(QUESTION) if e["n"] > after]) >= 3, 15)
+        run.screen.pause(3)
+        check_chain(run, QUESTION, after, f"question {n}")
+        errors = [x for x in run.notices_since(since) if x[1] in ("错误", "提示")]
+        run.check(not errors, f"question {n} over a same-origin chain: a failure notice {errors}")
+
+
+# ---- socket faults, an outage -----------------------------------------------------------------
+
+def socket_faults(run):
+    button = actions.fill_login(run.screen)
+    # Twice each: a client that sends the request again meets the same fault.
+    for what, rule in (("closed before an answer", {"kind": "close"}),
+                       ("cut in its body", {"kind": "cut", "after": 150})):
+        run.hostile.rules({"path": LOGIN, "times": 2, **rule})
+        since, after = run.now(), run.last_request_number()
+        run.screen.click(button)
+        expect_refused(run, "login answer " + what, since)
+        run.figures[f"login POSTs for one press, answer {what}"] = len(
+            [e for e in run.requests(LOGIN) if e["n"] > after])
+        run.hostile.rules()
+        run.screen.pause(2.5)
+    run.screen.click(button)
+    run.check(run.screen.wait(lambda: actions.board_showing(run.screen), 40), "a good login answer did not sign in")
+    run.screen.click(run.screen.wait_for(role="push button", name="AI"))
+    warm_up(run)
+    run.hostile.rules({"path": QUESTION, "kind": "cut", "after": 20, "times": 2})
+    after = run.last_request_number()
+    ask(run, "first question")
+    run.check(run.wait_request(QUESTION, after, 15), "the first question was not sent")
+    run.screen.pause(4)
+    after = run.last_request_number()
+    ask(run, "second question")
+    run.check(run.wait_request(QUESTION, after, 15), "after a cut answer, the next question was not sent")
+
+
+def warm_up(run):
+    """Asks one question and lets its answer show, so that the faults meet a chat that has
+    answered once (its previews have started the web engine)."""
+    after = run.last_request_number()
+    ask(run, "warm-up question")
+    run.check(run.wait_request(QUESTION, after, 15), "the first question was not sent")
+    run.screen.pause(6)
+
+
+# When the server goes away after the question reached it: before its answer began, and in it.
+OUTAGE_AFTER = (0.0, 0.3, 1.1)
+
+
+def outage(run):
+    open_workspace(run)
+    warm_up(run)
+    for after_seconds in OUTAGE_AFTER:
+        what = f"server gone {after_seconds} s into the answer"
+        run.hostile.rules({"path": QUESTION, "kind": "outage", "after": after_seconds, "seconds": 3, "times": 1})
+        since, after = run.now(), run.last_request_number()
+        ask(run, "question before the outage")
+        if not run.check(run.wait_request(QUESTION, after, 15), f"{what}: the question was not sent"):
+            continue
+        run.screen.pause(after_seconds + 3 + 3)  # the outage and the return
+        after = run.last_request_number()
+        ask(run, "question after the outage")
+        run.check(run.wait_request(QUESTION, after, 15), f"{what}: the next question was not sent")
+        run.screen.pause(3)
+        run.check(not success_notices(run, since), f"{what}: a success notice: {run.notices_since(since)}")
+
+
+CASES = {
+    "flood_login": flood_login,
+    "flood_project_list": flood_project_list,
+    "flood_question_reply": flood_question_reply,
+    "flood_sheet": flood_sheet,
+    "html_labels": html_labels,
+    "script_navigation": script_navigation,
+    "login_wrong_types": login_wrong_types,
+    "list_wrong_types": list_wrong_types,
+    "redirects": redirects,
+    "socket_faults": socket_faults,
+    "outage": outage,
+}

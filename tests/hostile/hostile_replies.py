@@ -1,0 +1,239 @@
+"""The answers the hostile server gives in place of the upstream server's, one function a kind of
+rule. A rule is a JSON object: {"path", "method"?, "query"?, "times"?, "kind", ...}."""
+import fcntl
+import json
+import socket
+import struct
+import termios
+import threading
+import time
+
+from hostile_http import answer_bytes, chunk
+
+FLOOD_WRITE = 1 << 20
+
+
+def reply_for(rule, server, conn, head, body, emit):
+    """Answers the request; true when the connection stays open for the next one."""
+    return bool(KINDS[rule["kind"]](rule, server, conn, head, body, emit))
+
+
+def reply_json(rule, server, conn, head, body, emit):
+    """A fixed JSON answer with a length."""
+    data = json.dumps(rule["body"], ensure_ascii=False).encode("utf-8")
+    conn.sendall(answer_bytes(rule.get("status", 200), [("Content-Type", "application/json")], data))
+
+
+def reply_html(rule, server, conn, head, body, emit):
+    """A fixed page."""
+    conn.sendall(answer_bytes(200, [("Content-Type", "text/html; charset=utf-8")], rule["body"].encode("utf-8")))
+
+
+def reply_redirect(rule, server, conn, head, body, emit):
+    """A redirect to `location` (same origin or another), the connection kept open."""
+    status = rule.get("status", 307)
+    # The connection stays open, so that a client may send the next hop on it.
+    page = f'<a href="{rule["location"]}">moved</a>'.encode("utf-8")
+    conn.sendall(answer_bytes(status, [("Location", rule["location"]), ("Content-Type", "text/html")], page,
+                              reason="Redirect", keep_alive=True))
+    return True
+
+
+def reply_close(rule, server, conn, head, body, emit):
+    """No answer: the connection is closed as soon as the request is read."""
+    conn.shutdown(socket.SHUT_RDWR)
+
+
+def set_at(value, at, new):
+    """Sets `new` at the path `at` ("*" walks every element of a list)."""
+    if not at:
+        return new
+    key, rest = at[0], at[1:]
+    if key == "*":
+        return [set_at(item, rest, new) for item in value] if isinstance(value, list) else value
+    if isinstance(value, dict) and key in value:
+        value[key] = set_at(value[key], rest, new)
+    return value
+
+
+def reply_mutate(rule, server, conn, head, body, emit):
+    """The upstream answer with chosen fields replaced ("set": [{"at": [...], "value": ...}]). A
+    value may be {"raw": "text"}: that text goes into the JSON as it stands (e.g. 1e26)."""
+    answer, data = server.read_upstream_answer(head, body)
+    record = json.loads(data)
+    raws = {}
+    for change in rule["set"]:
+        new = change["value"]
+        if isinstance(new, dict) and set(new) == {"raw"}:
+            marker = f"@@raw{len(raws)}@@"
+            raws[json.dumps(marker)] = new["raw"]
+            new = marker
+        record = set_at(record, change["at"], new)
+    text = json.dumps(record, ensure_ascii=False)
+    for marker, raw in raws.items():
+        text = text.replace(marker, raw)
+    conn.sendall(answer_bytes(answer.status, [("Content-Type", "application/json")], text.encode("utf-8")))
+
+
+def mark(value, template, key=""):
+    """Every text that a person reads (one with a character past ASCII) becomes the template,
+    with its key in it; ids, times and codes stay as they are."""
+    if isinstance(value, dict):
+        return {k: mark(v, template, k) for k, v in value.items()}
+    if isinstance(value, list):
+        return [mark(v, template, key) for v in value]
+    if isinstance(value, str) and any(ord(c) > 127 for c in value):
+        return template.replace("{key}", key)
+    return value
+
+
+def reply_mark_texts(rule, server, conn, head, body, emit):
+    """The upstream answer with its readable texts replaced by the rule's `template`."""
+    answer, data = server.read_upstream_answer(head, body)
+    record = json.loads(data)
+    if isinstance(record, dict) and "data" in record:
+        record["data"] = mark(record["data"], rule["template"])
+    text = json.dumps(record, ensure_ascii=False).encode("utf-8")
+    conn.sendall(answer_bytes(answer.status, [("Content-Type", "application/json")], text))
+
+
+def reply_cut(rule, server, conn, head, body, emit):
+    """The upstream answer as it comes, cut (the connection closed) after `after` bytes of it."""
+    up = server.upstream_request(head, body)
+    left = rule.get("after", 0)
+    try:
+        while left > 0:
+            data = up.recv(min(left, 65536))
+            if not data:
+                break
+            conn.sendall(data)
+            left -= len(data)
+        emit(event="cut", path=head.path, sent=rule.get("after", 0) - left)
+        conn.shutdown(socket.SHUT_RDWR)
+    finally:
+        up.sock.close()
+
+
+def reply_outage(rule, server, conn, head, body, emit):
+    """The request goes upstream as usual; `after` seconds later the server goes away (it stops
+    listening and cuts every connection, this one and the WebSocket included) for `seconds`."""
+    def go_away():
+        time.sleep(rule.get("after", 0))
+        server.command('{"cmd": "outage"}')
+        time.sleep(rule.get("seconds", 3))
+        server.command('{"cmd": "resume"}')
+
+    threading.Thread(target=go_away, daemon=True).start()
+    server.forward(conn, head, body)
+
+
+def unsent(conn):
+    """Bytes still in the kernel's send queue of this socket."""
+    try:
+        return struct.unpack("i", fcntl.ioctl(conn, termios.TIOCOUTQ, b"\0\0\0\0"))[0]
+    except OSError:
+        return 0
+
+
+def flood(rule, conn, path, blocks, emit):
+    """Writes the blocks as fast as the socket takes them, until the client closes or a bound.
+    Reports the bytes that left this side's kernel (taken by the socket less its queue)."""
+    limit_bytes = rule.get("limit_bytes", 1 << 30)
+    limit_seconds = rule.get("limit_seconds", 20)
+    conn.settimeout(0.2)
+    start = time.monotonic()
+    taken, queued, reason = 0, 0, "limit_bytes"
+    emit(event="flood_started", path=path)
+    while taken < limit_bytes:
+        if time.monotonic() - start > limit_seconds:
+            reason = "limit_seconds"
+            break
+        block = next(blocks)
+        try:
+            view = memoryview(block)
+            while view:
+                if time.monotonic() - start > limit_seconds:
+                    break
+                try:
+                    n = conn.send(view)
+                except socket.timeout:
+                    continue
+                taken += n
+                view = view[n:]
+            queued = unsent(conn)
+        except OSError:
+            reason = "closed"
+            break
+    else:
+        reason = "limit_bytes"
+    if reason == "limit_seconds":
+        queued = unsent(conn)
+    emit(event="flood", path=path, bytes_out=taken - queued, taken=taken, reason=reason,
+         seconds=round(time.monotonic() - start, 2))
+
+
+def json_blocks():
+    """An endless list of records: `{"code":0,...,"data":{"data":[{...},{...},...`."""
+    yield chunk(b'{"code":0,"msg":"success","data":{"data":[')
+    row = json.dumps({"id": "1", "name": "x" * 1000}).encode() + b","
+    block = chunk(row * (FLOOD_WRITE // len(row)))
+    while True:
+        yield block
+
+
+def sse_blocks(rule, server, head, body):
+    """The upstream streamed answer up to its first assistant piece, then that piece again and
+    again with a long text."""
+    answer, pieces, up = server.upstream_stream(head, body)
+    if answer.header("transfer-encoding").lower() != "chunked":
+        pieces = iter(())
+    text = b""
+    prefix, piece = [], None
+    deadline = time.monotonic() + 10
+    try:
+        for data in pieces:
+            text += data
+            while b"\n\n" in text and piece is None:
+                event, text = text.split(b"\n\n", 1)
+                prefix.append(event + b"\n\n")
+                record = json.loads(event.split(b"data:", 1)[1]) if b"data:" in event else {}
+                if record.get("role") == "assistant" or record.get("event") == "message" and len(prefix) > 2:
+                    piece = record
+            if piece is not None or time.monotonic() > deadline:
+                break
+    finally:
+        up.close()
+    if piece is None:
+        piece = {"event": "message", "role": "assistant", "data": {"content": ""}}
+    piece["data"] = {"content": "数据" * 20000}
+    event = b"data: " + json.dumps(piece, ensure_ascii=False).encode("utf-8") + b"\n\n"
+    answer.set_header("Connection", "close")
+    yield answer.raw() + chunk(b"".join(prefix))
+    block = chunk(event * max(1, FLOOD_WRITE // len(event)))
+    while True:
+        yield block
+
+
+def reply_flood(rule, server, conn, head, body, emit):
+    """An endless answer: "json" (a plain reply, chunked with no length) or "sse" (a streamed
+    answer built on the upstream one)."""
+    if rule.get("mode") == "sse":
+        blocks = sse_blocks(rule, server, head, body)
+    else:
+        conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n"
+                     b"Connection: close\r\n\r\n")
+        blocks = json_blocks()
+    flood(rule, conn, head.path, blocks, emit)
+
+
+KINDS = {
+    "json": reply_json,
+    "html": reply_html,
+    "redirect": reply_redirect,
+    "close": reply_close,
+    "mutate": reply_mutate,
+    "mark_texts": reply_mark_texts,
+    "cut": reply_cut,
+    "outage": reply_outage,
+    "flood": reply_flood,
+}
