@@ -53,6 +53,37 @@ TEST(MessageStore, AStreamedPieceKeepsTheTextsSoFarInPlace)
     EXPECT_EQ(store.at(1)["content"]["think"].get_ref<const std::string&>().size(), 1u << 20);
 }
 
+// What the server keeps of the branch: a last exchange whose answer never got its id goes, a
+// greeting made here (no question before it) stays.
+TEST(MessageStore, TheAnsweredLengthLeavesOutOnlyACutExchange)
+{
+    const Json question = MessageStore::question(QStringLiteral("问"));
+    const Json cut = MessageStore::placeholder();
+    Json answered = MessageStore::placeholder();
+    answered["id"] = "100002";
+    Json greeting = MessageStore::placeholder();
+    greeting["id"] = "";
+    const struct {
+        const char* name;
+        std::vector<Json> messages;
+        int expected;
+    } cases[] = {
+        {"empty", {}, 0},
+        {"greetingAlone", {greeting}, 1},
+        {"cutFirstExchange", {question, cut}, 0},
+        {"greetingThenCutExchange", {greeting, question, cut}, 1},
+        {"answered", {question, answered}, 2},
+        {"answeredThenCut", {question, answered, question, cut}, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageStore store;
+        for (const Json& message : c.messages)
+            store.append(message);
+        EXPECT_EQ(store.answeredLength(), c.expected);
+    }
+}
+
 struct BranchCase {
     const char* name;
     const char* parentLevelIds;

@@ -82,13 +82,13 @@ bool MessageStore::isUnanswered(int index) const
 
 int MessageStore::answeredLength() const
 {
-    int length = size();
+    const int length = size();
     if (!isUnanswered(length - 1))
         return length;
-    --length;
-    const bool question
-        = contains(length - 1) && at(length - 1).is_object() && at(length - 1).value("role", Json()) == "user";
-    return question ? length - 1 : length;
+    // Only an answer to a question of this chat is an exchange: a greeting made here stays.
+    const int question = length - 2;
+    const bool asked = contains(question) && at(question).is_object() && at(question).value("role", Json()) == "user";
+    return asked ? question : length;
 }
 
 void MessageStore::replace(const QList<ChatItemModel>& items)

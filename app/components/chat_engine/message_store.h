@@ -32,8 +32,9 @@ public:
     // The typed view of a message; defaults for a message that does not read as one.
     ChatItemModel item(int index) const;
     const std::vector<Json>& all() const { return m_messages; }
-    // The list without a last exchange whose answer never got its server id (a cut or unanswered
-    // reply: the answer still has the placeholder's id). What the server keeps of the branch.
+    // The list without a last exchange (a question and its answer) whose answer never got its
+    // server id (a cut or unanswered reply: the answer still has the placeholder's id). What the
+    // server keeps of the branch; a greeting made here, with no question before it, stays.
     int answeredLength() const;
     // Whether the message at `index` is an answer still without its server id.
     bool isUnanswered(int index) const;
