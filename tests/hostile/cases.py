@@ -61,6 +61,9 @@ def ask(run, text):
 
 def flood_question_reply(run):
     open_workspace(run)
+    # A first answer loads what the page shows answers with (about 150 MB): the growth counted
+    # is the flood's alone.
+    warm_up(run)
     run.hostile.rules({"path": QUESTION, "kind": "flood"})
     run.watch_memory()
     ask(run, "hostile question")
