@@ -17,7 +17,7 @@ class AiChatTest : public PagesTest {
 protected:
     void SetUp() override
     {
-        im_fixture::start();
+        im_fixture::resetCore();
         PagesTest::SetUp();
         static int users = 0;
         user = QStringLiteral("chat-%1").arg(++users);

@@ -70,7 +70,7 @@ QString CallLog::all() const
 void CallsTest::SetUp()
 {
     velmora_common::TranslationService::setCurrentLocale(QLocale(QStringLiteral("zh_CN")));
-    im_fixture::start();
+    im_fixture::resetCore();
     resetCallsState();
     ASSERT_TRUE(server.listen());
     ServerAddress::set(*ServerAddress::parse(server.baseUrl().toString()));

@@ -5,12 +5,14 @@
 #include "widgets/chat/chat_message_model.h"
 #include "widgets/progress_ring.h"
 
+#include "await.h"
+
 #include <QCoroSignal>
 #include <QLabel>
 #include <QScrollBar>
-#include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::waitUntil;
 using velmora_common::ChatListView;
 using velmora_common::ChatMessageModel;
 
@@ -126,12 +128,12 @@ TEST_F(ChatListTest, OneLoadAtATimeAndFalseRemovesTheSpinner)
     list->setOffset(list->maxOffset());
     EXPECT_EQ(loader.calls, 1); // still pending: no second page
     emit loader.answered(true);
-    QTRY_VERIFY(!list->loadPending());
+    ASSERT_TRUE(waitUntil([&] { return !list->loadPending(); }));
     list->setOffset(0);
     list->setOffset(list->maxOffset());
     EXPECT_EQ(loader.calls, 2);
     emit loader.answered(false);
-    QTRY_VERIFY(!list->hasMore());
+    ASSERT_TRUE(waitUntil([&] { return !list->hasMore(); }));
     EXPECT_TRUE(list->loadMoreView()->isHidden());
 }
 
@@ -139,7 +141,7 @@ TEST_F(ChatListTest, NewestEndIsReportedAndShortListsStartAtTheTop)
 {
     auto list = makeList(40);
     emit loader.answered(false);
-    QTRY_VERIFY(!list->loadPending());
+    ASSERT_TRUE(waitUntil([&] { return !list->loadPending(); }));
     list->setOffset(300);
     list->setOffset(0);
     EXPECT_EQ(tops, 1);
@@ -149,7 +151,7 @@ TEST_F(ChatListTest, NewestEndIsReportedAndShortListsStartAtTheTop)
 
     auto shortList = makeList(3);
     emit loader.answered(false);
-    QTRY_VERIFY(!shortList->hasMore());
+    ASSERT_TRUE(waitUntil([&] { return !shortList->hasMore(); }));
     EXPECT_EQ(shortList->maxOffset(), 0);
     EXPECT_EQ(shortList->rowWidget(2)->y(), ChatListView::kTopSpace);
     EXPECT_EQ(shortList->rowWidget(0)->y(), ChatListView::kTopSpace + 2 * kListRowHeight);
@@ -170,7 +172,7 @@ TEST_F(ChatListTest, ALateResultAfterTheListIsGoneChangesNothing)
     EXPECT_TRUE(next->loadPending());
     EXPECT_FALSE(next->loadMoreView()->isHidden());
     emit loader.answered(true);
-    QTRY_VERIFY(!next->loadPending());
+    ASSERT_TRUE(waitUntil([&] { return !next->loadPending(); }));
     EXPECT_TRUE(next->hasMore());
 }
 

@@ -4,6 +4,8 @@
 #include "widgets/chat/input/chat_input_box.h"
 #include "widgets/image_view.h"
 
+#include "await.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::waitUntil;
 using velmora_common::ChatInputBox;
 using velmora_common::ChatInputBoxInputs;
 using velmora_common::PrivateFiles;
@@ -92,7 +95,7 @@ TEST_F(InputBoxTest, PanelSwitches)
     box->onTapEmoji(); // no toggle
     EXPECT_TRUE(box->emojiVisible());
     box->textField()->setFocus();
-    QTRY_VERIFY(!box->emojiVisible());
+    ASSERT_TRUE(waitUntil([&] { return !box->emojiVisible(); }));
     EXPECT_EQ(box->emojiPanel(), nullptr);
 
     box->toggleToolbox();
@@ -104,7 +107,7 @@ TEST_F(InputBoxTest, PanelSwitches)
     const auto* entering = qobject_cast<QGraphicsOpacityEffect*>(toolbox->graphicsEffect());
     ASSERT_TRUE(entering);
     EXPECT_LT(entering->opacity(), 0.5);
-    QTRY_VERIFY(!toolbox->graphicsEffect());
+    ASSERT_TRUE(waitUntil([&] { return !toolbox->graphicsEffect(); }));
     EXPECT_EQ(toolbox->contentsMargins().top(), toolbox->contentsMargins().bottom());
     box->toggleToolbox();
     EXPECT_FALSE(box->toolboxVisible());

@@ -11,6 +11,8 @@
 #include "widgets/chat/row/chat_row_parts.h"
 #include "widgets/chat/text/chat_text.h"
 
+#include "await.h"
+
 #include <QDateTime>
 #include <QImage>
 #include <QLabel>
@@ -19,6 +21,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::waitUntil;
 using velmora_common::ChatHintTextView;
 using velmora_common::ChatItemContainer;
 using velmora_common::ChatItemView;
@@ -150,11 +153,11 @@ TEST(ChatItemViewTest, OwnRowsShowTheirSendState)
 
     status.add({QStringLiteral("other"), false});
     status.add({QStringLiteral("row-1"), false});
-    QTRY_COMPARE(row.sendState(), ChatItemView::SendState::failed);
+    ASSERT_TRUE(waitUntil([&] { return row.sendState() == ChatItemView::SendState::failed; }));
     QTest::mouseClick(row.sendStateView(), Qt::LeftButton);
     EXPECT_EQ(resent, 1);
     status.add({QStringLiteral("row-1"), true});
-    QTRY_COMPARE(row.sendState(), ChatItemView::SendState::none);
+    ASSERT_TRUE(waitUntil([&] { return row.sendState() == ChatItemView::SendState::none; }));
     EXPECT_EQ(row.sendStateView(), nullptr);
 
     Message failedPeer = rowMessage(101);

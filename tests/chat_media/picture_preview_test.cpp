@@ -3,12 +3,14 @@
 #include "widgets/chat_picture_preview.h"
 #include "widgets/zoomable_image.h"
 
+#include "await.h"
 #include "manual_timers.h"
 
 #include <QContextMenuEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::waitUntil;
 using velmora_common::ChatPicturePreview;
 using velmora_common::ZoomableImage;
 
@@ -48,13 +50,13 @@ TEST(PicturePreviewTest, LongPressOffersThePagedToPicture)
     preview.show();
     EXPECT_TRUE(preview.hasPager());
     dragOf(preview, QPoint(400, 200), QPoint(-200, 0));
-    QTRY_COMPARE(preview.pagePosition(), 1.0);
+    ASSERT_TRUE(waitUntil([&] { return preview.pagePosition() == 1.0; }));
     dragOf(preview, QPoint(400, 200), QPoint(-200, 0));
-    QTRY_COMPARE(preview.pagePosition(), 2.0);
+    ASSERT_TRUE(waitUntil([&] { return preview.pagePosition() == 2.0; }));
     EXPECT_EQ(preview.currentIndex(), 2);
     // A short drag springs back to the same page.
     dragOf(preview, QPoint(300, 200), QPoint(30, 0));
-    QTRY_COMPARE(preview.pagePosition(), 2.0);
+    ASSERT_TRUE(waitUntil([&] { return preview.pagePosition() == 2.0; }));
     longPressOf(preview);
     EXPECT_EQ(offered, QStringList{kPreviewUrls[2]});
 }
@@ -70,7 +72,7 @@ TEST(PicturePreviewTest, ZoomOvershootsAndSpringsBackToItsBounds)
     zoomable->zoomBy(10);
     EXPECT_DOUBLE_EQ(zoomable->scale(), ZoomableImage::kMaxOvershoot);
     settled();
-    QTRY_COMPARE(zoomable->scale(), ZoomableImage::kMaxScale); // the spring's animation
+    ASSERT_TRUE(waitUntil([&] { return zoomable->scale() == ZoomableImage::kMaxScale; })); // the spring's animation
     zoomable->zoomBy(0.01);
     EXPECT_DOUBLE_EQ(zoomable->scale(), ZoomableImage::kMinOvershoot);
     time.advance(ZoomableImage::kSettle - std::chrono::milliseconds(1));
@@ -78,7 +80,7 @@ TEST(PicturePreviewTest, ZoomOvershootsAndSpringsBackToItsBounds)
     time.advance(ZoomableImage::kSettle - std::chrono::milliseconds(1));
     EXPECT_DOUBLE_EQ(zoomable->scale(), ZoomableImage::kMinOvershoot);
     time.advance(std::chrono::milliseconds(1));
-    QTRY_COMPARE(zoomable->scale(), ZoomableImage::kMinScale);
+    ASSERT_TRUE(waitUntil([&] { return zoomable->scale() == ZoomableImage::kMinScale; }));
     zoomable->zoomBy(1.5); // within the bounds: no spring back
     settled();
     EXPECT_DOUBLE_EQ(zoomable->scale(), 1.2);
@@ -94,7 +96,7 @@ TEST(PicturePreviewTest, ShortSlideFadesTheBackdropAndSlidesBack)
     QTest::mouseMove(&preview, QPoint(300, 160));
     EXPECT_NEAR(preview.backdropOpacity(), 1 - 60 / (std::hypot(600.0, 400.0) / 2), 1e-9);
     QTest::mouseRelease(&preview, Qt::LeftButton, {}, QPoint(300, 160));
-    QTRY_COMPARE(preview.backdropOpacity(), 1.0);
+    ASSERT_TRUE(waitUntil([&] { return preview.backdropOpacity() == 1.0; }));
     EXPECT_EQ(preview.currentIndex(), 0);
 }
 

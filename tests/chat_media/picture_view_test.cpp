@@ -4,13 +4,15 @@
 #include "widgets/chat/chat_video_view.h"
 #include "widgets/chat/media_thumbnail.h"
 
+#include "await.h"
+
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
-#include <QTest>
 #include <gtest/gtest.h>
 
+using testing_support::waitUntil;
 using velmora_common::ChatPictureView;
 using velmora_common::ChatProgressView;
 using velmora_common::ChatVideoView;
@@ -140,12 +142,12 @@ TEST_F(PictureViewTest, OverlayFollowsItsOwnMessageAndReplaysTheLatest)
     EXPECT_TRUE(overlay->isHidden());
 
     progress.add({QStringLiteral("m1"), 40});
-    QTRY_COMPARE(overlay->progress(), 40);
+    ASSERT_TRUE(waitUntil([&] { return overlay->progress() == 40; }));
     EXPECT_FALSE(overlay->isHidden());
 
     progress.add({QStringLiteral("other"), 70});
     progress.add({QStringLiteral("m1"), 55});
-    QTRY_COMPARE(overlay->progress(), 55);
+    ASSERT_TRUE(waitUntil([&] { return overlay->progress() == 55; }));
 
     // A new overlay shows the latest event of its message at once.
     progress.add({QStringLiteral("m1"), 60});
@@ -156,12 +158,12 @@ TEST_F(PictureViewTest, OverlayFollowsItsOwnMessageAndReplaysTheLatest)
         message.videoElem->duration = 75;
         return message;
     }()));
-    QTRY_COMPARE(video.progressView()->progress(), 60);
+    ASSERT_TRUE(waitUntil([&] { return video.progressView()->progress() == 60; }));
     EXPECT_FALSE(video.progressView()->isHidden());
 
     progress.add({QStringLiteral("m1"), 100});
-    QTRY_VERIFY(overlay->isHidden());
-    QTRY_VERIFY(video.progressView()->isHidden());
+    ASSERT_TRUE(waitUntil([&] { return overlay->isHidden(); }));
+    ASSERT_TRUE(waitUntil([&] { return video.progressView()->isHidden(); }));
 }
 
 TEST_F(PictureViewTest, VideoShowsItsLengthOnlyWhenItHasOne)

@@ -7,6 +7,8 @@
 #include "widgets/video_player/video_controller_service.h"
 #include "widgets/video_player/video_player.h"
 
+#include "await.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGraphicsOpacityEffect>
@@ -19,6 +21,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+using testing_support::waitUntil;
 using velmora_common::CachedVideoControllerService;
 using velmora_common::ChatVideoPlayerView;
 using velmora_common::CustomPlayerControls;
@@ -135,7 +138,7 @@ TEST_F(VideoPlayerTest, PlaysLocalFileElseTheCachedCopyDownloadedOnce)
         EXPECT_EQ(log.lines().size(), 4);
         EXPECT_TRUE(log.lines().value(0).contains(QLatin1String("[VideoControllerService]: No video in cache")));
         EXPECT_TRUE(log.lines().value(1).contains(QLatin1String("[VideoControllerService]: Saving video to cache")));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !first.source().isEmpty() && !joined.source().isEmpty(); }, 10000));
+        ASSERT_TRUE(waitUntil([&] { return !first.source().isEmpty() && !joined.source().isEmpty(); }, 10000));
         EXPECT_EQ(first.source(), QUrl::fromLocalFile(cached));
         EXPECT_EQ(joined.source(), QUrl::fromLocalFile(cached));
         int downloads = 0;
@@ -166,7 +169,7 @@ TEST_F(VideoPlayerTest, FailedDownloadLeavesNoCachedFile)
     const QString url = server.baseUrl().toString() + QStringLiteral("/files/broken.mp4");
     ChatVideoPlayerView page(QString(), url, true, false, {});
     ASSERT_TRUE(CachedVideoControllerService::isSaving(QUrl(url)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !CachedVideoControllerService::isSaving(QUrl(url)); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return !CachedVideoControllerService::isSaving(QUrl(url)); }, 10000));
     EXPECT_FALSE(CachedVideoControllerService::getCacheFile(QUrl(url)).has_value());
     EXPECT_EQ(page.player(), nullptr);
     EXPECT_FALSE(page.cover()->isHidden());
@@ -205,22 +208,22 @@ TEST_F(VideoPlayerTest, ControlsHideAfterTheLastMoveAndStayWhilePaused)
     window.show();
 
     EXPECT_TRUE(controls.controlsHidden());
-    QTRY_VERIFY(!controls.controlsHidden()); // the start timer
+    ASSERT_TRUE(waitUntil([&] { return !controls.controlsHidden(); })); // the start timer
     EXPECT_TRUE(controls.hideTimerRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(controls.controlsHidden(), CustomPlayerControls::kHideMs + 2000);
+    ASSERT_TRUE(waitUntil([&] { return controls.controlsHidden(); }, CustomPlayerControls::kHideMs + 2000));
     // The bar fades out, then goes.
     const auto* fade = qobject_cast<QGraphicsOpacityEffect*>(controls.bottomBar()->graphicsEffect());
     ASSERT_NE(fade, nullptr);
     EXPECT_FALSE(controls.bottomBar()->isHidden());
-    QTRY_VERIFY(fade->opacity() < 1);
-    QTRY_VERIFY(controls.bottomBar()->isHidden());
+    ASSERT_TRUE(waitUntil([&] { return fade->opacity() < 1; }));
+    ASSERT_TRUE(waitUntil([&] { return controls.bottomBar()->isHidden(); }));
     EXPECT_EQ(fade->opacity(), 0);
 
     // Hidden: the first tap only brings them back, the bar fading in.
     QTest::mouseClick(&controls, Qt::LeftButton, {}, QPoint(400, 300));
     EXPECT_FALSE(controls.controlsHidden());
     EXPECT_FALSE(controls.bottomBar()->isHidden());
-    QTRY_COMPARE(fade->opacity(), 1.0);
+    ASSERT_TRUE(waitUntil([&] { return fade->opacity() == 1.0; }));
     EXPECT_TRUE(player.isPlaying());
     QTest::mouseMove(&controls, QPoint(410, 300));
     EXPECT_TRUE(controls.hideTimerRunning());
@@ -266,8 +269,9 @@ TEST(PlayerBarTest, TheBottomBarShowsThePictureBehindItBlurred)
     CustomPlayerControls controls(&player, QColor(0, 0, 0, 178), Qt::white, true, {}, QStringLiteral("取消"));
     controls.resize(400, 300);
     QWidget* bar = controls.bottomBar();
-    QTRY_VERIFY(!bar->isHidden()); // shown and faded in
-    QTRY_COMPARE(qobject_cast<QGraphicsOpacityEffect*>(bar->graphicsEffect())->opacity(), 1.0);
+    ASSERT_TRUE(waitUntil([&] { return !bar->isHidden(); })); // shown and faded in
+    ASSERT_TRUE(
+        waitUntil([&] { return qobject_cast<QGraphicsOpacityEffect*>(bar->graphicsEffect())->opacity() == 1.0; }));
     QImage painted(bar->size(), QImage::Format_ARGB32_Premultiplied);
     painted.fill(Qt::transparent);
     bar->render(&painted, QPoint(), QRegion(), QWidget::DrawWindowBackground);

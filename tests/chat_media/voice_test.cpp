@@ -8,6 +8,7 @@
 #include "widgets/chat/voice/voice_stream.h"
 #include "widgets/video_player/video_controller_service.h"
 
+#include "await.h"
 #include "devserver/dev_server.h"
 #include "devserver/reply.h"
 #include "framework/overlay.h"
@@ -22,6 +23,7 @@
 #include <deque>
 #include <gtest/gtest.h>
 
+using testing_support::waitUntil;
 using velmora_common::AnimatedIcon;
 using velmora_common::CachedVideoControllerService;
 using velmora_common::ChatVoiceRecordBar;
@@ -83,13 +85,13 @@ TEST_F(VoiceViewTest, OneVoiceAtATimeAndReplayFromTheStart)
     EXPECT_EQ(players[0], QStringList({QStringLiteral("volume 0"), QStringLiteral("source ") + url}));
 
     a.playOrPause();
-    QTRY_VERIFY(a.isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return a.isPlaying(); }));
     EXPECT_FALSE(b.isPlaying());
     b.playOrPause();
-    QTRY_VERIFY(b.isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return b.isPlaying(); }));
     EXPECT_FALSE(a.isPlaying());
     b.playOrPause();
-    QTRY_VERIFY(!b.isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return !b.isPlaying(); }));
     // B hears A's id too (volume up, nothing else), then its own twice.
     EXPECT_EQ(players[1].mid(2),
         QStringList({QStringLiteral("volume 1"), QStringLiteral("volume 1"), QStringLiteral("seek 0"),
@@ -97,15 +99,15 @@ TEST_F(VoiceViewTest, OneVoiceAtATimeAndReplayFromTheStart)
 
     // A voice without source stops the others but does not play.
     a.playOrPause();
-    QTRY_VERIFY(a.isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return a.isPlaying(); }));
     silent.playOrPause();
-    QTRY_VERIFY(!a.isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return !a.isPlaying(); }));
     EXPECT_FALSE(silent.isPlaying());
     EXPECT_EQ(players[2].size(), 1); // only the volume 0 of the start
 
     // Completing playback returns to the still icon.
     a.playOrPause();
-    QTRY_VERIFY(a.isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return a.isPlaying(); }));
     EXPECT_TRUE(a.stillIcon()->isHidden());
     emit created[0]->completed();
     EXPECT_FALSE(a.isPlaying());
@@ -157,7 +159,7 @@ TEST(AudioPlayerTest, AnAddressPlaysFromItsCachedCopy)
     auto player = IAudioPlayer::create();
     player->setSource(url);
     player->play(); // asked before the copy is there: waits for it
-    ASSERT_TRUE(QTest::qWaitFor([&] { return CachedVideoControllerService::getCacheFile(url).has_value(); }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return CachedVideoControllerService::getCacheFile(url).has_value(); }, 10000));
     QFile copy(*CachedVideoControllerService::getCacheFile(url));
     ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
     EXPECT_EQ(copy.readAll(), clip);
@@ -170,7 +172,7 @@ TEST_F(VoiceViewTest, APlayerFailureStopsTheRunningIconWithANotice)
 {
     ChatVoiceView view(voice(QStringLiteral("F")), false, true, {}, QStringLiteral("http://127.0.0.1:1/f.m4a"), 4);
     view.playOrPause();
-    QTRY_VERIFY(view.isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return view.isPlaying(); }));
     emit created[0]->failed(QStringLiteral("没有可用的声音设备，语音无法播放"));
     EXPECT_FALSE(view.isPlaying());
     EXPECT_FALSE(view.stillIcon()->isHidden());

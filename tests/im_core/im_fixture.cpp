@@ -32,6 +32,13 @@ StartRecord startOnce()
     testing_support::await(VelmoraManager::request("Login", {{"userID", "me"}, {"token", "t-me"}}));
     return record;
 }
+
+// The stand-in core, once the IM layer has loaded it; nullptr before.
+void* loadedCore()
+{
+    const QString path = QCoreApplication::applicationDirPath() + "/libvelmora_core.so";
+    return dlopen(path.toUtf8().constData(), RTLD_NOW | RTLD_NOLOAD);
+}
 } // namespace
 
 const StartRecord& start()
@@ -47,11 +54,16 @@ void resetCore()
     testing_support::await(VelmoraManager::request("Login", {{"userID", "me"}, {"token", "t-me"}}));
 }
 
+void clearCore()
+{
+    if (loadedCore())
+        control({{"command", "reset"}});
+}
+
 nlohmann::ordered_json control(const nlohmann::ordered_json& command)
 {
     using Control = const char* (*)(const char*);
-    const QString path = QCoreApplication::applicationDirPath() + "/libvelmora_core.so";
-    void* core = dlopen(path.toUtf8().constData(), RTLD_NOW | RTLD_NOLOAD);
+    void* core = loadedCore();
     EXPECT_NE(core, nullptr) << "the core is not loaded";
     const auto function = reinterpret_cast<Control>(dlsym(core, "VelmoraCoreTest_Control"));
     const auto answer = nlohmann::ordered_json::parse(function(command.dump().c_str()));

@@ -22,6 +22,10 @@ const StartRecord& start();
 // A clean core, as start() left it: every table emptied, no answer held, "me" signed in.
 void resetCore();
 
+// For tests whose application starts the IM layer itself: once the core is loaded, every table
+// emptied, no answer held and nobody signed in (the application signs its user in again).
+void clearCore();
+
 // Sends one command to the stand-in core's test control; fails the test on an error answer.
 nlohmann::ordered_json control(const nlohmann::ordered_json& command);
 

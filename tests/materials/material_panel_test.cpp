@@ -62,7 +62,7 @@ TEST_F(MaterialPanelTest, LoadsTheWholeLibraryAndShowsTextFileAndEmptyRows)
 
 TEST_F(MaterialPanelTest, UploadsThroughTheImServiceAndStoresAFileRecord)
 {
-    im_fixture::start();
+    im_fixture::resetCore();
     ProjectNoticeMdPage* panel = openPanel();
     panel->findChild<QPushButton*>(QStringLiteral("uploadMaterial"))->click();
     testing_support::deliverQueued();

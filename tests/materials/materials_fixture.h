@@ -24,7 +24,6 @@ protected:
     void TearDown() override
     {
         setEmbeddedWebViewFactory({});
-        WebsocketClient::resetForTests();
         PagesTest::TearDown();
     }
 

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QNetworkReply>
 #include <memory>
 
 namespace {
@@ -206,8 +207,14 @@ TEST_F(Upload, AnUploadInFlightEndsAsAFailureWhenItsServiceGoesAway)
         const auto before = server.requestsTo(QStringLiteral("/slow")).size();
         ASSERT_TRUE(
             testing_support::waitUntil([&] { return server.requestsTo(QStringLiteral("/slow")).size() > before; }));
-        if (!sent.isEmpty())
-            testing_support::spin(100);
+        // The status line and the part are at the client before the service goes.
+        if (!sent.isEmpty()) {
+            ASSERT_TRUE(testing_support::waitUntil([&] {
+                const auto* reply = service->findChild<QNetworkReply*>();
+                return reply && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 200
+                    && reply->bytesAvailable() == sent.first().size();
+            }));
+        }
         service.reset();
         ASSERT_TRUE(testing_support::waitUntil([&] { return result.has_value(); }));
         EXPECT_FALSE(result->success);

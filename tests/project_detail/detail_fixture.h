@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         PagesTest::SetUp();
-        im_fixture::start();
+        im_fixture::resetCore();
         Registry::instance().put(std::make_unique<AppController>(
             std::make_unique<RecordingAlertDevice>(devices), std::make_unique<RecordingSoundPlayer>(devices)));
         im = Registry::instance().put(std::make_unique<IMController>());

@@ -13,7 +13,7 @@ class NoticeTest : public PagesTest {
 protected:
     void SetUp() override
     {
-        im_fixture::start();
+        im_fixture::resetCore();
         PagesTest::SetUp();
         static int users = 0;
         user = QStringLiteral("notice-%1").arg(++users).toStdString();

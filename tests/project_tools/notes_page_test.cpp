@@ -73,7 +73,7 @@ TEST_F(NotesPageTest, ABlankTitleIsNotSaved)
     ASSERT_TRUE(waitUntil([&] { return (field = window.findChild<QLineEdit*>("noteTitleField")) != nullptr; }));
     EXPECT_EQ(field->placeholderText(), "请输入标题");
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(waitUntil([&] { return window.isActiveWindow(); }));
     EXPECT_TRUE(waitUntil([&] { return field->hasFocus(); }));
     field->setText(QStringLiteral("   "));
     QTest::mouseClick(confirmButton(true), Qt::LeftButton);

@@ -50,11 +50,7 @@ protected:
 
     void TearDown() override { resetClient(); }
 
-    static void resetClient()
-    {
-        WebsocketClient::resetForTests(fastTiming());
-        testing_support::resetClientState();
-    }
+    static void resetClient() { testing_support::resetClientState(fastTiming()); }
 
     static void signIn(
         const QString& token = QStringLiteral("tok-123"), const QString& openid = QStringLiteral("oid-9"))

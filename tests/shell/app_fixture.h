@@ -1,6 +1,6 @@
 // A fixture that runs the real start-up into a window against the stand-in server with its demo
-// account: the IM layer with the real bridge and the stand-in core, storage in a temporary file,
-// the WebSocket with short intervals, and a window 1200 x 800.
+// account: the IM layer with the real bridge and the stand-in core (emptied before each test),
+// storage in a temporary file, the WebSocket with short intervals, and a window 1200 x 800.
 #pragma once
 
 #include "../server_access/fast_socket_timing.h"
@@ -14,6 +14,7 @@
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "global.h"
+#include "im_fixture.h"
 #include "startup/app_startup.h"
 #include "utils/http/request.h"
 #include "utils/socket/websocket_client.h"
@@ -38,6 +39,7 @@ protected:
         devserver::demo::install(server);
         ServerAddress::set(*ServerAddress::parse(server.baseUrl().toString()));
         resetClient();
+        im_fixture::clearCore();
         setEmbeddedWebViewFactory([](QWidget* parent) { return new QWidget(parent); });
         Overlay::instance().setNoticeDuration(60s);
         window.resize(1200, 800);
@@ -50,11 +52,7 @@ protected:
         WindowManager::instance().setMainWindow(nullptr);
     }
 
-    static void resetClient()
-    {
-        WebsocketClient::resetForTests(quietSocketTiming());
-        testing_support::resetClientState();
-    }
+    static void resetClient() { testing_support::resetClientState(quietSocketTiming()); }
 
     QString storagePath() const { return storage.filePath(QStringLiteral("preferences.db")); }
 

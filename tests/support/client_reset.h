@@ -1,7 +1,7 @@
 // Puts the client's process-wide state back as a fresh start has it: routes, registered
-// controllers, the overlay and busy view, the HTTP client, the local store and the signed-in
-// token; and hosts the application's routes in a test window. For tests linked with the
-// application.
+// controllers, the overlay and busy view, the HTTP client, the application socket, the local store
+// and the signed-in token; and hosts the application's routes in a test window. For tests linked
+// with the application.
 #pragma once
 
 #include "framework/overlay.h"
@@ -10,6 +10,7 @@
 #include "global.h"
 #include "router/app_pages.h"
 #include "utils/http/request.h"
+#include "utils/socket/websocket_client.h"
 #include "utils/storage/loacal_storage.h"
 #include "widgets/loading_view.h"
 
@@ -19,8 +20,11 @@
 
 namespace testing_support {
 
-inline void resetClientState()
+// The socket client is dropped: the next use connects afresh, with `socketTiming`, to the server
+// address of then.
+inline void resetClientState(const WebsocketTiming& socketTiming = {})
 {
+    WebsocketClient::resetForTests(socketTiming);
     Request::resetForTests();
     Router::resetInstance();
     Registry::resetInstance();

@@ -70,24 +70,20 @@ TEST_F(UcenterTest, TheBadgeCountsTheRequestsStillWaitingForAnAnswer)
 {
     UcenterPage* page = openUcenter();
     ASSERT_NE(page, nullptr);
-    // The core's store lives as long as the process: requests of an earlier run may wait there.
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return page->controller()->friendApplyCount == 0 || page->badgeText().has_value(); }));
-    const int before = page->controller()->friendApplyCount;
-    EXPECT_EQ(page->badgeText().has_value(), before > 0);
+    EXPECT_EQ(testing_support::await(unansweredFriendRequests()), 0); // a clean core
+    EXPECT_FALSE(page->badgeText().has_value());
 
-    const QString run = QUuid::createUuid().toString(QUuid::Id128).left(8);
-    const QStringList senders{QStringLiteral("wang-") + run, QStringLiteral("zhao-") + run};
+    const QStringList senders{QStringLiteral("wang"), QStringLiteral("zhao")};
     for (const QString& sender : senders) {
         im_fixture::control({{"command", "addUser"}, {"userID", sender.toStdString()}, {"nickname", "访客"}});
         im_fixture::control(
             {{"command", "friendApplication"}, {"fromUserID", sender.toStdString()}, {"reqMsg", "你好"}});
     }
-    ASSERT_TRUE(testing_support::waitUntil([&] { return page->badgeText() == QString::number(before + 2); }));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return page->badgeText() == QStringLiteral("2"); }));
 
     // An accepted request no longer counts (its handleResult is 1).
     testing_support::await(Velmora::iMManager().friendshipManager.acceptFriendApplication(senders[0]));
-    EXPECT_TRUE(testing_support::waitUntil([&] { return page->badgeText() == QString::number(before + 1); }));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return page->badgeText() == QStringLiteral("1"); }));
 }
 
 TEST_F(UcenterTest, TheBadgeIsCountedOnceImHasSignedIn)

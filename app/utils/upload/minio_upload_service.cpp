@@ -91,6 +91,7 @@ QString addressFromEnvelope(const QByteArray& body)
 
 MinioUploadService::MinioUploadService(QObject* parent)
     : QObject(parent)
+    , m_network(this)
 {
 }
 

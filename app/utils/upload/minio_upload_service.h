@@ -7,8 +7,8 @@
 #include "utils/http/request_options.h"
 #include "utils/upload/upload_result.h"
 
-#include <QCoroTask>
 #include "utils/http/bounded_network_manager.h"
+#include <QCoroTask>
 #include <QObject>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -32,5 +32,5 @@ public:
         QString path, nlohmann::ordered_json fields, Progress progress, QString target, HeaderList headers = {});
 
 private:
-    BoundedNetworkManager m_network;
+    BoundedNetworkManager m_network; // a child: its uploads in flight are among the service's children
 };
