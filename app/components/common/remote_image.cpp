@@ -4,9 +4,9 @@
 #include "common/config/server_address.h"
 #include "utils/http/reply_size_limit.h"
 
+#include "utils/http/bounded_network_manager.h"
 #include <QCache>
 #include <QCoreApplication>
-#include "utils/http/bounded_network_manager.h"
 #include <QNetworkReply>
 #include <QPointer>
 

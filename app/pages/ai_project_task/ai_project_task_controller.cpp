@@ -13,9 +13,9 @@
 #include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
+#include "utils/http/bounded_network_manager.h"
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
-#include "utils/http/bounded_network_manager.h"
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>

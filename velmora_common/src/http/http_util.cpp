@@ -9,11 +9,11 @@
 #include "utils/log/log_mask.h"
 #include "widgets/im_views.h"
 
+#include "utils/http/bounded_network_manager.h"
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QDateTime>
 #include <QFile>
-#include "utils/http/bounded_network_manager.h"
 #include <QNetworkReply>
 #include <QPointer>
 #include <QScopeGuard>

@@ -7,9 +7,9 @@
 #include "widgets/image_view.h"
 #include "widgets/progress_ring.h"
 
+#include "utils/http/bounded_network_manager.h"
 #include <QFutureWatcher>
 #include <QImageReader>
-#include "utils/http/bounded_network_manager.h"
 #include <QNetworkDiskCache>
 #include <QNetworkReply>
 #include <QPainter>

@@ -4,13 +4,13 @@
 #include "utils/private_files.h"
 #include "widgets/video_player/video_player.h"
 
+#include "utils/http/bounded_network_manager.h"
 #include <QCoroNetworkReply>
 #include <QCoroSignal>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include "utils/http/bounded_network_manager.h"
 #include <QNetworkReply>
 #include <QPointer>
 #include <QSaveFile>
