@@ -1,5 +1,7 @@
 #include "ai_chat_fixture.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 Json numberedTexts(int count, const std::string& projectId)
@@ -143,6 +145,9 @@ TEST_F(AiChatTest, ScrolledAwayMessagesWaitAndJoinOnceAtTheNewestEnd)
 {
     ChatCom* page = openChat(singleChat("scroll", "p7"), {{"projectId", "p7"}});
     AiChatController* controller = page->controller();
+    // The opening page of history is in first: a message stored before its answer would be in it.
+    QSignalSpy opened(controller, &AiChatController::historyLoaded);
+    ASSERT_TRUE(waitUntil([&] { return opened.count() == 1; }));
     controller->scrollOffset = [] { return std::optional<int>(120); };
     const Json arrived = receive("scroll", text("while away", "p7"));
     ASSERT_TRUE(waitUntil([&] { return controller->newMessageCache.size() == 1; }));
