@@ -4,6 +4,7 @@
 // Input: a byte choosing the reader, a byte seeding the cut points, then the body.
 #include "chunks.h"
 #include "components/chat_engine/stream_parser.h"
+#include "utils/http/http_response_reader.h"
 #include "utils/stream/stream_event_readers.h"
 #include "utils/stream/utf8_stream_decoder.h"
 
@@ -107,11 +108,31 @@ struct StreamedReader {
 
 // Every reader of streamed replies; another one is one more line (and its sources in
 // CMakeLists.txt).
+// An HTTP answer as SocketReply reads it off its connection, then the connection's end.
+Outcome readHttpAnswer(const Pieces& pieces)
+{
+    HttpResponseReader reader;
+    QByteArray body;
+    qsizetype used = 0;
+    for (const std::string_view piece : pieces) {
+        if (reader.state() == HttpResponseReader::State::Done || reader.state() == HttpResponseReader::State::Failed)
+            break;
+        used += reader.feed(QByteArrayView(piece.data(), qsizetype(piece.size())), body);
+    }
+    reader.endOfConnection();
+    // How much of the bytes was the answer's counts once it ended well (for the next answer).
+    const bool done = reader.state() == HttpResponseReader::State::Done;
+    return {std::to_string(int(reader.state())), std::to_string(reader.status()),
+        std::to_string(reader.headers().size()), std::to_string(reader.keepAlive()), done ? std::to_string(used) : "",
+        body.toStdString(), reader.failure().toStdString()};
+}
+
 const StreamedReader kStreamedReaders[] = {
     {"blocks", [](const Pieces& pieces) { return readStream(StreamFormat::Blocks, pieces); }},
     {"workflow", [](const Pieces& pieces) { return readStream(StreamFormat::Workflow, pieces); }},
     {"lines", [](const Pieces& pieces) { return readStream(StreamFormat::Lines, pieces); }},
     {"chat reply", readChatReply},
+    {"http answer", readHttpAnswer},
 };
 
 void printOutcome(const char* title, const Outcome& outcome)

@@ -96,8 +96,9 @@ TEST_P(HttpResponseReaderTest, ReadsTheSameWhateverThePieces)
         if (c.state == State::Done) {
             EXPECT_EQ(outcome.status, c.status);
             EXPECT_EQ(outcome.keepAlive, c.keepAlive);
-            if (c.used >= 0)
+            if (c.used >= 0) {
                 EXPECT_EQ(outcome.used, c.used);
+            }
         }
     }
 }

@@ -70,9 +70,11 @@ TEST_F(ProjectDetailTest, AVeryLongMemberNameEndsInAnEllipsisOnANarrowPage)
     ASSERT_LE(page->width(), 360);
     const auto right = [&](QWidget* widget) { return widget->mapTo(page, QPoint(widget->width(), 0)).x(); };
     EXPECT_LE(right(row), page->width()) << "the row keeps to the page";
-    for (QWidget* part : row->findChildren<QWidget*>())
-        if (part->isVisible())
+    for (QWidget* part : row->findChildren<QWidget*>()) {
+        if (part->isVisible()) {
             EXPECT_LE(right(part), right(row)) << part->objectName().toStdString();
+        }
+    }
     auto* name = row->findChild<ElidedLabel*>(QStringLiteral("memberName"));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text(), longName);
