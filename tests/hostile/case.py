@@ -1,9 +1,15 @@
 """What every case shares: the checks that hold in all of them and the record of one run."""
+import os
 import time
 
-from watch import MemoryWatch, PingWatch
+from watch import PING_LIMIT, MemoryWatch, PingWatch
 
 RSS_LIMIT_MB = 64
+# In the sanitizer build every allocation carries red zones and shadow memory, and its allocator
+# keeps freed blocks: the client's memory there (seen 63 to 210 MB for the spreadsheet flood that
+# takes 44 MB in the plain build) says little of the client's own. It is printed, not counted; the
+# bytes a sender gets out (below) are the same in both builds and count in both.
+RSS_COUNTED = "ASAN_OPTIONS" not in os.environ
 # A sender that gets this much out has not been cut: the client read on without a bound.
 CUT_LIMIT_BYTES = 64 << 20
 
@@ -46,7 +52,8 @@ class Run:
     def memory_growth(self, label):
         growth = self.memory.stop()
         self.figures[label + " peak RSS growth MB"] = growth
-        self.check(growth <= RSS_LIMIT_MB, f"{label}: resident memory grew by {growth} MB (limit {RSS_LIMIT_MB} MB)")
+        if RSS_COUNTED:
+            self.check(growth <= RSS_LIMIT_MB, f"{label}: resident memory grew by {growth} MB (limit {RSS_LIMIT_MB} MB)")
         self.memory = None
         return growth
 
@@ -91,7 +98,7 @@ class Run:
         if self.ping.idle_misses:
             self.figures["pings unanswered while the UI thread was idle (at s, for s)"] = self.ping.idle_misses
         steps = ", ".join(f"{at} s {what}" for at, what in self.steps)
-        self.check(longest <= 2.0, f"the window did not answer _NET_WM_PING for {longest} s "
+        self.check(longest <= PING_LIMIT, f"the window did not answer _NET_WM_PING for {longest} s "
                    f"(at, for: {self.ping.freezes}; steps: {steps})")
         probes = self.hostile.of("probe")
         self.check(not probes, "requests reached the other origin: "

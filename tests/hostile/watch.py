@@ -1,5 +1,6 @@
 """Watches the client from outside while a case runs: its memory (/proc/<pid>/status) and whether
 its window still answers the window manager's _NET_WM_PING."""
+import os
 import select
 import threading
 import time
@@ -8,7 +9,9 @@ from Xlib import X, display as xdisplay
 from Xlib.protocol import event as xevent
 
 PING_EVERY = 0.5
-PING_LIMIT = 2.0
+# The sanitizer build runs the client several times slower: its limit stretches, as every wait
+# of the in-process tests does there.
+PING_LIMIT = 2.0 * (4 if "ASAN_OPTIONS" in os.environ else 1)
 # poll and ppoll (x86-64): where the idle event loop (glib's) sleeps.
 POLL_CALLS = {"7", "271"}
 

@@ -65,11 +65,16 @@ TEST_F(ProjectDetailTest, AVeryLongMemberNameEndsInAnEllipsisOnANarrowPage)
     auto* page = open<MemberPage>(QStringLiteral("/project_info"), {{"id", projectId}, {"title", "能耗平台"}});
     ASSERT_TRUE(waitUntil([&] { return page->rows().size() == 2 && page->rows()[1]->look().supervisor; }));
     MemberRow* row = page->rows()[1];
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    (void)page->grab(); // lays the page out at its width
-    ASSERT_LE(page->width(), 360);
     const auto right = [&](QWidget* widget) { return widget->mapTo(page, QPoint(widget->width(), 0)).x(); };
-    EXPECT_LE(right(row), page->width()) << "the row keeps to the page";
+    // Laid out at its width once the row is shown (later in the sanitizer build): a row that does
+    // not cut the name never fits.
+    EXPECT_TRUE(waitUntil([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        (void)page->grab();
+        return row->isVisible() && right(row) <= page->width();
+    })) << "the row keeps to the page: "
+        << right(row);
+    ASSERT_LE(page->width(), 360);
     for (QWidget* part : row->findChildren<QWidget*>()) {
         if (part->isVisible()) {
             EXPECT_LE(right(part), right(row)) << part->objectName().toStdString();
