@@ -116,5 +116,5 @@ TEST(RunnerProcess, TheLoginPageMapsNeitherFfmpegQtMultimediaNorImageFormatPlugi
              "libpulse", "libtavrix_media", "libQt6Charts", "libtavrix_charts", "/imageformats/"})
         EXPECT_FALSE(mapped.contains(library)) << library;
     client.terminate();
-    EXPECT_TRUE(client.waitForFinished(15000));
+    EXPECT_TRUE(client.waitForFinished(int(testing_support::stretched(std::chrono::seconds(15)).count())));
 }

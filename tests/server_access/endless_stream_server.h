@@ -31,11 +31,11 @@ public:
 
     QUrl baseUrl() const { return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_port)); }
     // Blocks the calling thread until the client has closed the connection; false after `timeout`
-    // (stretched in the sanitizer build, as every wait is).
+    // (stretched on a slow machine, as every wait is).
     bool waitUntilClosed(std::chrono::milliseconds timeout)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, timeout * testing_support::kSlowdown, [this] { return m_closed; });
+        return m_changed.wait_for(lock, testing_support::stretched(timeout), [this] { return m_closed; });
     }
     // Body bytes handed to the connection so far.
     qint64 sent() const { return m_sent; }

@@ -1,5 +1,8 @@
-// Helpers that wait for coroutines and signals by running the event loop, with a time-out.
+// Helpers that wait for coroutines and signals by running the event loop, with a time-out
+// stretched on a slow machine (wait_limits.h).
 #pragma once
+
+#include "wait_limits.h"
 
 #include <QCoroTask>
 #include <QElapsedTimer>
@@ -13,14 +16,6 @@
 #include <stdexcept>
 
 namespace testing_support {
-
-// The sanitizer build runs our code several times slower (more on a loaded machine): every
-// wait's limit stretches there. A wait still ends as soon as its condition holds.
-#ifdef TAVRIX_SANITIZED
-inline constexpr int kSlowdown = 4;
-#else
-inline constexpr int kSlowdown = 1;
-#endif
 
 // Thrown when an awaited task did not finish in time.
 struct AwaitTimeout : std::runtime_error {
@@ -52,9 +47,10 @@ inline QCoro::Task<void> drive(QCoro::Task<void> task, std::exception_ptr& error
 }
 inline void spinUntil(const bool& done, int timeoutMs)
 {
+    const qint64 limit = stretched(std::chrono::milliseconds(timeoutMs)).count();
     QElapsedTimer clock;
     clock.start();
-    while (!done && clock.elapsed() < qint64(timeoutMs) * kSlowdown)
+    while (!done && clock.elapsed() < limit)
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);
     if (!done)
         throw AwaitTimeout();
@@ -87,10 +83,11 @@ inline void await(QCoro::Task<void> task, int timeoutMs = 5000)
 // Runs the event loop until the predicate holds; false on time-out.
 [[nodiscard]] inline bool waitUntil(const std::function<bool()>& predicate, int timeoutMs = 5000)
 {
+    const qint64 limit = stretched(std::chrono::milliseconds(timeoutMs)).count();
     QElapsedTimer clock;
     clock.start();
     while (!predicate()) {
-        if (clock.elapsed() >= qint64(timeoutMs) * kSlowdown)
+        if (clock.elapsed() >= limit)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 10);
     }
