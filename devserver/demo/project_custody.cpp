@@ -21,6 +21,10 @@ public:
         // A colleague's project, and a project whose group chat is made on first use.
         book->owners["3109"] = 10004;
         book->groups["3110"] = "";
+        // The group chats the IM side's demo seed (platform/velmora_core/demo_seed.json) names
+        // after its first conversations; the others are "g-<project id>" there too.
+        for (const char* project : {"3102", "3103", "3104"})
+            book->groups[project] = std::string("demo-") + project;
     }
     std::shared_ptr<ProjectCustody> book = std::make_shared<ProjectCustody>();
 };

@@ -4,6 +4,7 @@
 #include "devserver/demo/demo.h"
 #include "devserver/demo/session.h"
 
+#include <QFile>
 #include <QUrlQuery>
 
 using devserver_test::DevServerTest;
@@ -27,6 +28,18 @@ protected:
             {"account", devserver::demo::kAccount}, {"password", password}, {"platform", 3}, {"code", "1234"}};
         return envelope(*send("POST", "/app/sys/user/login", QByteArray::fromStdString(body.dump()),
             {{"Content-Type", "application/json"}}));
+    }
+
+    Json get(const QString& path, const QString& query)
+    {
+        QNetworkRequest request(url(path));
+        QUrl address = request.url();
+        address.setQuery(query);
+        request.setUrl(address);
+        request.setRawHeader("Authorization", devserver::demo::kToken);
+        std::unique_ptr<QNetworkReply> reply(network.get(request));
+        EXPECT_TRUE(testing_support::waitUntil([&] { return reply->isFinished(); }));
+        return envelope(*reply);
     }
 
     std::unique_ptr<QNetworkReply> projects(const QString& query, const QByteArray& token)
@@ -112,6 +125,49 @@ TEST_F(DemoTest, ANewLibraryRecordHasAnIdOfItsOwn)
                   .at("code"),
         0);
     EXPECT_EQ(list(), seeded);
+}
+
+// Every project's group chat, as the project record names it (made first where it has none), is
+// one of the IM side's demo seed with the project's name, and the demo user is among its members:
+// it opens its conversation.
+TEST_F(DemoTest, EveryProjectsGroupChatIsInTheImSeed)
+{
+    QFile file(QStringLiteral(TAVRIX_SOURCE_ROOT "/platform/velmora_core/demo_seed.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    std::map<std::string, Json> seeded;
+    for (const Json& command : Json::parse(file.readAll().toStdString()))
+        if (command.at("command") == "addGroup")
+            seeded[command.at("groupID")] = command;
+
+    int projectCount = 0;
+    for (const char* status : {"1", "2"}) {
+        const Json rows = get(QStringLiteral("/im-p/api/v1/project/list"),
+            QStringLiteral("page=1&size=100&status=") + QLatin1String(status))
+                              .at("data")
+                              .at("data");
+        for (const Json& row : rows) {
+            const std::string id = row.at("id");
+            SCOPED_TRACE(id);
+            ++projectCount;
+            const QString info = QStringLiteral("id=") + QString::fromStdString(id);
+            std::string group
+                = get(QStringLiteral("/im-p/api/v1/project/info"), info).at("data").at("group").at("group_id");
+            if (group.empty()) {
+                const Json body{{"project_id", id}};
+                send("POST", "/im-p/api/v1/project/createGroup", QByteArray::fromStdString(body.dump()),
+                    {{"Content-Type", "application/json"}, {"Authorization", devserver::demo::kToken}});
+                group = get(QStringLiteral("/im-p/api/v1/project/info"), info).at("data").at("group").at("group_id");
+            }
+            const auto found = seeded.find(group);
+            ASSERT_NE(found, seeded.end()) << group;
+            EXPECT_EQ(found->second.at("groupName"), row.at("name"));
+            EXPECT_EQ(Json::parse(found->second.at("ex").get<std::string>()).at("projectID"), id);
+            const Json& members = found->second.at("memberUserIDs");
+            EXPECT_NE(
+                std::find(members.begin(), members.end(), std::to_string(devserver::demo::kUserId)), members.end());
+        }
+    }
+    EXPECT_EQ(projectCount, 10);
 }
 
 } // namespace
