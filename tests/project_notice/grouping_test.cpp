@@ -86,8 +86,7 @@ TEST(NoticeGrouping, GroupsByProjectWithAiRowsFirstAndSystemGroupsFirst)
         (QStringList{
             "系统消息[]: 通知/1",
             "--[7]: AI助理-任务/0 AI助理-提醒/0 si_a_me_p_7/2 si_c_me_p_7/1",
-            "二十二[22]: AI助理-任务/0",
-            "二十一[21]: ",
+            "二十二[22]: AI助理-任务/0", // no section for 二十一: no row would be under it
             "二十[20]: AI助理-提醒/0",
             "--[8]: si_b_me_p_8/150",
             "系统消息[]: 通知/0",

@@ -256,8 +256,8 @@ TEST_F(NoticeTest, AnEmptyListShowsTheEmptyState)
     host->addWidget(page);
     ProjectNoticeController* controller = page->controller();
     ASSERT_TRUE(received("/im-p/api/v1/project/info_list", 1));
-    // The demo's AI notices alone: three groups, no conversation.
-    EXPECT_TRUE(waitUntil([&] { return controller->noticeList.size() == 3; }));
+    // The demo's AI notices alone: two groups (3109's notice has no row), no conversation.
+    EXPECT_TRUE(waitUntil([&] { return controller->noticeList.size() == 2; }));
     server.route("GET", "/im-p/api/v1/project/im_msg", [](const devserver::RecordedRequest&) {
         return devserver::Reply::envelope(Json{{"data", Json::array()}});
     });
@@ -290,7 +290,7 @@ TEST_F(NoticeTest, ANewerGroupingRunWinsOverAnOlderOneThatFinishesLater)
     im_fixture::control({{"command", "holdAnswers"}, {"hold", false}});
 
     EXPECT_TRUE(waitUntil([&] { return groupChatUnread() == 2; }));
-    EXPECT_EQ(controller->noticeList.size(), 4) << "the group chat's project and the three noticed projects, once";
+    EXPECT_EQ(controller->noticeList.size(), 3) << "the group chat's project and the two noticed projects, once";
 }
 
 TEST_F(NoticeTest, AConnectionChangeOnlyUpdatesTheStatusAndLeavingTheTabRemovesTheController)
@@ -298,8 +298,8 @@ TEST_F(NoticeTest, AConnectionChangeOnlyUpdatesTheStatusAndLeavingTheTabRemovesT
     auto* page = new ProjectNoticePage;
     host->addWidget(page);
     ProjectNoticeController* controller = page->controller();
-    // Loaded: the demo's AI notices alone, three groups.
-    ASSERT_TRUE(waitUntil([&] { return controller->noticeList.size() == 3; }));
+    // Loaded: the demo's AI notices alone, two groups.
+    ASSERT_TRUE(waitUntil([&] { return controller->noticeList.size() == 2; }));
     ASSERT_TRUE(testing_support::requestsAnswered());
     const qsizetype loads = server.requestsTo("/im-p/api/v1/project/im_msg").size();
     const qsizetype rows = controller->conversationList.size();
@@ -309,7 +309,7 @@ TEST_F(NoticeTest, AConnectionChangeOnlyUpdatesTheStatusAndLeavingTheTabRemovesT
     im->onConnectSuccess();
     EXPECT_TRUE(waitUntil([&] { return controller->imSdkStatus() == IMSdkStatus::connectionSucceeded; }));
     testing_support::deliverQueued();
-    EXPECT_EQ(controller->noticeList.size(), 3) << "a reload would have emptied it at once";
+    EXPECT_EQ(controller->noticeList.size(), 2) << "a reload would have emptied it at once";
     EXPECT_EQ(server.requestsTo("/im-p/api/v1/project/im_msg").size(), loads) << "no reload";
     EXPECT_EQ(controller->conversationList.size(), rows);
 

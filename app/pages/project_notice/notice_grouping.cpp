@@ -112,11 +112,13 @@ QList<ProjectNoticeModel> groupNotices(const QList<KeptConversation>& kept, QLis
             notices.erase(entry);
         }
     }
-    // Notices of projects without a kept conversation, each inserted at the same place.
+    // Notices of projects without a kept conversation, each inserted at the same place; a project
+    // with neither a task nor a reminder has no row, so no section.
     const int firstWithoutProject = indexOfProject(groups, QString());
     const int at = firstWithoutProject < 0 ? 0 : firstWithoutProject + 1;
     for (const AiMsgListModal& notice : notices)
-        groups.insert(at, groupOf(notice.id, notice.name, aiRows(notice)));
+        if (const QList<ConversationInfo> rows = aiRows(notice); !rows.isEmpty())
+            groups.insert(at, groupOf(notice.id, notice.name, rows));
     return groups;
 }
 
