@@ -98,6 +98,8 @@ TEST_F(MessageSummaryTest, EveryKindHasItsSummary)
         EXPECT_EQ(IMUtils::parseMsg(message, kSelf), expected) << expected.toStdString();
 }
 
+// Who revoked whose message, in both languages: the signed-in user is "你" and, in English, "You"
+// as the revoker and "your" as the owner of the message.
 TEST_F(MessageSummaryTest, RevokesNameWhoRevokedWhose)
 {
     const RevokedInfo bySender{.revokerID = QStringLiteral("u2"),
@@ -105,21 +107,38 @@ TEST_F(MessageSummaryTest, RevokesNameWhoRevokedWhose)
         .sourceMessageSendID = QStringLiteral("u2"),
         .sourceMessageSenderNickname = QStringLiteral("小王")};
     const RevokedInfo adminRevokesMine{.revokerID = QStringLiteral("u9"),
-        .revokerNickname = QStringLiteral("管理员"),
+        .revokerNickname = QStringLiteral("老王"),
         .sourceMessageSendID = kSelf,
         .sourceMessageSenderNickname = QStringLiteral("我")};
     const RevokedInfo iRevokeOthers{.revokerID = kSelf,
         .revokerNickname = QStringLiteral("我"),
         .sourceMessageSendID = QStringLiteral("u3"),
         .sourceMessageSenderNickname = QStringLiteral("小李")};
-    EXPECT_EQ(IMUtils::parseMsg(revoked(SessionType::group, QStringLiteral("u2"), bySender), kSelf),
-        QStringLiteral("小王 撤回了一条消息"));
-    EXPECT_EQ(IMUtils::parseMsg(revoked(SessionType::single, kSelf, adminRevokesMine), kSelf),
-        QStringLiteral("你 撤回了一条消息"));
-    EXPECT_EQ(IMUtils::parseMsg(revoked(SessionType::group, kSelf, adminRevokesMine), kSelf),
-        QStringLiteral("管理员 撤回了 你 的消息"));
-    EXPECT_EQ(IMUtils::parseMsg(revoked(SessionType::group, QStringLiteral("u3"), iRevokeOthers), kSelf),
-        QStringLiteral("你 撤回了 小李 的消息"));
+    const RevokedInfo adminRevokesOthers{.revokerID = QStringLiteral("u9"),
+        .revokerNickname = QStringLiteral("老王"),
+        .sourceMessageSendID = QStringLiteral("u3"),
+        .sourceMessageSenderNickname = QStringLiteral("小李")};
+    const struct {
+        const char* locale;
+        Message message;
+        const char* expected;
+    } cases[] = {
+        {"zh_CN", revoked(SessionType::group, QStringLiteral("u2"), bySender), "小王 撤回了一条消息"},
+        {"zh_CN", revoked(SessionType::single, kSelf, adminRevokesMine), "你 撤回了一条消息"},
+        {"zh_CN", revoked(SessionType::group, kSelf, adminRevokesMine), "老王 撤回了 你 的消息"},
+        {"zh_CN", revoked(SessionType::group, QStringLiteral("u3"), iRevokeOthers), "你 撤回了 小李 的消息"},
+        {"zh_CN", revoked(SessionType::group, QStringLiteral("u3"), adminRevokesOthers), "老王 撤回了 小李 的消息"},
+        {"en_GB", revoked(SessionType::group, QStringLiteral("u2"), bySender), "小王 withdrew a message"},
+        {"en_GB", revoked(SessionType::single, kSelf, adminRevokesMine), "You withdrew a message"},
+        {"en_GB", revoked(SessionType::group, kSelf, adminRevokesMine), "老王 withdrew your message"},
+        {"en_US", revoked(SessionType::group, QStringLiteral("u3"), iRevokeOthers), "You withdrew 小李's message"},
+        {"en_US", revoked(SessionType::group, QStringLiteral("u3"), adminRevokesOthers),
+            "老王 withdrew 小李's message"},
+    };
+    for (const auto& c : cases) {
+        TranslationService::setCurrentLocale(QLocale(QString::fromLatin1(c.locale)));
+        EXPECT_EQ(IMUtils::parseMsg(c.message, kSelf), QString::fromUtf8(c.expected)) << c.locale;
+    }
 }
 
 TEST_F(MessageSummaryTest, CustomMessagesAndCallRecordsForTheViews)

@@ -20,6 +20,7 @@
     X(chatRecord, "chatRecord")                                                                                        \
     X(revokeMsg, "revokeMsg")                                                                                          \
     X(aRevokeBMsg, "aRevokeBMsg")                                                                                      \
+    X(aRevokeYourMsg, "aRevokeYourMsg")                                                                                \
     X(blockedByFriendHint, "blockedByFriendHint")                                                                      \
     X(deletedByFriendHint, "deletedByFriendHint")                                                                      \
     X(removedFromGroupHint, "removedFromGroupHint")                                                                    \

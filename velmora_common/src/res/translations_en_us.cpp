@@ -19,6 +19,7 @@ std::span<const TranslationEntry> enUS()
         {"chatRecord", "Chat Records"},
         {"revokeMsg", "withdrew a message"},
         {"aRevokeBMsg", "%s withdrew %s's message"},
+        {"aRevokeYourMsg", "%s withdrew your message"},
         {"blockedByFriendHint", "The message has been sent but rejected by the recipient"},
         {"deletedByFriendHint", "%s enabled friend verification. You are not their friend yet."},
         {"removedFromGroupHint", "You have been removed from the group"},

@@ -19,6 +19,7 @@ std::span<const TranslationEntry> zhCN()
         {"chatRecord", "聊天记录"},
         {"revokeMsg", "撤回了一条消息"},
         {"aRevokeBMsg", "%s 撤回了 %s 的消息"},
+        {"aRevokeYourMsg", "%s 撤回了 你 的消息"},
         {"blockedByFriendHint", "消息已发出，但被对方拒收了"},
         {"deletedByFriendHint", "%s开启了好友验证，你还不是他的好友 "},
         {"removedFromGroupHint", "你已被移出群聊"},

@@ -110,9 +110,9 @@ QString revokedSummary(const Message& message, const QString& selfUserID)
     }
     const QString revoker
         = info.revokerID == selfUserID ? StrRes::you() : required(info.revokerNickname, "revokerNickname");
-    const QString sender = info.sourceMessageSendID == selfUserID
-        ? StrRes::you()
-        : required(info.sourceMessageSenderNickname, "sourceMessageSenderNickname");
+    if (info.sourceMessageSendID == selfUserID)
+        return StrRes::fill(StrRes::aRevokeYourMsg(), {revoker});
+    const QString sender = required(info.sourceMessageSenderNickname, "sourceMessageSenderNickname");
     return StrRes::fill(StrRes::aRevokeBMsg(), {revoker, sender});
 }
 
