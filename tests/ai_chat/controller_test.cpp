@@ -141,6 +141,18 @@ TEST_F(AiChatTest, GroupMessagesGoByGroupAndTheTitleCountsMembers)
     EXPECT_EQ(texts(*controller), QStringList({"before", "here"}));
 }
 
+// The peer's name arrives after the page opened with the bare id: the title takes the name.
+TEST_F(AiChatTest, ANameThatArrivesLaterReplacesTheIdInTheTitle)
+{
+    ChatCom* page = openChat(singleChat(QStringLiteral("late-peer"), QStringLiteral("3106")));
+    EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("late-peer"));
+    im_fixture::control({{"command", "addUser"}, {"userID", "late-peer"}, {"nickname", "赵敏"}});
+    receive("late-peer", text("你好", "3106"));
+    ASSERT_TRUE(waitUntil([&] { return page->titleLabel()->text() == QStringLiteral("赵敏"); }))
+        << page->titleLabel()->text().toStdString();
+    EXPECT_EQ(page->controller()->chatName(), QStringLiteral("赵敏"));
+}
+
 TEST_F(AiChatTest, ScrolledAwayMessagesWaitAndJoinOnceAtTheNewestEnd)
 {
     ChatCom* page = openChat(singleChat("scroll", "p7"), {{"projectId", "p7"}});

@@ -163,6 +163,17 @@ void AiChatController::subscribeToStreams()
         chatFaceURL = aiChatText(info.faceURL);
         memberCount = info.memberCount.value_or(0);
     }));
+    // A name or face that arrives after the page opened (the peer's profile came later).
+    m_subscriptions.push_back(
+        imLogic->conversationChangedSubject.listen(this, [this](const QList<ConversationInfo>& changed) {
+            for (const ConversationInfo& conversation : changed) {
+                if (conversation.conversationID != conversationInfo.conversationID
+                    || !aiChatFilled(conversation.showName))
+                    continue;
+                chatName = *conversation.showName;
+                chatFaceURL = aiChatText(conversation.faceURL);
+            }
+        }));
     m_subscriptions.push_back(imLogic->friendInfoChangedSubject.listen(this, [this](const FriendInfo& info) {
         if (!isSingleChat() || info.userID != userID())
             return;
