@@ -43,13 +43,13 @@ TEST_F(UcenterTest, TheHeaderShowsThePlaceholderUntilTheProfileArrivesThenThePro
     EXPECT_TRUE(header->avatar()->isPlaceholder());
     EXPECT_EQ(header->avatar()->letter(), QStringLiteral("x"));
 
-    // The demo profile: an empty avatar is no placeholder (white disc, no letter).
+    // The demo profile: an empty avatar is no placeholder, and shows the nickname's first character.
     devserver::demo::installAccount(server);
     page->controller()->getUserDetail();
     ASSERT_TRUE(testing_support::waitUntil([&] { return header->nickname()->text() == QStringLiteral("林晓"); }));
     EXPECT_EQ(header->mobile()->text(), QStringLiteral("138****8000"));
     EXPECT_FALSE(header->avatar()->isPlaceholder());
-    EXPECT_TRUE(header->avatar()->letter().isEmpty());
+    EXPECT_EQ(header->avatar()->letter(), QStringLiteral("林"));
 }
 
 TEST_F(UcenterTest, TheOrganisationRowsShowOnlyForMembersOfAnOrganisation)

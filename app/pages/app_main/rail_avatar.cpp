@@ -1,6 +1,7 @@
 #include "pages/app_main/rail_avatar.h"
 
 #include "common/theme/theme_data.h"
+#include "components/circle_avatar/circle_avatar.h"
 #include "components/common/remote_image.h"
 
 #include <QGraphicsDropShadowEffect>
@@ -20,7 +21,7 @@ RailAvatar::RailAvatar(QWidget* parent)
 
 void RailAvatar::setProfile(const QString& avatar, const QString& nickname)
 {
-    m_initial = nickname.isEmpty() ? QString() : nickname.left(1);
+    m_initial = CircleAvatar::initialOf(nickname);
     m_showImage = avatar != QLatin1String("xx");
     if (avatar != m_avatar) {
         m_avatar = avatar;
@@ -45,13 +46,11 @@ void RailAvatar::paintEvent(QPaintEvent*)
     const QRectF circle = QRectF(rect()).adjusted(1, 1, -1, -1);
     QPainterPath clip;
     clip.addEllipse(circle);
-    if (m_showImage) {
+    if (!m_image.isNull()) {
         painter.fillPath(clip, Qt::white);
-        if (!m_image.isNull()) {
-            painter.setClipPath(clip);
-            painter.drawPixmap(circle.toRect(), m_image);
-            painter.setClipping(false);
-        }
+        painter.setClipPath(clip);
+        painter.drawPixmap(circle.toRect(), m_image);
+        painter.setClipping(false);
     } else {
         painter.fillPath(clip, kAccentColor);
         QFont big = font();

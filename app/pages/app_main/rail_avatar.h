@@ -1,6 +1,6 @@
 // The user's avatar at the top of the tab rail: a circle with a white ring and glow showing the
-// first character of the nickname until the profile arrives, then the image at the avatar
-// address. Owned by the rail.
+// image at the avatar address once it has loaded, else (no address, or one that fails) the first
+// character of the nickname. Owned by the rail.
 #pragma once
 
 #include <QPixmap>
@@ -13,7 +13,7 @@ public:
 
     explicit RailAvatar(QWidget* parent = nullptr);
 
-    // "xx" shows the nickname's first character; anything else loads the image (http/https).
+    // "xx" (the profile has not arrived) loads nothing; anything else loads the image (http/https).
     void setProfile(const QString& avatar, const QString& nickname);
     QString initial() const { return m_initial; }
     bool showsImage() const { return m_showImage; }

@@ -1,6 +1,7 @@
 #include "pages/project_notice/notice_avatar.h"
 
 #include "common/theme/theme_data.h"
+#include "components/circle_avatar/circle_avatar.h"
 #include "components/common/remote_image.h"
 #include "pages/project_notice/notice_grouping.h"
 
@@ -20,6 +21,7 @@ NoticeAvatar::NoticeAvatar(const ConversationInfo& row, int size, bool onCircle,
     , m_onCircle(onCircle)
     , m_group(isGroupConversation(row))
     , m_badge(row.unreadCount > 0 ? QString::number(row.unreadCount) : QString())
+    , m_initial(CircleAvatar::initialOf(row.showName.value_or(QString())))
 {
     setFixedSize(size + kBadgeRoom, size + kBadgeRoom);
     const QString face = row.faceURL.value_or(QString());
@@ -68,6 +70,11 @@ void NoticeAvatar::paintEvent(QPaintEvent*)
             painter.setClipPath(clip);
             painter.drawPixmap(box.toRect(), m_picture);
             painter.setClipping(false);
+        } else if (!m_group) {
+            // No picture, or one that failed: the name's first character.
+            painter.fillPath(clip, QColor(0x25, 0x7C, 0xFF));
+            painter.setPen(Qt::white);
+            painter.drawText(box, Qt::AlignCenter, m_initial);
         }
         break;
     }

@@ -1,6 +1,6 @@
 // A conversation row's avatar: the AI assistant's or the system's sign, or the picture at the
-// row's face address; "群" over a group chat; a red badge with the full unread count at its top
-// right. Owned by its row.
+// row's face address (the name's first character while there is none); "群" over a group chat; a red badge with the
+// full unread count at its top right. Owned by its row.
 #pragma once
 
 #include "models/conversation_info.h"
@@ -29,5 +29,6 @@ private:
     bool m_onCircle;
     bool m_group;
     QString m_badge;
+    QString m_initial;
     QPixmap m_picture;
 };

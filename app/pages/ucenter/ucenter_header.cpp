@@ -1,5 +1,6 @@
 #include "pages/ucenter/ucenter_header.h"
 
+#include "components/circle_avatar/circle_avatar.h"
 #include "components/common/icon_image.h"
 #include "components/common/remote_image.h"
 #include "framework/plain_label.h"
@@ -35,7 +36,7 @@ UcenterAvatar::UcenterAvatar(QWidget* parent)
 void UcenterAvatar::setProfile(const QString& avatar, const QString& nickname)
 {
     m_placeholder = avatar == UcenterController::kPlaceholder;
-    m_letter = m_placeholder ? nickname.left(1) : QString();
+    m_letter = CircleAvatar::initialOf(nickname);
     if (!m_placeholder && avatar != m_address) {
         m_picture = {};
         loadRemoteImage(QUrl(avatar), this, [this](const QPixmap& picture) {
@@ -57,22 +58,23 @@ void UcenterAvatar::paintEvent(QPaintEvent*)
     painter.drawEllipse(centre, kUcenterAvatarRadius + 6, kUcenterAvatarRadius + 6);
     painter.setBrush(Qt::white); // the ring
     painter.drawEllipse(centre, kUcenterAvatarRadius + 2, kUcenterAvatarRadius + 2);
-    painter.setBrush(m_placeholder ? QColor(0x25, 0x7C, 0xFF) : QColor(Qt::white));
+    const bool picture = !m_placeholder && !m_picture.isNull();
+    painter.setBrush(picture ? QColor(Qt::white) : QColor(0x25, 0x7C, 0xFF));
     painter.drawEllipse(centre, kUcenterAvatarRadius, kUcenterAvatarRadius);
     const QRectF disc(centre.x() - kUcenterAvatarRadius, centre.y() - kUcenterAvatarRadius, 2 * kUcenterAvatarRadius,
         2 * kUcenterAvatarRadius);
-    if (m_placeholder) {
-        QFont font = painter.font();
-        font.setPixelSize(30);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(disc, Qt::AlignCenter, m_letter);
-    } else if (!m_picture.isNull()) {
+    if (picture) {
         QPainterPath clip;
         clip.addEllipse(disc);
         painter.setClipPath(clip);
         painter.drawPixmap(disc.toRect(), m_picture);
+        return;
     }
+    QFont font = painter.font();
+    font.setPixelSize(30);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(disc, Qt::AlignCenter, m_letter);
 }
 
 UcenterHeader::UcenterHeader(QWidget* parent)

@@ -1,5 +1,5 @@
-// The user centre's header strip: the background picture, the avatar circle (a blue disc with the
-// nickname's first character until the profile has arrived, else the picture on white), the
+// The user centre's header strip: the background picture, the avatar circle (the picture on white
+// once it has loaded, else a blue disc with the nickname's first character), the
 // nickname over the masked mobile number, and the settings icon. A tap opens "/account_set".
 // Owned by UcenterPage.
 #pragma once
@@ -15,7 +15,7 @@ public:
     explicit UcenterAvatar(QWidget* parent = nullptr);
     // `avatar` is the placeholder "xx" or a picture address.
     void setProfile(const QString& avatar, const QString& nickname);
-    // The letter on the blue disc; empty while a picture address is set.
+    // The letter on the blue disc, shown while no picture has loaded.
     QString letter() const { return m_letter; }
     bool isPlaceholder() const { return m_placeholder; }
 
