@@ -1,10 +1,14 @@
-// The file card: size text and icon by name, and only http(s) addresses reach the launcher.
+// The file card: size text and icon by name, only http(s) addresses reach the launcher, and what
+// the system cannot open is told.
+#include "components/markdown_editor/safe_link.h"
+#include "framework/overlay.h"
 #include "utils/url_launcher.h"
 #include "widgets/chat/chat_file_view.h"
 #include "widgets/image_view.h"
 
 #include <QLabel>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using velmora_common::ChatFileView;
@@ -31,9 +35,10 @@ public:
     bool launch(const QUrl& url) override
     {
         launched.append(url);
-        return true;
+        return accepts;
     }
     QList<QUrl> launched;
+    bool accepts = true; // false: no browser, no application for the file
 };
 
 struct FileCardCase {
@@ -103,6 +108,37 @@ TEST(FileViewTest, OnlyHttpAddressesReachTheLauncher)
             EXPECT_EQ(launcher.launched.first(), QUrl(*item.url));
         }
     }
+}
+
+// A file or a link the system cannot open (no browser, no application for the file, no address):
+// a toast tells the user so, in Chinese.
+TEST(FileViewTest, WhatTheSystemCannotOpenIsTold)
+{
+    RecordingUrlLauncher launcher;
+    launcher.accepts = false;
+    const auto click = [](const std::optional<QString>& url) {
+        ChatFileView card(fileMessage(QStringLiteral("方案.pdf"), 1, url));
+        card.resize(card.sizeHint());
+        card.show();
+        QTest::mouseClick(&card, Qt::LeftButton, {}, QPoint(5, 5));
+    };
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        QString told;
+    } cases[] = {
+        {"a PDF", [&] { click(QStringLiteral("http://127.0.0.1:18080/demo_media/plan_draft.pdf")); },
+            QStringLiteral("无法打开文件：系统中没有能打开它的应用")},
+        {"a file without an address", [&] { click(QString()); }, QStringLiteral("无法打开文件：文件地址无效")},
+        {"a link", [] { SafeLink::open(QStringLiteral("https://example.cn/guide")); },
+            QStringLiteral("无法打开链接：系统中没有可用的浏览器")},
+    };
+    for (const auto& c : cases) {
+        Overlay::resetInstance();
+        c.open();
+        EXPECT_EQ(Overlay::instance().text(), c.told) << c.what;
+    }
+    Overlay::resetInstance();
 }
 
 } // namespace

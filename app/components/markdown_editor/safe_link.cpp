@@ -1,8 +1,8 @@
 #include "components/markdown_editor/safe_link.h"
 
 #include "framework/overlay.h"
+#include "utils/url_launcher.h"
 
-#include <QDesktopServices>
 #include <QUrlQuery>
 
 namespace SafeLink {
@@ -49,7 +49,7 @@ bool open(const QString& url, Mailto mailto)
         Overlay::instance().showToast(QStringLiteral("不支持打开该链接"));
         return false;
     }
-    return QDesktopServices::openUrl(*target);
+    return velmora_common::openOutside(*target, velmora_common::OutsideTarget::link);
 }
 
 } // namespace SafeLink

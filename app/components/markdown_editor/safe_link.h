@@ -1,7 +1,7 @@
 // Opens links from documents and answers with the system's handler, but only http and https
 // addresses, and mailto addresses where the caller shows document links; anything else is refused
-// with a toast. A mailto address is rebuilt with its recipient, "to", "subject" and "body" only
-// (no "attach", "cc" or anything else a mail program might act on).
+// with a toast, as is a link the system cannot open. A mailto address is rebuilt with its recipient, "to", "subject"
+// and "body" only (no "attach", "cc" or anything else a mail program might act on).
 #pragma once
 
 #include <QString>

@@ -16,9 +16,9 @@
 #include "utils/get_im.h"
 #include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
+#include "utils/url_launcher.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 
 namespace {
 
@@ -121,7 +121,7 @@ void AppMainController::onTabbarSelected(int index)
     qDebug().noquote() << "onTabbarSelected:" << index;
     if (index == kHelpTab) {
         const QUrl url = helpVideoUrl();
-        if (!QDesktopServices::openUrl(url))
+        if (!velmora_common::openOutside(url, velmora_common::OutsideTarget::link))
             logger::error(QStringLiteral("Could not launch ") + log_mask::text(url.toEncoded()));
         return;
     }

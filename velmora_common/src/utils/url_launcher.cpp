@@ -1,5 +1,7 @@
 #include "utils/url_launcher.h"
 
+#include "widgets/im_views.h"
+
 #include <QDesktopServices>
 
 namespace velmora_common {
@@ -28,6 +30,15 @@ IUrlLauncher& IUrlLauncher::instance()
 void IUrlLauncher::setInstance(IUrlLauncher* launcher)
 {
     replacedUrlLauncher() = launcher;
+}
+
+bool openOutside(const QUrl& url, OutsideTarget target)
+{
+    if (IUrlLauncher::instance().launch(url))
+        return true;
+    IMViews::showToast(target == OutsideTarget::link ? QStringLiteral("无法打开链接：系统中没有可用的浏览器")
+                                                     : QStringLiteral("无法打开文件：系统中没有能打开它的应用"));
+    return false;
 }
 
 } // namespace velmora_common

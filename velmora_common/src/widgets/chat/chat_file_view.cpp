@@ -4,6 +4,7 @@
 #include "utils/im_logger.h"
 #include "utils/im_utils.h"
 #include "utils/url_launcher.h"
+#include "widgets/im_views.h"
 #include "widgets/image_view.h"
 
 #include <QHBoxLayout>
@@ -92,10 +93,11 @@ bool ChatFileView::openFile()
     const std::optional<QString> address = m_message.fileElem ? m_message.fileElem->sourceUrl : std::nullopt;
     if (!IMUtils::isUrlValid(address)) {
         Logger::print(QStringLiteral("openFile: refused address %1").arg(address.value_or(QString())));
+        IMViews::showToast(QStringLiteral("无法打开文件：文件地址无效"));
         return false;
     }
     const QUrl url(*address);
-    if (!IUrlLauncher::instance().launch(url)) {
+    if (!openOutside(url, OutsideTarget::file)) {
         Logger::print(QStringLiteral("Could not launch %1").arg(url.toString()));
         return false;
     }
