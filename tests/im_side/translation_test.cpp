@@ -2,7 +2,17 @@
 #include "res/str_res.h"
 #include "res/translation_service.h"
 
+#include <QAbstractButton>
 #include <QCalendarWidget>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <await.h>
 #include <gtest/gtest.h>
 
 using namespace velmora_common;
@@ -18,8 +28,8 @@ TEST_F(TranslationTest, TablesHoldEveryKeyInOneOrder)
 {
     const QStringList zh = TranslationService::keys(QStringLiteral("zh_CN"));
     const QStringList en = TranslationService::keys(QStringLiteral("en_US"));
-    EXPECT_EQ(zh.size(), 523);
-    EXPECT_EQ(en.size(), 521);
+    EXPECT_EQ(zh.size(), 524);
+    EXPECT_EQ(en.size(), 522);
     QStringList zhWithoutTwo = zh;
     zhWithoutTwo.removeAll(QStringLiteral("menuKb"));
     zhWithoutTwo.removeAll(QStringLiteral("menuCp"));
@@ -97,6 +107,44 @@ TEST_F(TranslationTest, PlaceholdersAreFilledInOrder)
     EXPECT_EQ(StrRes::fill(QStringLiteral("a%sb%s"), {QStringLiteral("1")}), QStringLiteral("a1b"));
     EXPECT_EQ(StrRes::fill(QStringLiteral("%s"), {QStringLiteral("%s"), QStringLiteral("x")}), QStringLiteral("%s"));
     EXPECT_EQ(StrRes::fill(QStringLiteral("no marks"), {QStringLiteral("x")}), QStringLiteral("no marks"));
+}
+
+// Qt's own dialogs speak Chinese with the texts: the file dialog's labels, buttons, column heads
+// and the kinds of the entries it lists hold no English word.
+TEST_F(TranslationTest, QtsFileDialogSpeaksChinese)
+{
+    TranslationService::setCurrentLocale(QLocale(QStringLiteral("zh_CN")));
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("资料")));
+    QFile file(dir.filePath(QStringLiteral("说明")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QFileDialog dialog(nullptr, QStringLiteral("选择文件"), dir.path());
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.show();
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    const QModelIndex folder = model->index(dir.path());
+    ASSERT_TRUE(testing_support::waitUntil([&] { return model->rowCount(folder) == 2; }));
+
+    QStringList texts;
+    for (int row = 0; row < 2; ++row)
+        texts << model->index(row, 2, folder).data().toString();
+    for (int column = 0; column < model->columnCount(folder); ++column)
+        texts << model->headerData(column, Qt::Horizontal).toString();
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        texts << label->text();
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>())
+        texts << button->text() << button->toolTip();
+    for (const QComboBox* box : dialog.findChildren<QComboBox*>()) {
+        if (box->objectName() == QLatin1String("lookInCombo"))
+            continue; // the folders of the path
+        for (int i = 0; i < box->count(); ++i)
+            texts << box->itemText(i);
+    }
+    const QRegularExpression english(QStringLiteral("[A-Za-z]{2,}"));
+    for (const QString& text : texts)
+        EXPECT_FALSE(english.match(text).hasMatch()) << text.toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "res/translation_service.h"
 
+#include "res/qt_text_gaps.h"
 #include "res/translation_tables.h"
 
 #include <QCoreApplication>
@@ -78,21 +79,29 @@ QLocale tableLocale()
     return QLocale(QString::fromLatin1(TranslationService::kFallbackLocale));
 }
 
-// Qt's own texts (the buttons of standard dialogs) in the table's language.
+// Qt's own texts (the buttons of standard dialogs) in the table's language: Qt's catalogue
+// (Debian's qt6-translations-l10n), and in Chinese the texts it lacks.
 void followWithQtTexts(const QLocale& locale)
 {
     static QTranslator* qtTexts = nullptr;
+    static QTranslator* gaps = nullptr;
     if (!QCoreApplication::instance())
         return;
-    if (qtTexts) {
-        QCoreApplication::removeTranslator(qtTexts);
-        delete std::exchange(qtTexts, nullptr);
+    for (QTranslator** installed : {&qtTexts, &gaps}) {
+        if (*installed) {
+            QCoreApplication::removeTranslator(*installed);
+            delete std::exchange(*installed, nullptr);
+        }
     }
     auto translator = std::make_unique<QTranslator>();
     if (translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
             QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         qtTexts = translator.release();
         QCoreApplication::installTranslator(qtTexts);
+    }
+    if (locale.language() == QLocale::Chinese) {
+        gaps = new QtTextGaps;
+        QCoreApplication::installTranslator(gaps);
     }
 }
 
