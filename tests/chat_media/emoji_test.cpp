@@ -1,4 +1,5 @@
 // The emoji panel: appending and the grapheme backspace, the recent list, the generated table.
+#include "components/chat/composer_field.h"
 #include "config/sp_util.h"
 #include "res/fonts.h"
 #include "utils/storage/loacal_storage.h"
@@ -6,6 +7,7 @@
 #include "widgets/chat/emoji/emoji_recents.h"
 #include "widgets/chat/emoji/emoji_table.h"
 #include "widgets/chat/emoji/emoji_text.h"
+#include "widgets/chat/text/chat_text.h"
 #include "widgets/chat/text/mention_text_edit.h"
 
 #include <QFontDatabase>
@@ -16,9 +18,11 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
 #include <QToolButton>
+#include <await.h>
 #include <gtest/gtest.h>
 
 using velmora_common::ChatEmojiView;
@@ -187,3 +191,101 @@ TEST(EmojiTableTest, TabsHoldTheirEmojiWithSkinTones)
 }
 
 } // namespace
+
+namespace {
+
+bool emojiFacesInstalled()
+{
+    return QFontDatabase::hasFamily(velmora_common::kColorEmojiFamily)
+        && QFontDatabase::hasFamily(velmora_common::kChineseFamily);
+}
+
+// The glyphs drawn from the colour emoji face and from any other.
+struct DrawnGlyphs {
+    int colour = 0;
+    int other = 0;
+};
+
+DrawnGlyphs countGlyphs(const QList<QGlyphRun>& runs)
+{
+    DrawnGlyphs drawn;
+    for (const QGlyphRun& run : runs)
+        (run.rawFont().familyName() == velmora_common::kColorEmojiFamily ? drawn.colour : drawn.other)
+            += int(run.glyphIndexes().size());
+    return drawn;
+}
+
+DrawnGlyphs drawnWith(const QString& text, const QFont& font)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    return countGlyphs(layout.glyphRuns());
+}
+
+// The glyphs of a text field's first block: its text in the field's font with the formats its
+// layout was given.
+DrawnGlyphs drawnInField(QTextDocument& document)
+{
+    testing_support::deliverQueued(); // the shaper's first pass
+    const QTextBlock block = document.firstBlock();
+    QTextLayout layout(block.text(), document.defaultFont());
+    layout.setFormats(block.layout()->formats());
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    return countGlyphs(layout.glyphRuns());
+}
+
+} // namespace
+
+// Every emoji of the picker, skin tones and sequences joined by U+200D included (the rainbow and
+// the transgender flag, families, keycaps), draws as one colour glyph in the picker's cells.
+TEST_F(EmojiPanelTest, EverySequenceOfThePickersTableDrawsAsOneGlyph)
+{
+    if (!emojiFacesInstalled())
+        GTEST_SKIP() << "the faces are not installed";
+    QTextEdit field;
+    ChatEmojiView panel(&field);
+    const QFont font = panel.layoutView()->grid()->font();
+    int count = 0;
+    QStringList split;
+    for (int tab = int(EmojiTab::smileys); tab < EmojiTable::kTabCount; ++tab)
+        for (const EmojiTable::Entry& entry : EmojiTable::tab(EmojiTab(tab)))
+            for (const QString& emoji : QStringList{entry.emoji} + entry.variants) {
+                ++count;
+                const DrawnGlyphs drawn = drawnWith(emoji, font);
+                if (drawn.colour != 1 || drawn.other != 0)
+                    split << emoji;
+            }
+    EXPECT_GT(count, 1000);
+    EXPECT_TRUE(split.isEmpty()) << split.size() << " of " << count << ": "
+                                 << split.mid(0, 40).join(QLatin1Char(' ')).toStdString();
+}
+
+// In the fields and the bubbles, among other text, a flag sequence is one colour glyph too.
+TEST(EmojiTextTest, FlagSequencesAmongTextDrawAsOneGlyphInTheFieldsAndTheBubbles)
+{
+    if (!emojiFacesInstalled())
+        GTEST_SKIP() << "the faces are not installed";
+    const QString text = QString::fromUtf16(u"看\U0001F3F3\uFE0F\u200D\U0001F308和\U0001F3F3\uFE0F\u200D\u26A7\uFE0F");
+    MentionTextEdit field;
+    field.setRawText(text);
+    ComposerField composer;
+    composer.setPlainText(text);
+    velmora_common::ChatText bubble(text, std::nullopt, {});
+    bubble.resize(bubble.sizeHint());
+    const struct {
+        const char* where;
+        DrawnGlyphs drawn;
+    } cases[] = {
+        {"chat field", drawnInField(*field.document())},
+        {"composer field", drawnInField(*composer.document())},
+        {"bubble", countGlyphs(bubble.glyphRuns())},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.drawn.colour, 2) << c.where; // two flags
+        EXPECT_EQ(c.drawn.other, 2) << c.where; // 看 and 和
+    }
+}

@@ -1,5 +1,7 @@
 #include "components/chat/composer_field.h"
 
+#include "widgets/chat/emoji/emoji_shaping.h"
+
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTextBlock>
@@ -17,6 +19,7 @@ ComposerField::ComposerField(QWidget* parent)
     setPlaceholderText(QStringLiteral("请输入"));
     setFrameShape(QFrame::NoFrame);
     setTabChangesFocus(true);
+    new velmora_common::EmojiShaper(document());
     connect(this, &QPlainTextEdit::textChanged, this, &ComposerField::fitHeight);
     fitHeight();
 }

@@ -2,7 +2,7 @@
 // selection) and never send (unless Enter sends, the panels' setting); pasted text gets plain "\n"
 // line breaks; a paste that carries files or an image inserts no text and is handed on as
 // `attachmentsPasted`. Grows from 1 to 5 lines (another range when set), or stands at 20 lines in
-// the big mode. Owned by its composer box.
+// the big mode. An emoji sequence draws as one glyph. Owned by its composer box.
 #pragma once
 
 #include <QPlainTextEdit>

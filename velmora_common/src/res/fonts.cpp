@@ -18,4 +18,13 @@ QFont withColorEmoji(QFont base)
     return base;
 }
 
+QFont emojiOnly(QFont base)
+{
+    if (!QFontDatabase::hasFamily(kColorEmojiFamily))
+        return base;
+    base.setFamilies({kColorEmojiFamily});
+    base.setStyleStrategy(QFont::StyleStrategy(base.styleStrategy() | QFont::NoFontMerging));
+    return base;
+}
+
 } // namespace velmora_common

@@ -17,4 +17,9 @@ inline const QString kChineseFamily = QStringLiteral("Noto Sans CJK SC");
 // flag sequences included.
 QFont withColorEmoji(QFont base);
 
+// `base` drawing with the colour emoji face alone, never merging in another face (when the face is
+// installed): Qt hands a sequence's variation selector to another face when it falls back, and
+// the sequence (a rainbow flag, a keycap) then draws as several glyphs. For emoji only.
+QFont emojiOnly(QFont base);
+
 } // namespace velmora_common

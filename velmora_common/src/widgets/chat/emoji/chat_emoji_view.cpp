@@ -32,8 +32,7 @@ const char16_t* const kEmojiTabMarks[EmojiTable::kTabCount] = {u"\U0001F552", u"
 
 QFont emojiFont(int pixelSize)
 {
-    QFont font;
-    font.setFamilies({kColorEmojiFamily, font.family()});
+    QFont font = emojiOnly(QFont());
     font.setPixelSize(pixelSize);
     return font;
 }

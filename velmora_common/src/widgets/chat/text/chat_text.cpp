@@ -2,6 +2,7 @@
 
 #include "res/str_res.h"
 #include "widgets/chat/chat_values.h"
+#include "widgets/chat/emoji/emoji_shaping.h"
 #include "widgets/chat/text/at_special_text.h"
 
 #include <QMouseEvent>
@@ -102,6 +103,7 @@ MatchTextView::MatchTextView(QString text, TextStyle textStyle, TextStyle matche
         formats.append(range);
         m_plain += piece.text;
     }
+    formats += emojiFormatRanges(m_plain); // merged over the pieces' formats
     m_layout = std::make_unique<QTextLayout>(m_plain, m_textStyle.font(font()));
     m_layout->setFormats(formats);
     QTextOption option;
@@ -116,6 +118,12 @@ MatchTextView::MatchTextView(QString text, TextStyle textStyle, TextStyle matche
 qreal MatchTextView::layoutAt(qreal width) const
 {
     return layOutLines(*m_layout, width);
+}
+
+QList<QGlyphRun> MatchTextView::glyphRuns() const
+{
+    layoutAt(qMin<qreal>(width(), maxWidth()));
+    return m_layout->glyphRuns();
 }
 
 QStringList MatchTextView::lines() const

@@ -1,7 +1,8 @@
 // The text of a text or mention message in a row: HTML tags and entities become single spaces,
 // lines may break between any two characters, the bracket codes ("[]") are drawn in the
-// highlight style, and the plain text drawn is reported to a callback. Laid out with one
-// QTextLayout, at most `maxWidth` wide; plain text only, so no markup of a peer runs.
+// highlight style, an emoji sequence draws as one glyph, and the plain text drawn is reported to
+// a callback. Laid out with one QTextLayout, at most `maxWidth` wide; plain text only, so no
+// markup of a peer runs.
 #pragma once
 
 #include "res/styles.h"
@@ -48,6 +49,8 @@ public:
     QString plainText() const { return m_plain; }
     // The text of each laid-out line at the current width.
     QStringList lines() const;
+    // The glyphs drawn at the current width.
+    QList<QGlyphRun> glyphRuns() const;
 
     // The text selected by dragging over the view; empty when none.
     QString selectedText() const;

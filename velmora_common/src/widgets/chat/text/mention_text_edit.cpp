@@ -1,5 +1,6 @@
 #include "widgets/chat/text/mention_text_edit.h"
 
+#include "widgets/chat/emoji/emoji_shaping.h"
 #include "widgets/chat/emoji/emoji_text.h"
 #include "widgets/chat/text/at_special_text.h"
 
@@ -30,6 +31,7 @@ MentionTextEdit::MentionTextEdit(QWidget* parent)
     , m_mentionStyle(Styles::ts_0089FF_17sp())
 {
     setAcceptRichText(false);
+    new EmojiShaper(document());
     connect(this, &QTextEdit::cursorPositionChanged, this, &MentionTextEdit::keepCursorOutOfMentions);
 }
 

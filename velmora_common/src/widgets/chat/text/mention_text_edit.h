@@ -1,8 +1,8 @@
 // The chat input's text field: shows each mention token of its raw text ("@" + id + " ",
 // "@AtAllTag ") as "@" + name + " " in the mention style, as one piece that the cursor does not
 // enter and that one Backspace or Delete removes whole; Backspace takes a whole character (a flag,
-// a family, a keycap). `rawText()` gives the text with the tokens. Plain text only: pasted rich
-// text arrives as plain text.
+// a family, a keycap), which draws as one glyph. `rawText()` gives the text with the tokens. Plain
+// text only: pasted rich text arrives as plain text.
 #pragma once
 
 #include "res/styles.h"
