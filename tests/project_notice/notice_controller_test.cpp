@@ -39,6 +39,15 @@ QString previewOf(const ProjectNoticeModel* group, const QString& userID)
     return QStringLiteral("(no row)");
 }
 
+// Sends the held answers and stops holding. A call on its way to the core between the two commands
+// is held after the first release: the second sends it.
+void releaseAndStopHolding()
+{
+    im_fixture::control({{"command", "releaseAnswers"}, {"reversed", false}});
+    im_fixture::control({{"command", "holdAnswers"}, {"hold", false}});
+    im_fixture::control({{"command", "releaseAnswers"}, {"reversed", false}});
+}
+
 } // namespace
 
 TEST_F(NoticeTest, GroupsTheCoresConversationsByProjectWithNamesAndAiRows)
@@ -152,8 +161,7 @@ TEST_F(NoticeTest, AListThatFailedBeforeImWasReadyLoadsOnceImIsReady)
     // The first load asks the core, which is signed out; the core answers in order, so its
     // failure is in once a later call has its answer.
     ASSERT_TRUE(waitUntil([] { return im_fixture::control({{"command", "state"}}).value("heldAnswers", 0) >= 1; }));
-    im_fixture::control({{"command", "releaseAnswers"}, {"reversed", false}});
-    im_fixture::control({{"command", "holdAnswers"}, {"hold", false}});
+    releaseAndStopHolding();
     EXPECT_ANY_THROW(await(Velmora::iMManager().conversationManager.getAllConversationList()));
     ASSERT_TRUE(controller->conversationList.isEmpty());
 
@@ -194,8 +202,7 @@ TEST_F(NoticeTest, TheListComesBackAfterCreatingThenArchivingAProject)
         const auto state = im_fixture::control({{"command", "state"}});
         return state.value("heldAnswers", 0) > 1 && !state.value("signedIn", true);
     }));
-    im_fixture::control({{"command", "releaseAnswers"}, {"reversed", false}});
-    im_fixture::control({{"command", "holdAnswers"}, {"hold", false}});
+    releaseAndStopHolding();
     EXPECT_TRUE(waitUntil(listShown));
     EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/base"));
 
