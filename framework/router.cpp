@@ -383,6 +383,12 @@ bool Router::isDialogOpen() const
     return !m_stack.empty() && m_stack.back()->kind != Kind::Page;
 }
 
+bool Router::isInTopRoute(const QWidget* widget) const
+{
+    const QWidget* top = m_stack.empty() ? nullptr : m_stack.back()->widget.data();
+    return top && widget && (top == widget || top->isAncestorOf(widget));
+}
+
 QStringList Router::stack() const
 {
     QStringList names;

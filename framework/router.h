@@ -103,6 +103,9 @@ public:
     QString previousRoute() const;
     QWidget* currentPage() const;
     bool isDialogOpen() const;
+    // Whether `widget` lies in the route on top (the top dialog or sheet, else the top page):
+    // what the user's back action reaches first.
+    bool isInTopRoute(const QWidget* widget) const;
     // Route names from the bottom of the stack to its top (dialogs and sheets included).
     QStringList stack() const;
 
