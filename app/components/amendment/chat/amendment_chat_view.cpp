@@ -319,15 +319,12 @@ void AmendmentChatView::openKnowledgeDialog()
 {
     Router::instance().dialog(
         [projectId = m_controller->projectId] {
-            auto* box = new QWidget;
-            auto* column = new QVBoxLayout(box);
             // Its own "×" closes only this dialog: nothing runs here to stop.
-            column->addWidget(header(
-                QStringLiteral("AI知识库"), QStringLiteral("AI知识库"), false, [] { Router::instance().back(); }));
-            column->addWidget(KgCom::kgCom(
-                                  projectId, [] {}, box),
-                1);
-            return showConfirm(ConfirmOptions{.contentWidget = box, .noCancel = true, .noConfirm = true});
+            return showConfirm(ConfirmOptions{.titleWidget = header(QStringLiteral("AI知识库"),
+                                                  QStringLiteral("AI知识库"), false, [] { Router::instance().back(); }),
+                .contentWidget = KgCom::kgCom(projectId, [] {}),
+                .noCancel = true,
+                .noConfirm = true});
         },
         {.barrierDismissible = true, .width = kSideDialogWidth, .heightRatio = kSideDialogHeightRatio});
 }
