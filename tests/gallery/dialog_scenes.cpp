@@ -209,13 +209,13 @@ std::vector<DialogScene> dialogScenes()
     expertKnowledge.width = 464;
     expertKnowledge.height = 600;
     expertKnowledge.title = QStringLiteral("编辑专家知识库");
-    expertKnowledge.actions = {QStringLiteral("closeKnowledge")};
+    expertKnowledge.actions = {QStringLiteral("✕")};
     DialogScene& taskList
         = add(QStringLiteral("kag_task_list"), openedBy(QStringLiteral("/gallery/kag_task_list")), {});
     taskList.width = 914;
     taskList.height = 600;
     taskList.title = QStringLiteral("知识库任务列表");
-    taskList.actions = {QStringLiteral("取消"), QStringLiteral("kagDialogClose")};
+    taskList.actions = {QStringLiteral("取消"), QStringLiteral("✕")};
 
     // Tasks and projects.
     add(QStringLiteral("task_add_member"), openedBy(QStringLiteral("/task_member")),
