@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QCoroTask>
 #include <QHash>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -65,6 +66,10 @@ public:
     // Pages are shown in `host`; dialogs and sheets over its window.
     void setPageHost(QStackedWidget* host);
     QStackedWidget* pageHost() const;
+    // The bands of the window that dialogs, sheets and their dim layers leave free (the window's
+    // own title strip).
+    void setModalInsets(const QMargins& insets);
+    QMargins modalInsets() const { return m_modalInsets; }
 
     void addRoutes(const std::vector<RouteEntry>& routes);
     // The route shown for any name that is not in the table (its guards do not run).
@@ -140,6 +145,7 @@ private:
     };
 
     QPointer<QStackedWidget> m_host;
+    QMargins m_modalInsets;
     std::vector<BackInterceptor> m_backInterceptors;
     QHash<QString, RouteEntry> m_routes;
     std::optional<RouteEntry> m_unknownRoute;

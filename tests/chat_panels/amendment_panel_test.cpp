@@ -10,6 +10,7 @@
 #include "components/amendment/chat/report_outline_reload.h"
 #include "components/file_write/chat/components/kg_com/kg_com.h"
 #include "devserver/reply.h"
+#include "utils/dialogs/confirm_dialog.h"
 #include "utils/event_bus.h"
 #include "utils/web_view/embedded_web_view.h"
 
@@ -190,7 +191,10 @@ TEST_F(AmendmentPanel, TheKnowledgeDialogShowsTheProjectPanelAndItsCloseStopsNot
     KgCom* knowledge = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (knowledge = window.findChild<KgCom*>()) != nullptr; }));
     EXPECT_EQ(knowledge->findChild<QWidget*>(QStringLiteral("kgComPlaceholder")), nullptr);
-    QPointer<QWidget> dialogBox = knowledge->parentWidget();
+    QPointer<QWidget> dialogBox = knowledge; // the dialog around the panel, its header above the body
+    while (dialogBox && !qobject_cast<ConfirmDialog*>(dialogBox.data()))
+        dialogBox = dialogBox->parentWidget();
+    ASSERT_NE(dialogBox, nullptr);
     QTest::mouseClick(dialogBox->findChild<QPushButton*>(QStringLiteral("amendmentClose")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return dialogBox.isNull() || !dialogBox->isVisible(); }));
     for (auto* label : window.findChildren<QLabel*>()) // no question about stopping

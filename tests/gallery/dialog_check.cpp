@@ -1,5 +1,6 @@
 #include "dialog_check.h"
 
+#include "components/floating_note/window_title_strip.h"
 #include "framework/dialog_geometry.h"
 #include "framework/modal_layer.h"
 #include "framework/router.h"
@@ -164,8 +165,10 @@ QStringList dialogGeometryFaults(QWidget* window, const DialogScene& scene)
     const QWidget* content = layer->content();
     const QRect area = layer->rect();
     const QRect box = content->geometry();
-    if (layer->geometry() != window->rect())
-        faults << QStringLiteral("the dim layer does not cover the window");
+    // The window's title strip stays free: its buttons work while a dialog is open.
+    if (layer->geometry() != window->rect().adjusted(0, WindowTitleStrip::kHeight, 0, 0))
+        faults << QStringLiteral("the dim layer does not cover the window below its title strip: ")
+                + sizeText(layer->geometry());
     if (!area.contains(box))
         faults << QStringLiteral("runs off the window: ") + sizeText(box);
     using Placement = framework::ModalLayer::Placement;

@@ -1,4 +1,5 @@
-// Opens the dialog scenes and checks where their dialogs lie: inside the window, centred (sheets
+// Opens the dialog scenes and checks where their dialogs lie: inside the window below its title
+// strip, centred (sheets
 // along the bottom), of their design's size where it gives one, every button and the title in
 // sight whichever way the body is scrolled and no horizontal scroll bar.
 #pragma once

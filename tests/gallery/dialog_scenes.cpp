@@ -220,8 +220,10 @@ std::vector<DialogScene> dialogScenes()
     // Tasks and projects.
     add(QStringLiteral("task_add_member"), openedBy(QStringLiteral("/task_member")),
         {run([] { showAddMemberDialog({}); })});
-    add(QStringLiteral("task_company_picker"), openedBy(QStringLiteral("/task_member")),
+    DialogScene& company = add(QStringLiteral("task_company_picker"), openedBy(QStringLiteral("/task_member")),
         {run([] { showAddMemberDialog({}); }), press(QStringLiteral("从公司成员添加"))});
+    company.width = 400;
+    company.height = 520;
     add(QStringLiteral("task_detail"),
         openedBy(QStringLiteral("/gallery/tasks"), {{QStringLiteral("view"), QStringLiteral("detail")}}), {});
     add(QStringLiteral("task_add_sheet"),
