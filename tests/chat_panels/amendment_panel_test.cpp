@@ -8,6 +8,7 @@
 #include "components/amendment/chat/amendment_progress_view.h"
 #include "components/amendment/chat/compoents/amendment_history_view.h"
 #include "components/amendment/chat/report_outline_reload.h"
+#include "components/chat_engine/scroll_follower.h"
 #include "components/file_write/chat/components/kg_com/kg_com.h"
 #include "devserver/reply.h"
 #include "utils/dialogs/confirm_dialog.h"
@@ -17,6 +18,8 @@
 #include "await.h"
 
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -172,6 +175,19 @@ TEST_F(AmendmentPanel, ClosingWhileRunningAsksAndTheWritingsEndEndsBusy)
     EXPECT_TRUE(c.engine().isAnswering()); // another report's writing
     eventBus().fire(BusModel{QStringLiteral("thread_auto_write_report"), writing("3105", "501")});
     EXPECT_TRUE(waitUntil([&] { return !c.engine().isAnswering(); }));
+}
+
+// The form keeps its place when the engine scrolls its lists to their ends (as after the history
+// load): "修改意见 1" stays in sight in a low panel.
+TEST_F(AmendmentPanel, TheFormOpensAtItsTopWhatEverTheEngineScrolls)
+{
+    AmendmentChatViewController& c = openPanel();
+    panel->resize(600, 260);
+    QScrollBar* bar = panel->findChild<QScrollArea*>(QStringLiteral("BodyBox"))->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    c.engine().scroll().scrollToBottom();
+    testing_support::spin(2 * ScrollFollower::kEndAnimationMs + 300);
+    EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(AmendmentPanel, TheKnowledgeDialogShowsTheProjectPanelAndItsCloseStopsNothing)
