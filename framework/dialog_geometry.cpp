@@ -32,7 +32,9 @@ QRect place(const ContentSize& content, const QRect& window, Placement placement
     case Placement::Fill:
         return window;
     case Placement::Bottom: {
-        const int cap = content.heightRatio ? window.height() : int(window.height() * sheetMaxHeightRatio);
+        // The share of the window, but never less than the content's minimum while the window has room.
+        const int share = content.heightRatio ? window.height() : int(window.height() * sheetMaxHeightRatio);
+        const int cap = std::max(share, std::min(content.minimum.height(), window.height()));
         const int height = std::clamp(statedHeight(content, window.width(), window.height()), 0, cap);
         return QStyle::alignedRect(
             Qt::LeftToRight, Qt::AlignBottom | Qt::AlignHCenter, QSize(window.width(), height), window);

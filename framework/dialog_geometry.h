@@ -1,7 +1,8 @@
 // Where a dialog, bottom sheet or filling layer lies in its window. The content states its size
 // (a width, a height or a share of the window's height where its design gives one, else its own
 // hint and minimum, height-for-width where it has it); the window less a margin caps it, and the
-// real size is centred (sheets: along the bottom edge, the window's width). Pure.
+// real size is centred (sheets: along the bottom edge, the window's width, up to their share of the
+// window's height but not below their minimum). Pure.
 #pragma once
 
 #include <QRect>

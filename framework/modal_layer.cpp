@@ -7,9 +7,10 @@
 
 namespace framework {
 
-ModalLayer::ModalLayer(QWidget* window, QWidget* content, const QColor& barrier, Placement placement,
-    double maxHeightRatio, dialog_geometry::ContentSize stated)
+ModalLayer::ModalLayer(QWidget* window, const QMargins& insets, QWidget* content, const QColor& barrier,
+    Placement placement, double maxHeightRatio, dialog_geometry::ContentSize stated)
     : QWidget(window)
+    , m_insets(insets)
     , m_content(content)
     , m_barrier(barrier)
     , m_placement(placement)
@@ -21,7 +22,7 @@ ModalLayer::ModalLayer(QWidget* window, QWidget* content, const QColor& barrier,
     content->installEventFilter(this);
     if (window) {
         window->installEventFilter(this);
-        setGeometry(window->rect());
+        coverWindow();
     } else {
         resize(content->sizeHint().expandedTo(QSize(1, 1)));
     }
@@ -49,11 +50,16 @@ bool ModalLayer::eventFilter(QObject* watched, QEvent* event)
 {
     if ((watched == parentWidget() && event->type() == QEvent::Resize)
         || (watched == m_content && event->type() == QEvent::LayoutRequest)) {
-        if (parentWidget())
-            setGeometry(parentWidget()->rect());
+        coverWindow();
         placeContent();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ModalLayer::coverWindow()
+{
+    if (parentWidget())
+        setGeometry(parentWidget()->rect().marginsRemoved(m_insets));
 }
 
 void ModalLayer::paintEvent(QPaintEvent*)

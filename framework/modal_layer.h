@@ -1,4 +1,5 @@
-// The layer a dialog or bottom sheet is shown on: it covers its window with the barrier colour,
+// The layer a dialog or bottom sheet is shown on: it covers its window (less the insets the router
+// keeps free) with the barrier colour,
 // places the content by `dialog_geometry::place` (again on every resize of the window and every
 // layout change of the content) and reports presses on the barrier.
 // Owned by the Router's stack entry of the dialog; it owns the content.
@@ -7,6 +8,7 @@
 #include "framework/dialog_geometry.h"
 
 #include <QColor>
+#include <QMargins>
 #include <QPointer>
 #include <QWidget>
 
@@ -19,8 +21,8 @@ public:
 
     // `stated`: the width, height or height share the content's design gives (hint and minimum
     // are read from the content).
-    ModalLayer(QWidget* window, QWidget* content, const QColor& barrier, Placement placement, double maxHeightRatio,
-        dialog_geometry::ContentSize stated = {});
+    ModalLayer(QWidget* window, const QMargins& insets, QWidget* content, const QColor& barrier, Placement placement,
+        double maxHeightRatio, dialog_geometry::ContentSize stated = {});
     ~ModalLayer() override;
 
     QWidget* content() const { return m_content; }
@@ -37,7 +39,9 @@ protected:
 
 private:
     void placeContent();
+    void coverWindow();
 
+    QMargins m_insets;
     QWidget* m_content;
     QColor m_barrier;
     Placement m_placement;

@@ -87,6 +87,11 @@ QStackedWidget* Router::pageHost() const
     return m_host;
 }
 
+void Router::setModalInsets(const QMargins& insets)
+{
+    m_modalInsets = insets;
+}
+
 void Router::addRoutes(const std::vector<RouteEntry>& routes)
 {
     for (const auto& route : routes)
@@ -306,8 +311,8 @@ std::shared_ptr<RouteResult> Router::showModal(
     stated.width = options.width;
     stated.height = options.height;
     stated.heightRatio = options.heightRatio;
-    auto* layer = new ModalLayer(
-        window(), route.widget, options.barrierColor, placement, options.maxHeightRatio, std::move(stated));
+    auto* layer = new ModalLayer(window(), m_modalInsets, route.widget, options.barrierColor, placement,
+        options.maxHeightRatio, std::move(stated));
     route.widget = layer;
     if (options.barrierDismissible) {
         connect(layer, &ModalLayer::barrierPressed, this, [this, id = route.id] { closeRoute(id, {}); });
@@ -381,6 +386,12 @@ QWidget* Router::currentPage() const
 bool Router::isDialogOpen() const
 {
     return !m_stack.empty() && m_stack.back()->kind != Kind::Page;
+}
+
+bool Router::isInTopRoute(const QWidget* widget) const
+{
+    const QWidget* top = m_stack.empty() ? nullptr : m_stack.back()->widget.data();
+    return top && widget && (top == widget || top->isAncestorOf(widget));
 }
 
 QStringList Router::stack() const

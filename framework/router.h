@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QCoroTask>
 #include <QHash>
+#include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <memory>
@@ -65,6 +66,10 @@ public:
     // Pages are shown in `host`; dialogs and sheets over its window.
     void setPageHost(QStackedWidget* host);
     QStackedWidget* pageHost() const;
+    // The bands of the window that dialogs, sheets and their dim layers leave free (the window's
+    // own title strip).
+    void setModalInsets(const QMargins& insets);
+    QMargins modalInsets() const { return m_modalInsets; }
 
     void addRoutes(const std::vector<RouteEntry>& routes);
     // The route shown for any name that is not in the table (its guards do not run).
@@ -103,6 +108,9 @@ public:
     QString previousRoute() const;
     QWidget* currentPage() const;
     bool isDialogOpen() const;
+    // Whether `widget` lies in the route on top (the top dialog or sheet, else the top page):
+    // what the user's back action reaches first.
+    bool isInTopRoute(const QWidget* widget) const;
     // Route names from the bottom of the stack to its top (dialogs and sheets included).
     QStringList stack() const;
 
@@ -137,6 +145,7 @@ private:
     };
 
     QPointer<QStackedWidget> m_host;
+    QMargins m_modalInsets;
     std::vector<BackInterceptor> m_backInterceptors;
     QHash<QString, RouteEntry> m_routes;
     std::optional<RouteEntry> m_unknownRoute;

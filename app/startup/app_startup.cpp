@@ -10,6 +10,7 @@
 #include "core/controller/permission_controller.h"
 #include "core/controller/push_controller.h"
 #include "framework/registry.h"
+#include "framework/router.h"
 #include "global.h"
 #include "startup/my_app.h"
 #include "startup/startup_error_page.h"
@@ -99,6 +100,8 @@ void AppStartup::mountRootView()
     auto* layout = new QVBoxLayout(column);
     layout->setContentsMargins(0, WindowTitleStrip::kHeight, 0, 0);
     layout->setSpacing(0);
+    // Dialogs and drawers leave the strip's buttons usable.
+    Router::instance().setModalInsets(QMargins(0, WindowTitleStrip::kHeight, 0, 0));
     m_application = new MyApp;
     layout->addWidget(m_application);
     setContent(new FloatingNote(column));

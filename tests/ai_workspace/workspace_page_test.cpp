@@ -15,6 +15,7 @@
 #include "pages/project_info/project_manager/view/workspace_code_cards.h"
 #include "pages/project_info/project_manager/view/workspace_layout.h"
 #include "pages/project_info/project_manager/view/workspace_session_actions.h"
+#include "pages/project_info/session_list/menu/left_tab_menu.h"
 #include "pages/project_info/session_list/session_list_controller.h"
 #include "services/project_material_api.h"
 #include "utils/event_bus.h"
@@ -73,9 +74,15 @@ TEST(WorkspaceLayout, WidthClassesPanesAndDragBounds)
     EXPECT_EQ(workspace_layout::paneWidth(1400, 900), 832);
     EXPECT_EQ(workspace_layout::paneWidth(500, 900), 450);
     EXPECT_EQ(workspace_layout::popupWidth(1400), 426);
-    EXPECT_EQ(workspace_layout::columnRightMargin(1400, 900, true, true), 832);
-    EXPECT_EQ(workspace_layout::columnRightMargin(1400, 900, false, true), 426);
-    EXPECT_EQ(workspace_layout::columnRightMargin(1400, 900, false, false), 10);
+    struct ShareRow {
+        int room, wanted, column, pane;
+    };
+    // Room for both; the pane gives way; no room for both: the pane takes the area.
+    for (const ShareRow row : {ShareRow{1342, 0, 1342, 0}, ShareRow{1342, 932, 410, 932}, ShareRow{1042, 932, 320, 722},
+             ShareRow{502, 504, 0, 502}}) {
+        const auto [column, pane] = workspace_layout::shareArea(row.room, row.wanted);
+        EXPECT_EQ(std::pair(column, pane), std::pair(row.column, row.pane)) << row.room << " " << row.wanted;
+    }
     struct DragRow {
         double y;
         int direction;
@@ -121,35 +128,61 @@ TEST_F(WorkspacePageTest, TheComposerLiesInsideThePageAtEverySize)
     }
 }
 
-// The open preview pane narrows the column: a project title that no longer fits ends in an
-// ellipsis, and the header's buttons stay inside the header. On a narrow page the title stands
-// above the session chip, without its "/".
-TEST_F(WorkspacePageTest, TheHeaderFitsItsTitleWideAndNarrow)
+// The header spans the conversation area above the preview pane (68 pixels below the top) and
+// keeps its title whole where the area is wide; no card or composer lies under the pane, with or
+// without the knowledge panel, wide and narrow. On a narrow page the title stands above the
+// session chip, without its "/".
+TEST_F(WorkspacePageTest, TheHeaderStaysWholeAndNothingRunsUnderThePreviewPane)
 {
     ProjectManagerPage* page = openWorkspace();
-    window.resize(1250, 800);
-    ASSERT_TRUE(waitUntil([&] { return page->size() == QSize(1250, 800); }));
+    ASSERT_TRUE(waitUntil([&] { return page->messageList()->cardCount() == 2; }));
     auto* title = page->findChild<ElidedLabel*>(QStringLiteral("projectTitle"));
-    ASSERT_NE(title, nullptr);
-    testing_support::settleLayouts();
-    EXPECT_EQ(title->shownText(), QStringLiteral("智慧园区能耗监测平台/"));
-
-    await(page->controller().preview().showSandboxChange(true));
-    testing_support::settleLayouts();
-    EXPECT_TRUE(title->shownText().endsWith(QChar(0x2026))) << title->shownText().toStdString();
     auto* header = page->findChild<QWidget*>(QStringLiteral("workspaceHeader"));
-    for (const QPushButton* button : header->findChildren<QPushButton*>())
-        EXPECT_TRUE(testing_support::wholeInSight(button, header))
-            << testing_support::describeIn(button, header).toStdString();
-
-    await(page->controller().preview().showSandboxChange(false));
-    window.resize(560, 700);
-    ASSERT_TRUE(waitUntil([&] { return page->size() == QSize(560, 700); }));
-    testing_support::settleLayouts();
-    EXPECT_EQ(title->shownText(), QStringLiteral("智慧园区能耗监测平台"));
+    auto* leftTab = page->findChild<LeftTabCom*>();
+    ASSERT_TRUE(title && header && leftTab);
+    await(page->controller().preview().showSandboxChange(true));
+    const struct {
+        QSize size;
+        bool knowledge;
+        const char* shownTitle;
+    } cases[] = {
+        {{1600, 1000}, true, "智慧园区能耗监测平台/"},
+        {{1600, 1000}, false, "智慧园区能耗监测平台/"},
+        {{1250, 800}, false, "智慧园区能耗监测平台/"},
+        {{1250, 800}, true, "智慧园区能耗监测平台/"},
+        {{560, 700}, false, "智慧园区能耗监测平台"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1x%2 knowledge %3")
+                         .arg(c.size.width())
+                         .arg(c.size.height())
+                         .arg(c.knowledge)
+                         .toStdString());
+        if ((leftTab->panel() != nullptr) != c.knowledge)
+            leftTab->changeLeftTab(QStringLiteral("kg")); // opens, or closes when open
+        window.resize(c.size);
+        ASSERT_TRUE(waitUntil([&] { return page->size() == c.size; }));
+        testing_support::settleLayouts();
+        auto* pane = page->findChild<Sandbox*>();
+        ASSERT_NE(pane, nullptr);
+        EXPECT_EQ(pane->y(), workspace_layout::kHeaderHeight);
+        EXPECT_EQ(header->geometry(), QRect(leftTab->width(), 0, c.size.width() - leftTab->width(), 68));
+        EXPECT_EQ(title->shownText(), QString::fromUtf8(c.shownTitle));
+        for (const QPushButton* button : header->findChildren<QPushButton*>())
+            EXPECT_TRUE(testing_support::wholeInSight(button, header) && testing_support::textFits(button))
+                << testing_support::describeIn(button, header).toStdString();
+        QList<QWidget*> column{page->composer()};
+        for (int i = page->messageList()->firstBuiltCard(); i < page->messageList()->cardCount(); ++i)
+            column << page->messageList()->card(i);
+        for (QWidget* widget : column) {
+            if (!widget->isVisibleTo(page))
+                continue;
+            const QRect rect = testing_support::rectIn(widget, page);
+            EXPECT_LE(rect.right(), pane->x()) << testing_support::describeIn(widget, page).toStdString();
+        }
+    }
     auto* chip = header->findChild<QPushButton*>(QStringLiteral("sessionChip"));
     EXPECT_LE(title->geometry().bottom(), chip->geometry().top());
-    EXPECT_TRUE(testing_support::wholeInSight(chip, header)) << testing_support::describeIn(chip, header).toStdString();
 }
 
 // Both go back to the session list, which reloads and takes the workspace's pin; the title also

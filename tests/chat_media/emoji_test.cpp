@@ -174,6 +174,27 @@ TEST_F(EmojiPanelTest, OpensOnRecentsAndKeepsTheNewestFirst)
     EXPECT_EQ(recents.first(), QStringLiteral("39"));
 }
 
+// Seven columns whatever the width, a viewport that seven cells fill exactly included.
+TEST_F(EmojiPanelTest, TheGridKeepsSevenColumnsAtEveryWidth)
+{
+    QTextEdit field;
+    ChatEmojiView panel(&field);
+    panel.layoutView()->showTab(EmojiTab::smileys);
+    QListWidget* grid = panel.layoutView()->grid();
+    panel.show();
+    for (int width = 380; width <= 460; ++width) {
+        panel.resize(width, 400);
+        QCoreApplication::sendPostedEvents();
+        grid->doItemsLayout();
+        const int firstRow = grid->visualItemRect(grid->item(0)).top();
+        int columns = 0;
+        while (columns < grid->count() && grid->visualItemRect(grid->item(columns)).top() == firstRow)
+            ++columns;
+        EXPECT_EQ(columns, velmora_common::EmojiLayout::kColumns)
+            << "panel " << width << ", viewport " << grid->viewport()->width();
+    }
+}
+
 TEST(EmojiTableTest, TabsHoldTheirEmojiWithSkinTones)
 {
     const QList<EmojiTable::Entry> smileys = EmojiTable::tab(EmojiTab::smileys);

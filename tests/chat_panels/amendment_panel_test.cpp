@@ -8,14 +8,18 @@
 #include "components/amendment/chat/amendment_progress_view.h"
 #include "components/amendment/chat/compoents/amendment_history_view.h"
 #include "components/amendment/chat/report_outline_reload.h"
+#include "components/chat_engine/scroll_follower.h"
 #include "components/file_write/chat/components/kg_com/kg_com.h"
 #include "devserver/reply.h"
+#include "utils/dialogs/confirm_dialog.h"
 #include "utils/event_bus.h"
 #include "utils/web_view/embedded_web_view.h"
 
 #include "await.h"
 
 #include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -173,6 +177,19 @@ TEST_F(AmendmentPanel, ClosingWhileRunningAsksAndTheWritingsEndEndsBusy)
     EXPECT_TRUE(waitUntil([&] { return !c.engine().isAnswering(); }));
 }
 
+// The form keeps its place when the engine scrolls its lists to their ends (as after the history
+// load): "修改意见 1" stays in sight in a low panel.
+TEST_F(AmendmentPanel, TheFormOpensAtItsTopWhatEverTheEngineScrolls)
+{
+    AmendmentChatViewController& c = openPanel();
+    panel->resize(600, 260);
+    QScrollBar* bar = panel->findChild<QScrollArea*>(QStringLiteral("BodyBox"))->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
+    c.engine().scroll().scrollToBottom();
+    testing_support::spin(2 * ScrollFollower::kEndAnimationMs + 300);
+    EXPECT_EQ(bar->value(), 0);
+}
+
 TEST_F(AmendmentPanel, TheKnowledgeDialogShowsTheProjectPanelAndItsCloseStopsNothing)
 {
     AmendmentChatViewController& c = openPanel();
@@ -190,7 +207,10 @@ TEST_F(AmendmentPanel, TheKnowledgeDialogShowsTheProjectPanelAndItsCloseStopsNot
     KgCom* knowledge = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (knowledge = window.findChild<KgCom*>()) != nullptr; }));
     EXPECT_EQ(knowledge->findChild<QWidget*>(QStringLiteral("kgComPlaceholder")), nullptr);
-    QPointer<QWidget> dialogBox = knowledge->parentWidget();
+    QPointer<QWidget> dialogBox = knowledge; // the dialog around the panel, its header above the body
+    while (dialogBox && !qobject_cast<ConfirmDialog*>(dialogBox.data()))
+        dialogBox = dialogBox->parentWidget();
+    ASSERT_NE(dialogBox, nullptr);
     QTest::mouseClick(dialogBox->findChild<QPushButton*>(QStringLiteral("amendmentClose")), Qt::LeftButton);
     ASSERT_TRUE(waitUntil([&] { return dialogBox.isNull() || !dialogBox->isVisible(); }));
     for (auto* label : window.findChildren<QLabel*>()) // no question about stopping

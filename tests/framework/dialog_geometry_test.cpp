@@ -74,12 +74,18 @@ TEST(DialogGeometry, SheetsLieAlongTheBottomUpToTheirShare)
     const QRect window(0, 0, 1200, 800);
     EXPECT_EQ(dialog_geometry::place(hinted({300, 200}), window, Placement::Bottom, 0.5), QRect(0, 600, 1200, 200));
     EXPECT_EQ(dialog_geometry::place(hinted({300, 700}), window, Placement::Bottom, 0.5), QRect(0, 400, 1200, 400));
+    // A low window: the sheet keeps its minimum over its share (its buttons stay in sight).
+    ContentSize tall = hinted({300, 700});
+    tall.minimum = {300, 300};
+    EXPECT_EQ(dialog_geometry::place(tall, {0, 0, 1200, 480}, Placement::Bottom, 0.5), QRect(0, 180, 1200, 300));
+    EXPECT_EQ(dialog_geometry::place(tall, {0, 0, 1200, 200}, Placement::Bottom, 0.5), QRect(0, 0, 1200, 200));
     ContentSize share = hinted({300, 200});
     share.heightRatio = 0.7;
     EXPECT_EQ(dialog_geometry::place(share, window, Placement::Bottom, 0.5), QRect(0, 240, 1200, 560));
     EXPECT_EQ(dialog_geometry::place(share, window, Placement::Fill), window);
 }
 
+// The layer leaves the window's title strip free and places its content in the rest.
 TEST(DialogGeometry, LayerPlacesAgainOnResizeAndOnLayoutChanges)
 {
     QWidget top; // the layer's window is a child, so its resizes are real offscreen too
@@ -93,11 +99,15 @@ TEST(DialogGeometry, LayerPlacesAgainOnResizeAndOnLayoutChanges)
     layout->addWidget(label);
     ContentSize stated;
     stated.width = 600;
-    auto* layer = new framework::ModalLayer(&window, content, Qt::black, Placement::Centre, 1.0, stated);
+    const QMargins strip(0, 40, 0, 0);
+    auto* layer = new framework::ModalLayer(&window, strip, content, Qt::black, Placement::Centre, 1.0, stated);
     const auto centred = [&] {
-        return content->geometry().center()
-            == QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, content->size(), window.rect()).center();
+        return layer->mapTo(&window, content->geometry().center())
+            == QStyle::alignedRect(
+                Qt::LeftToRight, Qt::AlignCenter, content->size(), window.rect().marginsRemoved(strip))
+                   .center();
     };
+    EXPECT_EQ(layer->geometry(), QRect(0, 40, 1600, 960));
     EXPECT_EQ(content->width(), 600);
     EXPECT_TRUE(centred());
 
@@ -109,8 +119,8 @@ TEST(DialogGeometry, LayerPlacesAgainOnResizeAndOnLayoutChanges)
 
     window.resize(500, 400);
     QApplication::processEvents();
-    EXPECT_EQ(layer->geometry(), window.rect());
+    EXPECT_EQ(layer->geometry(), QRect(0, 40, 500, 360));
     EXPECT_EQ(content->width(), 500 - kWindowMargin);
-    EXPECT_LE(content->height(), 400 - kWindowMargin);
+    EXPECT_LE(content->height(), 360 - kWindowMargin);
     EXPECT_TRUE(centred());
 }

@@ -1,5 +1,6 @@
 #include "dialog_check.h"
 
+#include "components/floating_note/window_title_strip.h"
 #include "framework/dialog_geometry.h"
 #include "framework/modal_layer.h"
 #include "framework/router.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTabBar>
@@ -56,6 +58,15 @@ bool inInnerList(const QWidget* button, const QWidget* content)
     for (const QWidget* up = button->parentWidget(); up && up != content; up = up->parentWidget())
         if (qobject_cast<const QAbstractScrollArea*>(up))
             return !qobject_cast<const DialogBody*>(up);
+    return false;
+}
+
+// Inside a dialog body that scrolls: it may be scrolled out of sight.
+bool inScrollingBody(const QWidget* button, const QWidget* content)
+{
+    for (const QWidget* up = button->parentWidget(); up && up != content; up = up->parentWidget())
+        if (const auto* body = qobject_cast<const DialogBody*>(up); body && body->verticalScrollBar()->maximum() > 0)
+            return true;
     return false;
 }
 
@@ -109,6 +120,42 @@ bool openDialogScene(const DialogScene& scene, std::chrono::milliseconds limit)
     return true;
 }
 
+namespace {
+
+// Buttons (outside lists of their own) and the scene's title not in sight, with each dialog body
+// scrolled to `position` (its top or its end).
+QStringList hiddenParts(framework::ModalLayer* layer, const DialogScene& scene, const char* position)
+{
+    QWidget* content = layer->content();
+    for (auto* body : content->findChildren<DialogBody*>()) {
+        QScrollBar* bar = body->verticalScrollBar();
+        bar->setValue(qstrcmp(position, "end") == 0 ? bar->maximum() : bar->minimum());
+    }
+    QStringList faults;
+    const QString where = QStringLiteral(" (body at its %1)").arg(QLatin1String(position));
+    for (const auto* button : content->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(content) || button->size().isEmpty() || partOfAControl(button)
+            || inInnerList(button, content)
+            || (inScrollingBody(button, content) && !scene.actions.contains(describe(button))))
+            continue;
+        if (!testing_support::wholeInSight(button, layer))
+            faults << QStringLiteral("button \"%1\" out of sight").arg(describe(button)) + where;
+    }
+    if (scene.title.isEmpty())
+        return faults;
+    const QLabel* title = nullptr;
+    for (const auto* label : content->findChildren<QLabel*>())
+        if (label->text() == scene.title && label->isVisibleTo(content))
+            title = label;
+    if (!title)
+        faults << QStringLiteral("no title \"%1\"").arg(scene.title);
+    else if (!testing_support::wholeInSight(title, layer))
+        faults << QStringLiteral("title \"%1\" out of sight").arg(scene.title) + where;
+    return faults;
+}
+
+} // namespace
+
 QStringList dialogGeometryFaults(QWidget* window, const DialogScene& scene)
 {
     QStringList faults;
@@ -118,8 +165,10 @@ QStringList dialogGeometryFaults(QWidget* window, const DialogScene& scene)
     const QWidget* content = layer->content();
     const QRect area = layer->rect();
     const QRect box = content->geometry();
-    if (layer->geometry() != window->rect())
-        faults << QStringLiteral("the dim layer does not cover the window");
+    // The window's title strip stays free: its buttons work while a dialog is open.
+    if (layer->geometry() != window->rect().adjusted(0, WindowTitleStrip::kHeight, 0, 0))
+        faults << QStringLiteral("the dim layer does not cover the window below its title strip: ")
+                + sizeText(layer->geometry());
     if (!area.contains(box))
         faults << QStringLiteral("runs off the window: ") + sizeText(box);
     using Placement = framework::ModalLayer::Placement;
@@ -145,13 +194,9 @@ QStringList dialogGeometryFaults(QWidget* window, const DialogScene& scene)
     for (const auto* scroll : content->findChildren<QAbstractScrollArea*>())
         if (scroll->isVisibleTo(content) && scroll->horizontalScrollBar()->isVisibleTo(content))
             faults << QStringLiteral("a horizontal scroll bar (%1)").arg(scroll->objectName());
-    for (const auto* button : content->findChildren<QAbstractButton*>()) {
-        if (!button->isVisibleTo(content) || button->size().isEmpty() || partOfAControl(button)
-            || inInnerList(button, content))
-            continue;
-        if (!testing_support::wholeInSight(button, layer))
-            faults << QStringLiteral("button \"%1\" out of sight").arg(describe(button));
-    }
+    faults << hiddenParts(layer, scene, "end");
+    faults << hiddenParts(layer, scene, "top");
+    faults.removeDuplicates();
     return faults;
 }
 
@@ -175,20 +220,21 @@ int checkDialogScenes(QWidget& window, const QString& only)
         if (!only.isEmpty() && scene.key != only)
             continue;
         const QSize large(1600, 1000);
-        const QSize small(1200, 800);
         closeEverything();
         if (!resizeWindow(window, large) || !openDialogScene(scene, std::chrono::seconds(20))) {
             report(scene.key, large, {QStringLiteral("the dialog did not open")});
             continue;
         }
         report(scene.key, large, dialogGeometryFaults(&window, scene));
-        // The same dialog placed again after the window shrank.
-        if (!resizeWindow(window, small)) {
-            report(scene.key, small, {QStringLiteral("the window did not take the size")});
-            continue;
+        // The same dialog placed again after the window changed.
+        for (const QSize size : {QSize(1200, 800), QSize(600, 800), QSize(1600, 520)}) {
+            if (!resizeWindow(window, size)) {
+                report(scene.key, size, {QStringLiteral("the window did not take the size")});
+                continue;
+            }
+            pause(std::chrono::milliseconds(300));
+            report(scene.key, size, dialogGeometryFaults(&window, scene));
         }
-        pause(std::chrono::milliseconds(300));
-        report(scene.key, small, dialogGeometryFaults(&window, scene));
     }
     closeEverything();
     out << passed << " passed, " << failed << " failed\n";

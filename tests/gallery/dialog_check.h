@@ -1,6 +1,7 @@
-// Opens the dialog scenes and checks where their dialogs lie: inside the window, centred (sheets
-// along the bottom), of their design's size where it gives one, every button in sight without
-// scrolling and no horizontal scroll bar.
+// Opens the dialog scenes and checks where their dialogs lie: inside the window below its title
+// strip, centred (sheets
+// along the bottom), of their design's size where it gives one, every button and the title in
+// sight whichever way the body is scrolled and no horizontal scroll bar.
 #pragma once
 
 #include "dialog_scenes.h"
@@ -16,6 +17,7 @@ bool openDialogScene(const DialogScene& scene, std::chrono::milliseconds limit);
 // What is wrong with the topmost dialog of `window` (nothing when it lies as it should).
 QStringList dialogGeometryFaults(QWidget* window, const DialogScene& scene);
 
-// Every scene (or only `only`) at 1600 x 1000 and again after a resize to 1200 x 800; prints
-// each fault and the closing count; returns the number of failed checks.
+// Every scene (or only `only`) at 1600 x 1000 and again after resizes to 1200 x 800, 600 x 800
+// (narrow) and 1600 x 520 (low); prints each fault and the closing count; returns the number of
+// failed checks.
 int checkDialogScenes(QWidget& window, const QString& only);

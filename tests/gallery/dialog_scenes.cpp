@@ -161,44 +161,69 @@ std::vector<DialogScene> dialogScenes()
             [](QPointer<KgComState> state) { kg_dialogs::menuChange(state, QStringLiteral("导入模板")); })));
     templates.width = 914;
     templates.height = 600;
-    add(QStringLiteral("knowledge_background"), openedBy(report, kReport),
-        inKnowledge(knowledgeDialog([](QPointer<KgComState> state) { kg_dialogs::projectPrompt(state); })))
-        .width
-        = 464;
-    add(QStringLiteral("knowledge_template_title"), openedBy(report, kReport),
-        inKnowledge(knowledgeDialog([](QPointer<KgComState> state) { kg_dialogs::templateTitle(state, 1); })))
-        .width
-        = 464;
+    DialogScene& background = add(QStringLiteral("knowledge_background"), openedBy(report, kReport),
+        inKnowledge(knowledgeDialog([](QPointer<KgComState> state) { kg_dialogs::projectPrompt(state); })));
+    background.width = 464;
+    background.title = QStringLiteral("项目背景介绍");
+    background.actions = {QStringLiteral("取消"), QStringLiteral("保存")};
+    DialogScene& templateTitle = add(QStringLiteral("knowledge_template_title"), openedBy(report, kReport),
+        inKnowledge(knowledgeDialog([](QPointer<KgComState> state) { kg_dialogs::templateTitle(state, 1); })));
+    templateTitle.width = 464;
+    templateTitle.title = QStringLiteral("分享标题");
+    templateTitle.actions = {QStringLiteral("取消"), QStringLiteral("分享")};
     DialogScene& outline = add(QStringLiteral("outline_view"), openedBy(report, kReport),
         {until(reportLoaded), press(QStringLiteral("大纲生成"))});
     outline.width = 914;
     outline.height = 600;
-    add(QStringLiteral("writing_points"), openedBy(report, kReport),
+    DialogScene& points = add(QStringLiteral("writing_points"), openedBy(report, kReport),
         {until(reportLoaded), press(QStringLiteral("写作要点"))});
+    points.title = QStringLiteral("生成整文写作要点");
+    points.actions = {QStringLiteral("essentialsClose"), QStringLiteral("取消"), QStringLiteral("生成写作要点")};
 
     // The user centre.
     add(QStringLiteral("department_actions"), openedBy(QStringLiteral("/organizational_management")),
         {press(QStringLiteral("departmentMore"))});
-    add(QStringLiteral("department_name"), openedBy(QStringLiteral("/organizational_management")),
-        {press(QStringLiteral("departmentMore")), press(QStringLiteral("编辑部门"))});
-    add(QStringLiteral("account_posts"), openedBy(QStringLiteral("/account_set")),
+    DialogScene& department
+        = add(QStringLiteral("department_name"), openedBy(QStringLiteral("/organizational_management")),
+            {press(QStringLiteral("departmentMore")), press(QStringLiteral("编辑部门"))});
+    department.width = 400;
+    department.title = QStringLiteral("部门名称");
+    department.actions = {QStringLiteral("取消"), QStringLiteral("确定")};
+    DialogScene& posts = add(QStringLiteral("account_posts"), openedBy(QStringLiteral("/account_set")),
         {until([] { return !AccountSetLogic::posts.isEmpty(); }), press(QStringLiteral("accountPostsButton"))});
-    add(QStringLiteral("model_edit"), openedBy(QStringLiteral("/models_set")), {press(QStringLiteral("editModel"))})
-        .width
-        = 464;
-    add(QStringLiteral("expert_edit"), openedBy(QStringLiteral("/experts_set")), {press(QStringLiteral("expertEdit"))})
-        .width
-        = 464;
+    posts.width = 400;
+    posts.title = QStringLiteral("个人岗位");
+    posts.actions = {QStringLiteral("取消"), QStringLiteral("确认")};
+    DialogScene& model = add(
+        QStringLiteral("model_edit"), openedBy(QStringLiteral("/models_set")), {press(QStringLiteral("editModel"))});
+    model.width = 464;
+    model.title = QStringLiteral("编辑模型");
+    model.actions = {QStringLiteral("取消"), QStringLiteral("保存")};
+    DialogScene& expert = add(
+        QStringLiteral("expert_edit"), openedBy(QStringLiteral("/experts_set")), {press(QStringLiteral("expertEdit"))});
+    expert.width = 464;
+    expert.title = QStringLiteral("编辑专家");
+    expert.actions = {QStringLiteral("取消"), QStringLiteral("保存")};
     DialogScene& expertKnowledge = add(QStringLiteral("expert_knowledge"), openedBy(QStringLiteral("/experts_set")),
         {press(QStringLiteral("expertKnowledge"))});
     expertKnowledge.width = 464;
     expertKnowledge.height = 600;
+    expertKnowledge.title = QStringLiteral("编辑专家知识库");
+    expertKnowledge.actions = {QStringLiteral("✕")};
+    DialogScene& taskList
+        = add(QStringLiteral("kag_task_list"), openedBy(QStringLiteral("/gallery/kag_task_list")), {});
+    taskList.width = 914;
+    taskList.height = 600;
+    taskList.title = QStringLiteral("知识库任务列表");
+    taskList.actions = {QStringLiteral("取消"), QStringLiteral("✕")};
 
     // Tasks and projects.
     add(QStringLiteral("task_add_member"), openedBy(QStringLiteral("/task_member")),
         {run([] { showAddMemberDialog({}); })});
-    add(QStringLiteral("task_company_picker"), openedBy(QStringLiteral("/task_member")),
+    DialogScene& company = add(QStringLiteral("task_company_picker"), openedBy(QStringLiteral("/task_member")),
         {run([] { showAddMemberDialog({}); }), press(QStringLiteral("从公司成员添加"))});
+    company.width = 400;
+    company.height = 520;
     add(QStringLiteral("task_detail"),
         openedBy(QStringLiteral("/gallery/tasks"), {{QStringLiteral("view"), QStringLiteral("detail")}}), {});
     add(QStringLiteral("task_add_sheet"),
@@ -211,6 +236,8 @@ std::vector<DialogScene> dialogScenes()
         openedBy(QStringLiteral("/gallery/project_detail"), {{QStringLiteral("view"), QStringLiteral("drawer")}}), {});
     add(QStringLiteral("project_add_member_sheet"),
         openedBy(QStringLiteral("/gallery/project_detail"), {{QStringLiteral("view"), QStringLiteral("sheet")}}), {});
-    add(QStringLiteral("wallet_qr"), openedBy(QStringLiteral("/gallery/wallet_qr")), {});
+    DialogScene& wallet = add(QStringLiteral("wallet_qr"), openedBy(QStringLiteral("/gallery/wallet_qr")), {});
+    wallet.title = QStringLiteral("请在手机上使用【微信】扫码支付");
+    wallet.actions = {QStringLiteral("取消"), QStringLiteral("支付成功")};
     return scenes;
 }

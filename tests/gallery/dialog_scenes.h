@@ -1,11 +1,12 @@
 // The dialogs, sheets and drawers that the pages' buttons and the gallery scenes open, each as a
 // scene: the page under it, the steps that open it and the size its design gives. The gallery
-// pictures one (`--dialog`) or checks the geometry of all at two window sizes (`--check-dialogs`).
+// pictures one (`--dialog`) or checks the geometry of all at four window sizes (`--check-dialogs`).
 #pragma once
 
 #include "framework/route_entry.h"
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -22,6 +23,10 @@ struct DialogScene {
     std::optional<int> width;
     std::optional<int> height;
     std::optional<double> heightRatio;
+    // The dialog's heading and its action buttons (by text or object name), in sight whichever
+    // way its body is scrolled. Other buttons may scroll with a body that scrolls.
+    QString title;
+    QStringList actions;
 };
 
 std::vector<DialogScene> dialogScenes();

@@ -1,5 +1,6 @@
 #include "kag_scenes.h"
 
+#include "framework/router.h"
 #include "gallery_scenes.h"
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_chat_input.h"
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_chat_model_box.h"
@@ -10,6 +11,7 @@
 #include "pages/project_info/session_list/commpoents/project_kg/project_notice_md_page.h"
 
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -27,6 +29,14 @@ QWidget* kagOnGrey(QWidget* content, Qt::Alignment alignment = Qt::AlignCenter)
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(content, 1, alignment);
+    return page;
+}
+
+// An empty page that opens a dialog over itself once it shows.
+QWidget* underDialog(std::function<void()> open)
+{
+    auto* page = new QWidget;
+    QTimer::singleShot(0, page, std::move(open));
     return page;
 }
 
@@ -56,14 +66,16 @@ std::vector<RouteEntry> kagScenes()
                 return kagOnGrey(box, {});
             }),
         galleryRoute(QStringLiteral("/gallery/kag_task_list"),
-            [] { return kagOnGrey(new KAGTaskModelBox(QStringLiteral("101"))); }),
+            [] { return underDialog([] { KAGTaskModelBox::open(QStringLiteral("101")); }); }),
         galleryRoute(QStringLiteral("/gallery/kag_task_create"),
             [] {
-                auto* box = new AddTaskModelBox(QStringLiteral("101"), {});
-                box->jobName()->setText(QStringLiteral("设备运维手册抽取"));
-                return kagOnGrey(box);
+                return underDialog([] {
+                    AddTaskModelBox::open(QStringLiteral("101"), {});
+                    for (auto* box : Router::instance().pageHost()->window()->findChildren<AddTaskModelBox*>())
+                        box->jobName()->setText(QStringLiteral("设备运维手册抽取"));
+                });
             }),
         galleryRoute(QStringLiteral("/gallery/kag_task_log"),
-            [] { return kagOnGrey(new LogsModelBox(QStringLiteral("5004"), {})); }),
+            [] { return underDialog([] { LogsModelBox::open(QStringLiteral("5004"), {}); }); }),
     };
 }

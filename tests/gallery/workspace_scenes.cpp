@@ -5,6 +5,7 @@
 #include "gallery_scenes.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
 #include "pages/project_info/project_manager/project_manager_page.h"
+#include "pages/project_info/session_list/menu/left_tab_menu.h"
 #include "pages/project_info/session_list/session_list_controller.h"
 #include "pages/project_info/session_list/session_list_page.h"
 
@@ -21,6 +22,22 @@ std::vector<RouteEntry> workspaceScenes()
         QTimer::singleShot(800, page, [alive] {
             if (alive)
                 alive->controller().preview().showRightDrawerChange(true);
+        });
+        return page;
+    }));
+    // The workspace (arguments as "/project_manager") with the preview pane open and the knowledge
+    // panel too (unless the argument "knowledge" is false).
+    routes.push_back(galleryRoute(QStringLiteral("/gallery/workspace_preview"), [] {
+        auto* page = new ProjectManagerPage;
+        QPointer<ProjectManagerPage> alive(page);
+        QTimer::singleShot(800, page, [alive] {
+            if (!alive)
+                return;
+            const QVariant knowledge = Router::instance().arguments().value(QStringLiteral("knowledge"));
+            auto* menu = alive->findChild<LeftTabCom*>();
+            if (menu && (!knowledge.isValid() || knowledge.toBool()))
+                menu->changeLeftTab(QStringLiteral("kg"));
+            alive->controller().preview().showSandboxChange(true);
         });
         return page;
     }));

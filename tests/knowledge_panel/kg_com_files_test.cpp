@@ -1,15 +1,18 @@
 // Uploads and file operations of the project panel on the devserver: the socket notice, the
 // picture check before any request, the create body and its snack texts, the batch pane, delete,
-// rename and activation of one file or a layer.
+// rename and activation of one file or a layer, and the back action with the pane open.
 #include "knowledge_panel_fixture.h"
 
 #include "components/file_write/chat/components/kg_com/kg_batch_pane.h"
 #include "devserver/object_storage.h"
 #include "fake_file_dialogs.h"
+#include "framework/router.h"
 
 #include <QDropEvent>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -152,6 +155,39 @@ TEST_F(KgPanelFiles, BatchPaneGathersAndSendsAtLevelZero)
     ASSERT_EQ(state.dragFiles.size(), 1);
     state.delMutiFile(0);
     EXPECT_FALSE(state.isShowDragFile);
+}
+
+TEST_F(KgPanelFiles, BackClosesTheBatchPaneBeforeThePageOrDialogAroundIt)
+{
+    const struct {
+        const char* where;
+        std::function<void(KgCom*)> open;
+    } places[] = {
+        {"page", [](KgCom* panel) { Router::instance().to([panel] { return panel; }); }},
+        {"dialog", [](KgCom* panel) { Router::instance().dialog([panel] { return panel; }); }},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.where);
+        const QStringList before = Router::instance().stack();
+        QPointer<KgCom> panel = KgCom::kgCom(QStringLiteral("p-1"), [] {});
+        place.open(panel);
+        const QStringList opened = Router::instance().stack();
+        panel->state()->showDragFile();
+
+        // A dialog over the pane goes first.
+        Router::instance().dialog([] { return new QLabel(QStringLiteral("提示")); });
+        Router::instance().backAction(); // what Esc does
+        EXPECT_EQ(Router::instance().stack(), opened);
+        EXPECT_TRUE(panel->state()->isShowDragFile);
+
+        Router::instance().backAction();
+        EXPECT_FALSE(panel->state()->isShowDragFile);
+        EXPECT_EQ(Router::instance().stack(), opened);
+
+        Router::instance().backAction();
+        EXPECT_EQ(Router::instance().stack(), before);
+        testing_support::deliverQueued();
+    }
 }
 
 TEST_F(KgPanelFiles, DeleteRenameAndActivation)

@@ -149,12 +149,26 @@ TEST_F(SystemSetTest, ClosingTheDialogDropsTheTypedPassword)
     EXPECT_TRUE(passwordField()->text().isEmpty());
 }
 
-TEST_F(SystemSetTest, BackReplacesTheStackWithAFreshMainPage)
+TEST_F(SystemSetTest, TheBackIconAndEscBothReplaceTheStackWithAFreshMainPage)
 {
-    SystemSetPage* page = openSettings(1, 1, 1);
-    ASSERT_NE(page, nullptr);
-    QTest::mouseClick(page->findChild<BackTitleBar*>()->backButton(), Qt::LeftButton);
-    ASSERT_TRUE(onRoute("/app_main"));
-    EXPECT_EQ(Router::instance().stack(), QStringList{QStringLiteral("/app_main")});
-    EXPECT_FALSE(Registry::instance().isRegistered<SystemSetLogic>());
+    const struct {
+        const char* way;
+        std::function<void(SystemSetPage*)> leave;
+    } ways[] = {
+        {"back icon",
+            [](SystemSetPage* page) {
+                QTest::mouseClick(page->findChild<BackTitleBar*>()->backButton(), Qt::LeftButton);
+            }},
+        {"Esc", [](SystemSetPage* page) { QTest::keyClick(page, Qt::Key_Escape); }},
+    };
+    ASSERT_NE(openSettings(1, 1, 1), nullptr);
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        Router::instance().offAllNamed(QStringLiteral("/system_set"));
+        ASSERT_TRUE(onRoute("/system_set"));
+        way.leave(currentPage<SystemSetPage>());
+        ASSERT_TRUE(onRoute("/app_main"));
+        EXPECT_EQ(Router::instance().stack(), QStringList{QStringLiteral("/app_main")});
+        EXPECT_FALSE(Registry::instance().isRegistered<SystemSetLogic>());
+    }
 }

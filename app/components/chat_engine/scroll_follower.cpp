@@ -31,6 +31,12 @@ void ScrollFollower::addFollower(QScrollBar* extra)
     watch(extra);
 }
 
+void ScrollFollower::removeFollower(QScrollBar* extra)
+{
+    m_extra.removeAll(extra);
+    disconnect(extra, nullptr, this, nullptr);
+}
+
 void ScrollFollower::watch(QScrollBar* bar)
 {
     // actionTriggered comes from the user's wheel, keys, clicks and drags, never from setValue().

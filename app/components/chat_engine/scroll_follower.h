@@ -23,6 +23,8 @@ public:
     // The message list's bar; `extra` bars (expert panes, the code view) follow the end too.
     void follow(QScrollBar* list);
     void addFollower(QScrollBar* extra);
+    // `extra` keeps its place from now on.
+    void removeFollower(QScrollBar* extra);
 
     bool userScrolled() const { return m_userScrolled; }
     void setUserScrolled(bool scrolled);

@@ -94,9 +94,10 @@ void FloatingExpert::_toggleNote(const QString& kind)
     qCDebug(lcFloatingExpert) << "Setting note index to: " << index;
     getNode()->setCurrentNote(index);
     m_panelOpen = true;
-    const QWidget* host = window();
+    // The layer the panel lies on.
+    const QRect area = window()->rect().marginsRemoved(Router::instance().modalInsets());
     const panel_geometry::Placement placed
-        = panel_geometry::fitToWindow(m_panelPosition, m_panelSize, QSizeF(host->width(), host->height()));
+        = panel_geometry::fitToWindow(m_panelPosition, m_panelSize, QSizeF(area.width(), area.height()));
     m_panelPosition = placed.position;
     m_panelSize = placed.size;
 

@@ -204,8 +204,10 @@ void FloatingNote::_toggleNote()
 {
     if (m_panelOpen)
         return;
-    const qreal sw = width();
-    const qreal sh = height();
+    // The panel lies on a layer below the window's title strip.
+    const QRect area = rect().marginsRemoved(Router::instance().modalInsets());
+    const qreal sw = area.width();
+    const qreal sh = area.height();
     const int index = int(LoacalStorage::instance().getInt(kNoteIndex).value_or(0));
     qCDebug(lcFloatingNote) << "Loaded note index: " << index << "Setting note index to: " << index;
     ProjectNotesController* notes = getNode();

@@ -35,16 +35,14 @@ QLabel* accountLabel(const QString& text)
 }
 
 // The post picker: one box per post, ticked as `chosen`; "确认" answers the ticked posts.
-QWidget* postPickerContent(const QList<AccountSetLogic::Post>& all, const QList<AccountSetLogic::Post>& chosen)
+ConfirmDialog* postPicker(const QList<AccountSetLogic::Post>& all, const QList<AccountSetLogic::Post>& chosen)
 {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("postPicker"));
-    content->setFixedWidth(360);
     auto* column = new QVBoxLayout(content);
     auto* heading = new PlainLabel(QStringLiteral("个人岗位"));
     heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;")
                                .arg(currentTheme().colorScheme.onSurface.name()));
-    column->addWidget(heading);
     QList<QCheckBox*> boxes;
     for (const AccountSetLogic::Post& post : all) {
         auto* box = new QCheckBox(post.name);
@@ -54,8 +52,6 @@ QWidget* postPickerContent(const QList<AccountSetLogic::Post>& all, const QList<
     }
     const DialogButtons buttons = dialogButtonRow(QStringLiteral("确认"), 16);
     buttons.confirm->setObjectName(QStringLiteral("postPickerConfirm"));
-    column->addSpacing(8);
-    column->addLayout(buttons.row);
     QObject::connect(buttons.cancel, &QPushButton::clicked, content, [] { Router::instance().back(); });
     QObject::connect(buttons.confirm, &QPushButton::clicked, content, [boxes] {
         QVariantList picked;
@@ -64,19 +60,21 @@ QWidget* postPickerContent(const QList<AccountSetLogic::Post>& all, const QList<
                 picked.append(index);
         Router::instance().back(picked);
     });
-    return content;
+    return showConfirm({.titleWidget = heading,
+        .contentWidget = content,
+        .footerWidget = buttons.row,
+        .noCancel = true,
+        .noConfirm = true});
 }
 
 QCoro::Task<void> pickPosts(QPointer<AccountSetLogic> logic)
 {
     const QList<AccountSetLogic::Post> all = AccountSetLogic::posts;
     const QList<AccountSetLogic::Post> chosen = logic->selectedPosts;
-    const DialogOptions pickerDialog{.name = QStringLiteral("post_picker")};
+    const DialogOptions pickerDialog{.name = QStringLiteral("post_picker"), .width = 400};
     // Named before the co_await: g++ 12 destroys the captures of a lambda that is a temporary of
     // the awaited expression twice.
-    const auto picker = [all, chosen] {
-        return showConfirm({.contentWidget = postPickerContent(all, chosen), .noCancel = true, .noConfirm = true});
-    };
+    const auto picker = [all, chosen] { return postPicker(all, chosen); };
     const QVariant answer = co_await Router::instance().dialog(picker, pickerDialog);
     if (!logic || !answer.isValid())
         co_return;

@@ -42,12 +42,10 @@ void openDepartmentNameDialog(const QString& title, const QString& prefill, std:
             const ThemeData& theme = currentTheme();
             auto* content = new QWidget;
             content->setObjectName(QStringLiteral("departmentNameDialog"));
-            content->setFixedWidth(360);
             auto* column = new QVBoxLayout(content);
             auto* heading = plainLabel(title);
             heading->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: %1;")
                                        .arg(theme.colorScheme.onSurface.name()));
-            column->addWidget(heading);
             auto* field = new QLineEdit(prefill);
             field->setObjectName(QStringLiteral("departmentNameField"));
             field->setPlaceholderText(QStringLiteral("请输入"));
@@ -59,8 +57,6 @@ void openDepartmentNameDialog(const QString& title, const QString& prefill, std:
             const DialogButtons buttons = dialogButtonRow(QStringLiteral("确定"), 16);
             buttons.cancel->setObjectName(QStringLiteral("departmentCancel"));
             buttons.confirm->setObjectName(QStringLiteral("departmentConfirm"));
-            column->addSpacing(8);
-            column->addLayout(buttons.row);
             QObject::connect(buttons.cancel, &QPushButton::clicked, content, [onCancel] {
                 onCancel();
                 Router::instance().back();
@@ -73,9 +69,13 @@ void openDepartmentNameDialog(const QString& title, const QString& prefill, std:
                 }
                 closeDialogAfter(onConfirm(text));
             });
-            return showConfirm({.contentWidget = content, .noCancel = true, .noConfirm = true});
+            return showConfirm({.titleWidget = heading,
+                .contentWidget = content,
+                .footerWidget = buttons.row,
+                .noCancel = true,
+                .noConfirm = true});
         },
-        {.name = QStringLiteral("department_name_dialog"), .barrierDismissible = false});
+        {.name = QStringLiteral("department_name_dialog"), .barrierDismissible = false, .width = 400});
 }
 
 // A "提示" confirmation with "取消" and "确定"; "确定" runs `onConfirm` and closes after it.

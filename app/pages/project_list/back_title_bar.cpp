@@ -46,4 +46,11 @@ BackTitleBar::BackTitleBar(const QString& title, QWidget* parent)
 void BackTitleBar::setOnBack(std::function<void()> onBack)
 {
     m_onBack = std::move(onBack);
+    // Esc and the mouse's back button do what the icon does while the bar's page is on top.
+    Router::instance().addBackInterceptor(this, [this] {
+        if (!Router::instance().isInTopRoute(this))
+            return false;
+        m_onBack();
+        return true;
+    });
 }

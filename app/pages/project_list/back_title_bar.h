@@ -1,6 +1,6 @@
 // The 44-pixel title bar of the pages opened on top of the main window: a back button at the left
-// (closes the page without a result unless the page sets another action) and the centred bold
-// title, in the current theme. Owned by its page.
+// (closes the page without a result unless the page sets another action, which the user's back
+// action then takes too) and the centred bold title, in the current theme. Owned by its page.
 #pragma once
 
 #include <QWidget>

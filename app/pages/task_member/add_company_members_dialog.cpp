@@ -54,7 +54,6 @@ AddCompanyMembersDialog::AddCompanyMembersDialog(QWidget* parent)
     , m_close(new QPushButton(QStringLiteral("✕")))
 {
     setObjectName(QStringLiteral("addCompanyMembersDialog"));
-    setFixedSize(400, 520);
     QVBoxLayout* column = dialogFrame(this, QMargins(16, 12, 16, 16));
     auto* head = new QHBoxLayout;
     auto* title = new PlainLabel(QStringLiteral("从公司成员添加"));

@@ -68,5 +68,6 @@ void showAddCompanyMembersDialog(std::function<void()> onAdded)
             + log_mask::text(result.toStringList().join(QStringLiteral(", ")).toUtf8()));
     };
     QCoro::connect(
-        Router::instance().dialog(build, {.name = QStringLiteral("add_company_members")}), &Router::instance(), closed);
+        Router::instance().dialog(build, {.name = QStringLiteral("add_company_members"), .width = 400, .height = 520}),
+        &Router::instance(), closed);
 }

@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QWidget>
 
 namespace {
 
@@ -20,12 +21,14 @@ QPushButton* ucenterDialogButton(const QString& text, const char* background)
 
 DialogButtons dialogButtonRow(const QString& confirmText, int spacing)
 {
-    auto* row = new QHBoxLayout;
-    row->addStretch();
+    auto* row = new QWidget;
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->addStretch();
     auto* cancel = ucenterDialogButton(QStringLiteral("取消"), "#B0B4BC");
     auto* confirm = ucenterDialogButton(confirmText, "#A3512B");
-    row->addWidget(cancel);
-    row->addSpacing(spacing);
-    row->addWidget(confirm);
+    line->addWidget(cancel);
+    line->addSpacing(spacing);
+    line->addWidget(confirm);
     return {row, cancel, confirm};
 }

@@ -1,17 +1,18 @@
 // The button row at the foot of the user centre's dialogs: a grey "取消" and the action in the
-// accent colour, both at the right.
+// accent colour, both at the right. The row stays below the dialog's scrolling body
+// (ConfirmOptions::footerWidget).
 #pragma once
 
 #include <QString>
 
-class QHBoxLayout;
 class QPushButton;
+class QWidget;
 
 struct DialogButtons {
-    QHBoxLayout* row;
+    QWidget* row;
     QPushButton* cancel;
     QPushButton* confirm;
 };
 
-// The row with the action named `confirmText`, `spacing` apart; the caller adds it to its column.
+// The row with the action named `confirmText`, `spacing` apart; the caller's dialog takes it over.
 DialogButtons dialogButtonRow(const QString& confirmText, int spacing);

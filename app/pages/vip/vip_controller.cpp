@@ -117,13 +117,14 @@ void VipController::qrcodeDialog()
             column->setContentsMargins(0, 0, 0, 0);
             column->addWidget(new QrCodeView(link, 300, dark), 0, Qt::AlignHCenter);
             column->addSpacing(10);
-            auto* buttons = new QHBoxLayout;
+            auto* footer = new QWidget;
+            auto* buttons = new QHBoxLayout(footer);
+            buttons->setContentsMargins(0, 0, 0, 0);
             buttons->setSpacing(10);
             auto* cancel = qrDialogButton(QStringLiteral("取消"), "black", "qrCancel");
             auto* paid = qrDialogButton(QStringLiteral("支付成功"), "#A3512B", "qrPaid");
             buttons->addWidget(cancel, 1);
             buttons->addWidget(paid, 1);
-            column->addLayout(buttons);
             QObject::connect(cancel, &QPushButton::clicked, content, [] { Router::instance().back(); });
             QObject::connect(paid, &QPushButton::clicked, content, [self] {
                 Overlay::instance().showToast(QStringLiteral("支付可能会出现延迟，请10分钟内刷新查看"));
@@ -133,6 +134,7 @@ void VipController::qrcodeDialog()
             });
             return showConfirm({.title = QStringLiteral("请在手机上使用【微信】扫码支付"),
                 .contentWidget = content,
+                .footerWidget = footer,
                 .noCancel = true,
                 .noConfirm = true});
         },

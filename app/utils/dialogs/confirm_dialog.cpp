@@ -66,6 +66,8 @@ ConfirmDialog::ConfirmDialog(ConfirmOptions options, QWidget* parent)
     }
     if (body)
         outer->addWidget(new DialogBody(body), 1);
+    if (options.footerWidget)
+        outer->addWidget(options.footerWidget);
 
     // Callers that bring their own content view bring their own buttons.
     if (!callerContent) {

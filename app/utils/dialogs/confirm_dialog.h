@@ -1,5 +1,6 @@
 // The application's confirm dialog: a title, a content and a right-aligned row of a cancel and a
-// confirm button whose presses run the caller's callbacks (the callbacks close the dialog).
+// confirm button whose presses run the caller's callbacks (the callbacks close the dialog). Only
+// the content scrolls when the window caps the dialog; the title and the buttons stay in sight.
 // `showConfirm` builds the view; the caller shows it (Router::dialog) and owns it until then.
 #pragma once
 
@@ -16,6 +17,7 @@ struct ConfirmOptions {
     QWidget* titleWidget = nullptr; // used when no title is given; taken over by the dialog
     std::optional<QString> content;
     QWidget* contentWidget = nullptr; // used when no content is given; hides the buttons
+    QWidget* footerWidget = nullptr; // the caller's own buttons, below the content; taken over
     std::optional<QString> cancel; // default "取消"
     std::optional<QString> confirm; // default "确定"
     bool noCancel = false;

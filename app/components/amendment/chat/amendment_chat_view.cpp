@@ -94,7 +94,6 @@ AmendmentChatView::AmendmentChatView(const QString& projectId, const QString& re
     m_body->setObjectName(QStringLiteral("BodyBox"));
     m_body->setWidgetResizable(true);
     m_body->setFrameShape(QFrame::NoFrame);
-    m_controller->engine().scroll().addFollower(m_body->verticalScrollBar());
     column->addWidget(m_body, 1);
 
     auto* footer = new QWidget(m_column);
@@ -238,6 +237,11 @@ QWidget* AmendmentChatView::formBlock(int index)
 void AmendmentChatView::rebuildBody()
 {
     const bool form = m_controller->mode == QLatin1String("form");
+    // The form keeps its place (it opens at "修改意见 1"); a sent request's answer follows its end.
+    ScrollFollower& scroll = m_controller->engine().scroll();
+    scroll.removeFollower(m_body->verticalScrollBar());
+    if (!form)
+        scroll.addFollower(m_body->verticalScrollBar());
     if (form && m_boxes.size() == m_controller->textInputs.size()) { // the boxes stay; their texts follow
         for (int i = 0; i < m_boxes.size(); ++i)
             if (m_boxes[i]->toPlainText() != m_controller->textInputs[i])
@@ -319,15 +323,12 @@ void AmendmentChatView::openKnowledgeDialog()
 {
     Router::instance().dialog(
         [projectId = m_controller->projectId] {
-            auto* box = new QWidget;
-            auto* column = new QVBoxLayout(box);
             // Its own "×" closes only this dialog: nothing runs here to stop.
-            column->addWidget(header(
-                QStringLiteral("AI知识库"), QStringLiteral("AI知识库"), false, [] { Router::instance().back(); }));
-            column->addWidget(KgCom::kgCom(
-                                  projectId, [] {}, box),
-                1);
-            return showConfirm(ConfirmOptions{.contentWidget = box, .noCancel = true, .noConfirm = true});
+            return showConfirm(ConfirmOptions{.titleWidget = header(QStringLiteral("AI知识库"),
+                                                  QStringLiteral("AI知识库"), false, [] { Router::instance().back(); }),
+                .contentWidget = KgCom::kgCom(projectId, [] {}),
+                .noCancel = true,
+                .noConfirm = true});
         },
         {.barrierDismissible = true, .width = kSideDialogWidth, .heightRatio = kSideDialogHeightRatio});
 }

@@ -7,6 +7,7 @@
 #include "framework/overlay.h"
 #include "framework/plain_label.h"
 #include "services/project_material_api.h"
+#include "utils/dialogs/dialog_body.h"
 #include "utils/event_bus.h"
 #include "utils/json_fields.h"
 
@@ -41,7 +42,6 @@ WritingEssentials::WritingEssentials(Params params, QWidget* parent)
     , m_params(std::move(params))
 {
     setObjectName(QStringLiteral("writingEssentials"));
-    setFixedSize(kEssentialsWidth, kEssentialsHeight);
     pageType = m_params.pageType;
     build();
     if (!m_params.text.isEmpty() && m_points)
@@ -55,6 +55,11 @@ WritingEssentials::WritingEssentials(Params params, QWidget* parent)
 WritingEssentials::~WritingEssentials()
 {
     m_eventBusExample.cancel();
+}
+
+QSize WritingEssentials::sizeHint() const
+{
+    return {kEssentialsWidth, kEssentialsHeight};
 }
 
 QString WritingEssentials::heading() const
@@ -169,7 +174,7 @@ void WritingEssentials::build()
         fieldColumn->addWidget(formItem(m_points, QStringLiteral("写作要点")));
     }
     fieldColumn->addStretch(1);
-    m_body->addWidget(fields);
+    m_body->addWidget(new DialogBody(fields)); // scrolls when the window caps the dialog
 
     m_streamArea = new QScrollArea(m_body);
     m_streamArea->setObjectName(QStringLiteral("essentialsStream"));

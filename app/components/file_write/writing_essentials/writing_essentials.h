@@ -40,6 +40,9 @@ public:
     explicit WritingEssentials(Params params, QWidget* parent = nullptr);
     ~WritingEssentials() override;
 
+    // Its design size; the window caps it and the fields scroll.
+    QSize sizeHint() const override;
+
     // WritingEssentialsState
     int pageType = 1;
     Json pointForm = Json{{"expert_id", ""}, {"requirements", ""}, {"numType", "2"}, {"num", 5}};

@@ -49,7 +49,7 @@ ProjectManagerPage::ProjectManagerPage(QWidget* parent)
     m_column = new QWidget(this);
     auto* column = new QVBoxLayout(m_column);
     column->setContentsMargins(workspace_layout::kColumnMargin, 0, workspace_layout::kColumnMargin, 10);
-    column->addWidget(buildHeader());
+    m_header = buildHeader();
     m_list = new MessageList(engine, m_column);
     chat_card::ViewState state;
     state.codeCards = &WorkspaceCodeCards::instance();
@@ -125,7 +125,7 @@ ProjectManagerPage::ProjectManagerPage(QWidget* parent)
 
 QWidget* ProjectManagerPage::buildHeader()
 {
-    auto* header = new QWidget(m_column);
+    auto* header = new QWidget(this);
     header->setObjectName(QStringLiteral("workspaceHeader"));
     header->setFixedHeight(workspace_layout::kHeaderHeight);
     auto* row = new QHBoxLayout(header);
@@ -253,20 +253,26 @@ void ProjectManagerPage::placePanes()
     const int left = m_leftTab ? m_leftTab->width() : 0;
     if (m_leftTab)
         m_leftTab->setGeometry(0, 0, left, h);
-    const int right = workspace_layout::columnRightMargin(w, h, preview.showSandbox, preview.showRightDrawer);
-    m_column->setGeometry(left, 0, std::max(0, w - left - right + workspace_layout::kColumnMargin), h);
+    // The header spans the conversation area; the column and an open pane share what lies below.
+    using workspace_layout::kHeaderHeight;
+    const int room = std::max(0, w - left);
+    const int wanted = preview.showSandbox ? workspace_layout::paneWidth(w, h)
+        : m_popup                          ? workspace_layout::popupWidth(w)
+                                           : 0;
+    const auto [column, pane] = workspace_layout::shareArea(room, wanted);
+    m_header->setGeometry(left, 0, room, kHeaderHeight);
+    m_column->setGeometry(left, kHeaderHeight, column, std::max(0, h - kHeaderHeight));
+    m_column->setVisible(column > 0);
     if (m_popup) {
-        const int popupWidth = workspace_layout::popupWidth(w);
-        m_popup->setGeometry(
-            w - popupWidth, workspace_layout::kHeaderHeight, popupWidth, h - workspace_layout::kHeaderHeight);
+        // Over an open preview pane the popup keeps its own width.
+        const int popupWidth = preview.showSandbox ? std::min(workspace_layout::popupWidth(w), pane) : pane;
+        m_popup->setGeometry(w - popupWidth, kHeaderHeight, popupWidth, h - kHeaderHeight);
         m_popup->refresh();
         m_popup->show();
         m_popup->raise();
     }
     if (m_sandbox) {
-        const int paneWidth = workspace_layout::paneWidth(w, h);
-        m_sandbox->setGeometry(w - paneWidth - int(preview.sandboxRight), workspace_layout::kHeaderHeight, paneWidth,
-            h - workspace_layout::kHeaderHeight);
+        m_sandbox->setGeometry(w - pane - int(preview.sandboxRight), kHeaderHeight, pane, h - kHeaderHeight);
         m_sandbox->show();
         m_sandbox->raise();
     }

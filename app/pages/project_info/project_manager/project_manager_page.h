@@ -70,6 +70,7 @@ private:
     AttachmentStrip* m_strip = nullptr;
     ChatControlsPopup* m_popup = nullptr;
     DragAutoScroll* m_drag = nullptr;
+    QWidget* m_header = nullptr;
     QWidget* m_column = nullptr;
     QWidget* m_toolBar = nullptr;
     QBoxLayout* m_titleBox = nullptr;

@@ -106,7 +106,8 @@ void fillQuestionRows(QVBoxLayout* rows, ExpertsLogic* logic)
     }
 }
 
-QWidget* editExpertContent(ExpertsLogic* logic, const ExpertsLogic::Record& record)
+// The heading, the form and the button row of the edit dialog.
+ConfirmOptions editExpertParts(ExpertsLogic* logic, const ExpertsLogic::Record& record)
 {
     const ExpertVariant& variant = logic->variant();
     auto* content = new QWidget;
@@ -114,7 +115,6 @@ QWidget* editExpertContent(ExpertsLogic* logic, const ExpertsLogic::Record& reco
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(10);
-    column->addWidget(expertLabel(variant.editHeading, 20));
     column->addWidget(expertLabel(variant.nameLabel));
     auto* name = expertField(variant.nameHint, recordText(logic->editCopy, "name"), QStringLiteral("expertName"));
     QObject::connect(name, &QLineEdit::textEdited, logic, &ExpertsLogic::changeExpertName);
@@ -140,7 +140,6 @@ QWidget* editExpertContent(ExpertsLogic* logic, const ExpertsLogic::Record& reco
     const auto [buttons, cancel, save] = dialogButtonRow(QStringLiteral("保存"), 10);
     cancel->setObjectName(QStringLiteral("editExpertCancel"));
     save->setObjectName(QStringLiteral("editExpertSave"));
-    column->addLayout(buttons);
     QPointer<ExpertsLogic> guard = logic;
     QObject::connect(cancel, &QPushButton::clicked, content, [guard] {
         if (guard)
@@ -148,7 +147,7 @@ QWidget* editExpertContent(ExpertsLogic* logic, const ExpertsLogic::Record& reco
         Router::instance().back();
     });
     QObject::connect(save, &QPushButton::clicked, content, [guard, record] { saveExpert(guard, record); });
-    return content;
+    return {.titleWidget = expertLabel(variant.editHeading, 20), .contentWidget = content, .footerWidget = buttons};
 }
 
 } // namespace
@@ -158,10 +157,10 @@ void openEditExpertDialog(ExpertsLogic* logic, ExpertsLogic::Record record)
     logic->startEdit(record);
     Router::instance().dialog(
         [logic, record] {
-            return showConfirm({.contentWidget = editExpertContent(logic, record),
-                .noCancel = true,
-                .noConfirm = true,
-                .backgroundColor = expertDialogGround()});
+            ConfirmOptions parts = editExpertParts(logic, record);
+            parts.noCancel = parts.noConfirm = true;
+            parts.backgroundColor = expertDialogGround();
+            return showConfirm(std::move(parts));
         },
         {.name = QStringLiteral("edit_expert_dialog"), .width = 464});
 }
@@ -174,21 +173,20 @@ void openExpertKnowledgeDialog(ExpertsLogic* logic, ExpertsLogic::Record record)
     const ExpertVariant& variant = logic->variant();
     Router::instance().dialog(
         [id, grant, &variant] {
-            auto* content = new QWidget;
-            content->setObjectName(QStringLiteral("expertKnowledgeContent"));
-            auto* column = new QVBoxLayout(content);
-            column->setContentsMargins(0, 0, 0, 0);
-            auto* top = new QHBoxLayout;
+            auto* heading = new QWidget;
+            auto* top = new QHBoxLayout(heading);
+            top->setContentsMargins(0, 0, 0, 0);
             top->addWidget(expertLabel(variant.knowledgeHeading, 18), 1);
             auto* close = new QToolButton;
             close->setObjectName(QStringLiteral("closeKnowledge"));
             close->setText(QStringLiteral("✕"));
             close->setAutoRaise(true);
-            QObject::connect(close, &QToolButton::clicked, content, [] { Router::instance().back(); });
+            QObject::connect(close, &QToolButton::clicked, heading, [] { Router::instance().back(); });
             top->addWidget(close);
-            column->addLayout(top);
-            column->addWidget(makeExpertKnowledgePanel(id, grant, variant.outline), 1);
-            return showConfirm({.contentWidget = content,
+            auto* content = makeExpertKnowledgePanel(id, grant, variant.outline);
+            content->setObjectName(QStringLiteral("expertKnowledgeContent"));
+            return showConfirm({.titleWidget = heading,
+                .contentWidget = content,
                 .noCancel = true,
                 .noConfirm = true,
                 .backgroundColor = expertDialogGround()});

@@ -56,7 +56,8 @@ QCoro::Task<void> deleteModel(QPointer<ModelsSetLogic> logic, ModelsSetLogic::En
         Router::instance().back();
 }
 
-QWidget* editModelContent(ModelsSetLogic* logic, const ModelsSetLogic::Entry& entry)
+// The heading, the form and the button row of the edit dialog.
+ConfirmOptions editModelParts(ModelsSetLogic* logic, const ModelsSetLogic::Entry& entry)
 {
     const QString text = currentTheme().dark ? QStringLiteral("white") : QStringLiteral("black");
     const auto& copy = logic->editCopy;
@@ -67,7 +68,6 @@ QWidget* editModelContent(ModelsSetLogic* logic, const ModelsSetLogic::Entry& en
     column->setSpacing(12);
     auto* heading = new PlainLabel(QStringLiteral("编辑模型"));
     heading->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: %1;").arg(text));
-    column->addWidget(heading);
 
     column->addWidget(modelSectionTitle(QStringLiteral("模型名称"), text));
     auto* name = modelField(QStringLiteral("请输入模型名称"), QString::fromStdString(copy.value("label", "")), text);
@@ -134,11 +134,10 @@ QWidget* editModelContent(ModelsSetLogic* logic, const ModelsSetLogic::Entry& en
     const auto [buttons, cancel, save] = dialogButtonRow(QStringLiteral("保存"), 10);
     cancel->setObjectName(QStringLiteral("editModelCancel"));
     save->setObjectName(QStringLiteral("editModelSave"));
-    column->addLayout(buttons);
     QObject::connect(cancel, &QPushButton::clicked, content, [] { Router::instance().back(); });
     QPointer<ModelsSetLogic> guard = logic;
     QObject::connect(save, &QPushButton::clicked, content, [guard, entry] { saveModel(guard, entry); });
-    return content;
+    return {.titleWidget = heading, .contentWidget = content, .footerWidget = buttons};
 }
 
 } // namespace
@@ -149,10 +148,10 @@ void openEditModelDialog(ModelsSetLogic* logic, ModelsSetLogic::Entry entry)
     const bool dark = currentTheme().dark;
     Router::instance().dialog(
         [logic, entry, dark] {
-            return showConfirm({.contentWidget = editModelContent(logic, entry),
-                .noCancel = true,
-                .noConfirm = true,
-                .backgroundColor = dark ? QColor(0x26, 0x26, 0x24) : QColor(Qt::white)});
+            ConfirmOptions parts = editModelParts(logic, entry);
+            parts.noCancel = parts.noConfirm = true;
+            parts.backgroundColor = dark ? QColor(0x26, 0x26, 0x24) : QColor(Qt::white);
+            return showConfirm(std::move(parts));
         },
         {.name = QStringLiteral("edit_model_dialog"), .width = 464});
 }

@@ -39,7 +39,8 @@ QCoro::Task<void> clearPasswordWhenClosed(QCoro::Task<QVariant> closing, QPointe
         logic->clearPassword();
 }
 
-QWidget* adminPasswordContent(SystemSetLogic* logic, const QString& route)
+// The title, the field and the button row of the dialog.
+ConfirmOptions adminPasswordParts(SystemSetLogic* logic, const QString& route)
 {
     const bool dark = currentTheme().dark;
     const QString text = dark ? QStringLiteral("white") : QStringLiteral("black");
@@ -50,7 +51,6 @@ QWidget* adminPasswordContent(SystemSetLogic* logic, const QString& route)
     column->setSpacing(16);
     auto* title = new PlainLabel(QStringLiteral("请输入管理密码"));
     title->setStyleSheet(QStringLiteral("font-size: 20px; font-weight: bold; color: %1;").arg(text));
-    column->addWidget(title);
 
     auto* field = new QLineEdit;
     field->setObjectName(QStringLiteral("adminPassword"));
@@ -74,12 +74,11 @@ QWidget* adminPasswordContent(SystemSetLogic* logic, const QString& route)
     const auto [buttons, cancel, confirm] = dialogButtonRow(QStringLiteral("确认"), 16);
     cancel->setObjectName(QStringLiteral("adminCancel"));
     confirm->setObjectName(QStringLiteral("adminConfirm"));
-    column->addLayout(buttons);
 
     QObject::connect(cancel, &QPushButton::clicked, content, [] { Router::instance().back(); });
     QPointer<SystemSetLogic> guard = logic;
     QObject::connect(confirm, &QPushButton::clicked, content, [guard, route] { confirmAdminPassword(guard, route); });
-    return content;
+    return {.titleWidget = title, .contentWidget = content, .footerWidget = buttons};
 }
 
 } // namespace
@@ -89,10 +88,10 @@ void showAdminPasswordDialog(SystemSetLogic* logic, const QString& route)
     const bool dark = currentTheme().dark;
     auto closing = Router::instance().dialog(
         [logic, route, dark] {
-            return showConfirm({.contentWidget = adminPasswordContent(logic, route),
-                .noCancel = true,
-                .noConfirm = true,
-                .backgroundColor = dark ? QColor(0x26, 0x26, 0x24) : QColor(Qt::white)});
+            ConfirmOptions parts = adminPasswordParts(logic, route);
+            parts.noCancel = parts.noConfirm = true;
+            parts.backgroundColor = dark ? QColor(0x26, 0x26, 0x24) : QColor(Qt::white);
+            return showConfirm(std::move(parts));
         },
         {.name = QStringLiteral("admin_password_dialog"), .width = 464});
     clearPasswordWhenClosed(std::move(closing), logic);

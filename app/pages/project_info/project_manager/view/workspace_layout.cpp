@@ -17,13 +17,15 @@ int popupWidth(int width)
     return isNarrow(width) ? int(width * 0.9) : kPopupWidth;
 }
 
-int columnRightMargin(int width, int height, bool showSandbox, bool showRightDrawer)
+Areas shareArea(int room, int wanted)
 {
-    if (showSandbox)
-        return paneWidth(width, height);
-    if (showRightDrawer)
-        return popupWidth(width);
-    return kColumnMargin;
+    if (wanted <= 0)
+        return {room, 0};
+    if (room - wanted >= kMinColumnWidth)
+        return {room - wanted, wanted};
+    if (room - kMinColumnWidth >= kMinPaneWidth)
+        return {kMinColumnWidth, room - kMinColumnWidth};
+    return {0, room};
 }
 
 int dragDirection(double y, double windowHeight)

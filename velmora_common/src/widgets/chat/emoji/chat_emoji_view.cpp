@@ -189,8 +189,9 @@ void EmojiLayout::setEmojiSize(int size)
 
 void EmojiLayout::fitCells()
 {
-    // Each emoji at most its size and at most a seventh of the width.
-    const int available = m_grid->viewport()->width();
+    // Each emoji at most its size and at most a seventh of the width. The grid wraps a cell that
+    // ends on the viewport's last pixel, so seven cells take less than the whole width.
+    const int available = m_grid->viewport()->width() - 1;
     const int cell = std::max(1, available / kColumns);
     m_grid->setGridSize(QSize(cell, std::min(cell, m_emojiSize + 8)));
     m_grid->setIconSize(QSize(std::min(cell, m_emojiSize), std::min(cell, m_emojiSize)));

@@ -5,7 +5,9 @@
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"
 #include "components/file_write/chat/components/kg_com/kg_layer_section.h"
+#include "framework/router.h"
 
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -81,12 +83,21 @@ KgCom* KgCom::kgComSelect(const QString& projectId, nlohmann::ordered_json knowl
 void KgCom::showPane()
 {
     if (!m_state->isShowDragFile) {
-        if (m_pane)
+        if (m_pane) {
             m_pane->hide();
+            Router::instance().removeBackInterceptor(m_pane);
+        }
         return;
     }
     if (!m_pane)
         m_pane = new KgBatchPane(m_state, this);
+    // The user's back action closes the pane first (not the page or dialog around it).
+    Router::instance().addBackInterceptor(m_pane, [pane = m_pane, state = QPointer(m_state)] {
+        if (!state || !Router::instance().isInTopRoute(pane))
+            return false;
+        state->closeDragFile();
+        return true;
+    });
     m_pane->rebuild();
     m_pane->move(100, m_state->settings.forExpert() ? 10 : 50);
     m_pane->show();

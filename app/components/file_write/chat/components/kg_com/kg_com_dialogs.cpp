@@ -23,24 +23,23 @@ namespace {
 
 constexpr int kKgFormWidth = 464;
 
-// A form dialog's frame: its title, the caller's field, and "取消" plus the action button, which
+// A form dialog's parts: its title, the caller's field, and "取消" plus the action button, which
 // runs `act` and closes when that gives true.
-QWidget* kgForm(const QString& title, QWidget* field, const QString& actionText, std::function<QCoro::Task<bool>()> act,
-    QWidget* extra = nullptr)
+ConfirmOptions kgForm(const QString& title, QWidget* field, const QString& actionText,
+    std::function<QCoro::Task<bool>()> act, QWidget* extra = nullptr)
 {
-    auto* form = new QWidget;
-    form->setObjectName(QStringLiteral("kgForm"));
-    auto* column = new QVBoxLayout(form);
-    auto* heading = new QHBoxLayout;
-    auto* label = plainLabel(title, form);
+    auto* top = new QWidget;
+    auto* heading = new QHBoxLayout(top);
+    heading->setContentsMargins(0, 0, 0, 0);
+    auto* label = plainLabel(title, top);
     label->setStyleSheet(QStringLiteral("font-size:16px;font-weight:bold;"));
     heading->addWidget(label, 1);
     if (extra)
         heading->addWidget(extra);
-    column->addLayout(heading);
-    field->setParent(form);
-    column->addWidget(field);
-    auto* buttons = new QHBoxLayout;
+    auto* form = new QWidget;
+    form->setObjectName(QStringLiteral("kgFormButtons"));
+    auto* buttons = new QHBoxLayout(form);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch(1);
     auto* cancel = new QPushButton(QStringLiteral("取消"), form);
     cancel->setObjectName(QStringLiteral("kgFormCancel"));
@@ -56,19 +55,19 @@ QWidget* kgForm(const QString& title, QWidget* field, const QString& actionText,
         }(form, act);
     });
     buttons->addWidget(action);
-    column->addLayout(buttons);
-    return form;
+    return {.titleWidget = top, .contentWidget = field, .footerWidget = form};
 }
 
-// A dialog without buttons of its own holding `content`, on the panel's dialog background.
-void showKgDialog(std::function<QWidget*()> content, const DialogOptions& options = {})
+// A dialog without the confirm dialog's own buttons holding the caller's parts, on the panel's
+// dialog background.
+void showKgDialog(std::function<ConfirmOptions()> parts, const DialogOptions& options = {})
 {
     Router::instance().dialog(
-        [content = std::move(content)] {
-            return showConfirm({.contentWidget = content(),
-                .noCancel = true,
-                .noConfirm = true,
-                .backgroundColor = KgComPalette::current().dialogBackground});
+        [parts = std::move(parts)] {
+            ConfirmOptions dialog = parts();
+            dialog.noCancel = dialog.noConfirm = true;
+            dialog.backgroundColor = KgComPalette::current().dialogBackground;
+            return showConfirm(std::move(dialog));
         },
         options);
 }
@@ -262,7 +261,7 @@ void menuChange(QPointer<KgComState> state, const QString& value)
                         state->reloadAfterTemplate();
                 });
                 QObject::connect(box, &ShareModelBox::closeRequested, box, [] { Router::instance().back(); });
-                return box;
+                return ConfirmOptions{.contentWidget = box};
             },
             {.width = ShareModelBox::kWidth, .height = ShareModelBox::kHeight});
     } else if (value == QStringLiteral("共享此模板")) {
@@ -292,7 +291,7 @@ void preview(QPointer<KgComState> state, const nlohmann::ordered_json& record)
                 if (state)
                     state->storeContent(id, content);
             });
-        return preview;
+        return ConfirmOptions{.contentWidget = preview};
     });
 }
 

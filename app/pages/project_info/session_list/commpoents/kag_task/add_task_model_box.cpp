@@ -47,7 +47,7 @@ AddTaskModelBox::AddTaskModelBox(QString projectId, Created onCreated, QWidget* 
     , m_onCreated(std::move(onCreated))
 {
     setObjectName(QStringLiteral("addTaskModelBox"));
-    auto* card = new KagDialogCard(QStringLiteral("新建任务"), kAddTaskWidth, false, this);
+    auto* card = new KagDialogCard(QStringLiteral("新建任务"), false, this);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(card);
@@ -85,6 +85,7 @@ void AddTaskModelBox::open(const QString& projectId, Created onCreated)
 {
     DialogOptions options;
     options.name = QStringLiteral("kagAddTask");
+    options.width = kAddTaskWidth;
     Router::instance().dialog(
         [projectId, onCreated]() -> QWidget* {
             auto* box = new AddTaskModelBox(projectId, onCreated);

@@ -37,8 +37,7 @@ KAGTaskModelBox::KAGTaskModelBox(QString projectId, QWidget* parent)
     , m_rowColumn(new QVBoxLayout(m_rows))
 {
     setObjectName(QStringLiteral("kagTaskModelBox"));
-    auto* card = new KagDialogCard(QStringLiteral("知识库任务列表"), kTaskListSize.width(), true, this);
-    card->setFixedHeight(kTaskListSize.height());
+    auto* card = new KagDialogCard(QStringLiteral("知识库任务列表"), true, this);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(card);
@@ -69,6 +68,8 @@ void KAGTaskModelBox::open(const QString& projectId)
 {
     DialogOptions options;
     options.name = QStringLiteral("kagTaskList");
+    options.width = kTaskListSize.width();
+    options.height = kTaskListSize.height();
     Router::instance().dialog(
         [projectId]() -> QWidget* {
             auto* box = new KAGTaskModelBox(projectId);

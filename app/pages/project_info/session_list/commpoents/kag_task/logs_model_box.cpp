@@ -32,8 +32,7 @@ LogsModelBox::LogsModelBox(QString jobId, OnEvent onEvent, QWidget* parent)
         {"Authorization", Global::token ? field(Global::token->token) : QByteArray()},
         {"open-id", Global::token ? field(Global::token->openid) : QByteArray()}};
 
-    auto* card = new KagDialogCard(QStringLiteral("日志"), kLogDialogSize.width(), false, this);
-    card->setFixedHeight(kLogDialogSize.height());
+    auto* card = new KagDialogCard(QStringLiteral("日志"), false, this);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(card);
@@ -55,6 +54,8 @@ void LogsModelBox::open(const QString& jobId, OnEvent onEvent)
 {
     DialogOptions options;
     options.name = QStringLiteral("kagJobLog");
+    options.width = kLogDialogSize.width();
+    options.height = kLogDialogSize.height();
     Router::instance().dialog(
         [jobId, onEvent]() -> QWidget* {
             auto* box = new LogsModelBox(jobId, onEvent);

@@ -28,7 +28,7 @@ KagCreateDialog::KagCreateDialog(ProjectKgMdController* controller, QWidget* par
     , m_controller(controller)
 {
     setObjectName(QStringLiteral("kagCreateDialog"));
-    auto* card = new KagDialogCard(QStringLiteral("新增知识库"), kCreateDialogWidth, false, this);
+    auto* card = new KagDialogCard(QStringLiteral("新增知识库"), false, this);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(card);
@@ -76,6 +76,7 @@ void KagCreateDialog::open(ProjectKgMdController* controller)
     QPointer<ProjectKgMdController> kept(controller);
     DialogOptions options;
     options.name = QStringLiteral("kagCreate");
+    options.width = kCreateDialogWidth;
     Router::instance().dialog(
         [kept]() -> QWidget* {
             auto* dialog = new KagCreateDialog(kept);

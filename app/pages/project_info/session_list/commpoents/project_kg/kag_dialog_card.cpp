@@ -9,12 +9,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-KagDialogCard::KagDialogCard(const QString& title, int width, bool closeCross, QWidget* parent)
+KagDialogCard::KagDialogCard(const QString& title, bool closeCross, QWidget* parent)
     : QWidget(parent)
     , m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("kagDialogCard"));
-    setFixedWidth(width);
     m_column->setContentsMargins(20, 16, 20, 16);
     m_column->setSpacing(12);
     auto* titleRow = new QHBoxLayout;

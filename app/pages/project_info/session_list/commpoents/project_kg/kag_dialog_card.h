@@ -1,5 +1,6 @@
 // The rounded card every KAG dialog's content sits on, in the theme's dialog colour, with its
-// title row (a bold title and, when asked, a close cross that emits closeRequested).
+// title row (a bold title and, when asked, a close cross that emits closeRequested). Its size is
+// the one its dialog states to the router (DialogOptions), capped by the window.
 #pragma once
 
 #include <QWidget>
@@ -10,7 +11,7 @@ class QVBoxLayout;
 class KagDialogCard : public QWidget {
     Q_OBJECT
 public:
-    KagDialogCard(const QString& title, int width, bool closeCross, QWidget* parent = nullptr);
+    KagDialogCard(const QString& title, bool closeCross, QWidget* parent = nullptr);
 
     // Where the dialog puts its content, below the title row.
     QVBoxLayout* column() const { return m_column; }

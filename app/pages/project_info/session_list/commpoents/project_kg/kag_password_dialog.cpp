@@ -77,6 +77,7 @@ QCoro::Task<bool> askPassword(QString title, KagPasswordDialog::Check check)
     };
     DialogOptions options;
     options.name = QStringLiteral("kagPassword");
+    options.width = kPasswordDialogWidth;
     const QVariant result = co_await Router::instance().dialog(build, options);
     co_return result.toBool();
 }
@@ -89,7 +90,7 @@ KagPasswordDialog::KagPasswordDialog(const QString& title, Check check, QWidget*
     , m_entry(new QLineEdit)
 {
     setObjectName(QStringLiteral("kagPasswordDialog"));
-    auto* card = new KagDialogCard(title, kPasswordDialogWidth, false, this);
+    auto* card = new KagDialogCard(title, false, this);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addWidget(card);
