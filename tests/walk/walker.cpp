@@ -139,22 +139,39 @@ void Walker::step(const QString& what)
     std::fprintf(stderr, "walk: %s\n", qPrintable(line));
 }
 
+void Walker::finding(const QString& what)
+{
+    warning_watch::addFinding(what);
+}
+
 bool Walker::walk(const WalkStop& stop)
 {
     m_stop = stop.name;
     if (!open(stop))
         return false;
+    ++m_figures.stops;
     step(QStringLiteral("hover"));
     hover(m_page, m_options.hoverLimit);
-    if (!m_page)
-        return true;
-    resizeNarrowAndBack();
-    if (!m_options.bounded)
-        pressOpeners();
-    if (stop.name != QLatin1String("/app_main"))
-        leave();
+    if (m_page) {
+        resizeNarrowAndBack();
+        if (!m_options.bounded)
+            pressControls(stop);
+        if (stop.name != QLatin1String("/app_main") && (m_page || reopen(stop)))
+            leave();
+    }
     returnToMain();
     return true;
+}
+
+// Opens the stop once more from the main page, after a control took its page away.
+bool Walker::reopen(const WalkStop& stop)
+{
+    returnToMain();
+    ++m_figures.reopened;
+    if (open(stop))
+        return true;
+    finding(QStringLiteral("did not open again"));
+    return false;
 }
 
 bool Walker::open(const WalkStop& stop)
@@ -317,7 +334,7 @@ Walker::Opened Walker::press(QWidget* control, bool byCloseButton)
         pause(300ms);
     }
     if (opened != Opened::Nothing && opened != Opened::Page && opened != Opened::Replaced)
-        ++m_opened;
+        ++m_figures.opened;
     return opened;
 }
 
@@ -339,27 +356,75 @@ bool Walker::backToStop()
     return false;
 }
 
-void Walker::pressOpeners()
+// The kinds of control (pressKey) the stop shows that the walk presses: those that stay on the
+// page first, in the page's order, then those that leave it.
+QStringList Walker::pressTargets() const
 {
-    QList<QPointer<QWidget>> controls;
-    for (QWidget* widget : m_page->findChildren<QWidget*>())
-        if (pressable(widget) && !walkDenies(*widget))
-            controls.append(widget);
-    QSet<QString> pressed;
-    for (const QPointer<QWidget>& control : controls) {
-        if (pressed.size() >= m_options.pressLimit || !m_page)
-            break;
-        if (!pressable(control) || pressed.contains(pressKey(control)))
+    QStringList staying;
+    QStringList leaving;
+    for (QWidget* widget : m_page->findChildren<QWidget*>()) {
+        if (!pressable(widget) || walkDenies(*widget))
             continue;
-        pressed.insert(pressKey(control));
+        const QString key = pressKey(widget);
+        if (!staying.contains(key) && !leaving.contains(key))
+            (walkLeaves(*widget) ? leaving : staying).append(key);
+    }
+    return staying.mid(0, m_options.pressLimit) + leaving;
+}
+
+QWidget* Walker::controlWith(const QString& key) const
+{
+    if (!m_page)
+        return nullptr;
+    for (QWidget* widget : m_page->findChildren<QWidget*>())
+        if (pressable(widget) && !walkDenies(*widget) && pressKey(widget) == key)
+            return widget;
+    return nullptr;
+}
+
+// Presses every kind of control the stop shows. One that takes the page away, or hides others,
+// leaves the rest to the stop opened again; a kind never pressed is a finding.
+void Walker::pressControls(const WalkStop& stop)
+{
+    const QStringList targets = pressTargets();
+    QSet<QString> pressed;
+    pressRound(targets, pressed);
+    for (qsizetype before = 0; pressed.size() < targets.size() && pressed.size() > before;) {
+        before = pressed.size();
+        if (!reopen(stop))
+            break;
+        pressRound(targets, pressed);
+    }
+    m_figures.presses += int(pressed.size());
+    step(QStringLiteral("pressed %1 of %2 kinds of control").arg(pressed.size()).arg(targets.size()));
+    QStringList missed;
+    for (const QString& key : targets)
+        if (!pressed.contains(key))
+            missed.append(key);
+    if (!missed.isEmpty())
+        finding(QStringLiteral("pressed %1 of the %2 kinds of control it shows; not: %3")
+                    .arg(pressed.size())
+                    .arg(targets.size())
+                    .arg(missed.join(QStringLiteral("; "))));
+}
+
+// Presses, in order, each kind not pressed yet that the page shows now, until the page is gone or
+// the walk cannot get back to it.
+void Walker::pressRound(const QStringList& targets, QSet<QString>& pressed)
+{
+    for (const QString& key : targets) {
+        QPointer<QWidget> control = pressed.contains(key) ? nullptr : controlWith(key);
+        if (!control)
+            continue;
+        pressed.insert(key);
         const Opened opened = press(control, false);
         if (!backToStop())
-            break;
+            return;
         // What opened a dialog, a sheet or a window opens it again, to be closed by its button.
         if ((opened == Opened::Modal || opened == Opened::Dialog || opened == Opened::Window) && pressable(control)) {
             press(control, true);
             if (!backToStop())
-                break;
+                return;
         }
     }
 }
@@ -367,9 +432,7 @@ void Walker::pressOpeners()
 void Walker::leave()
 {
     Router& router = Router::instance();
-    if (!m_page)
-        return;
-    QWidget* rest = nullptr;
+    QPointer<QWidget> rest;
     for (QWidget* widget : m_page->findChildren<QWidget*>())
         if (pressable(widget)) {
             rest = widget;
@@ -379,21 +442,31 @@ void Walker::leave()
     const QString other
         = m_stop == QLatin1String("/version") ? QStringLiteral("/system_set") : QStringLiteral("/version");
     step(QStringLiteral("leave for %1").arg(other));
-    pointAt(rest ? rest : m_page.data());
+    pointAt(rest ? rest.data() : m_page.data());
     auto opened = router.toNamed(other);
     Q_UNUSED(opened);
-    waitUntil([&] { return router.currentRoute() == other; }, kOpenLimit);
+    if (!waitUntil([&] { return router.currentRoute() == other; }, kOpenLimit)) {
+        finding(QStringLiteral("%1 did not open over it (now %2)").arg(other, router.stack().join(u' ')));
+        return;
+    }
     pause(m_options.settle / 2);
     step(QStringLiteral("back from %1").arg(other));
     escape();
-    if (!waitUntil([&] { return !m_page || router.currentPage() == m_page; }, 3s))
-        backToStop();
+    if (!waitUntil([&] { return !m_page || router.currentPage() == m_page; }, 3s) || !m_page) {
+        finding(QStringLiteral("back from %1 did not return to it (now %2)").arg(other, router.stack().join(u' ')));
+        return;
+    }
     pause(m_options.settle / 2);
     if (!m_page)
         return;
     step(QStringLiteral("leave by back"));
-    pointAt(rest && shown(rest) ? rest : m_page.data());
+    pointAt(shown(rest) ? rest.data() : m_page.data());
     escape();
+    if (!waitUntil([&] { return !m_page || router.currentPage() != m_page; }, 3s)) {
+        finding(QStringLiteral("back did not leave it"));
+        return;
+    }
+    ++m_figures.leftByRouteAndBack;
     pause(m_options.settle / 2);
 }
 
@@ -411,7 +484,8 @@ void Walker::returnToMain()
     if (router.stack() != QStringList{QStringLiteral("/app_main")}) {
         auto opened = router.offAllNamed(QStringLiteral("/app_main"));
         Q_UNUSED(opened);
-        waitUntil([&] { return router.stack() == QStringList{QStringLiteral("/app_main")}; }, kOpenLimit);
+        if (!waitUntil([&] { return router.stack() == QStringList{QStringLiteral("/app_main")}; }, kOpenLimit))
+            finding(QStringLiteral("did not return to /app_main (now %1)").arg(router.stack().join(u' ')));
         pause(m_options.settle);
     }
     m_page = nullptr;
