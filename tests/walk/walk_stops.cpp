@@ -102,5 +102,6 @@ bool walkLeaves(const QWidget& control)
     const auto* button = qobject_cast<const QAbstractButton*>(&control);
     const bool leavingText
         = button && (button->text().trimmed().contains(leaving) || button->toolTip().trimmed().contains(leaving));
-    return leavingText || control.objectName().contains(leavingName);
+    // A tab of the main page's bar shows another page in its place, and the main page keeps it.
+    return leavingText || control.objectName().contains(leavingName) || control.inherits("TabItem");
 }

@@ -27,6 +27,6 @@ std::vector<WalkStop> walkStops();
 // call, pays or sends something out (docs/testing.md lists them).
 bool walkDenies(const QWidget& control);
 
-// True for a control that takes the walk away from its page: back, close and cancel. The walk
-// presses these last.
+// True for a control that takes the walk away from its page: back, close, cancel and the main
+// page's tabs. The walk presses these last.
 bool walkLeaves(const QWidget& control);

@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -156,17 +157,17 @@ bool Walker::walk(const WalkStop& stop)
         resizeNarrowAndBack();
         if (!m_options.bounded)
             pressControls(stop);
-        if (stop.name != QLatin1String("/app_main") && (m_page || reopen(stop)))
+        if (m_ownPage && (m_page || reopen(stop)))
             leave();
     }
     returnToMain();
     return true;
 }
 
-// Opens the stop once more from the main page, after a control took its page away.
+// Opens the stop once more from a new main page, after a control took its page away or changed it.
 bool Walker::reopen(const WalkStop& stop)
 {
-    returnToMain();
+    returnToMain(true);
     ++m_figures.reopened;
     if (open(stop))
         return true;
@@ -177,6 +178,7 @@ bool Walker::reopen(const WalkStop& stop)
 bool Walker::open(const WalkStop& stop)
 {
     Router& router = Router::instance();
+    m_ownPage = false;
     if (stop.name == QLatin1String("/app_main")) {
         m_page = router.currentPage();
         return m_page;
@@ -194,6 +196,8 @@ bool Walker::open(const WalkStop& stop)
     // Scenes leave for the route they show; requests and animations settle.
     pause(m_options.settle);
     m_page = router.currentPage();
+    // A scene that shows over the main page (a call, a panel) has no page of its own to leave.
+    m_ownPage = router.pageHost()->count() > 1;
     step(QStringLiteral("opened as %1").arg(router.stack().join(u' ')));
     return m_page;
 }
@@ -245,6 +249,18 @@ void Walker::escape()
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
+// Presses Esc until `done` holds, again while what is over the page closes first (a menu, a
+// viewer), as a user would; false after three.
+bool Walker::escapeUntil(const std::function<bool()>& done)
+{
+    for (int tries = 0; tries < 3; ++tries) {
+        escape();
+        if (waitUntil(done, 2s))
+            return true;
+    }
+    return false;
+}
+
 // Closes what blocks the walk: a menu by Esc, a modal dialog by Esc or by its close button.
 void Walker::closeModals(bool byCloseButton)
 {
@@ -267,7 +283,7 @@ void Walker::closeModals(bool byCloseButton)
     }
 }
 
-Walker::Opened Walker::press(QWidget* control, bool byCloseButton)
+Walker::Opened Walker::press(QPointer<QWidget> control, bool byCloseButton)
 {
     Router& router = Router::instance();
     const qsizetype layersBefore = openLayers(m_window).size();
@@ -275,6 +291,11 @@ Walker::Opened Walker::press(QWidget* control, bool byCloseButton)
     const QString what = describe(control);
     step(QStringLiteral("press %1%2").arg(what, byCloseButton ? QStringLiteral(" (close button)") : QString()));
     pointAt(control);
+    // The page may rebuild it meanwhile (an answer drawn again).
+    if (!control) {
+        step(QStringLiteral("%1 went before the press").arg(what));
+        return Opened::Missed;
+    }
 
     // A dialog run by exec() blocks the press: a timer closes it from inside its loop.
     bool blocked = false;
@@ -358,26 +379,33 @@ bool Walker::backToStop()
 
 // The kinds of control (pressKey) the stop shows that the walk presses: those that stay on the
 // page first, in the page's order, then those that leave it.
-QStringList Walker::pressTargets() const
+QList<Walker::Target> Walker::pressTargets() const
 {
-    QStringList staying;
-    QStringList leaving;
+    QList<Target> staying;
+    QList<Target> leaving;
+    QSet<QString> keys;
     for (QWidget* widget : m_page->findChildren<QWidget*>()) {
         if (!pressable(widget) || walkDenies(*widget))
             continue;
         const QString key = pressKey(widget);
-        if (!staying.contains(key) && !leaving.contains(key))
-            (walkLeaves(*widget) ? leaving : staying).append(key);
+        if (!keys.contains(key)) {
+            keys.insert(key);
+            (walkLeaves(*widget) ? leaving : staying).append({key, widget});
+        }
     }
     return staying.mid(0, m_options.pressLimit) + leaving;
 }
 
-QWidget* Walker::controlWith(const QString& key) const
+// The control of `target` on the page now: the one first seen while it is there (its text may have
+// changed, a sort arrow), else one of its kind.
+QWidget* Walker::controlFor(const Target& target) const
 {
     if (!m_page)
         return nullptr;
+    if (pressable(target.control))
+        return target.control;
     for (QWidget* widget : m_page->findChildren<QWidget*>())
-        if (pressable(widget) && !walkDenies(*widget) && pressKey(widget) == key)
+        if (pressable(widget) && !walkDenies(*widget) && pressKey(widget) == target.key)
             return widget;
     return nullptr;
 }
@@ -386,7 +414,7 @@ QWidget* Walker::controlWith(const QString& key) const
 // leaves the rest to the stop opened again; a kind never pressed is a finding.
 void Walker::pressControls(const WalkStop& stop)
 {
-    const QStringList targets = pressTargets();
+    const QList<Target> targets = pressTargets();
     QSet<QString> pressed;
     pressRound(targets, pressed);
     for (qsizetype before = 0; pressed.size() < targets.size() && pressed.size() > before;) {
@@ -395,12 +423,22 @@ void Walker::pressControls(const WalkStop& stop)
             break;
         pressRound(targets, pressed);
     }
+    // What the page shows only later (an answer drawn in full) is pressed once it is there.
+    if (pressed.size() < targets.size() && m_page) {
+        pause(m_options.settle);
+        pressRound(targets, pressed);
+    }
     m_figures.presses += int(pressed.size());
     step(QStringLiteral("pressed %1 of %2 kinds of control").arg(pressed.size()).arg(targets.size()));
+    // What the stop opened again no longer shows went with the data another press changed (a
+    // request refused is no longer there to approve).
     QStringList missed;
-    for (const QString& key : targets)
-        if (!pressed.contains(key))
-            missed.append(key);
+    QStringList gone;
+    for (const Target& target : targets)
+        if (!pressed.contains(target.key))
+            (m_page && !controlFor(target) ? gone : missed).append(target.key);
+    if (!gone.isEmpty())
+        step(QStringLiteral("no longer shown once opened again: %1").arg(gone.join(QStringLiteral("; "))));
     if (!missed.isEmpty())
         finding(QStringLiteral("pressed %1 of the %2 kinds of control it shows; not: %3")
                     .arg(pressed.size())
@@ -410,14 +448,19 @@ void Walker::pressControls(const WalkStop& stop)
 
 // Presses, in order, each kind not pressed yet that the page shows now, until the page is gone or
 // the walk cannot get back to it.
-void Walker::pressRound(const QStringList& targets, QSet<QString>& pressed)
+void Walker::pressRound(const QList<Target>& targets, QSet<QString>& pressed)
 {
-    for (const QString& key : targets) {
-        QPointer<QWidget> control = pressed.contains(key) ? nullptr : controlWith(key);
+    for (const Target& target : targets) {
+        QPointer<QWidget> control = pressed.contains(target.key) ? nullptr : controlFor(target);
         if (!control)
             continue;
-        pressed.insert(key);
-        const Opened opened = press(control, false);
+        Opened opened = press(control, false);
+        // Rebuilt as the pointer came (an answer's buttons on hover): the new one, where it was.
+        if (opened == Opened::Missed && (control = controlFor(target)))
+            opened = press(control, false);
+        if (opened == Opened::Missed)
+            continue;
+        pressed.insert(target.key);
         if (!backToStop())
             return;
         // What opened a dialog, a sheet or a window opens it again, to be closed by its button.
@@ -451,8 +494,7 @@ void Walker::leave()
     }
     pause(m_options.settle / 2);
     step(QStringLiteral("back from %1").arg(other));
-    escape();
-    if (!waitUntil([&] { return !m_page || router.currentPage() == m_page; }, 3s) || !m_page) {
+    if (!escapeUntil([&] { return !m_page || router.currentPage() == m_page; }) || !m_page) {
         finding(QStringLiteral("back from %1 did not return to it (now %2)").arg(other, router.stack().join(u' ')));
         return;
     }
@@ -461,8 +503,7 @@ void Walker::leave()
         return;
     step(QStringLiteral("leave by back"));
     pointAt(shown(rest) ? rest.data() : m_page.data());
-    escape();
-    if (!waitUntil([&] { return !m_page || router.currentPage() != m_page; }, 3s)) {
+    if (!escapeUntil([&] { return !m_page || router.currentPage() != m_page; })) {
         finding(QStringLiteral("back did not leave it"));
         return;
     }
@@ -470,7 +511,8 @@ void Walker::leave()
     pause(m_options.settle / 2);
 }
 
-void Walker::returnToMain()
+// Back to the main page alone on the router's stack; `anew` makes a new one.
+void Walker::returnToMain(bool anew)
 {
     Router& router = Router::instance();
     step(QStringLiteral("return to /app_main"));
@@ -481,10 +523,15 @@ void Walker::returnToMain()
     }
     for (QWidget* window : otherWindows(m_window))
         window->close();
-    if (router.stack() != QStringList{QStringLiteral("/app_main")}) {
+    if (anew || router.stack() != QStringList{QStringLiteral("/app_main")}) {
+        const QPointer<QWidget> before = router.currentPage();
         auto opened = router.offAllNamed(QStringLiteral("/app_main"));
         Q_UNUSED(opened);
-        if (!waitUntil([&] { return router.stack() == QStringList{QStringLiteral("/app_main")}; }, kOpenLimit))
+        const auto mainAnew = [&] {
+            return router.stack() == QStringList{QStringLiteral("/app_main")}
+            && (!anew || router.currentPage() != before.data());
+        };
+        if (!waitUntil(mainAnew, kOpenLimit))
             finding(QStringLiteral("did not return to /app_main (now %1)").arg(router.stack().join(u' ')));
         pause(m_options.settle);
     }

@@ -7,12 +7,14 @@
 
 #include "walk_stops.h"
 
+#include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <chrono>
+#include <functional>
 
 class QWidget;
 
@@ -44,29 +46,36 @@ public:
     const WalkFigures& figures() const { return m_figures; }
 
 private:
-    enum class Opened { Nothing, Menu, Modal, Dialog, Window, Page, Replaced };
+    enum class Opened { Missed, Nothing, Menu, Modal, Dialog, Window, Page, Replaced };
 
     bool open(const WalkStop& stop);
     bool reopen(const WalkStop& stop);
     void hover(QPointer<QWidget> root, int limit);
     void pointAt(QWidget* widget);
     void resizeNarrowAndBack();
-    QStringList pressTargets() const;
-    QWidget* controlWith(const QString& key) const;
+    // A kind of control to press (pressKey), and the control the stop showed first of that kind.
+    struct Target {
+        QString key;
+        QPointer<QWidget> control;
+    };
+    QList<Target> pressTargets() const;
+    QWidget* controlFor(const Target& target) const;
     void pressControls(const WalkStop& stop);
-    void pressRound(const QStringList& targets, QSet<QString>& pressed);
-    Opened press(QWidget* control, bool byCloseButton);
+    void pressRound(const QList<Target>& targets, QSet<QString>& pressed);
+    Opened press(QPointer<QWidget> control, bool byCloseButton);
     void closeModals(bool byCloseButton);
     bool backToStop();
     void leave();
-    void returnToMain();
+    void returnToMain(bool anew = false);
     void step(const QString& what);
     void finding(const QString& what);
     void escape();
+    bool escapeUntil(const std::function<bool()>& done);
 
     QWidget& m_window;
     WalkOptions m_options;
     QString m_stop;
     QPointer<QWidget> m_page;
+    bool m_ownPage = false; // the stop's page lies over the main page
     WalkFigures m_figures;
 };
