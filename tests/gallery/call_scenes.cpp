@@ -9,6 +9,7 @@
 #include "live_client.h"
 #include "manager/im_manager.h"
 #include "pages/single/signal_state.h"
+#include "scene_steps.h"
 #include "utils/get_im.h"
 
 #include <QCoreApplication>
@@ -17,31 +18,31 @@
 
 namespace {
 
-constexpr int kCallSceneStepMs = 100;
-
-// Places the call once the demo account is signed in to IM (the start-up signs it in).
-void placeGalleryCall(const QString& peer, CallType type, int minimiseAfterMs, int attemptsLeft)
+// Places the call once the demo account is signed in to IM (the start-up signs it in); false
+// until then.
+bool placeGalleryCall(const QString& peer, CallType type, int minimiseAfterMs)
 {
     IMController* im = getIm();
-    if ((!im || Velmora::iMManager().userID().isEmpty()) && attemptsLeft > 0) {
-        QTimer::singleShot(kCallSceneStepMs, qApp, [peer, type, minimiseAfterMs, attemptsLeft] {
-            placeGalleryCall(peer, type, minimiseAfterMs, attemptsLeft - 1);
-        });
-        return;
-    }
-    if (!im)
-        return;
+    if (!im || Velmora::iMManager().userID().isEmpty())
+        return false;
     // As a sign-in on this machine would have left it: the IM side's login certificate (its chat
     // token goes with the call-token request).
     velmora_common::DataSp::putLoginCertificate({QString::number(devserver::demo::kUserId),
         QString::fromLatin1(devserver::demo::kImToken), QString::fromLatin1(devserver::demo::kToken)});
     im->call(CallObj::single, type, {peer});
     if (minimiseAfterMs < 0)
-        return;
-    QTimer::singleShot(minimiseAfterMs, qApp, [] {
-        if (SignalState* page = VelmoraLiveClient::instance().page())
-            page->onTapMinimize();
+        return true;
+    // The call page counts from its showing.
+    runUntil(qApp, [minimiseAfterMs] {
+        if (!VelmoraLiveClient::instance().page())
+            return false;
+        QTimer::singleShot(minimiseAfterMs, qApp, [] {
+            if (SignalState* page = VelmoraLiveClient::instance().page())
+                page->onTapMinimize();
+        });
+        return true;
     });
+    return true;
 }
 
 } // namespace
@@ -61,7 +62,7 @@ std::vector<RouteEntry> callScenes()
         const int minimiseAfterMs = arguments.value(QStringLiteral("minimiseAfterMs"), -1).toInt();
         QTimer::singleShot(0, qApp, [peer, type, minimiseAfterMs] {
             Router::instance().back();
-            placeGalleryCall(peer, type, minimiseAfterMs, 50);
+            runUntil(qApp, [peer, type, minimiseAfterMs] { return placeGalleryCall(peer, type, minimiseAfterMs); });
         });
         return new QWidget;
     }));

@@ -1,6 +1,7 @@
 #include "chat_media_scenes.h"
 
 #include "gallery_scenes.h"
+#include "scene_steps.h"
 
 #include "common/config/server_address.h"
 #include "framework/router.h"
@@ -20,7 +21,6 @@
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -163,13 +163,17 @@ QWidget* galleryInputBox()
     return page;
 }
 
-// An empty page that opens a viewer of the client a moment after it shows (the gallery waits for
-// its own route first).
+// An empty page that opens a viewer of the client once it is shown (the viewer goes over it).
 QWidget* openerPage(std::function<void()> open)
 {
     auto* page = new QWidget;
     page->setAutoFillBackground(true);
-    QTimer::singleShot(300, page, std::move(open));
+    runUntil(page, [page, open = std::move(open)] {
+        if (!page->isVisible())
+            return false;
+        open();
+        return true;
+    });
     return page;
 }
 

@@ -35,6 +35,7 @@ QString GalleryOptions::usage()
 {
     return QStringLiteral("usage: tavrix-gallery --route <name> --out <file.png> [--args <JSON object>]\n"
                           "                      [--size <W>x<H>] [--settle <ms>] [--click <x>,<y>]\n"
+                          "                      [--expect <class or object name>[.<property>]]...\n"
                           "       tavrix-gallery --dialog <scene> --out <file.png> [--size <W>x<H>]\n"
                           "       tavrix-gallery --check-dialogs [--dialog <scene>]\n"
                           "       tavrix-gallery --list\n");
@@ -82,6 +83,8 @@ std::optional<GalleryOptions> GalleryOptions::parse(const QStringList& arguments
             if (!ok || ms < 0)
                 return fail(QStringLiteral("--settle must be milliseconds"));
             options.settle = std::chrono::milliseconds(ms);
+        } else if (name == QLatin1String("--expect")) {
+            options.expected.append(value);
         } else if (name == QLatin1String("--click")) {
             options.click = galleryParsePoint(value);
             if (!options.click)

@@ -1,5 +1,5 @@
 // The gallery's command line: which route to open with which arguments, the window size, how
-// long to let the page settle, where to click, and where to save the picture.
+// long to let the page settle, what it must show, where to click, and where to save the picture.
 #pragma once
 
 #include <QPoint>
@@ -20,6 +20,9 @@ struct GalleryOptions {
     bool list = false;
     QString dialog; // a dialog scene to open over its page instead of a route
     bool checkDialogs = false; // check the dialog scenes' geometry (only `dialog` when given)
+    // What the picture must show before it is taken: a shown widget of a class or object name,
+    // "<name>.<property>" one whose property is set.
+    QStringList expected;
 
     // Reads `arguments` (without the program name); nothing and `error` set when they are wrong.
     static std::optional<GalleryOptions> parse(const QStringList& arguments, QString* error);

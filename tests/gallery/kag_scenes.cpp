@@ -9,6 +9,7 @@
 #include "pages/project_info/session_list/commpoents/kag_task/logs_model_box.h"
 #include "pages/project_info/session_list/commpoents/project_kg/project_kg_md_controller.h"
 #include "pages/project_info/session_list/commpoents/project_kg/project_notice_md_page.h"
+#include "scene_steps.h"
 
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -59,9 +60,12 @@ std::vector<RouteEntry> kagScenes()
         galleryRoute(QStringLiteral("/gallery/kag_chat"),
             [] {
                 auto* box = new KAGChatModelBox(QStringLiteral("101"), {}, kKagGalleryProject);
-                QTimer::singleShot(100, box, [box] {
+                runUntil(box, [box] {
+                    if (!box->isVisible())
+                        return false;
                     box->input()->field()->setPlainText(QStringLiteral("园区二期的节能措施有哪些？"));
                     box->sendMsg();
+                    return true;
                 });
                 return kagOnGrey(box, {});
             }),

@@ -7,6 +7,7 @@
 
 #include "demo_client.h"
 #include "framework/router.h"
+#include "scene_steps.h"
 #include "warning_watch.h"
 
 #include <QApplication>
@@ -24,6 +25,17 @@ int galleryFail(const QString& text)
 {
     QTextStream(stderr) << "tavrix-gallery: " << text << '\n';
     return 1;
+}
+
+// Whether the window shows what `expected` names ("<name>" or "<name>.<property>", --expect).
+bool shows(const QString& expected)
+{
+    const QString name = expected.section(u'.', 0, 0);
+    const QByteArray property = expected.section(u'.', 1).toLatin1();
+    const QList<QWidget*> widgets = shownWidgets(name);
+    return std::any_of(widgets.begin(), widgets.end(), [&](const QWidget* widget) {
+        return property.isEmpty() || !widget->property(property.constData()).toString().isEmpty();
+    });
 }
 
 // Runs what the options ask with the client started on the demo data; the client is torn down
@@ -55,6 +67,9 @@ int runGallery(const GalleryOptions& options, const QString& home)
             return galleryFail(
                 QStringLiteral("route %1 did not open (now %2)").arg(options.route, Router::instance().currentRoute()));
     }
+    for (const QString& expected : options.expected)
+        if (!demo_client::waitUntil([&] { return shows(expected); }, std::chrono::seconds(60)))
+            return galleryFail(QStringLiteral("%1 shows no %2").arg(Router::instance().currentRoute(), expected));
     demo_client::pause(options.settle);
     if (options.click) {
         QWidget* target = window.childAt(*options.click);

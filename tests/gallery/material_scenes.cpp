@@ -6,8 +6,8 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/dialog_frame.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_controller.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_md_page.h"
+#include "scene_steps.h"
 
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -44,7 +44,12 @@ QWidget* startPointScene(bool withTemplateList)
 {
     auto* form = new StartPointMdPage(kGalleryProject, {}, {}, {});
     if (withTemplateList)
-        QTimer::singleShot(300, form, [form] { form->openTemplateList(); });
+        runUntil(form, [form] {
+            if (!form->isVisible())
+                return false;
+            form->openTemplateList();
+            return true;
+        });
     else
         fillGalleryForm(form->controller());
     return centredOnGrey(dialog_frame::framed(QStringLiteral("个性化模块"), form));

@@ -1,12 +1,11 @@
 #include "panel_scenes.h"
 
 #include "gallery_scenes.h"
+#include "scene_steps.h"
 
 #include "components/amendment/chat/amendment_chat_view.h"
 #include "components/amendment/chat/amendment_chat_view_controller.h"
 #include "components/amendment/chat/compoents/amendment_history_view.h"
-#include "components/chat/answer_body.h"
-#include "components/chat/message_list.h"
 #include "components/chat_engine/chat_engine.h"
 #include "components/chat_engine/preview_controller.h"
 #include "components/eic/chat/eic_chat_view.h"
@@ -22,7 +21,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -30,30 +28,6 @@ namespace {
 QString panelSceneArgument(const char* key, const char* fallback)
 {
     return Router::instance().arguments().value(QString::fromLatin1(key), QString::fromLatin1(fallback)).toString();
-}
-
-// Runs `step` every 200 ms until it answers true (or the scene is gone).
-void panelSceneUntil(QObject* owner, std::function<bool()> step)
-{
-    auto* timer = new QTimer(owner);
-    timer->setInterval(200);
-    QObject::connect(timer, &QTimer::timeout, owner, [timer, step = std::move(step)] {
-        if (step())
-            timer->stop();
-    });
-    timer->start();
-}
-
-// Opens the pane on the preview of the last answer's first code tile; false until it has one.
-bool previewLastAnswersCode(const MessageList& list, const ChatEngine& engine, PreviewController& preview)
-{
-    MessageCard* card = list.card(engine.messages().size() - 1);
-    auto* body = card ? card->findChild<AnswerBody*>() : nullptr;
-    if (!body || body->codes().empty())
-        return false;
-    preview.sandboxData = body->codes().front();
-    preview.showSandboxChange(true, PreviewController::kPreviewTab);
-    return true;
 }
 
 // The expert panel; with "ask", one question is sent and, once answered, the first code tile's
@@ -65,7 +39,7 @@ QWidget* expertPanelScene()
         return view;
     QPointer<ExpertChatView> panel(view);
     bool asked = false;
-    panelSceneUntil(view, [panel, asked]() mutable {
+    runUntil(view, [panel, asked]() mutable {
         ExpertChatViewController& c = *panel->controller();
         if (!asked) {
             if (c.expertId != QLatin1String("e-1") || c.engine().messages().empty())
@@ -89,7 +63,7 @@ QWidget* amendmentPanelScene()
     auto* view = new AmendmentChatView(QStringLiteral("3105"), QStringLiteral("501"));
     const QString state = panelSceneArgument("state", "form");
     QPointer<AmendmentChatView> panel(view);
-    panelSceneUntil(view, [panel, state, sent = false]() mutable {
+    runUntil(view, [panel, state, sent = false]() mutable {
         AmendmentChatViewController& c = *panel->controller();
         if (!panel->box(1))
             return false;
@@ -133,7 +107,7 @@ QWidget* eicChatScene()
     auto* materials = new ProjectNoticeMdPage(panelSceneArgument("project", "3106"), page);
     column->addWidget(materials);
     QPointer<ProjectNoticeMdPage> panel(materials);
-    panelSceneUntil(page, [panel] {
+    runUntil(page, [panel] {
         auto* section = panel->findChild<QPushButton*>(QStringLiteral("section3"));
         auto* view = panel->findChild<EICChatView*>();
         if (!view) {
@@ -147,15 +121,19 @@ QWidget* eicChatScene()
     return page;
 }
 
-// A report page stand-in under the floating expert host, which opens the expert panel.
+// A report page stand-in under the floating expert host, which opens the expert panel once it is
+// shown in the window.
 QWidget* floatingExpertScene()
 {
     auto* page = new QLabel(QStringLiteral("报告撰写页"));
     page->setAlignment(Qt::AlignCenter);
     page->setAutoFillBackground(true);
     auto* host = new FloatingExpert(page, QStringLiteral("3106"), QStringLiteral("501"));
-    QTimer::singleShot(300, host, [kind = panelSceneArgument("kind", "floating_expert")] {
+    runUntil(host, [host, kind = panelSceneArgument("kind", "floating_expert")] {
+        if (!host->isVisible())
+            return false;
         eventBus().fire(BusModel{kind, std::nullopt});
+        return true;
     });
     return host;
 }

@@ -10,6 +10,7 @@
 #include "pages/project_info/member/member_page.h"
 #include "pages/project_notes/project_notes_controller.h"
 #include "pages/project_notes/project_notes_page.h"
+#include "scene_steps.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -17,18 +18,16 @@
 
 namespace {
 
-constexpr int kProjectSceneLoadMs = 800;
-
-// Opens the detail page of `project` and, once it has loaded, shows `view`.
+// Opens the detail page of `project` and, once its members are in, shows `view`.
 void showDetailView(const QString& project, const QString& view)
 {
     Router::instance().toNamed(QStringLiteral("/project_info"),
         {{QStringLiteral("id"), project}, {QStringLiteral("title"), QStringLiteral("智慧园区能耗监测平台")}});
-    QTimer::singleShot(kProjectSceneLoadMs, qApp, [view] {
+    runUntil(qApp, [view] {
         auto* controller = Registry::instance().find<MemberController>();
         auto* page = qobject_cast<MemberPage*>(Router::instance().currentPage());
-        if (!controller || !page)
-            return;
+        if (!controller || !page || page->rows().isEmpty())
+            return false;
         if (view == QLatin1String("drawer"))
             MemberDrawer::show(controller);
         else if (view == QLatin1String("sheet"))
@@ -39,6 +38,7 @@ void showDetailView(const QString& project, const QString& view)
                     slide->open();
                     break;
                 }
+        return true;
     });
 }
 

@@ -1,11 +1,14 @@
 #include "report_scenes.h"
 
+#include "components/chat_engine/preview_controller.h"
+#include "components/file_write/chat/chat_view.h"
 #include "components/file_write/chat/chat_view_controller.h"
 #include "components/file_write/outline_view/outline_view.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "gallery_scenes.h"
 #include "pages/project_report/project_report_logic.h"
+#include "scene_steps.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -27,14 +30,12 @@ QWidget* openReportPage(std::function<void(ProjectReportLogic&)> then)
     const RouteArguments arguments = reportSceneArguments();
     QTimer::singleShot(0, qApp, [arguments, then = std::move(then)] {
         Router::instance().offNamed(QStringLiteral("/file_write"), arguments);
-        auto* poll = new QTimer(qApp);
-        poll->start(50);
-        QObject::connect(poll, &QTimer::timeout, qApp, [poll, then] {
+        runUntil(qApp, [then] {
             auto* logic = Registry::instance().find<ProjectReportLogic>();
             if (!logic || logic->nodeList.empty())
-                return;
-            poll->deleteLater();
+                return false;
             then(*logic);
+            return true;
         });
     });
     return new QWidget;
@@ -71,15 +72,17 @@ std::vector<RouteEntry> reportScenes()
             logic.titleChange(logic.reportInfo.value("title", nlohmann::ordered_json("")).get<QString>());
             logic.isOpenWPChange(true);
             Router::instance().dialog([] { return new OutlineView; }, {.name = QStringLiteral("reportOutlineView")});
-            QPointer<ProjectReportLogic> owner(&logic);
-            QTimer::singleShot(300, qApp, [owner] {
-                if (owner)
-                    owner->outlineViewScrollToBottom(); // the log with its answer in sight
+            runUntil(&logic, [&logic] {
+                if (shownWidgets(QStringLiteral("OutlineView")).isEmpty())
+                    return false;
+                logic.outlineViewScrollToBottom(); // the log with its answer in sight
+                return true;
             });
         });
     }));
     // "/gallery/report_chat": the chapter's chat with the three experts' answer and its branch
-    // arrows; "/gallery/report_chat_preview": the same with the answer's drawing in the preview pane.
+    // arrows; "/gallery/report_chat_preview": the same with the answer's drawing in the preview pane,
+    // opened once the chat's web view has warmed up and the answer is in.
     for (const bool preview : {false, true})
         routes.push_back(galleryRoute(
             preview ? QStringLiteral("/gallery/report_chat_preview") : QStringLiteral("/gallery/report_chat"),
@@ -89,9 +92,13 @@ std::vector<RouteEntry> reportScenes()
                         logic.nodeClick(chapter);
                     if (!preview)
                         return;
-                    QTimer::singleShot(1200, qApp, [] {
-                        if (auto* chat = Registry::instance().find<filewrite::ChatViewController>())
-                            chat->preview().showSandboxChange(true, PreviewController::kPreviewTab);
+                    runUntil(&logic, [] {
+                        auto* chat = Registry::instance().find<filewrite::ChatViewController>();
+                        auto* view = qobject_cast<filewrite::ChatView*>(
+                            shownWidgets(QStringLiteral("filewrite::ChatView")).value(0));
+                        if (!chat || !view || !chat->preview().webView() || chat->preview().sandboxRight != 0)
+                            return false;
+                        return previewLastAnswersCode(*view->messageList(), chat->engine(), chat->preview());
                     });
                 });
             }));

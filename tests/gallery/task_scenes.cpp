@@ -10,23 +10,12 @@
 #include "pages/task_control/task_detail_dialog.h"
 #include "pages/task_control/task_sheets.h"
 #include "pages/task_member/add_member_dialog.h"
+#include "scene_steps.h"
 
 #include <QCoreApplication>
 #include <QTimer>
 
 namespace {
-
-constexpr int kTaskSceneRetryMs = 100;
-constexpr int kTaskSceneTries = 300; // 30 s: a loaded machine can take long to answer the page's lists
-
-// Runs `view` until it finds what it shows loaded (it returns true), retrying a while.
-void runWhenLoaded(std::function<bool()> view, int triesLeft = kTaskSceneTries)
-{
-    QTimer::singleShot(kTaskSceneRetryMs, qApp, [view = std::move(view), triesLeft]() mutable {
-        if (!view() && triesLeft > 1)
-            runWhenLoaded(std::move(view), triesLeft - 1);
-    });
-}
 
 // Leaves the scene's own page for `route`, then runs `view` once the page has loaded.
 QWidget* leaveFor(const QString& route, const RouteArguments& arguments, std::function<bool()> view)
@@ -34,7 +23,7 @@ QWidget* leaveFor(const QString& route, const RouteArguments& arguments, std::fu
     QTimer::singleShot(0, qApp, [route, arguments, view] {
         Router::instance().back();
         Router::instance().toNamed(route, arguments);
-        runWhenLoaded(view);
+        runUntil(qApp, view);
     });
     return new QWidget;
 }
@@ -47,7 +36,12 @@ bool showTaskView(const QString& view)
         return false;
     if (view == QLatin1String("sheet")) {
         showAddTaskSheet(controller);
-        QTimer::singleShot(300, qApp, [controller] { controller->submitForm(); }); // an empty form: marks
+        runUntil(controller, [controller] {
+            if (shownWidgets(QStringLiteral("AddTaskSheet")).isEmpty())
+                return false;
+            controller->submitForm(); // an empty form: marks
+            return true;
+        });
     } else if (view == QLatin1String("detail")) {
         for (const TaskDatum& task : controller->taskModal.data)
             if (task.status == 4)

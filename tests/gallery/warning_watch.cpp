@@ -47,6 +47,13 @@ bool isFault(const QString& message)
     return message.contains(fault);
 }
 
+void addFinding(const QString& finding)
+{
+    const QString line = QStringLiteral("[%1] %2").arg(g_step, finding);
+    g_findings.append(line);
+    std::fprintf(stderr, "%s: FAULT: %s\n", g_program, qPrintable(line));
+}
+
 const QStringList& findings()
 {
     return g_findings;

@@ -17,7 +17,11 @@ void setStep(const QString& step);
 // True for a message that tells of a deleted or null object.
 bool isFault(const QString& message);
 
-// The faulty warnings seen so far, each with its step.
+// Counts a fault the program found itself (a control it could not press, a route that did not
+// open), with the current step.
+void addFinding(const QString& finding);
+
+// The faulty warnings and the program's own findings so far, each with its step.
 const QStringList& findings();
 
 } // namespace warning_watch

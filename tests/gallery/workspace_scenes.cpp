@@ -8,20 +8,20 @@
 #include "pages/project_info/session_list/menu/left_tab_menu.h"
 #include "pages/project_info/session_list/session_list_controller.h"
 #include "pages/project_info/session_list/session_list_page.h"
-
-#include <QPointer>
-#include <QTimer>
+#include "scene_steps.h"
 
 std::vector<RouteEntry> workspaceScenes()
 {
     std::vector<RouteEntry> routes;
-    // The workspace (arguments as "/project_manager") with the chat controls popup open.
+    // The workspace (arguments as "/project_manager") with the chat controls popup open once it has
+    // started.
     routes.push_back(galleryRoute(QStringLiteral("/gallery/workspace_popup"), [] {
         auto* page = new ProjectManagerPage;
-        QPointer<ProjectManagerPage> alive(page);
-        QTimer::singleShot(800, page, [alive] {
-            if (alive)
-                alive->controller().preview().showRightDrawerChange(true);
+        runUntil(page, [page] {
+            if (!page->controller().isStarted())
+                return false;
+            page->controller().preview().showRightDrawerChange(true);
+            return true;
         });
         return page;
     }));
@@ -42,16 +42,18 @@ std::vector<RouteEntry> workspaceScenes()
         return page;
     }));
     // The session list (arguments as "/session_list") with the foot tab menu's drawer on an entry
-    // (argument "tab", default "file"); the window should be narrow.
+    // (argument "tab", default "file") once its sessions and reports are in; the window should be
+    // narrow.
     routes.push_back(galleryRoute(QStringLiteral("/gallery/session_list_drawer"), [] {
         auto* page = new SessionListPage;
-        QPointer<SessionListPage> alive(page);
-        QTimer::singleShot(800, page, [alive] {
-            if (!alive)
-                return;
-            const QString tab = Router::instance().arguments().value(QStringLiteral("tab")).toString();
-            alive->controller().changeLeftTab(tab.isEmpty() ? QStringLiteral("file") : tab);
-            alive->openSideDrawer();
+        const QString tab = Router::instance().arguments().value(QStringLiteral("tab")).toString();
+        runUntil(page, [page, tab] {
+            SessionListController& c = page->controller();
+            if (!page->isVisible() || c.sessionList.isEmpty() || c.fileWriteList.empty())
+                return false;
+            c.changeLeftTab(tab.isEmpty() ? QStringLiteral("file") : tab);
+            page->openSideDrawer();
+            return true;
         });
         return page;
     }));

@@ -148,14 +148,10 @@ TEST_F(HostileServerTest, AnEndlessStreamIsCutAtTheCapWhileTheUiThreadIsBusy)
     const qint64 before = resetPeakResident();
     // The UI thread blocked: no event of it runs until the client has closed the connection.
     EXPECT_TRUE(endless.waitUntilClosed(10s));
-#ifndef TAVRIX_SANITIZED
-    // The address checker keeps freed buffers in quarantine and slows the counting thread: the
-    // bounds hold in the plain build only.
-    EXPECT_LT(endless.sent(), kLimit);
+    // Both builds: the cap plus what the loopback's buffers hold, and the growth of a few buffers
+    // (measured: 1.4 to 3.8 MB sent and up to 4 MB of growth, the sanitizer build included).
+    EXPECT_LT(endless.sent(), NetworkLimits::current().answerBytes + (16 << 20));
     EXPECT_LT(peakResident() - before, 64 << 20);
-#else
-    (void)before;
-#endif
 
     ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }));
     EXPECT_EQ(failure, QStringLiteral("返回数据过大"));

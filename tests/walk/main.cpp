@@ -97,8 +97,12 @@ bool walkStops(const Options& options, const QString& home)
     for (const WalkStop& stop : stops)
         if (!walker.walk(stop))
             unopened.append(stop.name);
-    std::fprintf(stderr, "walk: %zu stops in %lld s, %d dialogs, sheets, menus or windows opened and closed\n",
-        stops.size(), static_cast<long long>(clock.elapsed() / 1000), walker.openedCount());
+    const WalkFigures& figures = walker.figures();
+    std::fprintf(stderr,
+        "walk: %d stops in %lld s, %d kinds of control pressed, %d dialogs, sheets, menus or windows opened and "
+        "closed, %d stops opened again, %d stops left by another route and by back\n",
+        figures.stops, static_cast<long long>(clock.elapsed() / 1000), figures.presses, figures.opened,
+        figures.reopened, figures.leftByRouteAndBack);
     if (!unopened.isEmpty())
         std::fprintf(stderr, "walk: did not open: %s\n", qPrintable(unopened.join(u' ')));
     warning_watch::setStep(QStringLiteral("teardown"));

@@ -93,3 +93,15 @@ bool walkDenies(const QWidget& control)
         QRegularExpression::CaseInsensitiveOption);
     return controlText(control).contains(denied) || control.objectName().contains(deniedName);
 }
+
+bool walkLeaves(const QWidget& control)
+{
+    static const QRegularExpression leaving(QStringLiteral("^(‹|<|←|×|✕|返回.*|取消|关闭)$"));
+    static const QRegularExpression leavingName(
+        QStringLiteral("back|close|cancel"), QRegularExpression::CaseInsensitiveOption);
+    const auto* button = qobject_cast<const QAbstractButton*>(&control);
+    const bool leavingText
+        = button && (button->text().trimmed().contains(leaving) || button->toolTip().trimmed().contains(leaving));
+    // A tab of the main page's bar shows another page in its place, and the main page keeps it.
+    return leavingText || control.objectName().contains(leavingName) || control.inherits("TabItem");
+}

@@ -26,3 +26,7 @@ std::vector<WalkStop> walkStops();
 // True for a control the walk must not press: it signs out, deletes, leaves a group, places a
 // call, pays or sends something out (docs/testing.md lists them).
 bool walkDenies(const QWidget& control);
+
+// True for a control that takes the walk away from its page: back, close, cancel and the main
+// page's tabs. The walk presses these last.
+bool walkLeaves(const QWidget& control);

@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -139,27 +140,45 @@ void Walker::step(const QString& what)
     std::fprintf(stderr, "walk: %s\n", qPrintable(line));
 }
 
+void Walker::finding(const QString& what)
+{
+    warning_watch::addFinding(what);
+}
+
 bool Walker::walk(const WalkStop& stop)
 {
     m_stop = stop.name;
     if (!open(stop))
         return false;
+    ++m_figures.stops;
     step(QStringLiteral("hover"));
     hover(m_page, m_options.hoverLimit);
-    if (!m_page)
-        return true;
-    resizeNarrowAndBack();
-    if (!m_options.bounded)
-        pressOpeners();
-    if (stop.name != QLatin1String("/app_main"))
-        leave();
+    if (m_page) {
+        resizeNarrowAndBack();
+        if (!m_options.bounded)
+            pressControls(stop);
+        if (m_ownPage && (m_page || reopen(stop)))
+            leave();
+    }
     returnToMain();
     return true;
+}
+
+// Opens the stop once more from a new main page, after a control took its page away or changed it.
+bool Walker::reopen(const WalkStop& stop)
+{
+    returnToMain(true);
+    ++m_figures.reopened;
+    if (open(stop))
+        return true;
+    finding(QStringLiteral("did not open again"));
+    return false;
 }
 
 bool Walker::open(const WalkStop& stop)
 {
     Router& router = Router::instance();
+    m_ownPage = false;
     if (stop.name == QLatin1String("/app_main")) {
         m_page = router.currentPage();
         return m_page;
@@ -177,6 +196,8 @@ bool Walker::open(const WalkStop& stop)
     // Scenes leave for the route they show; requests and animations settle.
     pause(m_options.settle);
     m_page = router.currentPage();
+    // A scene that shows over the main page (a call, a panel) has no page of its own to leave.
+    m_ownPage = router.pageHost()->count() > 1;
     step(QStringLiteral("opened as %1").arg(router.stack().join(u' ')));
     return m_page;
 }
@@ -228,6 +249,18 @@ void Walker::escape()
     QTest::keyClick(target, Qt::Key_Escape);
 }
 
+// Presses Esc until `done` holds, again while what is over the page closes first (a menu, a
+// viewer), as a user would; false after three.
+bool Walker::escapeUntil(const std::function<bool()>& done)
+{
+    for (int tries = 0; tries < 3; ++tries) {
+        escape();
+        if (waitUntil(done, 2s))
+            return true;
+    }
+    return false;
+}
+
 // Closes what blocks the walk: a menu by Esc, a modal dialog by Esc or by its close button.
 void Walker::closeModals(bool byCloseButton)
 {
@@ -250,7 +283,7 @@ void Walker::closeModals(bool byCloseButton)
     }
 }
 
-Walker::Opened Walker::press(QWidget* control, bool byCloseButton)
+Walker::Opened Walker::press(QPointer<QWidget> control, bool byCloseButton)
 {
     Router& router = Router::instance();
     const qsizetype layersBefore = openLayers(m_window).size();
@@ -258,6 +291,11 @@ Walker::Opened Walker::press(QWidget* control, bool byCloseButton)
     const QString what = describe(control);
     step(QStringLiteral("press %1%2").arg(what, byCloseButton ? QStringLiteral(" (close button)") : QString()));
     pointAt(control);
+    // The page may rebuild it meanwhile (an answer drawn again).
+    if (!control) {
+        step(QStringLiteral("%1 went before the press").arg(what));
+        return Opened::Missed;
+    }
 
     // A dialog run by exec() blocks the press: a timer closes it from inside its loop.
     bool blocked = false;
@@ -317,7 +355,7 @@ Walker::Opened Walker::press(QWidget* control, bool byCloseButton)
         pause(300ms);
     }
     if (opened != Opened::Nothing && opened != Opened::Page && opened != Opened::Replaced)
-        ++m_opened;
+        ++m_figures.opened;
     return opened;
 }
 
@@ -339,27 +377,97 @@ bool Walker::backToStop()
     return false;
 }
 
-void Walker::pressOpeners()
+// The kinds of control (pressKey) the stop shows that the walk presses: those that stay on the
+// page first, in the page's order, then those that leave it.
+QList<Walker::Target> Walker::pressTargets() const
 {
-    QList<QPointer<QWidget>> controls;
-    for (QWidget* widget : m_page->findChildren<QWidget*>())
-        if (pressable(widget) && !walkDenies(*widget))
-            controls.append(widget);
-    QSet<QString> pressed;
-    for (const QPointer<QWidget>& control : controls) {
-        if (pressed.size() >= m_options.pressLimit || !m_page)
-            break;
-        if (!pressable(control) || pressed.contains(pressKey(control)))
+    QList<Target> staying;
+    QList<Target> leaving;
+    QSet<QString> keys;
+    for (QWidget* widget : m_page->findChildren<QWidget*>()) {
+        if (!pressable(widget) || walkDenies(*widget))
             continue;
-        pressed.insert(pressKey(control));
-        const Opened opened = press(control, false);
-        if (!backToStop())
+        const QString key = pressKey(widget);
+        if (!keys.contains(key)) {
+            keys.insert(key);
+            (walkLeaves(*widget) ? leaving : staying).append({key, widget});
+        }
+    }
+    return staying.mid(0, m_options.pressLimit) + leaving;
+}
+
+// The control of `target` on the page now: the one first seen while it is there (its text may have
+// changed, a sort arrow), else one of its kind.
+QWidget* Walker::controlFor(const Target& target) const
+{
+    if (!m_page)
+        return nullptr;
+    if (pressable(target.control))
+        return target.control;
+    for (QWidget* widget : m_page->findChildren<QWidget*>())
+        if (pressable(widget) && !walkDenies(*widget) && pressKey(widget) == target.key)
+            return widget;
+    return nullptr;
+}
+
+// Presses every kind of control the stop shows. One that takes the page away, or hides others,
+// leaves the rest to the stop opened again; a kind never pressed is a finding.
+void Walker::pressControls(const WalkStop& stop)
+{
+    const QList<Target> targets = pressTargets();
+    QSet<QString> pressed;
+    pressRound(targets, pressed);
+    for (qsizetype before = 0; pressed.size() < targets.size() && pressed.size() > before;) {
+        before = pressed.size();
+        if (!reopen(stop))
             break;
+        pressRound(targets, pressed);
+    }
+    // What the page shows only later (an answer drawn in full) is pressed once it is there.
+    if (pressed.size() < targets.size() && m_page) {
+        pause(m_options.settle);
+        pressRound(targets, pressed);
+    }
+    m_figures.presses += int(pressed.size());
+    step(QStringLiteral("pressed %1 of %2 kinds of control").arg(pressed.size()).arg(targets.size()));
+    // What the stop opened again no longer shows went with the data another press changed (a
+    // request refused is no longer there to approve).
+    QStringList missed;
+    QStringList gone;
+    for (const Target& target : targets)
+        if (!pressed.contains(target.key))
+            (m_page && !controlFor(target) ? gone : missed).append(target.key);
+    if (!gone.isEmpty())
+        step(QStringLiteral("no longer shown once opened again: %1").arg(gone.join(QStringLiteral("; "))));
+    if (!missed.isEmpty())
+        finding(QStringLiteral("pressed %1 of the %2 kinds of control it shows; not: %3")
+                    .arg(pressed.size())
+                    .arg(targets.size())
+                    .arg(missed.join(QStringLiteral("; "))));
+}
+
+// Presses, in order, each kind not pressed yet that the page shows now, until the page is gone or
+// the walk cannot get back to it.
+void Walker::pressRound(const QList<Target>& targets, QSet<QString>& pressed)
+{
+    for (const Target& target : targets) {
+        QPointer<QWidget> control = pressed.contains(target.key) ? nullptr : controlFor(target);
+        if (!control)
+            continue;
+        Opened opened = press(control, false);
+        // Rebuilt as the pointer came (an answer's buttons on hover): the new one, where it was.
+        if (opened == Opened::Missed && (control = controlFor(target)))
+            opened = press(control, false);
+        if (opened == Opened::Missed)
+            continue;
+        pressed.insert(target.key);
+        if (!backToStop())
+            return;
         // What opened a dialog, a sheet or a window opens it again, to be closed by its button.
         if ((opened == Opened::Modal || opened == Opened::Dialog || opened == Opened::Window) && pressable(control)) {
             press(control, true);
             if (!backToStop())
-                break;
+                return;
         }
     }
 }
@@ -367,9 +475,7 @@ void Walker::pressOpeners()
 void Walker::leave()
 {
     Router& router = Router::instance();
-    if (!m_page)
-        return;
-    QWidget* rest = nullptr;
+    QPointer<QWidget> rest;
     for (QWidget* widget : m_page->findChildren<QWidget*>())
         if (pressable(widget)) {
             rest = widget;
@@ -379,25 +485,34 @@ void Walker::leave()
     const QString other
         = m_stop == QLatin1String("/version") ? QStringLiteral("/system_set") : QStringLiteral("/version");
     step(QStringLiteral("leave for %1").arg(other));
-    pointAt(rest ? rest : m_page.data());
+    pointAt(rest ? rest.data() : m_page.data());
     auto opened = router.toNamed(other);
     Q_UNUSED(opened);
-    waitUntil([&] { return router.currentRoute() == other; }, kOpenLimit);
+    if (!waitUntil([&] { return router.currentRoute() == other; }, kOpenLimit)) {
+        finding(QStringLiteral("%1 did not open over it (now %2)").arg(other, router.stack().join(u' ')));
+        return;
+    }
     pause(m_options.settle / 2);
     step(QStringLiteral("back from %1").arg(other));
-    escape();
-    if (!waitUntil([&] { return !m_page || router.currentPage() == m_page; }, 3s))
-        backToStop();
+    if (!escapeUntil([&] { return !m_page || router.currentPage() == m_page; }) || !m_page) {
+        finding(QStringLiteral("back from %1 did not return to it (now %2)").arg(other, router.stack().join(u' ')));
+        return;
+    }
     pause(m_options.settle / 2);
     if (!m_page)
         return;
     step(QStringLiteral("leave by back"));
-    pointAt(rest && shown(rest) ? rest : m_page.data());
-    escape();
+    pointAt(shown(rest) ? rest.data() : m_page.data());
+    if (!escapeUntil([&] { return !m_page || router.currentPage() != m_page; })) {
+        finding(QStringLiteral("back did not leave it"));
+        return;
+    }
+    ++m_figures.leftByRouteAndBack;
     pause(m_options.settle / 2);
 }
 
-void Walker::returnToMain()
+// Back to the main page alone on the router's stack; `anew` makes a new one.
+void Walker::returnToMain(bool anew)
 {
     Router& router = Router::instance();
     step(QStringLiteral("return to /app_main"));
@@ -408,10 +523,16 @@ void Walker::returnToMain()
     }
     for (QWidget* window : otherWindows(m_window))
         window->close();
-    if (router.stack() != QStringList{QStringLiteral("/app_main")}) {
+    if (anew || router.stack() != QStringList{QStringLiteral("/app_main")}) {
+        const QPointer<QWidget> before = router.currentPage();
         auto opened = router.offAllNamed(QStringLiteral("/app_main"));
         Q_UNUSED(opened);
-        waitUntil([&] { return router.stack() == QStringList{QStringLiteral("/app_main")}; }, kOpenLimit);
+        const auto mainAnew = [&] {
+            return router.stack() == QStringList{QStringLiteral("/app_main")}
+            && (!anew || router.currentPage() != before.data());
+        };
+        if (!waitUntil(mainAnew, kOpenLimit))
+            finding(QStringLiteral("did not return to /app_main (now %1)").arg(router.stack().join(u' ')));
         pause(m_options.settle);
     }
     m_page = nullptr;

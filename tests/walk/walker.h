@@ -1,18 +1,31 @@
 // Walks one stop of the client as a user would, on a real display: opens the route, moves the
-// pointer across every visible widget, narrows the window and widens it again, presses the
-// controls that open a dialog, sheet or menu and closes each (Esc, then its close button), and
-// leaves by another route and by back.
+// pointer across every visible widget, narrows the window and widens it again, presses every kind
+// of control it shows (back and close last; the stop opens again when one took it away) and closes
+// what they open (Esc, then its close button), and leaves by another route and by back. What goes
+// wrong on the way is a finding (warning_watch).
 #pragma once
 
 #include "walk_stops.h"
 
+#include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <chrono>
+#include <functional>
 
 class QWidget;
+
+// What the walk did, over all its stops.
+struct WalkFigures {
+    int stops = 0;
+    int presses = 0; // controls pressed, one of each kind a stop
+    int opened = 0; // dialogs, sheets, menus or windows the presses opened and closed
+    int reopened = 0; // times a stop opened again after a control took its page away
+    int leftByRouteAndBack = 0; // stops left by another route, returned to, and left by back
+};
 
 struct WalkOptions {
     // Hover and resize only, with fewer widgets a page: the walk CI runs.
@@ -30,28 +43,39 @@ public:
     // Walks `stop` from the main page and returns to it; false when the stop did not open.
     bool walk(const WalkStop& stop);
 
-    // What the presses opened, over the whole walk.
-    int openedCount() const { return m_opened; }
+    const WalkFigures& figures() const { return m_figures; }
 
 private:
-    enum class Opened { Nothing, Menu, Modal, Dialog, Window, Page, Replaced };
+    enum class Opened { Missed, Nothing, Menu, Modal, Dialog, Window, Page, Replaced };
 
     bool open(const WalkStop& stop);
+    bool reopen(const WalkStop& stop);
     void hover(QPointer<QWidget> root, int limit);
     void pointAt(QWidget* widget);
     void resizeNarrowAndBack();
-    void pressOpeners();
-    Opened press(QWidget* control, bool byCloseButton);
+    // A kind of control to press (pressKey), and the control the stop showed first of that kind.
+    struct Target {
+        QString key;
+        QPointer<QWidget> control;
+    };
+    QList<Target> pressTargets() const;
+    QWidget* controlFor(const Target& target) const;
+    void pressControls(const WalkStop& stop);
+    void pressRound(const QList<Target>& targets, QSet<QString>& pressed);
+    Opened press(QPointer<QWidget> control, bool byCloseButton);
     void closeModals(bool byCloseButton);
     bool backToStop();
     void leave();
-    void returnToMain();
+    void returnToMain(bool anew = false);
     void step(const QString& what);
+    void finding(const QString& what);
     void escape();
+    bool escapeUntil(const std::function<bool()>& done);
 
     QWidget& m_window;
     WalkOptions m_options;
     QString m_stop;
     QPointer<QWidget> m_page;
-    int m_opened = 0;
+    bool m_ownPage = false; // the stop's page lies over the main page
+    WalkFigures m_figures;
 };

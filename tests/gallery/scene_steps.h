@@ -1,0 +1,24 @@
+// What the gallery's scenes share: a scene opens what it shows once what that waits for has
+// arrived, never after a fixed time.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class ChatEngine;
+class MessageList;
+class PreviewController;
+class QObject;
+class QWidget;
+
+// Runs `step` every 50 ms until it answers true; stops when `owner` goes, or after a minute (the
+// gallery's --expect then tells that what the scene is about never came).
+void runUntil(QObject* owner, std::function<bool()> step);
+
+// The widgets in sight (shown, some of them inside their window) that inherit `name` (a class) or
+// have it as object name, anywhere in the application.
+QList<QWidget*> shownWidgets(const QString& name);
+
+// Opens the preview pane on the first code tile of the last answer; false until it has one.
+bool previewLastAnswersCode(const MessageList& list, const ChatEngine& engine, PreviewController& preview);
