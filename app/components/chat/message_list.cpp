@@ -61,7 +61,7 @@ void MessageList::rebuild(const QStringList& ids)
                 rebuildCard(i);
         return;
     }
-    if (appendedTo(count)) {
+    if (keepsBuiltCards(count)) {
         const int built = int(m_cards.size());
         for (int i = m_first; i < built; ++i)
             rebuildCard(i);
@@ -79,10 +79,11 @@ void MessageList::rebuild(const QStringList& ids)
     fillAbove(verticalScrollBar()->value());
 }
 
-// The list grew at its end (a send, a greeting): the built cards show the same messages.
-bool MessageList::appendedTo(int count) const
+// The list is the same or grew at its end (a reply's end, a send, a greeting): the built cards show
+// the same messages, and each takes its change in place (most have none).
+bool MessageList::keepsBuiltCards(int count) const
 {
-    if (size_t(count) <= m_cards.size() || m_first >= int(m_cards.size()))
+    if (size_t(count) < m_cards.size() || m_first >= int(m_cards.size()))
         return false;
     const auto& messages = m_engine.messages();
     for (int i = m_first; i < int(m_cards.size()); ++i)

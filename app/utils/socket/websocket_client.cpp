@@ -206,11 +206,12 @@ void WebsocketClient::handleMessage(const QString& text)
 {
     m_pingPending = false;
     try {
-        const auto frame = parseOutsideJson(text.toStdString());
+        auto frame = parseOutsideJson(text.toStdString());
         if (!frame.is_object() || !frame.contains("event") || !frame["event"].is_string())
             throw std::runtime_error("a frame must be an object with a text \"event\"");
         const QString event = QString::fromStdString(frame["event"].get<std::string>());
-        const nlohmann::ordered_json data = frame.value("data", nlohmann::ordered_json());
+        const auto found = frame.find("data");
+        const nlohmann::ordered_json data = found != frame.end() ? std::move(*found) : nlohmann::ordered_json();
         // Listeners added or removed meanwhile take part from the next frame on.
         const std::vector<Entry> listeners = m_listeners;
         for (const Entry& entry : listeners) {
