@@ -18,6 +18,7 @@ namespace {
 struct SocketSlot {
     std::unique_ptr<WebsocketClient> client;
     WebsocketClient::Timing timing;
+    bool held = false;
 };
 
 SocketSlot& socketSlot()
@@ -39,16 +40,37 @@ WebsocketClient& WebsocketClient::instance()
     if (!s.client) {
         s.client.reset(new WebsocketClient(s.timing));
         s.client->initialise();
-    } else if (!s.client->m_channel) {
+    } else if (!s.client->m_channel && !s.held) {
         s.client->initialise();
     }
     return *s.client;
+}
+
+void WebsocketClient::hold(bool held)
+{
+    SocketSlot& s = socketSlot();
+    if (s.held == held)
+        return;
+    s.held = held;
+    if (!s.client)
+        return;
+    if (held) {
+        s.client->closeChannel();
+    } else {
+        s.client->initialise();
+    }
+}
+
+bool WebsocketClient::isHeld()
+{
+    return socketSlot().held;
 }
 
 void WebsocketClient::resetForTests(const Timing& timing)
 {
     socketSlot().client.reset();
     socketSlot().timing = timing;
+    socketSlot().held = false;
 }
 
 WebsocketClient::WebsocketClient(const Timing& timing)
@@ -87,7 +109,7 @@ void WebsocketClient::initialise()
 
 void WebsocketClient::connect()
 {
-    if (m_isConnected)
+    if (m_isConnected || isHeld())
         return;
     logger::debug(QStringLiteral("正在连接服务器（第%1次尝试）...").arg(m_attempts));
     QUrl url = m_address;
@@ -148,6 +170,24 @@ void WebsocketClient::dropChannel()
     m_channel->abort();
     m_channel->deleteLater();
     m_channel = nullptr;
+}
+
+void WebsocketClient::closeChannel()
+{
+    if (!isOpen()) {
+        disconnect();
+    } else {
+        stopHeartbeat();
+        m_reconnectTimer.stop();
+        WebSocketChannel* channel = std::exchange(m_channel, nullptr);
+        QObject::disconnect(channel, nullptr, &m_context, nullptr);
+        QObject::connect(channel, &WebSocketChannel::disconnected, channel, &QObject::deleteLater);
+        channel->close();
+        m_isConnected = false;
+        m_handshakeDone = false;
+    }
+    m_queued.clear();
+    m_attempts = 0;
 }
 
 void WebsocketClient::disconnect()
@@ -252,7 +292,7 @@ void WebsocketClient::handleDisconnection()
 
 void WebsocketClient::attemptReconnect()
 {
-    if (m_reconnectTimer.isActive())
+    if (m_reconnectTimer.isActive() || isHeld())
         return;
     ++m_attempts;
     m_reconnectTimer.start();
