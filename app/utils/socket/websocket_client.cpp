@@ -174,18 +174,25 @@ void WebsocketClient::dropChannel()
 
 void WebsocketClient::closeChannel()
 {
-    if (!isOpen()) {
-        disconnect();
-    } else {
-        stopHeartbeat();
-        m_reconnectTimer.stop();
-        WebSocketChannel* channel = std::exchange(m_channel, nullptr);
+    stopHeartbeat();
+    m_reconnectTimer.stop();
+    if (WebSocketChannel* channel = std::exchange(m_channel, nullptr)) {
         QObject::disconnect(channel, nullptr, &m_context, nullptr);
         QObject::connect(channel, &WebSocketChannel::disconnected, channel, &QObject::deleteLater);
-        channel->close();
-        m_isConnected = false;
-        m_handshakeDone = false;
+        QObject::connect(channel, &WebSocketChannel::errorOccurred, channel, &QObject::deleteLater);
+        // A channel still in its handshake sends what waited for it first.
+        auto finish = [channel, frames = std::exchange(m_queued, {})] {
+            for (const QString& frame : frames)
+                channel->sendTextMessage(frame);
+            channel->close();
+        };
+        if (m_handshakeDone)
+            finish();
+        else
+            QObject::connect(channel, &WebSocketChannel::connected, channel, finish);
     }
+    m_isConnected = false;
+    m_handshakeDone = false;
     m_queued.clear();
     m_attempts = 0;
 }

@@ -94,7 +94,7 @@ private:
     // Stops listening to the current channel: it delivers nothing more.
     void detachChannel();
     void dropChannel();
-    // Closes the channel after the frames already sent (the logout) and forgets it.
+    // Forgets the channel; it closes after sending the frames already sent to it (the logout).
     void closeChannel();
 
     struct Entry {
