@@ -146,7 +146,7 @@ void MessageList::rebuildCard(int index)
 
     auto* card = new MessageCard(m_engine, index, m_state, m_content, old);
     if (old) {
-        m_column->replaceWidget(old, card);
+        delete m_column->replaceWidget(old, card); // the layout item, not the card
         retire(old);
     } else {
         m_column->insertWidget(1 + index - m_first, card, 0, Qt::AlignHCenter);
