@@ -34,6 +34,11 @@ QHash<QString, nlohmann::ordered_json>& memoryOnlyValues()
     return values;
 }
 
+bool isSignedIn()
+{
+    return Global::token && Global::token->token && !Global::token->token->isEmpty();
+}
+
 nlohmann::ordered_json currentToken()
 {
     if (Global::token && Global::token->token)
@@ -90,8 +95,9 @@ void Global::init(const QString& storagePath)
     if (auto stored = getStorageModel())
         token = *stored;
 
-    // The login page needs no socket: it (and for a wss address the TLS library) starts after
-    // the first frame.
+    // The login page needs no socket: it connects once someone is signed in, and not before the
+    // first frame (nor, for a wss address, the TLS library).
+    WebsocketClient::hold(!isSignedIn());
     framework::runAfterNextFrame(QCoreApplication::instance(), startSocket);
 }
 
@@ -99,10 +105,15 @@ void Global::saveToken(std::optional<UserTokenModel> record)
 {
     token = std::move(record);
     WebsocketClient& socket = WebsocketClient::instance();
-    if (token)
-        socket.emitEvent(QStringLiteral("login"), currentToken());
-    else
+    if (isSignedIn()) {
+        // A channel opened now, or still in its handshake, sends the login from the hook.
+        if (socket.isOpen())
+            socket.emitEvent(QStringLiteral("login"), currentToken());
+        WebsocketClient::hold(false);
+    } else {
         socket.emitEvent(QStringLiteral("logout"), nullptr);
+        WebsocketClient::hold(true);
+    }
     LoacalStorage::instance().setJSON(kUserToken, token ? token->toJson() : nlohmann::ordered_json());
     if (!token)
         forgetMemoryOnlyValues();

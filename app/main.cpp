@@ -21,11 +21,12 @@ void appMain(const QStringList& arguments, QWidget* window)
         auto* message = plainLabel(QStringLiteral("启动参数有误：%1").arg(error));
         message->setAlignment(Qt::AlignCenter);
         layout->addWidget(message);
+        window->show();
         return;
     }
     ServerAddress::set(*address);
     WebSite::set(*webSite);
-    // Lives as long as the window.
+    // Lives as long as the window, and shows it once the first page is in it.
     auto* startup = new AppStartup(window);
     startup->setParent(window);
     startup->run();

@@ -198,7 +198,9 @@ void Router::showPage(ActiveRoute& route, Transition transition, const QString& 
     if (m_host && route.widget) {
         m_host->addWidget(route.widget);
         m_host->setCurrentWidget(route.widget);
-        framework::playTransition(route.widget, transition);
+        // A page shown before the host ever painted is placed: no frame of it elsewhere first.
+        if (m_host->isVisible())
+            framework::playTransition(route.widget, transition);
     }
     emit routeChanged(route.name, previous);
 }

@@ -44,8 +44,7 @@ int main(int argc, char** argv)
         if (instance)
             QObject::connect(instance.get(), &SingleInstance::activationRequested, &window,
                 [] { WindowManager::instance().bringToFront(); });
-        appMain(commandLineAsUtf8(argc, argv), &window);
-        window.show();
+        appMain(commandLineAsUtf8(argc, argv), &window); // shows the window with its first page
         code = application.exec();
 
         // Controllers close while the application object still exists.

@@ -1,5 +1,6 @@
 #include "model/bus_model.h"
 
+#include "utils/json_fields.h"
 #include "utils/json_qt.h"
 
 namespace {
@@ -9,9 +10,17 @@ nlohmann::ordered_json orNull(const std::optional<QString>& text)
 }
 } // namespace
 
+std::shared_ptr<const nlohmann::ordered_json> BusModel::json() const
+{
+    if (value || !data)
+        return value;
+    auto parsed = tryParseOutsideJson(data->toStdString());
+    return parsed ? std::make_shared<const nlohmann::ordered_json>(std::move(*parsed)) : nullptr;
+}
+
 nlohmann::ordered_json BusModel::toJson() const
 {
-    return {{"name", orNull(name)}, {"data", orNull(data)}};
+    return {{"name", orNull(name)}, {"data", value ? *value : orNull(data)}};
 }
 
 nlohmann::ordered_json BusModel2::toJson() const

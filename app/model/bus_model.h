@@ -1,14 +1,23 @@
-// The messages of the event bus: `BusModel` (an event name and its payload text) and `BusModel2`
-// (a copied text handed to the page named). Plain values created by the sender.
+// The messages of the event bus: `BusModel` (an event name and its payload, as text or handed on
+// parsed) and `BusModel2` (a copied text handed to the page named). Plain values created by the
+// sender.
 #pragma once
 
 #include <QString>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 
 struct BusModel {
     std::optional<QString> name;
     std::optional<QString> data;
+    // The payload already parsed (a socket frame handed on): `data` then stays empty, and no
+    // listener parses it again.
+    std::shared_ptr<const nlohmann::ordered_json> value;
+
+    // The payload as JSON: `value`, else `data` parsed; null without a payload or for text that is
+    // not JSON.
+    std::shared_ptr<const nlohmann::ordered_json> json() const;
 
     // {"name", "data"}; only for printing a received message.
     nlohmann::ordered_json toJson() const;

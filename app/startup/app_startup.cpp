@@ -106,6 +106,7 @@ void AppStartup::mountRootView()
     layout->addWidget(m_application);
     setContent(new FloatingNote(column));
     m_application->start();
+    showWindow();
     emit mounted();
 }
 
@@ -117,6 +118,14 @@ void AppStartup::showFailure(const QString& reason)
             if (m_window)
                 m_window->close();
         }));
+    showWindow();
+}
+
+// Shown once its first page is in place, and with its options set: no empty frame before it.
+void AppStartup::showWindow()
+{
+    if (m_window && !m_window->isVisible())
+        m_window->show();
 }
 
 void AppStartup::setContent(QWidget* content)

@@ -2,7 +2,8 @@
 // from the desktop's secret service (awaited, the event loop runs meanwhile), the four
 // long-lived controllers, the window options (frameless, centred, white; maximised 200 ms after
 // it is ready), the global state, then the root view. A failure is logged and shows an error page
-// with "重试" and "退出" instead of a blank window. Owned by the entry point's caller.
+// with "重试" and "退出" instead of a blank window. The window is shown by the start-up once the
+// first route or the error page is in it. Owned by the entry point's caller.
 #pragma once
 
 #include <QCoroTask>
@@ -47,6 +48,7 @@ private:
     void mountRootView();
     void showFailure(const QString& reason);
     void setContent(QWidget* content);
+    void showWindow();
 
     QPointer<QWidget> m_window;
     Steps m_steps;

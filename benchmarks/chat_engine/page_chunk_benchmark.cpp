@@ -2,6 +2,8 @@
 // the answer's card at its real width, and the window is laid out and painted. Beside it the
 // floor: a plain QTextEdit of the card's width given the same chunks in the same window. The answer
 // already holds 10 KB, 100 KB or 1 MB of Markdown; each run times 60 chunks (median, mean, p90).
+// The end of a reply at the same lengths: the workspace's socket reply (each piece the whole answer
+// so far) ends with its "end" event and the list shows the ended reply below a short conversation.
 // Then the cards built above the view: the user drags a 600-message list from its end to its
 // middle, beside the floor of as many word-wrapped labels of the same texts built in one column.
 #include "components/chat/message_list.h"
@@ -41,6 +43,9 @@ nlohmann::ordered_json answerChunk(const std::string& text)
 }
 
 const std::string kChunk = "新的一句继续写下去，";
+
+constexpr int kConversation = 600;
+std::vector<nlohmann::ordered_json> conversation(int length = kConversation);
 
 // The window a benchmark shows its view in, with the pass of the event loop that follows a change.
 class BenchWindow {
@@ -108,6 +113,32 @@ void PageChunk(benchmark::State& bench)
     timeChunks(bench, window, *list, [&] { engine.applyPushedEvent(answerChunk(kChunk)); });
 }
 
+// The end of a reply; each iteration streams a new exchange first (not timed).
+void EndOfReply(benchmark::State& bench)
+{
+    ChatEngine engine{ChatEngineConfig{}};
+    BenchWindow window;
+    auto* list = window.show(new MessageList(engine, window.widget()));
+    const std::string answer = markdownOfLength(size_t(bench.range(0)));
+    std::vector<double> times;
+    for (auto _ : bench) {
+        engine.setMessages(conversation(6));
+        engine.pushExchange(MessageStore::question(QStringLiteral("请写一份能耗报告。")));
+        engine.applyPushedEvent(answerChunk(answer));
+        window.settle(*list);
+        const nlohmann::ordered_json end{{"event", "end"}, {"data", {{"content", answer}}}}; // as the socket read it
+        QElapsedTimer timer;
+        timer.start();
+        engine.applyPushedEvent(end);
+        window.settle(*list);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        bench.SetIterationTime(seconds);
+        times.push_back(seconds * 1000);
+    }
+    std::sort(times.begin(), times.end());
+    bench.counters["median_ms"] = times[times.size() / 2];
+}
+
 void PlainTextFloor(benchmark::State& bench)
 {
     BenchWindow window;
@@ -125,17 +156,15 @@ void PlainTextFloor(benchmark::State& bench)
     });
 }
 
-constexpr int kConversation = 600;
-
 std::string messageText(int i)
 {
     return "第 " + std::to_string(i) + " 条消息：能耗按栋计量，按月复盘，**覆盖**全部楼宇。";
 }
 
-std::vector<nlohmann::ordered_json> conversation()
+std::vector<nlohmann::ordered_json> conversation(int length)
 {
     std::vector<nlohmann::ordered_json> messages;
-    for (int i = 0; i < kConversation; ++i)
+    for (int i = 0; i < length; ++i)
         messages.push_back({{"role", i % 2 == 0 ? "user" : "assistant"}, {"id", std::to_string(100000 + i)},
             {"edit", false}, {"content", {{"content", messageText(i)}}}, {"level_ids", ""}, {"path", "100000"},
             {"pid", "0"}, {"ex", ""}});
@@ -201,6 +230,13 @@ void sizes(benchmark::internal::Benchmark* bench)
     bench->ReportAggregatesOnly(true);
 }
 BENCHMARK(PageChunk)->Apply(sizes);
+BENCHMARK(EndOfReply)
+    ->Arg(10 << 10)
+    ->Arg(100 << 10)
+    ->Arg(1 << 20)
+    ->Iterations(8)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainTextFloor)->Apply(sizes);
 
 } // namespace

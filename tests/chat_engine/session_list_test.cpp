@@ -2,6 +2,7 @@
 // length, renaming the project, and the socket router with its "failed" notification.
 #include "../server_access/network_fixture.h"
 
+#include "components/chat_engine/chat_engine.h"
 #include "devserver/demo/demo.h"
 #include "devserver/demo/session.h"
 #include "devserver/socket_hub.h"
@@ -126,6 +127,38 @@ TEST_F(SessionList, RoutesFramesAndReportsFailedOnes)
     EXPECT_EQ(heard, (QStringList{"thread_auto_write_report", "onAnyInput", "onAnyKgCom", "onThreadChatOrExpert"}));
     ASSERT_EQ(NotificationManager::entries().size(), 1);
     EXPECT_EQ(NotificationManager::entries()[0].entry->message(), QStringLiteral("未知错误"));
+}
+
+// A chat's frame carries its whole answer so far: the socket reads it once and the value goes on
+// (no text on the bus for the engine to parse again).
+TEST_F(SessionList, HandsAChatFrameOnAsTheValueItRead)
+{
+    WebsocketClient::instance();
+    ASSERT_TRUE(waitUntil([] { return WebsocketClient::instance().isOpen(); }));
+    controller.sktOnAny();
+    ChatEngineConfig config;
+    config.socketBusEvent = QStringLiteral("onThreadChatOrExpert");
+    config.replyKey = "project_p_id";
+    ChatEngine engine(config);
+    engine.sessionId = QStringLiteral("77");
+    engine.pushExchange(MessageStore::question(QStringLiteral("请写一份能耗报告。")));
+    QObject listener;
+    std::vector<BusModel> heard;
+    eventBus().on(&listener, [&](const BusModel& m) {
+        if (m.name == QStringLiteral("onThreadChatOrExpert"))
+            heard.push_back(m);
+    });
+    const std::string answer(100000, 'a');
+    server.socket().send("thread_chat_or_expert",
+        Json{{"data",
+            {{"project_id", "3106"}, {"project_p_id", "77"}, {"event", "message"}, {"role", "assistant"},
+                {"id", 100007}, {"path", "100001_100007"}, {"level_ids", ""}, {"data", {{"content", answer}}}}}});
+    ASSERT_TRUE(waitUntil([&] { return heard.size() == 1; }));
+    EXPECT_FALSE(heard[0].data.has_value());
+    const auto shown = [&] {
+        return engine.messages().at(engine.messages().size() - 1).at("content").value("content", std::string());
+    };
+    EXPECT_TRUE(waitUntil([&] { return shown() == answer; }));
 }
 
 } // namespace

@@ -66,11 +66,12 @@ TEST(MessageListLength, BuildsTheCardsNearTheViewAndMoreAsTheUserScrollsUp)
     EXPECT_EQ(list.firstBuiltCard(), 0);
     EXPECT_TRUE(engine.scroll().userScrolled());
 
-    // A change with ids rebuilds those cards alone; one without rebuilds from the end again.
+    // A change with ids rebuilds those cards alone; one without, of the same messages, keeps them.
     const MessageCard* kept = list.card(10);
     list.rebuild({engine.config().rebuildId(599)});
     EXPECT_EQ(list.card(10), kept);
     list.rebuild();
+    EXPECT_EQ(list.card(10), kept);
     EXPECT_EQ(list.cardCount(), 600);
     EXPECT_TRUE(testing_support::waitUntil([&] { return viewCovered(list); }));
 }
@@ -104,6 +105,48 @@ TEST(MessageListSend, KeepsTheViewAndFollowsTheEnd)
     for (const int value : values)
         EXPECT_GE(value, before);
     EXPECT_FALSE(engine.scroll().userScrolled());
+}
+
+// The end of a reply changes the answer's card alone (its action bar, its busy state): every other
+// card stays the same widget, the answer's body moves over with its document untouched, and no card
+// leaves the screen meanwhile (no blank frame).
+TEST(MessageListSend, TheEndOfAReplyTouchesOnlyTheAnswersCard)
+{
+    ChatEngineConfig config;
+    ChatEngine engine(config);
+    engine.setMessages(longConversation(6));
+    MessageList list(engine);
+    list.resize(900, 600);
+    list.show();
+    engine.pushExchange(MessageStore::question(QStringLiteral("请写一份能耗报告。")));
+    std::string answer;
+    for (int i = 0; i < 20; ++i) {
+        answer += "第 " + std::to_string(i) + " 段：能耗按栋计量，按月复盘。\n\n";
+        engine.applyPushedEvent({{"event", "message"}, {"role", "assistant"}, {"id", 100007}, {"path", "100001_100007"},
+            {"level_ids", ""}, {"data", {{"content", answer}}}});
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const int last = engine.messages().size() - 1;
+    std::vector<MessageCard*> before;
+    for (int i = 0; i < list.cardCount(); ++i)
+        before.push_back(list.card(i));
+    auto* body = before.back()->findChild<AnswerBody*>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(engine.isAnswering());
+    QSignalSpy edits(body->document(), &QTextDocument::contentsChange);
+
+    engine.applyPushedEvent({{"event", "end"}, {"data", {{"content", answer}}}});
+
+    EXPECT_FALSE(engine.isAnswering());
+    for (int i = 0; i < last; ++i) {
+        EXPECT_EQ(list.card(i), before[size_t(i)]) << i;
+        EXPECT_TRUE(list.card(i) && list.card(i)->isVisible()) << i;
+    }
+    ASSERT_NE(list.card(last), nullptr);
+    EXPECT_TRUE(list.card(last)->isVisible());
+    EXPECT_EQ(list.card(last)->findChild<AnswerBody*>(), body);
+    EXPECT_EQ(edits.size(), 0);
 }
 
 // A streamed piece lays out only the answer's tail, at the body's own width: the list's size hints

@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
@@ -316,4 +317,24 @@ TEST_F(RouterTest, PopupMenuGivesTheChosenValue)
     ASSERT_TRUE(waitUntil([] { return QApplication::activePopupWidget() != nullptr; }));
     QApplication::activePopupWidget()->close();
     EXPECT_FALSE(await(std::move(dismissed)).isValid());
+}
+
+// A page opened before its host was ever shown is in place at the first frame; once shown, a new
+// page slides in.
+TEST_F(RouterTest, OnlyAShownHostSlidesItsNewPageIn)
+{
+    router().addRoutes({page("/login"), page("/next")});
+    QStackedWidget hidden;
+    hidden.resize(400, 300);
+    router().setPageHost(&hidden);
+    router().offAllNamed("/login");
+    QWidget* first = hidden.currentWidget();
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->findChildren<QPropertyAnimation*>().isEmpty());
+
+    hidden.show();
+    router().toNamed("/next");
+    QWidget* next = hidden.currentWidget();
+    ASSERT_NE(next, first);
+    EXPECT_EQ(next->findChildren<QPropertyAnimation*>().size(), 1);
 }

@@ -8,6 +8,8 @@
 
 #include <QDateTime>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 namespace {
 
@@ -53,20 +55,55 @@ TEST_F(WebsocketTest, StartUpConnectsWithTheTimeAndSendsLoginOnceTheHandshakeEnd
 TEST_F(WebsocketTest, SignInAndOutSendTheirFramesAndStoreTheRecord)
 {
     Global::init(storage.filePath(QStringLiteral("preferences.db")));
-    // The login frame reaches the server after the client's side is open.
-    ASSERT_TRUE(waitUntil([&] { return !hub().receivedEvents(QStringLiteral("login")).isEmpty(); }));
-    EXPECT_EQ(hub().receivedEvents(QStringLiteral("login")).front().json().at("data"), nullptr);
-
     Global::saveToken(
         UserTokenModel{QStringLiteral("7"), QStringLiteral("i"), QStringLiteral("t2"), QStringLiteral("o")});
     EXPECT_EQ(LoacalStorage::instance().getString(QStringLiteral("user_token")),
         QStringLiteral(R"({"user_id":"7","im_token":"i","token":"t2","openid":"o"})"));
+    // The login frame reaches the server after the client's side is open.
+    ASSERT_TRUE(waitUntil([&] { return WebsocketClient::instance().isOpen(); }));
     Global::saveToken(std::nullopt);
     EXPECT_EQ(LoacalStorage::instance().getString(QStringLiteral("user_token")), QStringLiteral("null"));
     EXPECT_EQ(Global::getStorageModel(), std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return events().size() >= 3; }));
-    EXPECT_EQ(events(), (QStringList{"login", "login", "logout"}));
-    EXPECT_EQ(hub().received()[1].json().at("data"), "t2");
+    ASSERT_TRUE(waitUntil([&] { return events().size() >= 2; }));
+    EXPECT_EQ(events(), (QStringList{"login", "logout"}));
+    EXPECT_EQ(hub().received()[0].json().at("data"), "t2");
+    ASSERT_TRUE(waitUntil([&] { return hub().openCount() == 0; })); // closed after the logout
+}
+
+// The server away: a listener that drops each connection at once. Signed out, the client makes
+// no attempt, whatever a page sends; signed in it keeps trying; signed out again it stops.
+TEST_F(WebsocketTest, NobodySignedInNothingConnectsAndSignOutStopsTheRetries)
+{
+    QTcpServer away;
+    ASSERT_TRUE(away.listen(QHostAddress::LocalHost));
+    int attempts = 0;
+    QObject::connect(&away, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = away.nextPendingConnection()) {
+            ++attempts;
+            socket->abort();
+            socket->deleteLater();
+        }
+    });
+    ServerAddress::set(*ServerAddress::parse(QStringLiteral("http://127.0.0.1:%1").arg(away.serverPort())));
+    resetClient();
+    ASSERT_TRUE(LoacalStorage::instance().init(storage.filePath(QStringLiteral("preferences.db"))));
+    const int interval = int(fastTiming().reconnect.count());
+
+    Global::init(storage.filePath(QStringLiteral("preferences.db")));
+    WebsocketClient::instance().emitEvent(QStringLiteral("news"), nullptr);
+    testing_support::spin(20 * interval);
+    EXPECT_EQ(attempts, 0);
+    EXPECT_FALSE(WebsocketClient::instance().isReconnectPending());
+
+    Global::saveToken(UserTokenModel{QStringLiteral("7"), QStringLiteral("i"), QStringLiteral("t"), QString()});
+    ASSERT_TRUE(waitUntil([&] { return attempts >= 3; }));
+
+    Global::saveToken(std::nullopt);
+    testing_support::spin(2 * interval);
+    const int signedOut = attempts;
+    testing_support::spin(20 * interval);
+    EXPECT_EQ(attempts, signedOut);
+    EXPECT_FALSE(WebsocketClient::instance().isReconnectPending());
 }
 
 TEST_F(WebsocketTest, PingsKeepTheConnectionAndSilenceResetsIt)
@@ -140,6 +177,7 @@ TEST_F(WebsocketTest, TwoEmitsWhileDownScheduleOneReconnection)
 
 TEST_F(WebsocketTest, ServerClosingTheChannelAnnouncesItAndReconnects)
 {
+    signIn();
     Global::init(storage.filePath(QStringLiteral("preferences.db")));
     ASSERT_TRUE(waitUntil([&] { return !hub().receivedEvents(QStringLiteral("login")).isEmpty(); }));
     QObject listener;
@@ -159,6 +197,7 @@ TEST_F(WebsocketTest, ServerClosingTheChannelAnnouncesItAndReconnects)
 // what reloads on it (and toasts its failure) does so once, not every few seconds.
 TEST_F(WebsocketTest, AnOutageIsAnnouncedOnceWhileTheReconnectionsCountUp)
 {
+    signIn();
     Global::init(storage.filePath(QStringLiteral("preferences.db")));
     WebsocketClient& client = WebsocketClient::instance();
     ASSERT_TRUE(waitUntil([&] { return client.isOpen(); }));
@@ -232,6 +271,7 @@ TEST_F(WebsocketTest, AServerRestartOnTheSamePortLosesNoQueuedFrameAndSendsNoneT
 
 TEST_F(WebsocketTest, EveryRegisteredControllerHearsTheSocketAgainAfterAReset)
 {
+    signIn();
     Global::init(storage.filePath(QStringLiteral("preferences.db")));
     auto* sessions = Registry::instance().put(std::make_unique<SessionListController>());
     sessions->projectId = QStringLiteral("p1");

@@ -66,7 +66,7 @@ protected:
                 .toJson());
     }
 
-    // Runs the start-up into the window and shows it.
+    // Runs the start-up into the window, which shows it with its first page.
     void startApp(AppStartup::Steps steps = {})
     {
         if (!steps.initGlobal)
@@ -74,7 +74,6 @@ protected:
         steps.maximiseDelay = 1ms;
         startup = std::make_unique<AppStartup>(&window, std::move(steps));
         startup->run();
-        window.show();
     }
 
     template <typename Page> Page* currentPage() const { return qobject_cast<Page*>(Router::instance().currentPage()); }

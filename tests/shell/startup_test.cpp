@@ -10,6 +10,7 @@
 #include "startup/my_app.h"
 #include "startup/startup_error_page.h"
 
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
 
@@ -28,6 +29,54 @@ TEST_F(AppTest, WithoutAStoredLoginTheStartUpEndsOnTheLoginPage)
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(Qt::white));
     EXPECT_TRUE(testing_support::waitUntil([] { return WindowManager::instance().isMaximized(); }));
+}
+
+namespace {
+
+// What a window holds each time it is shown, and how often it is hidden.
+class ShowWatch : public QObject {
+public:
+    struct Frame {
+        QString route;
+        bool frameless = false;
+        QPoint pagePosition;
+        bool pageAnimated = false;
+    };
+    explicit ShowWatch(QWidget& window) { window.installEventFilter(this); }
+    std::vector<Frame> shows;
+    int hides = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide)
+            ++hides;
+        if (event->type() != QEvent::Show)
+            return false;
+        QWidget* page = Router::instance().currentPage();
+        shows.push_back({Router::instance().currentRoute(),
+            static_cast<QWidget*>(watched)->windowFlags().testFlag(Qt::FramelessWindowHint),
+            page ? page->pos() : QPoint(-1, -1), page && !page->findChildren<QPropertyAnimation*>().isEmpty()});
+        return false;
+    }
+};
+
+} // namespace
+
+// Also inside a session bus (tavrix_tests_shell_keyring), where the read of the stored login waits.
+TEST_F(AppTest, TheWindowIsFirstShownWithTheLoginPageInPlace)
+{
+    ShowWatch watch(window);
+    startApp();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !watch.shows.empty(); }));
+    testing_support::spin(500); // longer than a page's slide
+    ASSERT_EQ(watch.shows.size(), 1u);
+    EXPECT_EQ(watch.hides, 0);
+    const ShowWatch::Frame& first = watch.shows.front();
+    EXPECT_EQ(first.route, QStringLiteral("/login"));
+    EXPECT_TRUE(first.frameless);
+    EXPECT_EQ(first.pagePosition, QPoint(0, 0));
+    EXPECT_FALSE(first.pageAnimated);
 }
 
 // Also run inside a session bus with a secret service (tavrix_tests_shell_keyring): the stored

@@ -124,8 +124,10 @@ nlohmann::ordered_json MessageCard::shape() const
 {
     const auto& message = m_engine.messages().at(m_index);
     nlohmann::ordered_json shape = nlohmann::ordered_json::object();
+    // Only the answers' bodies take their texts in place; a question's text is part of its look.
+    const bool answer = message.value("role", nlohmann::ordered_json()) == "assistant";
     for (const auto& [key, value] : message.items())
-        shape[key] = key == "content" ? messageCardShapeOf(value) : value;
+        shape[key] = key == "content" && answer ? messageCardShapeOf(value) : value;
     const bool last = m_index == m_engine.messages().size() - 1;
     shape["(last)"] = last;
     // Busy flags change the action bar of the last or hovered card, an empty body and the waiting
@@ -394,9 +396,6 @@ QWidget* MessageCard::actionBar(bool question)
     const bool hovered = m_state.hoverIndex == m_index && m_state.itemHover;
     bar->setVisible(
         chat_card::actionBarVisible(m_engine.isAnswering(), m_isLast, hovered, question, m_item.value("edit", false)));
-    static const nlohmann::ordered_json none;
-    const auto& content = m_item.contains("content") ? m_item["content"] : none;
-    const QString text = content.is_object() ? messageCardText(content, "content") : QString();
     if (question) {
         auto* edit = new TextButton(QStringLiteral("编辑"), bar);
         connect(edit, &QPushButton::clicked, this, [this] { emit editRequested(m_index, true); });
@@ -407,11 +406,11 @@ QWidget* MessageCard::actionBar(bool question)
             add->setObjectName(QStringLiteral("addToBody"));
             add->setToolTip(QStringLiteral("添加到正文编辑"));
             add->setFlat(false);
-            connect(add, &QPushButton::clicked, this, [this, text] { emit addToBodyRequested(text); });
+            connect(add, &QPushButton::clicked, this, [this] { emit addToBodyRequested(shownText()); });
             row->addWidget(add);
         }
         auto* copy = new TextButton(QStringLiteral("复制"), bar);
-        connect(copy, &QPushButton::clicked, this, [this, text] { emit copyRequested(text); });
+        connect(copy, &QPushButton::clicked, this, [this] { emit copyRequested(shownText()); });
         row->addWidget(copy);
         const auto& experts = m_item.value("expert_info", nlohmann::ordered_json::array());
         const bool remakes = m_state.remakeNeedsExpertInfo
@@ -424,11 +423,19 @@ QWidget* MessageCard::actionBar(bool question)
             row->addWidget(remake);
         }
         auto* add = new TextButton(QStringLiteral("添加知识库"), bar);
-        connect(add, &QPushButton::clicked, this, [this, text] { emit addKnowledgeRequested(text); });
+        connect(add, &QPushButton::clicked, this, [this] { emit addKnowledgeRequested(shownText()); });
         row->addWidget(add);
     }
     addBranchArrows(row, question);
     return bar;
+}
+
+// The card keeps its message's texts in place (takeTexts): an action reads the text shown now.
+QString MessageCard::shownText() const
+{
+    const auto& message = m_engine.messages().contains(m_index) ? m_engine.messages().at(m_index) : m_item;
+    const auto content = message.find("content");
+    return content != message.end() && content->is_object() ? messageCardText(*content, "content") : QString();
 }
 
 void MessageCard::addBranchArrows(QBoxLayout* row, bool question)

@@ -96,6 +96,7 @@ private:
     // The card's look apart from the texts of its Markdown bodies.
     nlohmann::ordered_json shape() const;
     QWidget* actionBar(bool question);
+    QString shownText() const;
     void addBranchArrows(QBoxLayout* row, bool question);
 
     const ChatEngine& m_engine;

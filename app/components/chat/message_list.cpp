@@ -61,7 +61,7 @@ void MessageList::rebuild(const QStringList& ids)
                 rebuildCard(i);
         return;
     }
-    if (appendedTo(count)) {
+    if (keepsBuiltCards(count)) {
         const int built = int(m_cards.size());
         for (int i = m_first; i < built; ++i)
             rebuildCard(i);
@@ -79,10 +79,11 @@ void MessageList::rebuild(const QStringList& ids)
     fillAbove(verticalScrollBar()->value());
 }
 
-// The list grew at its end (a send, a greeting): the built cards show the same messages.
-bool MessageList::appendedTo(int count) const
+// The list is the same or grew at its end (a reply's end, a send, a greeting): the built cards show
+// the same messages, and each takes its change in place (most have none).
+bool MessageList::keepsBuiltCards(int count) const
 {
-    if (size_t(count) <= m_cards.size() || m_first >= int(m_cards.size()))
+    if (size_t(count) < m_cards.size() || m_first >= int(m_cards.size()))
         return false;
     const auto& messages = m_engine.messages();
     for (int i = m_first; i < int(m_cards.size()); ++i)
@@ -145,7 +146,7 @@ void MessageList::rebuildCard(int index)
 
     auto* card = new MessageCard(m_engine, index, m_state, m_content, old);
     if (old) {
-        m_column->replaceWidget(old, card);
+        delete m_column->replaceWidget(old, card); // the layout item, not the card
         retire(old);
     } else {
         m_column->insertWidget(1 + index - m_first, card, 0, Qt::AlignHCenter);

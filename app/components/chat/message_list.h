@@ -3,9 +3,10 @@
 // it (panel_layout); a spacer of estimated height stands for the older messages, whose cards are
 // built as the view scrolls up to them. A change with update ids updates only those cards
 // ("chatCardItem<i>"): a card whose look stays takes the new texts in place (a streamed piece), any
-// other is built again. A change that appended messages keeps the built cards (each takes its texts
-// or is built again) and adds the new ones; any other change without ids rebuilds the list. Only the user's own
-// scrolling sets `userScrolled` (the engine's ScrollFollower watches the bar).
+// other is built again. A change without ids that keeps the messages or appends to them (a reply's
+// end, a send) keeps the built cards (each takes its texts, or is built again when its look
+// changed) and adds the new ones; any other change without ids rebuilds the list. Only the user's
+// own scrolling sets `userScrolled` (the engine's ScrollFollower watches the bar).
 #pragma once
 
 #include "components/chat/message_card.h"
@@ -27,7 +28,8 @@ public:
     // The same without a rebuild (the caller rebuilds the cards that changed).
     void setViewStateQuietly(const chat_card::ViewState& state) { m_state = state; }
     const chat_card::ViewState& viewState() const { return m_state; }
-    // `ids` empty: every card; else the cards named by the ids.
+    // `ids` empty: every card (in place while the list shows the same messages); else the cards
+    // named by the ids.
     void rebuild(const QStringList& ids = {});
     // A card's hover: the view state follows, and the cards it concerns are rebuilt once the
     // card's own event has returned.
@@ -48,7 +50,7 @@ private:
     int cardWidth() const;
     void rebuildCard(int index);
     void retire(MessageCard* card);
-    bool appendedTo(int count) const;
+    bool keepsBuiltCards(int count) const;
     // Builds cards upwards until `pixels` of them are added (or all are built); their height.
     int buildAbove(int pixels);
     // Builds the cards that come within the cache extent of the view at `value`.

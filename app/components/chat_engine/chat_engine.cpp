@@ -9,6 +9,8 @@
 #include "utils/log/logger.h"
 #include "utils/stream/stream_reply.h"
 
+#include <QMetaMethod>
+
 namespace {
 
 // Any JSON value as the text a conversation id is compared with.
@@ -39,9 +41,9 @@ ChatEngine::ChatEngine(ChatEngineConfig config, QObject* parent)
     if (m_config.socketBusEvent.isEmpty())
         return;
     m_busSubscription = eventBus().on(this, [this](const BusModel& message) {
-        if (message.name != m_config.socketBusEvent || !message.data)
+        if (message.name != m_config.socketBusEvent)
             return;
-        if (auto data = tryParseOutsideJson(message.data->toStdString()))
+        if (const auto data = message.json())
             applySocketData(*data);
     });
 }
@@ -282,16 +284,21 @@ void ChatEngine::endReply()
 void ChatEngine::applyResult(chat_stream::ChunkResult result, bool socket)
 {
     m_state = std::move(result.state);
-    for (const chat_stream::Mutation& mutation : result.mutations)
-        m_messages.apply(mutation, m_state.answerIndex);
+    // The pieces move into the store; only a panel that follows them gets copies.
+    const bool followed = isSignalConnected(QMetaMethod::fromSignal(&ChatEngine::answerPiece));
+    std::vector<Json> pieces;
+    for (chat_stream::Mutation& mutation : result.mutations) {
+        if (const auto* piece = std::get_if<chat_stream::SetAnswer>(&mutation); piece && followed)
+            pieces.push_back(piece->data);
+        m_messages.apply(std::move(mutation), m_state.answerIndex);
+    }
     if (m_isAnswering)
         m_isWaiting = m_state.waiting;
     for (const std::string& name : result.effects.unknownEvents)
         logger::debug(QStringLiteral("未知事件: ") + log_mask::text(name));
     QPointer<ChatEngine> self(this);
-    for (const chat_stream::Mutation& mutation : result.mutations) {
-        if (const auto* piece = std::get_if<chat_stream::SetAnswer>(&mutation))
-            emit answerPiece(piece->data);
+    for (const Json& piece : pieces) {
+        emit answerPiece(piece);
         if (!self)
             return;
     }

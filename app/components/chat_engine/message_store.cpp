@@ -146,18 +146,18 @@ Json MessageStore::placeholder(bool regenerated)
         .toJson();
 }
 
-void MessageStore::apply(const chat_stream::Mutation& mutation, int answerIndex)
+void MessageStore::apply(chat_stream::Mutation mutation, int answerIndex)
 {
     using namespace chat_stream;
     std::visit(
-        [&](const auto& change) {
+        [&](auto& change) {
             using Change = std::decay_t<decltype(change)>;
             if constexpr (std::is_same_v<Change, SetLevelIds>) {
                 setField(change.index, "level_ids", change.levelIds);
             } else if constexpr (std::is_same_v<Change, SetQuestion>) {
                 if (Json* question = message(answerIndex - 1)) {
                     assignMessageFields(*question, change.fields);
-                    (*question)["content"] = change.data;
+                    (*question)["content"] = std::move(change.data);
                 }
             } else {
                 Json* answer = message(answerIndex);
@@ -170,13 +170,14 @@ void MessageStore::apply(const chat_stream::Mutation& mutation, int answerIndex)
                         think = "";
                     think.get_ref<std::string&>() += change.text;
                 } else if constexpr (std::is_same_v<Change, SetAnswer>) {
-                    // Moved, not copied: a piece costs what it adds, however long the thinking.
+                    // Moved, not copied: a piece costs what it adds, however long the thinking or
+                    // the answer it replaces.
                     Json think;
                     if (const auto kept = content.find("think"); change.restoreThink && kept != content.end())
                         think = std::move(*kept);
                     if (change.clearPlaceholder)
                         content["content"] = "";
-                    Json data = change.data;
+                    Json data = std::move(change.data);
                     if (change.join)
                         joinAnswerText(content, data);
                     (*answer)["content"] = std::move(data);
@@ -187,7 +188,7 @@ void MessageStore::apply(const chat_stream::Mutation& mutation, int answerIndex)
                     if (change.restoreThink)
                         fresh["think"] = std::move(think);
                 } else if constexpr (std::is_same_v<Change, EndAnswer>) {
-                    (*answer)["content"] = change.data;
+                    (*answer)["content"] = std::move(change.data);
                 } else if constexpr (std::is_same_v<Change, FailUnanswered>) {
                     if (contentTextIs(content, kThinkingText)) {
                         content["type"] = "error";

@@ -52,7 +52,7 @@ public:
 
     // Applies one change of a reply whose answer stands at `answerIndex` (its question before it).
     // Changes addressed outside the list are ignored.
-    void apply(const chat_stream::Mutation& mutation, int answerIndex);
+    void apply(chat_stream::Mutation mutation, int answerIndex);
 
     // A new question with `text`, and a new answer placeholder; `regenerated` adds "commentary".
     static Json question(const QString& text);

@@ -137,7 +137,7 @@ TextPreviewView::TextPreviewView(const nlohmann::ordered_json& message, int mess
         qCDebug(lcPreview) << "userScroll";
     });
     render();
-    eventBus().on(this, [this](const BusModel& message) { onEventBus(message.name, message.data); });
+    eventBus().on(this, [this](const BusModel& message) { onEventBus(message); });
 }
 
 QString TextPreviewView::title() const
@@ -170,14 +170,15 @@ bool TextPreviewView::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void TextPreviewView::onEventBus(const std::optional<QString>& name, const std::optional<QString>& data)
+void TextPreviewView::onEventBus(const BusModel& message)
 {
+    const auto& name = message.name;
     if (name != QStringLiteral("onThreadChatOrExpert") && name != QStringLiteral("onThreadReportChatOrExpert"))
         return;
-    const auto record = nlohmann::ordered_json::parse(data.value_or(QString()).toStdString(), nullptr, false);
-    if (!record.is_object() || !record.contains("data") || !record.at("data").is_object())
+    const auto record = message.json();
+    if (!record || !record->is_object() || !record->contains("data") || !record->at("data").is_object())
         return;
-    const auto& event = record.at("data");
+    const auto& event = record->at("data");
     const bool byProject = present(event, "project_p_id") && textOf(event, "project_p_id") == m_matchId;
     const bool byReport = present(event, "report_id") && textOf(event, "report_id") == m_matchId && m_reportTaskId
         && textOf(event, "report_task_id") == *m_reportTaskId;

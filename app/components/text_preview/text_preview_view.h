@@ -10,6 +10,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+struct BusModel;
+
 class QLabel;
 class QScrollArea;
 class QTextBrowser;
@@ -45,7 +47,7 @@ protected:
 
 private:
     // One message of the application event bus (name and data of a bus record).
-    void onEventBus(const std::optional<QString>& name, const std::optional<QString>& data);
+    void onEventBus(const BusModel& message);
     void render();
     void scrollToBottom2();
 

@@ -88,7 +88,7 @@ void SheetChatView::rebuildBubbles(const QStringList& ids)
             continue;
         QWidget* old = m_bubbles.at(i);
         QWidget* bubble = buildMessageBubble(i);
-        m_list->replaceWidget(old, bubble);
+        delete m_list->replaceWidget(old, bubble); // the layout item, not the bubble
         old->hide();
         old->deleteLater();
         m_bubbles[i] = bubble;

@@ -18,6 +18,7 @@ namespace {
 struct SocketSlot {
     std::unique_ptr<WebsocketClient> client;
     WebsocketClient::Timing timing;
+    bool held = false;
 };
 
 SocketSlot& socketSlot()
@@ -39,16 +40,37 @@ WebsocketClient& WebsocketClient::instance()
     if (!s.client) {
         s.client.reset(new WebsocketClient(s.timing));
         s.client->initialise();
-    } else if (!s.client->m_channel) {
+    } else if (!s.client->m_channel && !s.held) {
         s.client->initialise();
     }
     return *s.client;
+}
+
+void WebsocketClient::hold(bool held)
+{
+    SocketSlot& s = socketSlot();
+    if (s.held == held)
+        return;
+    s.held = held;
+    if (!s.client)
+        return;
+    if (held) {
+        s.client->closeChannel();
+    } else {
+        s.client->initialise();
+    }
+}
+
+bool WebsocketClient::isHeld()
+{
+    return socketSlot().held;
 }
 
 void WebsocketClient::resetForTests(const Timing& timing)
 {
     socketSlot().client.reset();
     socketSlot().timing = timing;
+    socketSlot().held = false;
 }
 
 WebsocketClient::WebsocketClient(const Timing& timing)
@@ -87,7 +109,7 @@ void WebsocketClient::initialise()
 
 void WebsocketClient::connect()
 {
-    if (m_isConnected)
+    if (m_isConnected || isHeld())
         return;
     logger::debug(QStringLiteral("正在连接服务器（第%1次尝试）...").arg(m_attempts));
     QUrl url = m_address;
@@ -150,6 +172,31 @@ void WebsocketClient::dropChannel()
     m_channel = nullptr;
 }
 
+void WebsocketClient::closeChannel()
+{
+    stopHeartbeat();
+    m_reconnectTimer.stop();
+    if (WebSocketChannel* channel = std::exchange(m_channel, nullptr)) {
+        QObject::disconnect(channel, nullptr, &m_context, nullptr);
+        QObject::connect(channel, &WebSocketChannel::disconnected, channel, &QObject::deleteLater);
+        QObject::connect(channel, &WebSocketChannel::errorOccurred, channel, &QObject::deleteLater);
+        // A channel still in its handshake sends what waited for it first.
+        auto finish = [channel, frames = std::exchange(m_queued, {})] {
+            for (const QString& frame : frames)
+                channel->sendTextMessage(frame);
+            channel->close();
+        };
+        if (m_handshakeDone)
+            finish();
+        else
+            QObject::connect(channel, &WebSocketChannel::connected, channel, finish);
+    }
+    m_isConnected = false;
+    m_handshakeDone = false;
+    m_queued.clear();
+    m_attempts = 0;
+}
+
 void WebsocketClient::disconnect()
 {
     stopHeartbeat();
@@ -206,11 +253,12 @@ void WebsocketClient::handleMessage(const QString& text)
 {
     m_pingPending = false;
     try {
-        const auto frame = parseOutsideJson(text.toStdString());
+        auto frame = parseOutsideJson(text.toStdString());
         if (!frame.is_object() || !frame.contains("event") || !frame["event"].is_string())
             throw std::runtime_error("a frame must be an object with a text \"event\"");
         const QString event = QString::fromStdString(frame["event"].get<std::string>());
-        const nlohmann::ordered_json data = frame.value("data", nlohmann::ordered_json());
+        const auto found = frame.find("data");
+        const nlohmann::ordered_json data = found != frame.end() ? std::move(*found) : nlohmann::ordered_json();
         // Listeners added or removed meanwhile take part from the next frame on.
         const std::vector<Entry> listeners = m_listeners;
         for (const Entry& entry : listeners) {
@@ -251,7 +299,7 @@ void WebsocketClient::handleDisconnection()
 
 void WebsocketClient::attemptReconnect()
 {
-    if (m_reconnectTimer.isActive())
+    if (m_reconnectTimer.isActive() || isHeld())
         return;
     ++m_attempts;
     m_reconnectTimer.start();

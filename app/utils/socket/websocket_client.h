@@ -33,9 +33,13 @@ public:
     using Timing = WebsocketTiming;
 
     // The single instance: its first call creates it and connects; a later call that finds it
-    // without a channel connects again.
+    // without a channel connects again. Neither while held.
     static WebsocketClient& instance();
-    // Tests: drop the instance; the next instance() starts afresh with `timing`.
+    // Held (nobody is signed in): the client closes its channel and neither connects nor
+    // reconnects until released; frames sent meanwhile are dropped. Releasing connects.
+    static void hold(bool held);
+    static bool isHeld();
+    // Tests: drop the instance and release the hold; the next instance() starts afresh with `timing`.
     static void resetForTests(const Timing& timing = {});
 
     // Opens a channel to the address with "?t=<milliseconds>" unless connected already.
@@ -90,6 +94,8 @@ private:
     // Stops listening to the current channel: it delivers nothing more.
     void detachChannel();
     void dropChannel();
+    // Forgets the channel; it closes after sending the frames already sent to it (the logout).
+    void closeChannel();
 
     struct Entry {
         QPointer<QObject> owner;

@@ -19,8 +19,8 @@ public:
     // Stops; the file is complete when the task ends.
     virtual QCoro::Task<void> stop() = 0;
 
-    // The media library's recorder on the default microphone; without the library, one that has
-    // no microphone.
+    // The media library's recorder on the default microphone, the library loaded on the first use;
+    // without the library, one that has no microphone.
     static std::unique_ptr<AudioRecorder> create();
 };
 

@@ -81,20 +81,25 @@ void SessionListController::routeSocketFrame(const QString& event, const nlohman
     auto fire = [](const char* name, const nlohmann::ordered_json& payload) {
         eventBus().fire(BusModel{QString::fromLatin1(name), jsonText(payload)});
     };
-    const nlohmann::ordered_json framed{{"event", event.toStdString()}, {"data", data}};
+    auto framed = [&] { return nlohmann::ordered_json{{"event", event.toStdString()}, {"data", data}}; };
+    // A chat's frames carry its whole answer so far: they go on as the value read here.
+    auto handOn = [&data](const char* name) {
+        eventBus().fire(
+            BusModel{QString::fromLatin1(name), std::nullopt, std::make_shared<const nlohmann::ordered_json>(data)});
+    };
 
     if (event == QLatin1String("thread_project_kg") && sameProject)
-        typeTwo ? fire("onAnyInput", data) : fire("onAnyKgCom", framed);
+        typeTwo ? fire("onAnyInput", data) : fire("onAnyKgCom", framed());
     else if (event == QLatin1String("thread_file_to_pkg") && sameProject && !typeTwo)
-        fire("onAnyKgCom", framed);
+        fire("onAnyKgCom", framed());
     else if (event == QLatin1String("thread_file_content"))
-        fire("thread_file_content", framed);
+        fire("thread_file_content", framed());
     else if (event == QLatin1String("thread_auto_write_report"))
         fire("thread_auto_write_report", data);
     else if (event == QLatin1String("thread_chat_or_expert") && sameProject)
-        fire("onThreadChatOrExpert", data);
+        handOn("onThreadChatOrExpert");
     else if (event == QLatin1String("thread_report_chat_or_expert") && sameProject)
-        fire("onThreadReportChatOrExpert", data);
+        handOn("onThreadReportChatOrExpert");
 }
 
 void SessionListController::pageInit()

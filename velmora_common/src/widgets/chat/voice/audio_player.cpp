@@ -4,20 +4,64 @@
 #include "widgets/video_player/video_controller_service.h"
 
 #include <QPointer>
+#include <optional>
 
 namespace velmora_common {
 
 namespace {
 
-// The media library's player on the sound output. An address plays from its copy in the media
-// cache, fetched first: Qt's FFmpeg player would open the address on the UI thread and freeze the
-// window while it connects (every voice row of a list sets its source when it is built).
+// The media library's player on the sound output, made on the first play: a voice bubble that is
+// only shown loads no media library. An address plays from its copy in the media cache, fetched
+// first: Qt's FFmpeg player would open the address on the UI thread and freeze the window while it
+// connects (every voice row of a list sets its source when it is built).
 class MediaAudioPlayer final : public IAudioPlayer {
 public:
-    MediaAudioPlayer()
-        : m_hasOutput(hasAudioOutput())
-        , m_player(createMediaPlayer(false))
+    void setSource(const QUrl& source) override
     {
+        ++m_sourceCount;
+        m_playWhenFetched = false;
+        m_fetching = !source.isEmpty() && !source.isLocalFile();
+        m_source = m_fetching ? QUrl() : source;
+        if (m_player)
+            m_player->setSource(m_source);
+        if (m_fetching)
+            fetchSource(this, source, m_sourceCount);
+    }
+    void setVolume(qreal volume) override
+    {
+        m_volume = volume;
+        if (m_player)
+            m_player->setVolume(float(volume));
+    }
+    void play() override
+    {
+        if (!m_hasOutput)
+            m_hasOutput = hasAudioOutput();
+        if (!*m_hasOutput)
+            emit failed(QStringLiteral("没有可用的声音设备，语音无法播放"));
+        else if (m_fetching)
+            m_playWhenFetched = true;
+        else
+            player().play();
+    }
+    void stop() override
+    {
+        m_playWhenFetched = false;
+        if (m_player)
+            m_player->stop();
+    }
+    void seekToStart() override
+    {
+        if (m_player)
+            m_player->setPosition(0);
+    }
+
+private:
+    MediaPlayer& player()
+    {
+        if (m_player)
+            return *m_player;
+        m_player = createMediaPlayer(false);
         connect(m_player.get(), &MediaPlayer::statusChanged, this, [this](MediaPlayer::Status status) {
             if (status == MediaPlayer::Status::EndOfMedia)
                 emit completed();
@@ -25,38 +69,12 @@ public:
                 emit failed(kUnplayable);
         });
         connect(m_player.get(), &MediaPlayer::errorOccurred, this, [this] { emit failed(kUnplayable); });
+        if (m_volume)
+            m_player->setVolume(float(*m_volume));
+        m_player->setSource(m_source);
+        return *m_player;
     }
 
-    void setSource(const QUrl& source) override
-    {
-        ++m_sourceCount;
-        m_playWhenFetched = false;
-        m_fetching = !source.isEmpty() && !source.isLocalFile();
-        if (!m_fetching) {
-            m_player->setSource(source);
-            return;
-        }
-        m_player->setSource({});
-        fetchSource(this, source, m_sourceCount);
-    }
-    void setVolume(qreal volume) override { m_player->setVolume(float(volume)); }
-    void play() override
-    {
-        if (!m_hasOutput)
-            emit failed(QStringLiteral("没有可用的声音设备，语音无法播放"));
-        else if (m_fetching)
-            m_playWhenFetched = true;
-        else
-            m_player->play();
-    }
-    void stop() override
-    {
-        m_playWhenFetched = false;
-        m_player->stop();
-    }
-    void seekToStart() override { m_player->setPosition(0); }
-
-private:
     static QCoro::Task<void> fetchSource(QPointer<MediaAudioPlayer> self, QUrl url, int sourceCount)
     {
         if (!CachedVideoControllerService::getCacheFile(url))
@@ -70,15 +88,19 @@ private:
                 emit self->failed(kUnplayable); // the download logged why
             co_return;
         }
-        self->m_player->setSource(QUrl::fromLocalFile(*cached));
+        self->m_source = QUrl::fromLocalFile(*cached);
+        if (self->m_player)
+            self->m_player->setSource(self->m_source);
         if (self->m_playWhenFetched)
-            self->m_player->play();
+            self->player().play();
     }
 
     static inline const QString kUnplayable = QStringLiteral("语音无法播放");
 
-    bool m_hasOutput;
-    const std::unique_ptr<MediaPlayer> m_player;
+    std::optional<bool> m_hasOutput; // asked on the first play
+    std::unique_ptr<MediaPlayer> m_player;
+    QUrl m_source; // the file to play (an address's cached copy once fetched)
+    std::optional<qreal> m_volume;
     int m_sourceCount = 0;
     bool m_fetching = false;
     bool m_playWhenFetched = false;

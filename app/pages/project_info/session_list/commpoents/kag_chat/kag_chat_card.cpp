@@ -20,8 +20,10 @@ namespace {
 
 QString kagRecordText(const nlohmann::ordered_json& object, const char* key)
 {
-    const auto value = object.is_object() ? object.value(key, nlohmann::ordered_json()) : nlohmann::ordered_json();
-    return value.is_string() ? kag_grants::textOf(value) : QString();
+    if (!object.is_object())
+        return {};
+    const auto value = object.find(key);
+    return value != object.end() && value->is_string() ? kag_grants::textOf(*value) : QString();
 }
 
 // The question's text: a read-only browser as high as its text, so that it can be selected.
@@ -150,8 +152,9 @@ void KagChatCard::buildAnswer()
 
 void KagChatCard::refresh(const nlohmann::ordered_json& record, bool waiting, bool actions)
 {
-    const auto content
-        = record.is_object() ? record.value("content", nlohmann::ordered_json()) : nlohmann::ordered_json();
+    static const nlohmann::ordered_json none;
+    const auto found = record.is_object() ? record.find("content") : record.end();
+    const nlohmann::ordered_json& content = record.is_object() && found != record.end() ? *found : none;
     m_answer = kagRecordText(content, "content");
     if (m_question) {
         if (m_text->toPlainText() != m_answer) {

@@ -14,17 +14,22 @@ Json fileOf(const QString& input)
     return Json{{"name", input}, {"type", "text"}, {"content", ""}, {"state", ""}};
 }
 
-Json member(const Json& object, const char* key)
+// Read in place: an event's data and a record's content are never copied.
+const Json& member(const Json& object, const char* key)
 {
-    return object.is_object() ? object.value(key, Json()) : Json();
+    static const Json none;
+    if (!object.is_object())
+        return none;
+    const auto found = object.find(key);
+    return found != object.end() ? *found : none;
 }
 
 // The answer of the step titled "问题答案", when it has one.
 std::optional<QString> answerStepOf(const Json& nodes)
 {
     for (const Json& step : nodes) {
-        const Json title = member(step, "title");
-        const Json answer = member(step, "answer");
+        const Json& title = member(step, "title");
+        const Json& answer = member(step, "answer");
         if (title.is_string() && title.get<QString>() == kAnswerStepTitle && !answer.is_null())
             return kag_grants::textOf(answer);
     }
@@ -57,7 +62,7 @@ void applyFileEvent(const QString& name, const Json& data, Json& record, Flags& 
     if (name == QLatin1String("FILE_INIT")) {
         file["state"] = "running";
     } else if (name == QLatin1String("FILE_FINISH")) {
-        const Json content = member(data, "content");
+        const Json& content = member(data, "content");
         const QString text = content.is_string() ? content.get<QString>() : QString();
         file["content"] = text;
         file["state"] = text.isEmpty() ? "error" : "success";
@@ -95,7 +100,7 @@ std::optional<Json> nodesOf(const Json& resultMessage)
     if (!resultMessage.is_string())
         return std::nullopt;
     const Json parsed = Json::parse(resultMessage.get<std::string>(), nullptr, false);
-    const Json nodes = member(parsed, "nodes");
+    const Json& nodes = member(parsed, "nodes");
     if (!nodes.is_array())
         return std::nullopt;
     return nodes;
@@ -104,9 +109,9 @@ std::optional<Json> nodesOf(const Json& resultMessage)
 EventEffect applyEvent(Json& record, Flags& flags, const Json& event)
 {
     EventEffect effect;
-    const Json nameValue = member(event, "event");
+    const Json& nameValue = member(event, "event");
     const QString name = nameValue.is_string() ? nameValue.get<QString>() : QString();
-    const Json data = member(event, "data");
+    const Json& data = member(event, "data");
     applyFileEvent(name, data, record, flags, effect);
 
     Json& content = record["content"];
