@@ -482,8 +482,7 @@ void Walker::leave()
             break;
         }
     // The page is hidden under the pointer: the hovered widget gets its leave as Qt hides it.
-    const QString other
-        = m_stop == QLatin1String("/version") ? QStringLiteral("/opinion") : QStringLiteral("/version");
+    const QString other = m_stop == QLatin1String("/version") ? QStringLiteral("/opinion") : QStringLiteral("/version");
     step(QStringLiteral("leave for %1").arg(other));
     pointAt(rest ? rest.data() : m_page.data());
     auto opened = router.toNamed(other);
