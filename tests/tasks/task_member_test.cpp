@@ -201,7 +201,7 @@ TEST_F(TaskMemberTest, AVeryLongNameEndsInAnEllipsisOnTheCardAndInThePicker)
         const auto* label = entry.row->findChild<ElidedLabel*>(QString::fromLatin1(entry.label));
         ASSERT_TRUE(label);
         EXPECT_TRUE(testing_support::cutWithEllipsis(label->shownText(), label->fontMetrics(), label->width()));
-        EXPECT_TRUE(testing_support::wholeAcross(label, &window))
-            << testing_support::describeIn(label, &window).toStdString();
+        EXPECT_TRUE(testing_support::wholeAcross(label, entry.row))
+            << testing_support::describeIn(label, entry.row).toStdString();
     }
 }
