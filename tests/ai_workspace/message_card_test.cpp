@@ -4,9 +4,13 @@
 #include "components/chat_engine/chat_engine.h"
 #include "pages/project_info/project_manager/workspace_chat_config.h"
 
+#include "in_sight.h"
+
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,6 +115,37 @@ TEST_F(MessageCardTest, ExpertPanesAreColouredAndFixedHigh)
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->styleSheet().contains(QStringLiteral("#10B981")));
     EXPECT_NE(second->findChild<QLabel*>(QStringLiteral("answerFailed")), nullptr);
+}
+
+// Three panes side by side where each keeps its minimum width, else fewer to a row; the card's
+// height counts every row.
+TEST_F(MessageCardTest, ExpertPanesWrapIntoRowsWhereThreeDoNotFit)
+{
+    show({CardJson{{"id", "3"}, {"role", "assistant"}, {"answer_type", 2},
+        {"content",
+            {{"content", "汇总"},
+                {"expert_msgs",
+                    {{{"id", "a"}, {"name", "能源专家"}, {"status", 1}, {"content", "甲答"}},
+                        {{"id", "b"}, {"name", "政策专家"}, {"status", 1}, {"content", "乙答"}},
+                        {{"id", "c"}, {"name", "财务专家"}, {"status", 1}, {"content", "丙答"}}}}}}}});
+    for (const auto& [width, rows] : {std::pair{712, 1}, std::pair{420, 2}, std::pair{374, 3}}) {
+        SCOPED_TRACE(width);
+        MessageCard card(engine, 0, {});
+        card.resize(width, card.layout()->heightForWidth(width));
+        card.show();
+        testing_support::settleLayouts();
+        QSet<int> tops;
+        int bottom = 0;
+        for (int i = 0; i < 3; ++i) {
+            auto* pane = card.findChild<QWidget*>(QStringLiteral("expertPane%1").arg(i));
+            EXPECT_GE(pane->width(), chat_card::kExpertPaneMinWidth) << i;
+            EXPECT_LE(pane->geometry().right(), card.width()) << i;
+            tops << pane->y();
+            bottom = std::max(bottom, pane->geometry().bottom());
+        }
+        EXPECT_EQ(tops.size(), rows);
+        EXPECT_LE(bottom, card.height());
+    }
 }
 
 namespace {

@@ -288,7 +288,8 @@ TEST_F(WorkspacePageTest, CodeCardsNeverStartAWorkspaceAndOpenTheCodeTabOfAnOpen
     ASSERT_NE(pane, nullptr);
     ASSERT_NE(pane->codeView(), nullptr);
     EXPECT_EQ(pane->codeView()->toPlainText(), QStringLiteral("graph TD; A-->B"));
-    EXPECT_EQ(pane->findChild<QLabel*>(QStringLiteral("sandboxTitle"))->text(), QStringLiteral("language-mermaid"));
+    EXPECT_EQ(
+        pane->findChild<ElidedLabel*>(QStringLiteral("sandboxTitle"))->text(), QStringLiteral("language-mermaid"));
 }
 
 TEST(SandboxPane, TitleAndPreviewOfUnsupportedCode)
@@ -298,9 +299,33 @@ TEST(SandboxPane, TitleAndPreviewOfUnsupportedCode)
     preview.sandboxData = {{"content", "alert(1)"}, {"type", "language-js"}};
     preview.codeOrPreview = PreviewController::kPreviewTab;
     Sandbox pane(preview, scroll, QStringLiteral("3106"));
-    EXPECT_EQ(pane.findChild<QLabel*>(QStringLiteral("sandboxTitle"))->text(), QStringLiteral("无标题"));
+    EXPECT_EQ(pane.findChild<ElidedLabel*>(QStringLiteral("sandboxTitle"))->text(), QStringLiteral("无标题"));
     EXPECT_EQ(
         pane.findChild<QLabel*>(QStringLiteral("sandboxNoPreview"))->text(), QStringLiteral("暂不支持该代码类型预览"));
+}
+
+TEST(SandboxPane, ATitleWiderThanThePaneEndsInAnEllipsisBeforeTheButtons)
+{
+    const struct {
+        QString title;
+        int width;
+    } cases[] = {{QStringLiteral("language-svg"), 240}, {QString(300, u'图'), 420}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.width);
+        PreviewController preview;
+        ScrollFollower scroll;
+        preview.sandboxData = {{"content", "<svg/>"}, {"title", entry.title.toStdString()}, {"type", "language-svg"}};
+        Sandbox pane(preview, scroll, QStringLiteral("3106"));
+        pane.resize(entry.width, 600);
+        pane.show();
+        testing_support::settleLayouts();
+        const auto* title = pane.findChild<ElidedLabel*>(QStringLiteral("sandboxTitle"));
+        ASSERT_TRUE(title);
+        EXPECT_TRUE(testing_support::cutWithEllipsis(title->shownText(), title->fontMetrics(), title->width()));
+        for (const auto* button : pane.findChildren<QPushButton*>()) {
+            EXPECT_TRUE(testing_support::wholeAcross(button, &pane)) << button->text().toStdString();
+        }
+    }
 }
 
 TEST(SandboxPane, SavingFollowsTheExtensionRule)

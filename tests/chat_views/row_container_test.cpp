@@ -1,8 +1,11 @@
+#include "res/screen_adapt.h"
 #include "widgets/avatar_view.h"
 #include "widgets/chat/menu/custom_popup_menu.h"
 #include "widgets/chat/row/chat_bubble.h"
 #include "widgets/chat/row/chat_item_container.h"
 #include "widgets/chat/row/chat_row_parts.h"
+
+#include "in_sight.h"
 
 #include <QLabel>
 #include <QTest>
@@ -99,6 +102,36 @@ TEST(ChatNicknameView, LongNameIsCutAndTheTimeStaysVisible)
     EXPECT_LE(view.fontMetrics().horizontalAdvance(shown), 100);
     EXPECT_GE(view.sizeHint().width(),
         view.fontMetrics().horizontalAdvance(shown) + view.fontMetrics().horizontalAdvance(QStringLiteral("12:45")));
+}
+
+// The line keeps the scale it was built at (as its font does) when the window's scale changes
+// before its layout runs again, and a line narrower than its hint cuts the time with an ellipsis.
+TEST(ChatNicknameView, TheTimeIsWholeAfterAScaleChangeAndCutWithAnEllipsisWhenNarrower)
+{
+    const QString time = QStringLiteral("18:27:31");
+    const struct {
+        std::optional<QString> nickname;
+        qreal laterScale;
+        int narrower; // pixels short of the hint
+    } cases[] = {{QStringLiteral("周航"), 1.6, 0}, {std::nullopt, 1.6, 0}, {QStringLiteral("周航"), 1, 12},
+        {std::nullopt, 1, 12}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.laterScale);
+        ScreenAdapt::setScales(1, 1);
+        ChatNicknameView view(entry.nickname, time);
+        view.resize(view.sizeHint().width() - entry.narrower, view.sizeHint().height());
+        ScreenAdapt::setScales(entry.laterScale, entry.laterScale);
+        const QString shown = view.shownTime();
+        const int room = view.width()
+            - (entry.nickname ? view.sizeHint().width() - view.fontMetrics().horizontalAdvance(time) : 0);
+        if (entry.narrower == 0) {
+            EXPECT_EQ(shown, time);
+            EXPECT_LE(view.sizeHint().width(), view.width());
+        } else {
+            EXPECT_TRUE(testing_support::cutWithEllipsis(shown, view.fontMetrics(), room));
+        }
+    }
+    ScreenAdapt::setScales(1, 1);
 }
 
 TEST(ChatBubble, SendAndReceiverFillsAndCorners)

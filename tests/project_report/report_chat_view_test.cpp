@@ -172,6 +172,20 @@ TEST_F(ReportChatView, SeveralExpertsAnswerInThreeColumns)
         EXPECT_TRUE(pane->styleSheet().contains(accents[i % 3])); // the fourth takes the first accent again
         EXPECT_EQ(pane->findChildren<QScrollArea*>().size(), 1);
     }
+
+    // In the 420-pixel pane the panes keep their minimum width, one to a row, inside the pane.
+    testing_support::settleLayouts();
+    QList<QRect> placed;
+    for (int i = 0; i < 4; ++i) {
+        auto* pane = card(1)->findChild<QWidget*>(QStringLiteral("expertPane%1").arg(i));
+        const QRect rect = testing_support::rectIn(pane, view);
+        EXPECT_GE(rect.width(), chat_card::kExpertPaneMinWidth) << i;
+        EXPECT_TRUE(testing_support::wholeAcross(pane, view)) << testing_support::describeIn(pane, view).toStdString();
+        for (const QRect& above : placed) {
+            EXPECT_GE(rect.top(), above.bottom()) << i;
+        }
+        placed << rect;
+    }
 }
 
 TEST_F(ReportChatView, KnowledgeAdditionsAndTheDrawer)

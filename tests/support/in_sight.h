@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QRect>
 #include <QString>
@@ -57,6 +58,12 @@ inline bool placeholderFits(const QPlainTextEdit* field)
 {
     const int margins = 2 * int(field->document()->documentMargin());
     return field->viewport()->width() >= field->fontMetrics().horizontalAdvance(field->placeholderText()) + margins;
+}
+
+// `shown`, drawn with `metrics` in `width` pixels, is cut to fit and ends in an ellipsis.
+inline bool cutWithEllipsis(const QString& shown, const QFontMetrics& metrics, int width)
+{
+    return shown.endsWith(QChar(0x2026)) && metrics.horizontalAdvance(shown) <= width;
 }
 
 inline QString describeIn(const QWidget* widget, const QWidget* top)

@@ -1,11 +1,13 @@
 // The task team page against the stand-in server: the cards and their picks, removing picked
 // members, and adding organisation members through the two dialogs.
+#include "components/common/elided_label.h"
 #include "pages/task_member/add_company_members_dialog.h"
 #include "pages/task_member/add_member_dialog.h"
 #include "pages/task_member/task_member_logic.h"
 #include "pages/task_member/task_member_page.h"
 #include "tasks_fixture.h"
 
+#include "in_sight.h"
 #include "requests_sent.h"
 
 #include <QLineEdit>
@@ -127,7 +129,7 @@ TEST_F(TaskMemberTest, ThePickerFiltersOnTextChangesAndAddsThePicks)
     ASSERT_TRUE(picker);
     EXPECT_TRUE(waitUntil([&] { return picker->rows().size() == 3; }));
     EXPECT_EQ(
-        picker->rows().at(1)->findChild<QLabel*>(QStringLiteral("companyPlace"))->text(), QStringLiteral("QA - "));
+        picker->rows().at(1)->findChild<ElidedLabel*>(QStringLiteral("companyPlace"))->text(), QStringLiteral("QA - "));
 
     struct Filter {
         const char* text;
@@ -173,4 +175,33 @@ TEST_F(TaskMemberTest, ThePickerFiltersOnTextChangesAndAddsThePicks)
     ASSERT_TRUE(received(kAddTeam, 2));
     EXPECT_EQ(server.requestsTo(kAddTeam).last().json(), (Json{{"task_user_id", Json::array()}}));
     EXPECT_TRUE(noticed(QStringLiteral("新增成功")));
+}
+
+TEST_F(TaskMemberTest, AVeryLongNameEndsInAnEllipsisOnTheCardAndInThePicker)
+{
+    const std::string longName = QString(20000, u'长').toStdString();
+    const Json rows{{"list",
+        Json::array({Json{{"id", 10002}, {"avatar", ""}, {"nickname", longName}, {"dept", longName}, {"post", ""}}})}};
+    server.answer("GET", kTeam, devserver::Reply::envelope(rows));
+    server.answer("GET", kCompany, devserver::Reply::envelope(rows));
+    window.resize(600, 800);
+    Task_memberPage* page = openTeam(1);
+    AddCompanyMembersDialog* picker = openCompanyDialog(page);
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(waitUntil([&] { return picker->rows().size() == 1 && picker->rows().at(0)->isVisible(); }));
+    testing_support::settleLayouts();
+
+    const struct {
+        QWidget* row;
+        const char* label;
+    } cases[] = {{page->cards().at(0), "teamName"}, {picker->rows().at(0), "companyName"},
+        {picker->rows().at(0), "companyPlace"}};
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.label);
+        const auto* label = entry.row->findChild<ElidedLabel*>(QString::fromLatin1(entry.label));
+        ASSERT_TRUE(label);
+        EXPECT_TRUE(testing_support::cutWithEllipsis(label->shownText(), label->fontMetrics(), label->width()));
+        EXPECT_TRUE(testing_support::wholeAcross(label, entry.row))
+            << testing_support::describeIn(label, entry.row).toStdString();
+    }
 }

@@ -2,8 +2,10 @@
 
 #include "components/chat/answer_body.h"
 #include "components/chat/attachment_chip.h"
+#include "components/chat/expert_pane_grid.h"
 #include "components/chat_engine/branch_nav.h"
 #include "components/chat_engine/chat_engine.h"
+#include "components/common/elided_label.h"
 #include "components/common/text_button.h"
 #include "framework/plain_label.h"
 #include "utils/json_fields.h"
@@ -301,8 +303,7 @@ void MessageCard::buildAnswer(QBoxLayout* column)
 
 void MessageCard::addExpertPanes(QBoxLayout* column, const nlohmann::ordered_json& entries)
 {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(10);
+    auto* grid = new ExpertPaneGrid(chat_card::kExpertPaneMinWidth, 10);
     int i = 0;
     int at = -1;
     for (const auto& entry : entries) {
@@ -315,8 +316,11 @@ void MessageCard::addExpertPanes(QBoxLayout* column, const nlohmann::ordered_jso
         pane->setStyleSheet(QStringLiteral("#expertPane%1 { border-top: 3px solid %2; }").arg(i).arg(colour));
         auto* paneColumn = new QVBoxLayout(pane);
         auto* header = new QHBoxLayout;
-        auto* name = plainLabel(messageCardText(entry, "name"), pane);
-        name->setStyleSheet(QStringLiteral("font-weight: bold;"));
+        auto* name = new ElidedLabel(messageCardText(entry, "name"), pane);
+        name->setObjectName(QStringLiteral("expertName"));
+        QFont bold = name->font();
+        bold.setBold(true);
+        name->setFont(bold);
         header->addWidget(name, 1);
         const auto status = entry.value("status", nlohmann::ordered_json());
         if (status == 0)
@@ -334,10 +338,10 @@ void MessageCard::addExpertPanes(QBoxLayout* column, const nlohmann::ordered_jso
         scroll->setWidget(body(entry, QStringLiteral("expert%1").arg(i),
             nlohmann::ordered_json::json_pointer("/content/expert_msgs/" + std::to_string(at))));
         paneColumn->addWidget(scroll);
-        row->addWidget(pane, 1);
+        grid->addWidget(pane);
         ++i;
     }
-    column->addLayout(row);
+    column->addLayout(grid);
 }
 
 void MessageCard::addRecommendations(QBoxLayout* column)

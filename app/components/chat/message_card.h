@@ -18,6 +18,7 @@ namespace chat_card {
 
 inline constexpr int kMaxWidth = 712;
 inline constexpr int kExpertPaneHeight = 300;
+inline constexpr int kExpertPaneMinWidth = 200; // narrower, the panes stand below each other
 inline const QStringList kExpertColors{QStringLiteral("#3B82F6"), QStringLiteral("#10B981"), QStringLiteral("#A682F8")};
 
 // When a card shows its branch navigator (the count of siblings is at least 2 in both rules).

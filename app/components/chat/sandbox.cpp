@@ -4,6 +4,7 @@
 #include "components/chat_engine/knowledge_actions.h"
 #include "components/chat_engine/preview_controller.h"
 #include "components/chat_engine/scroll_follower.h"
+#include "components/common/elided_label.h"
 #include "framework/overlay.h"
 #include "framework/plain_label.h"
 #include "utils/dialogs/file_dialogs.h"
@@ -64,9 +65,11 @@ Sandbox::Sandbox(
     back->setVisible(m_settings.backArrow);
     const QString titleText
         = data.contains("title") && data["title"].is_string() ? sandboxText(data, "title") : QStringLiteral("无标题");
-    auto* title = plainLabel(titleText, this);
+    auto* title = new ElidedLabel(titleText, this);
     title->setObjectName(QStringLiteral("sandboxTitle"));
-    title->setStyleSheet(QStringLiteral("font-weight: bold;"));
+    QFont bold = title->font();
+    bold.setBold(true);
+    title->setFont(bold);
     auto* previewButton = sandboxButton(QStringLiteral("预览"), this);
     auto* codeButton = sandboxButton(QStringLiteral("代码"), this);
     previewButton->setCheckable(true);
@@ -75,8 +78,7 @@ Sandbox::Sandbox(
     codeButton->setChecked(!previewTab);
     auto* close = sandboxButton(QStringLiteral("✕"), this);
     header->addWidget(back);
-    header->addWidget(title);
-    header->addStretch();
+    header->addWidget(title, 1);
     header->addWidget(previewButton);
     header->addWidget(codeButton);
     header->addWidget(close);

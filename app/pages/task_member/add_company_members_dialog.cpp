@@ -2,6 +2,7 @@
 
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/dialog_frame.h"
+#include "components/common/elided_label.h"
 #include "components/common/layout_utils.h"
 #include "components/common/tap_area.h"
 #include "framework/overlay.h"
@@ -217,12 +218,11 @@ QWidget* AddCompanyMembersDialog::makeRow(int allIndex)
     line->addWidget(avatar);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = plainLabel(member.name);
-    name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 14px;"));
+    auto* name = elidedLine(member.name, 14, true);
+    name->setObjectName(QStringLiteral("companyName"));
     texts->addWidget(name);
-    auto* place = plainLabel(member.dept + QStringLiteral(" - ") + member.post);
+    auto* place = elidedLine(member.dept + QStringLiteral(" - ") + member.post, 12, false);
     place->setObjectName(QStringLiteral("companyPlace"));
-    place->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
     texts->addWidget(place);
     line->addLayout(texts, 1);
     auto* check = new PlainLabel(QStringLiteral("✓"));

@@ -1,6 +1,7 @@
 #include "pages/task_member/task_member_page.h"
 
 #include "components/circle_avatar/circle_avatar.h"
+#include "components/common/elided_label.h"
 #include "components/common/layout_utils.h"
 #include "components/common/page_back_button.h"
 #include "components/common/tap_area.h"
@@ -152,13 +153,10 @@ QWidget* Task_memberPage::makeCard(int index)
     line->addWidget(teamAvatar(member.name, member.avatar, member.selected));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = plainLabel(member.name);
+    auto* name = elidedLine(member.name, 15, true);
     name->setObjectName(QStringLiteral("teamName"));
-    name->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
     texts->addWidget(name);
-    auto* mobile = plainLabel(member.mobile);
-    mobile->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
-    texts->addWidget(mobile);
+    texts->addWidget(elidedLine(member.mobile, 12, false));
     line->addLayout(texts, 1);
     return card;
 }

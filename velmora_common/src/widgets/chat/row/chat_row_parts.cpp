@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace velmora_common {
 
@@ -13,43 +14,44 @@ ChatNicknameView::ChatNicknameView(std::optional<QString> nickname, QString time
     : QWidget(parent)
     , m_nickname(std::move(nickname))
     , m_timeText(std::move(timeText))
+    , m_gap(qRound(ScreenAdapt::w(6)))
+    , m_nameRoom(qFloor(ScreenAdapt::w(100)))
 {
     setFont(Styles::ts_8E9AB0_12sp().font(font()));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-}
-
-int ChatNicknameView::gap() const
-{
-    return qRound(ScreenAdapt::w(6));
 }
 
 QString ChatNicknameView::shownNickname() const
 {
     if (!m_nickname)
         return {};
-    return fontMetrics().elidedText(*m_nickname, Qt::ElideRight, qFloor(ScreenAdapt::w(100)));
+    return fontMetrics().elidedText(*m_nickname, Qt::ElideRight, m_nameRoom);
+}
+
+int ChatNicknameView::timeLeft() const
+{
+    return m_nickname ? fontMetrics().horizontalAdvance(shownNickname()) + m_gap : 0;
+}
+
+QString ChatNicknameView::shownTime() const
+{
+    return fontMetrics().elidedText(m_timeText, Qt::ElideRight, std::max(0, width() - timeLeft()));
 }
 
 QSize ChatNicknameView::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    const QString name = shownNickname();
-    const int nameWidth = m_nickname ? metrics.horizontalAdvance(name) + gap() : 0;
-    return QSize(nameWidth + metrics.horizontalAdvance(m_timeText), metrics.height());
+    return QSize(timeLeft() + metrics.horizontalAdvance(m_timeText), metrics.height());
 }
 
 void ChatNicknameView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setPen(Styles::ts_8E9AB0_12sp().color);
-    const QFontMetrics metrics = fontMetrics();
-    int x = 0;
-    if (m_nickname) {
-        const QString name = shownNickname();
-        painter.drawText(QRect(0, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, name);
-        x = metrics.horizontalAdvance(name) + gap();
-    }
-    painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, m_timeText);
+    if (m_nickname)
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownNickname());
+    const int x = timeLeft();
+    painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, shownTime());
 }
 
 ChatTimelineView::ChatTimelineView(QString text, QMargins margin, QWidget* parent)

@@ -8,14 +8,16 @@
 
 namespace velmora_common {
 
-// One grey line: the nickname (at most 100 w, cut with an ellipsis), a gap, then the time.
+// One grey line: the nickname (at most 100 w, cut with an ellipsis), a gap, then the time (cut
+// with an ellipsis when the line is narrower). Its sizes keep the scale it was built at, as its font.
 class ChatNicknameView : public QWidget {
     Q_OBJECT
 public:
     ChatNicknameView(std::optional<QString> nickname, QString timeText, QWidget* parent = nullptr);
 
-    // The nickname as drawn (elided; empty without one) and the time.
+    // The nickname and the time as drawn (elided; the nickname empty without one).
     QString shownNickname() const;
+    QString shownTime() const;
     const QString& timeText() const { return m_timeText; }
     QSize sizeHint() const override;
 
@@ -23,10 +25,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int gap() const;
+    int timeLeft() const; // where the time starts
 
     std::optional<QString> m_nickname;
     QString m_timeText;
+    int m_gap;
+    int m_nameRoom;
 };
 
 // The time label above a row: grey text in a small rounded light-grey box.

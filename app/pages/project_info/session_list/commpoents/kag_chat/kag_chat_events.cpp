@@ -2,6 +2,7 @@
 
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_marks.h"
 #include "pages/project_info/session_list/commpoents/project_kg/kag_grants.h"
+#include "utils/json_qt.h"
 
 namespace kag_chat {
 
