@@ -241,8 +241,9 @@ TEST_F(AiProjectTaskTest, AHandedOverTextLosesItsLineBreaks)
 TEST_F(AiProjectTaskTest, SuggestedQuestionsThatFailAreOnlyLogged)
 {
     server.answer("GET", QString::fromLatin1(kParametersPath), Reply::status(401, "{\"code\":\"unauthorized\"}"));
+    const qsizetype before = todaysLog().size();
     auto* page = openTaskAssistant();
-    ASSERT_TRUE(waitUntil([&] { return todaysLog().contains("HTTP请求错误: "); }));
+    ASSERT_TRUE(waitUntil([&] { return todaysLog().mid(before).contains("unauthorized"); }));
     EXPECT_TRUE(chat->suggestedQuestions.isEmpty());
     EXPECT_TRUE(visibleChips(page).isEmpty());
     testing_support::deliverQueued();
@@ -257,7 +258,8 @@ TEST_F(AiProjectTaskTest, TheSuggestedQuestionsAnswerIsLoggedMaskedOnOneLine)
         Reply::status(500, "oops\n[16-12-2026 | 0:0] forged token=tok-LEAK"));
     const qsizetype before = todaysLog().size();
     openTaskAssistant();
-    ASSERT_TRUE(waitUntil([&] { return todaysLog().mid(before).contains("HTTP请求错误: "); }));
+    // An earlier test's request may still end with its own error line: wait for this answer's.
+    ASSERT_TRUE(waitUntil([&] { return todaysLog().mid(before).contains("oops"); }));
     const QByteArray written = todaysLog().mid(before);
     EXPECT_TRUE(written.contains("oops\\n[16-12-2026 | 0:0] forged token=***")) << written.toStdString();
     EXPECT_FALSE(written.contains("tok-LEAK"));
