@@ -50,8 +50,10 @@ class Desktop:
 
     def _start_x(self):
         read, write = os.pipe()
+        # -noreset: the server resets when its last client leaves, and a client that connects
+        # meanwhile (the accessibility registry, after the bus launcher's visit) is refused.
         self._spawn(["Xvfb", "-displayfd", str(write), "-screen", "0", SCREEN, "-nolisten", "tcp",
-                     "-auth", "/dev/null"], pass_fds=(write,), stderr=subprocess.DEVNULL)
+                     "-noreset", "-auth", "/dev/null"], pass_fds=(write,), stderr=subprocess.DEVNULL)
         os.close(write)
         with os.fdopen(read) as pipe:
             number = pipe.readline().strip()
