@@ -1,16 +1,17 @@
 // Starts Tavrix as a user would and, beside it, the bare Qt window (bare_window.cpp) that is its
 // floor, each on a private Xvfb display with a fresh home, without a session bus and inside one
 // (session_bus.h: the client's read of its stored login then goes to a secret service):
-// - FirstFrame: from starting the process to its first frame on screen (the window showing the
-//   title strip's dark colour), and the shared libraries mapped at that moment (/proc/<pid>/maps).
-//   The client shows its window once the login page is in it: the counter login_page is 1 when
-//   that first frame shows the page's login button.
+// - FirstFrame: from starting the process to its first frame on screen (the first paint of its
+//   window), and the shared libraries mapped at that moment (/proc/<pid>/maps). The client's first
+//   frame should already show its login page in place: the counter login_page is 1 when that
+//   frame shows the title strip and the page's logo down the middle of the window (not an empty
+//   window, nor a page sliding in).
 // - IdleMemory: RSS and PSS (/proc/<pid>/smaps_rollup) once the program has sat idle for a while
 //   after its first frame. The client runs signed in (a stored login of the devserver's demo
 //   account) with the board shown; it needs the devserver's address in TAVRIX_BENCH_SERVER
 //   (`tavrix-devserver --demo`), and is skipped without it.
 // Each run's program is ended after it, and each run is reported with the machine's load average
-// at its start. The client's and the floor's runs are interleaved in a random order, so that a
+// and the harness's clock (at_s, seconds) at its start. The client's and the floor's runs are interleaved in a random order, so that a
 // machine that slows down or speeds up during the run weighs on both. Run it under taskset to pin
 // the programs (and the display server) to the same cores.
 #include "session_bus.h"
@@ -42,6 +43,7 @@ constexpr unsigned long kIdleSettleSeconds = 10;
 
 XDisplay* s_display = nullptr;
 SessionBus* s_bus = nullptr;
+QElapsedTimer s_harnessClock; // a run's start, for pairing it with the floor's next to it
 
 enum class Program { Client, Bare };
 enum class Bus { None, Session };
@@ -179,7 +181,8 @@ public:
     }
 
 private:
-    // The frame on screen once it shows the title strip: the middle column, read in one request.
+    // The frame on screen once the program has painted its window (an unpainted window shows the
+    // display's black): the middle column, read in one request.
     std::optional<FirstFrame> shownFrame() const
     {
         const auto window = s_display->findWindow(QStringLiteral("澜川知策"));
@@ -187,9 +190,10 @@ private:
             return std::nullopt;
         const double seconds = m_clock.nsecsElapsed() / 1e9;
         const std::vector<unsigned long> middle = s_display->column(*window, s_display->geometry(*window).width() / 2);
-        if (middle.size() <= 20 || middle[20] != kTitleStrip)
+        if (std::all_of(middle.begin(), middle.end(), [](unsigned long colour) { return colour == 0; }))
             return std::nullopt;
-        return FirstFrame{seconds, std::find(middle.begin(), middle.end(), kLoginLogo) != middle.end()};
+        const bool strip = middle.size() > 20 && middle[20] == kTitleStrip;
+        return FirstFrame{seconds, strip && std::find(middle.begin(), middle.end(), kLoginLogo) != middle.end()};
     }
 
     QTemporaryDir m_home;
@@ -204,6 +208,7 @@ void BM_FirstFrame(benchmark::State& state, Program program, Bus bus)
         return;
     }
     state.counters["load"] = loadAverage();
+    state.counters["at_s"] = s_harnessClock.elapsed() / 1000.0;
     for (auto _ : state) {
         ProgramRun run(program, bus, false);
         const auto frame = run.waitForFirstFrame();
@@ -229,6 +234,7 @@ void BM_IdleMemory(benchmark::State& state, Program program, Bus bus)
         return;
     }
     state.counters["load"] = loadAverage();
+    state.counters["at_s"] = s_harnessClock.elapsed() / 1000.0;
     for (auto _ : state) {
         ProgramRun run(program, bus, program == Program::Client);
         if (!run.waitForFirstFrame()) {
@@ -280,6 +286,7 @@ int main(int argc, char** argv)
     s_display = &display;
     SessionBus bus;
     s_bus = &bus;
+    s_harnessClock.start();
     benchmark::AddCustomContext("cores", allowedCores());
     benchmark::AddCustomContext("load_at_start", std::to_string(loadAverage()));
     // Given first, so that one given on the command line still decides.
