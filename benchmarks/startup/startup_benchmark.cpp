@@ -11,9 +11,9 @@
 //   account) with the board shown; it needs the devserver's address in TAVRIX_BENCH_SERVER
 //   (`tavrix-devserver --demo`), and is skipped without it.
 // Each run's program is ended after it, and each run is reported with the machine's load average
-// and the harness's clock (at_s, seconds) at its start. The client's and the floor's runs are interleaved in a random order, so that a
-// machine that slows down or speeds up during the run weighs on both. Run it under taskset to pin
-// the programs (and the display server) to the same cores.
+// and the harness's clock (at_s, seconds) at its start. The client's and the floor's runs are interleaved in a random
+// order, so that a machine that slows down or speeds up during the run weighs on both. Run it under taskset to pin the
+// programs (and the display server) to the same cores.
 #include "session_bus.h"
 #include "x_display.h"
 
