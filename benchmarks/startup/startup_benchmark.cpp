@@ -1,14 +1,20 @@
 // Starts Tavrix as a user would and, beside it, the bare Qt window (bare_window.cpp) that is its
-// floor, each on a private Xvfb display with a fresh home:
-// - FirstFrame: from starting the process to its first frame on screen (the window showing the
-//   title strip's dark colour; the client mounts its login page before the window is shown, so
-//   the page is in that frame), and the shared libraries mapped at that moment (/proc/<pid>/maps).
+// floor, each on a private Xvfb display with a fresh home, without a session bus and inside one
+// (session_bus.h: the client's read of its stored login then goes to a secret service):
+// - FirstFrame: from starting the process to its first frame on screen (the first paint of its
+//   window), and the shared libraries mapped at that moment (/proc/<pid>/maps). The client's first
+//   frame should already show its login page in place: the counter login_page is 1 when that
+//   frame shows the title strip and the page's logo down the middle of the window (not an empty
+//   window, nor a page sliding in).
 // - IdleMemory: RSS and PSS (/proc/<pid>/smaps_rollup) once the program has sat idle for a while
 //   after its first frame. The client runs signed in (a stored login of the devserver's demo
 //   account) with the board shown; it needs the devserver's address in TAVRIX_BENCH_SERVER
 //   (`tavrix-devserver --demo`), and is skipped without it.
-// Each run's program is ended after it. The client's and the floor's runs are interleaved in a
-// random order, so that a machine that slows down or speeds up during the run weighs on both.
+// Each run's program is ended after it, and each run is reported with the machine's load average
+// and the harness's clock (at_s, seconds) at its start. The client's and the floor's runs are interleaved in a random
+// order, so that a machine that slows down or speeds up during the run weighs on both. Run it under taskset to pin the
+// programs (and the display server) to the same cores.
+#include "session_bus.h"
 #include "x_display.h"
 
 #include <QCoreApplication>
@@ -19,21 +25,28 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sqlite3.h>
 #include <vector>
 
 namespace {
 
 constexpr unsigned long kTitleStrip = 0x242322;
+// The login page's logo, down the middle of the window.
+constexpr unsigned long kLoginLogo = 0x2F7DF6;
 constexpr int kFirstFrameLimitMs = 30000;
 // How long a program sits after its first frame before its memory is read: the client signs in,
 // loads the board and settles within it.
 constexpr unsigned long kIdleSettleSeconds = 10;
 
 XDisplay* s_display = nullptr;
+SessionBus* s_bus = nullptr;
+QElapsedTimer s_harnessClock; // a run's start, for pairing it with the floor's next to it
 
 enum class Program { Client, Bare };
+enum class Bus { None, Session };
 
 QString benchServer()
 {
@@ -59,10 +72,36 @@ bool storeDemoLogin(const QString& home)
     return stored;
 }
 
+// The one-minute load average.
+double loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll().split(' ').value(0).toDouble() : -1;
+}
+
+// The cores this process, and so every program it starts, may run on, as "0-3,6".
+std::string allowedCores()
+{
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) != 0)
+        return "?";
+    QStringList ranges;
+    for (int core = 0; core < CPU_SETSIZE; ++core) {
+        if (!CPU_ISSET(core, &set))
+            continue;
+        int last = core;
+        while (last + 1 < CPU_SETSIZE && CPU_ISSET(last + 1, &set))
+            ++last;
+        ranges << (last > core ? QStringLiteral("%1-%2").arg(core).arg(last) : QString::number(core));
+        core = last;
+    }
+    return ranges.join(u',').toStdString();
+}
+
 // One start of a program in a fresh home, ended when the run is.
 class ProgramRun {
 public:
-    ProgramRun(Program program, bool signedIn)
+    ProgramRun(Program program, Bus bus, bool signedIn)
     {
         QDir(m_home.path()).mkpath(QStringLiteral("runtime"));
         QFile::setPermissions(m_home.filePath(QStringLiteral("runtime")),
@@ -74,7 +113,8 @@ public:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.insert(QStringLiteral("HOME"), m_home.path());
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
-        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled"));
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+            bus == Bus::Session ? s_bus->address() : QStringLiteral("disabled:"));
         m_process.setProcessEnvironment(environment);
         m_process.setWorkingDirectory(m_home.path());
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -96,12 +136,17 @@ public:
             m_process.kill();
     }
 
-    // Seconds from the start to the first frame; nothing when none came.
-    std::optional<double> waitForFirstFrame()
+    struct FirstFrame {
+        double seconds = 0; // from the start
+        bool loginPage = false;
+    };
+
+    // The first frame on screen; nothing when none came.
+    std::optional<FirstFrame> waitForFirstFrame()
     {
         while (m_clock.elapsed() < kFirstFrameLimitMs && m_process.state() != QProcess::NotRunning) {
-            if (firstFrameShown())
-                return m_clock.nsecsElapsed() / 1e9;
+            if (const auto frame = shownFrame())
+                return frame;
             QThread::msleep(2);
         }
         return std::nullopt;
@@ -136,14 +181,19 @@ public:
     }
 
 private:
-    bool firstFrameShown() const
+    // The frame on screen once the program has painted its window (an unpainted window shows the
+    // display's black): the middle column, read in one request.
+    std::optional<FirstFrame> shownFrame() const
     {
         const auto window = s_display->findWindow(QStringLiteral("澜川知策"));
         if (!window)
-            return false;
-        const QRect geometry = s_display->geometry(*window);
-        const auto strip = s_display->pixel(*window, geometry.width() / 3, 20);
-        return strip && *strip == kTitleStrip;
+            return std::nullopt;
+        const double seconds = m_clock.nsecsElapsed() / 1e9;
+        const std::vector<unsigned long> middle = s_display->column(*window, s_display->geometry(*window).width() / 2);
+        if (std::all_of(middle.begin(), middle.end(), [](unsigned long colour) { return colour == 0; }))
+            return std::nullopt;
+        const bool strip = middle.size() > 20 && middle[20] == kTitleStrip;
+        return FirstFrame{seconds, strip && std::find(middle.begin(), middle.end(), kLoginLogo) != middle.end()};
     }
 
     QTemporaryDir m_home;
@@ -151,49 +201,58 @@ private:
     QElapsedTimer m_clock;
 };
 
-void BM_FirstFrame(benchmark::State& state, Program program)
+void BM_FirstFrame(benchmark::State& state, Program program, Bus bus)
 {
-    double libraries = 0;
+    if (bus == Bus::Session && !s_bus->isOpen()) {
+        state.SkipWithError("no private session bus (dbus-daemon, gnome-keyring-daemon)");
+        return;
+    }
+    state.counters["load"] = loadAverage();
+    state.counters["at_s"] = s_harnessClock.elapsed() / 1000.0;
     for (auto _ : state) {
-        ProgramRun run(program, false);
-        const auto seconds = run.waitForFirstFrame();
-        if (!seconds) {
+        ProgramRun run(program, bus, false);
+        const auto frame = run.waitForFirstFrame();
+        if (!frame) {
             state.SkipWithError("no first frame");
             return;
         }
-        libraries = run.mappedLibraries();
-        state.SetIterationTime(*seconds);
+        state.counters["libraries"] = run.mappedLibraries();
+        if (program == Program::Client)
+            state.counters["login_page"] = frame->loginPage;
+        state.SetIterationTime(frame->seconds);
     }
-    state.counters["libraries"] = libraries;
 }
 
-void BM_IdleMemory(benchmark::State& state, Program program)
+void BM_IdleMemory(benchmark::State& state, Program program, Bus bus)
 {
     if (program == Program::Client && benchServer().isEmpty()) {
         state.SkipWithError("TAVRIX_BENCH_SERVER (a tavrix-devserver --demo address) is not set");
         return;
     }
-    double rss = 0;
-    double pss = 0;
+    if (bus == Bus::Session && !s_bus->isOpen()) {
+        state.SkipWithError("no private session bus (dbus-daemon, gnome-keyring-daemon)");
+        return;
+    }
+    state.counters["load"] = loadAverage();
+    state.counters["at_s"] = s_harnessClock.elapsed() / 1000.0;
     for (auto _ : state) {
-        ProgramRun run(program, program == Program::Client);
+        ProgramRun run(program, bus, program == Program::Client);
         if (!run.waitForFirstFrame()) {
             state.SkipWithError("no first frame");
             return;
         }
         QThread::sleep(kIdleSettleSeconds);
-        rss = run.rollupMb("Rss");
-        pss = run.rollupMb("Pss");
+        state.counters["RSS_MB"] = run.rollupMb("Rss");
+        state.counters["PSS_MB"] = run.rollupMb("Pss");
         state.SetIterationTime(1);
     }
-    state.counters["RSS_MB"] = rss;
-    state.counters["PSS_MB"] = pss;
 }
 
-// Each run starts a program of its own: timed by hand, repeated, only the aggregates reported.
+// Each run starts a program of its own: timed by hand, repeated, each run reported beside the
+// aggregates.
 void separateRuns(benchmark::internal::Benchmark* bench, int runs)
 {
-    bench->UseManualTime()->Iterations(1)->Repetitions(runs)->ReportAggregatesOnly(true);
+    bench->UseManualTime()->Iterations(1)->Repetitions(runs);
 }
 
 void tenStarts(benchmark::internal::Benchmark* bench)
@@ -207,10 +266,14 @@ void threeIdles(benchmark::internal::Benchmark* bench)
     separateRuns(bench, 3);
 }
 
-BENCHMARK_CAPTURE(BM_FirstFrame, client, Program::Client)->Apply(tenStarts);
-BENCHMARK_CAPTURE(BM_FirstFrame, bare, Program::Bare)->Apply(tenStarts);
-BENCHMARK_CAPTURE(BM_IdleMemory, client, Program::Client)->Apply(threeIdles);
-BENCHMARK_CAPTURE(BM_IdleMemory, bare, Program::Bare)->Apply(threeIdles);
+BENCHMARK_CAPTURE(BM_FirstFrame, client, Program::Client, Bus::None)->Apply(tenStarts);
+BENCHMARK_CAPTURE(BM_FirstFrame, bare, Program::Bare, Bus::None)->Apply(tenStarts);
+BENCHMARK_CAPTURE(BM_FirstFrame, client_bus, Program::Client, Bus::Session)->Apply(tenStarts);
+BENCHMARK_CAPTURE(BM_FirstFrame, bare_bus, Program::Bare, Bus::Session)->Apply(tenStarts);
+BENCHMARK_CAPTURE(BM_IdleMemory, client, Program::Client, Bus::None)->Apply(threeIdles);
+BENCHMARK_CAPTURE(BM_IdleMemory, bare, Program::Bare, Bus::None)->Apply(threeIdles);
+BENCHMARK_CAPTURE(BM_IdleMemory, client_bus, Program::Client, Bus::Session)->Apply(threeIdles);
+BENCHMARK_CAPTURE(BM_IdleMemory, bare_bus, Program::Bare, Bus::Session)->Apply(threeIdles);
 
 } // namespace
 
@@ -221,6 +284,11 @@ int main(int argc, char** argv)
     if (!display.isOpen())
         return 1;
     s_display = &display;
+    SessionBus bus;
+    s_bus = &bus;
+    s_harnessClock.start();
+    benchmark::AddCustomContext("cores", allowedCores());
+    benchmark::AddCustomContext("load_at_start", std::to_string(loadAverage()));
     // Given first, so that one given on the command line still decides.
     std::vector<char*> arguments(argv, argv + argc);
     char interleaved[] = "--benchmark_enable_random_interleaving=true";

@@ -110,6 +110,19 @@ std::optional<unsigned long> XDisplay::pixel(unsigned long window, int x, int y)
     return value;
 }
 
+std::vector<unsigned long> XDisplay::column(unsigned long window, int x) const
+{
+    const int height = geometry(window).height();
+    XImage* image = height > 0 ? XGetImage(m_display, window, x, 0, 1, unsigned(height), AllPlanes, ZPixmap) : nullptr;
+    if (!image)
+        return {};
+    std::vector<unsigned long> colours(static_cast<size_t>(height));
+    for (int y = 0; y < height; ++y)
+        colours[size_t(y)] = XGetPixel(image, 0, y) & 0xFFFFFF;
+    XDestroyImage(image);
+    return colours;
+}
+
 unsigned long XDisplay::topLevelOf(unsigned long window) const
 {
     const Window rootWindow = DefaultRootWindow(m_display);

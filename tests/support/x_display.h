@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QString>
 #include <optional>
+#include <vector>
 
 class XDisplay {
 public:
@@ -24,6 +25,9 @@ public:
     QRect geometry(unsigned long window) const;
     // The colour drawn at (x, y) of the window, as 0xRRGGBB; nothing when it cannot be read.
     std::optional<unsigned long> pixel(unsigned long window, int x, int y) const;
+    // The colours down column x of the window, top to bottom, read at one moment; empty when it
+    // cannot be read.
+    std::vector<unsigned long> column(unsigned long window, int x) const;
     // The top-level window that holds the input focus (0 when none does).
     unsigned long focusedTopLevel() const;
 
