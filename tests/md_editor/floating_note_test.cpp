@@ -253,12 +253,12 @@ TEST_F(FloatingNoteTest, TheButtonKeepsClearOfThePagesControlsAndTexts)
         QPointF button;
     } cases[] = {
         {"a button under the spot", [] { return new QPushButton(QStringLiteral("确认")); }, {1300, 790, 100, 30},
-            {1330, 730}},
+            {1330, 736}},
         {"a row's text at its right end", [&] { return label(QStringLiteral("¥30.00"), Qt::AlignRight); },
-            {0, 780, 1400, 20}, {1330, 810}},
+            {0, 780, 1400, 20}, {1330, 804}},
         {"a row's text at its left end only", [&] { return label(QStringLiteral("充值"), Qt::AlignLeft); },
             {0, 780, 1400, 20}, {1330, 780}},
-        {"a field", [] { return new QLineEdit; }, {1000, 700, 400, 200}, {1330, 640}},
+        {"a field", [] { return new QLineEdit; }, {1000, 700, 400, 200}, {1330, 646}},
         {"a tall control down the whole column", [] { return new QPushButton; }, {1340, 0, 20, 900}, {1330, 780}},
     };
     auto& host = mount();
@@ -285,7 +285,7 @@ TEST_F(FloatingNoteTest, TheButtonKeepsClearOfThePagesControlsAndTexts)
     // A control that shows later under it moves it, and so does a list scrolled so that one comes
     // under it; one the user dragged stays where it was put.
     hidden->show();
-    EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 730); }));
+    EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 736); }));
     hidden->hide();
     EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 780); }));
     auto* list = new QScrollArea(page);
@@ -299,11 +299,11 @@ TEST_F(FloatingNoteTest, TheButtonKeepsClearOfThePagesControlsAndTexts)
     testing_support::spin(300);
     EXPECT_EQ(host.buttonPosition(), QPointF(1330, 780));
     list->verticalScrollBar()->setValue(1000);
-    EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 730); }));
+    EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 736); }));
     drag(host.notesButton(), QPoint(25, 25), QPoint(0, 60));
     list->verticalScrollBar()->setValue(0);
     testing_support::spin(500);
-    EXPECT_EQ(host.buttonPosition(), QPointF(1330, 790));
+    EXPECT_EQ(host.buttonPosition(), QPointF(1330, 796));
 }
 
 } // namespace

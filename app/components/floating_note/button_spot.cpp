@@ -12,13 +12,16 @@
 #include <QStyle>
 #include <QTextEdit>
 #include <algorithm>
+#include <cstdlib>
 
 namespace floating_note {
 namespace {
 
-constexpr int kStep = 10;
+constexpr int kStep = 2;
 // Room kept around the square, so that it does not touch a text either.
 constexpr int kMargin = 4;
+// How far the square goes at first; only a page with no clear spot that near sends it further.
+constexpr int kReach = 100;
 
 QRect alignedRect(const QWidget* widget, Qt::Alignment alignment, QSize size, QRect within)
 {
@@ -123,10 +126,11 @@ QPoint clearSpot(QWidget* page, QPoint preferred, int side, int top, int bottom)
         for (const int y : {preferred.y() - distance, preferred.y() + distance})
             if (y >= top && y <= lowest)
                 spots.append(y);
-    for (const int margin : {kMargin, 0})
-        for (const int y : spots)
-            if (covered(y, margin) == 0)
-                return QPoint(x, y);
+    for (const int reach : {kReach, bottom})
+        for (const int margin : {kMargin, 0})
+            for (const int y : spots)
+                if (std::abs(y - preferred.y()) <= reach && covered(y, margin) == 0)
+                    return QPoint(x, y);
     const auto least
         = std::min_element(spots.begin(), spots.end(), [&](int a, int b) { return covered(a, 0) < covered(b, 0); });
     return QPoint(x, *least);

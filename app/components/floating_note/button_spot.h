@@ -17,8 +17,9 @@ namespace floating_note {
 QList<QRect> controlsAndTexts(QWidget* page, QRect area);
 
 // The top-left corner for a square of `side` pixels on `preferred`'s column, between `top` and
-// `bottom`: the nearest to `preferred` (itself first) where it covers nothing of `page` with a few
-// pixels around it; else where it covers nothing itself; else where it covers least.
+// `bottom`, the nearest to `preferred` (itself first) of those that cover nothing of `page` with a
+// few pixels around them, else of those that cover nothing themselves, looked for within 100
+// pixels first and then along the whole column; with none such, the one that covers least.
 QPoint clearSpot(QWidget* page, QPoint preferred, int side, int top, int bottom);
 
 } // namespace floating_note
