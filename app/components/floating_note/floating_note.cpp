@@ -198,10 +198,11 @@ void FloatingNote::placeButton()
 // column; a move inside a scroll area's viewport is a scroll.
 FloatingNote::PageChange FloatingNote::pageChange(QObject* watched, QEvent::Type type) const
 {
-    if (!m_placedByHost || !watched->isWidgetType())
-        return PageChange::None;
+    // The type first: most events go to objects that nothing here needs to look at.
     if (type != QEvent::LayoutRequest && type != QEvent::Show && type != QEvent::Hide && type != QEvent::Resize
         && type != QEvent::Move)
+        return PageChange::None;
+    if (!m_placedByHost || !watched->isWidgetType())
         return PageChange::None;
     auto* widget = static_cast<QWidget*>(watched);
     if (!m_child->isAncestorOf(widget))
