@@ -38,6 +38,7 @@ QString GalleryOptions::usage()
                           "                      [--expect <class or object name>[.<property>]]...\n"
                           "       tavrix-gallery --dialog <scene> --out <file.png> [--size <W>x<H>]\n"
                           "       tavrix-gallery --check-dialogs [--dialog <scene>]\n"
+                          "       tavrix-gallery --check-note-button [--dialog <scene>]\n"
                           "       tavrix-gallery --list\n");
 }
 
@@ -56,6 +57,10 @@ std::optional<GalleryOptions> GalleryOptions::parse(const QStringList& arguments
         }
         if (name == QLatin1String("--check-dialogs")) {
             options.checkDialogs = true;
+            continue;
+        }
+        if (name == QLatin1String("--check-note-button")) {
+            options.checkNoteButton = true;
             continue;
         }
         if (i + 1 >= arguments.size())
@@ -93,7 +98,7 @@ std::optional<GalleryOptions> GalleryOptions::parse(const QStringList& arguments
             return fail(QStringLiteral("unknown option ") + name);
         }
     }
-    if (!options.list && !options.checkDialogs
+    if (!options.list && !options.checkDialogs && !options.checkNoteButton
         && (options.route.isEmpty() == options.dialog.isEmpty() || options.out.isEmpty()))
         return fail(QStringLiteral("--out and one of --route and --dialog are required"));
     return options;

@@ -4,6 +4,7 @@
 #include "dialog_check.h"
 #include "gallery_options.h"
 #include "gallery_scenes.h"
+#include "note_button_check.h"
 
 #include "demo_client.h"
 #include "framework/router.h"
@@ -51,6 +52,8 @@ int runGallery(const GalleryOptions& options, const QString& home)
     Router::instance().addRoutes(galleryRoutes());
     if (options.checkDialogs)
         return checkDialogScenes(window, options.dialog) == 0 ? 0 : 1;
+    if (options.checkNoteButton)
+        return checkNoteButtonScenes(window, options.dialog) == 0 ? 0 : 1;
     if (!options.dialog.isEmpty()) {
         const auto scenes = dialogScenes();
         const auto scene = std::find_if(

@@ -4,6 +4,7 @@
 #include "components/floating_note/window_title_strip.h"
 #include "components/markdown_editor/editor/editor_controller.h"
 #include "components/markdown_editor/markdown_controller.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/project_notes/project_notes_controller.h"
@@ -14,11 +15,16 @@
 #include "fake_notes.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 #include <client_reset.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -225,6 +231,79 @@ TEST_F(FloatingNoteTest, EscapeClosesThePanelThroughItsCloseStep)
     EXPECT_TRUE(host.notesButton()->isVisibleTo(&host)); // the button comes back
     EXPECT_EQ(store().getInt("current_note_index"), 1);
     EXPECT_FALSE(Router::instance().isDialogOpen());
+}
+
+// Until the user drags it, the button keeps clear of what the page shows under its default spot
+// (1330, 780 in a 1400 x 900 window): it takes the nearest clear spot up or down its column.
+TEST_F(FloatingNoteTest, TheButtonKeepsClearOfThePagesControlsAndTexts)
+{
+    // A line of text as high as its row, at one end of it.
+    const auto label = [](QString text, Qt::Alignment alignment) {
+        auto* made = new PlainLabel(text);
+        made->setAlignment(alignment | Qt::AlignVCenter);
+        QFont font = made->font();
+        font.setPixelSize(20);
+        made->setFont(font);
+        return static_cast<QWidget*>(made);
+    };
+    const struct {
+        const char* what;
+        std::function<QWidget*()> make;
+        QRect geometry;
+        QPointF button;
+    } cases[] = {
+        {"a button under the spot", [] { return new QPushButton(QStringLiteral("确认")); }, {1300, 790, 100, 30},
+            {1330, 736}},
+        {"a row's text at its right end", [&] { return label(QStringLiteral("¥30.00"), Qt::AlignRight); },
+            {0, 780, 1400, 20}, {1330, 804}},
+        {"a row's text at its left end only", [&] { return label(QStringLiteral("充值"), Qt::AlignLeft); },
+            {0, 780, 1400, 20}, {1330, 780}},
+        {"a field", [] { return new QLineEdit; }, {1000, 700, 400, 200}, {1330, 646}},
+        {"a tall control down the whole column", [] { return new QPushButton; }, {1340, 0, 20, 900}, {1330, 780}},
+    };
+    auto& host = mount();
+    QWidget* page = Router::instance().currentPage();
+    for (const auto& c : cases) {
+        QWidget* widget = c.make();
+        widget->setParent(page);
+        widget->setGeometry(c.geometry);
+        widget->show();
+        EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == c.button; })) << c.what;
+        delete widget;
+    }
+
+    // Hidden, or scrolled out of a smaller parent: nothing under the spot.
+    auto* box = new QWidget(page);
+    box->setGeometry(1300, 600, 100, 100);
+    auto* outside = new QPushButton(box);
+    outside->setGeometry(0, 190, 100, 30);
+    box->show();
+    auto* hidden = new QPushButton(page);
+    hidden->setGeometry(1300, 790, 100, 30);
+    EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 780); }));
+
+    // A control that shows later under it moves it, and so does a list scrolled so that one comes
+    // under it; one the user dragged stays where it was put.
+    hidden->show();
+    EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 736); }));
+    hidden->hide();
+    EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 780); }));
+    auto* list = new QScrollArea(page);
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setGeometry(1200, 500, 200, 400);
+    auto* rows = new QWidget;
+    rows->resize(200, 2000);
+    (new QPushButton(rows))->setGeometry(0, 1290, 200, 30);
+    list->setWidget(rows);
+    list->show();
+    testing_support::spin(300);
+    EXPECT_EQ(host.buttonPosition(), QPointF(1330, 780));
+    list->verticalScrollBar()->setValue(1000);
+    EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 736); }));
+    drag(host.notesButton(), QPoint(25, 25), QPoint(0, 60));
+    list->verticalScrollBar()->setValue(0);
+    testing_support::spin(500);
+    EXPECT_EQ(host.buttonPosition(), QPointF(1330, 796));
 }
 
 } // namespace

@@ -17,6 +17,7 @@ public:
     QString shownText() const;
     void setColor(const QColor& color);
     void setAlignment(Qt::Alignment alignment);
+    Qt::Alignment alignment() const { return m_alignment; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -2,6 +2,7 @@
 
 #include "components/drag_dialog/drag_dialog.h"
 #include "components/drag_dialog/panel_geometry.h"
+#include "components/floating_note/button_spot.h"
 #include "components/floating_note/window_title_strip.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/frame.h"
@@ -12,6 +13,7 @@
 #include "utils/event_bus.h"
 #include "utils/storage/loacal_storage.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoroTask>
 #include <QHBoxLayout>
@@ -31,6 +33,11 @@ const QString kPositionY = QStringLiteral("note_position_y");
 const QString kWidth = QStringLiteral("note_width");
 const QString kHeight = QStringLiteral("note_height");
 const QString kNoteIndex = QStringLiteral("current_note_index");
+
+// How long the host lets a page settle after a change, or after a scroll, before it looks for a
+// clear spot again.
+constexpr int kReplaceDelayMs = 100;
+constexpr int kAfterScrollMs = 300;
 
 // The round button: the default theme's primary colour with a white note mark.
 class NotesButton : public QWidget {
@@ -99,14 +106,23 @@ FloatingNote::FloatingNote(QWidget* child, QWidget* parent)
     m_child->setParent(this);
     m_child->lower();
     m_button->installEventFilter(this);
+    // The pages' layout changes, wherever they happen under the column.
+    qApp->installEventFilter(this);
+    m_replace.setSingleShot(true);
+    connect(&m_replace, &QTimer::timeout, this, &FloatingNote::placeButton);
     loadGeometry();
     getNode();
     eventBus().on(this, [this](const BusModel& message) { onBusEvent(message.name, message.data); });
     framework::runAfterNextFrame(this, [this] {
-        m_buttonPosition = QPointF(width() - 70, height() - 120);
-        layoutOverlay();
+        m_placedByHost = true;
+        placeButton();
     });
     layoutOverlay();
+}
+
+FloatingNote::~FloatingNote()
+{
+    qApp->removeEventFilter(this);
 }
 
 void FloatingNote::loadGeometry()
@@ -129,14 +145,20 @@ void FloatingNote::onBusEvent(const std::optional<QString>& name, const std::opt
     m_buttonVisible = data != QStringLiteral("/login");
     qCDebug(lcFloatingNote) << "路由：" << data.value_or(QString());
     layoutOverlay();
+    m_replace.start(kReplaceDelayMs);
 }
 
-// A button in the right or bottom half keeps its distance to that edge, so that it stays near the
-// corner it was put in when the window is maximised, restored or resized.
+// The host's button goes to the new default spot or the nearest clear one. One the user dragged
+// keeps, in the right or bottom half, its distance to that edge, so that it stays near the corner
+// it was put in when the window is maximised, restored or resized.
 void FloatingNote::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const QSize old = event->oldSize();
+    if (m_placedByHost) {
+        placeButton();
+        return;
+    }
     if (old.isValid()) {
         const QPointF centre = m_buttonPosition + QPointF(kButtonSide, kButtonSide) / 2;
         if (centre.x() > old.width() / 2.0)
@@ -160,8 +182,42 @@ void FloatingNote::layoutOverlay()
         qCDebug(lcFloatingNote) << "不显示笔记按钮";
 }
 
+// The default spot is 70 from the right and 120 from the bottom; the search keeps to that column,
+// below the title strip.
+void FloatingNote::placeButton()
+{
+    if (!m_placedByHost)
+        return;
+    m_child->setGeometry(rect());
+    const QPoint preferred(width() - 70, height() - 120);
+    m_buttonPosition = floating_note::clearSpot(m_child, preferred, kButtonSide, WindowTitleStrip::kHeight, height());
+    layoutOverlay();
+}
+
+// Layout requests, shows, hides, resizes and moves (a page sliding in) of what lies under the
+// column; a move inside a scroll area's viewport is a scroll.
+FloatingNote::PageChange FloatingNote::pageChange(QObject* watched, QEvent::Type type) const
+{
+    // The type first: most events go to objects that nothing here needs to look at.
+    if (type != QEvent::LayoutRequest && type != QEvent::Show && type != QEvent::Hide && type != QEvent::Resize
+        && type != QEvent::Move)
+        return PageChange::None;
+    if (!m_placedByHost || !watched->isWidgetType())
+        return PageChange::None;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (!m_child->isAncestorOf(widget))
+        return PageChange::None;
+    if (type == QEvent::Move && widget->parentWidget()) {
+        const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget()->parentWidget());
+        if (area && area->viewport() == widget->parentWidget())
+            return PageChange::Scroll;
+    }
+    return PageChange::Layout;
+}
+
 void FloatingNote::moveButton(QPointF movement)
 {
+    m_placedByHost = false;
     m_buttonPosition += movement;
     m_buttonPosition.setX(std::clamp<qreal>(m_buttonPosition.x(), 0, width() - kButtonSide));
     m_buttonPosition.setY(std::clamp<qreal>(m_buttonPosition.y(), 0, height() - kButtonSide));
@@ -170,8 +226,21 @@ void FloatingNote::moveButton(QPointF movement)
 
 bool FloatingNote::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched != m_button)
+    if (watched != m_button) {
+        // Changes are gathered for a moment; a scroll must have stopped first.
+        switch (pageChange(watched, event->type())) {
+        case PageChange::Layout:
+            if (!m_replace.isActive())
+                m_replace.start(kReplaceDelayMs);
+            break;
+        case PageChange::Scroll:
+            m_replace.start(kAfterScrollMs);
+            break;
+        case PageChange::None:
+            break;
+        }
         return QWidget::eventFilter(watched, event);
+    }
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
         return false;

@@ -1,10 +1,12 @@
 // The outermost view: draws, over the application column it wraps, the window's title strip and
 // the draggable notes button that opens the user's notes in a movable, resizable panel. Keeps the
 // panel's position, size and last note in local storage; hides the button on the login route
-// (event bus "router"). Mounted once for the whole run.
+// (event bus "router"). Until the user drags it, the button keeps clear of the page's controls
+// and texts (button_spot.h). Mounted once for the whole run.
 #pragma once
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <optional>
 
@@ -17,6 +19,7 @@ public:
     static constexpr int kButtonSide = 50;
 
     explicit FloatingNote(QWidget* child, QWidget* parent = nullptr);
+    ~FloatingNote() override;
 
     QWidget* notesButton() const { return m_button; }
     WindowTitleStrip* titleStrip() const { return m_strip; }
@@ -39,6 +42,11 @@ private:
     void onBusEvent(const std::optional<QString>& name, const std::optional<QString>& data);
     // Moves the button by a pointer movement, kept inside the host.
     void moveButton(QPointF movement);
+    // Puts a button the user has not dragged at its default spot, or the nearest clear one.
+    void placeButton();
+    enum class PageChange { None, Layout, Scroll };
+    // What an event of `watched` tells of the page under the button.
+    PageChange pageChange(QObject* watched, QEvent::Type type) const;
     void loadGeometry();
     void layoutOverlay();
     void closePanel();
@@ -47,6 +55,9 @@ private:
     WindowTitleStrip* m_strip;
     QWidget* m_button;
     QPointF m_buttonPosition{20, 100};
+    // Set after the first frame, cleared by the user's drag.
+    bool m_placedByHost = false;
+    QTimer m_replace;
     std::optional<QPointF> m_panelPosition;
     QSizeF m_panelSize{300, 200};
     bool m_panelOpen = false;

@@ -1,0 +1,139 @@
+#include "components/floating_note/button_spot.h"
+
+#include "components/common/elided_label.h"
+
+#include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QTextEdit>
+#include <algorithm>
+#include <cstdlib>
+
+namespace floating_note {
+namespace {
+
+constexpr int kStep = 2;
+// Room kept around the square, so that it does not touch a text either.
+constexpr int kMargin = 4;
+// How far the square goes at first; only a page with no clear spot that near sends it further.
+constexpr int kReach = 100;
+
+QRect alignedRect(const QWidget* widget, Qt::Alignment alignment, QSize size, QRect within)
+{
+    return QStyle::alignedRect(widget->layoutDirection(), alignment, size.boundedTo(within.size()), within);
+}
+
+QRect labelInk(const QLabel* label)
+{
+    const QRect contents = label->contentsRect();
+    if (!label->pixmap().isNull())
+        return alignedRect(label, label->alignment(), label->pixmap().deviceIndependentSize().toSize(), contents);
+    if (label->text().isEmpty())
+        return {};
+    if (label->textFormat() == Qt::RichText)
+        return contents;
+    const int flags = int(label->alignment()) | (label->wordWrap() ? Qt::TextWordWrap : 0);
+    return label->fontMetrics().boundingRect(contents, flags, label->text()) & contents;
+}
+
+bool hasShownChild(const QWidget* widget)
+{
+    for (QObject* child : widget->children())
+        if (auto* shown = qobject_cast<QWidget*>(child); shown && !shown->isHidden() && !shown->isWindow())
+            return true;
+    return false;
+}
+
+// What of `widget` is a control or a text, in its own coordinates; empty when nothing is.
+QRect ink(const QWidget* widget)
+{
+    if (qobject_cast<const QAbstractButton*>(widget) || qobject_cast<const QLineEdit*>(widget)
+        || qobject_cast<const QComboBox*>(widget) || qobject_cast<const QAbstractSpinBox*>(widget)
+        || qobject_cast<const QAbstractSlider*>(widget) || qobject_cast<const QTextEdit*>(widget)
+        || qobject_cast<const QPlainTextEdit*>(widget))
+        return widget->rect();
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return labelInk(label);
+    if (const auto* line = qobject_cast<const ElidedLabel*>(widget)) {
+        const QString shown = line->shownText();
+        if (shown.isEmpty())
+            return {};
+        const QSize size(line->fontMetrics().horizontalAdvance(shown), line->fontMetrics().height());
+        return alignedRect(line, line->alignment(), size, line->rect());
+    }
+    if (widget->testAttribute(Qt::WA_SetCursor) && widget->cursor().shape() == Qt::PointingHandCursor
+        && !hasShownChild(widget))
+        return widget->rect();
+    return {};
+}
+
+// `clip` and `origin` are in `page`'s coordinates: what `parent`'s ancestors let show, and where
+// `parent` lies.
+void collect(const QWidget* parent, QPoint origin, QRect clip, QRect area, QList<QRect>& found)
+{
+    for (QObject* object : parent->children()) {
+        auto* widget = qobject_cast<QWidget*>(object);
+        if (!widget || widget->isHidden() || widget->isWindow())
+            continue;
+        const QRect geometry = widget->geometry().translated(origin);
+        const QRect shown = geometry & clip;
+        if (!shown.intersects(area))
+            continue;
+        if (const QRect own = ink(widget).translated(geometry.topLeft()) & shown; own.intersects(area))
+            found.append(own);
+        collect(widget, geometry.topLeft(), shown, area, found);
+    }
+}
+
+qint64 coveredArea(const QList<QRect>& found, QRect square)
+{
+    qint64 covered = 0;
+    for (const QRect& rect : found) {
+        const QRect overlap = rect & square;
+        covered += qint64(overlap.width()) * overlap.height();
+    }
+    return covered;
+}
+
+} // namespace
+
+QList<QRect> controlsAndTexts(QWidget* page, QRect area)
+{
+    QList<QRect> found;
+    collect(page, QPoint(0, 0), page->rect(), area, found);
+    return found;
+}
+
+QPoint clearSpot(QWidget* page, QPoint preferred, int side, int top, int bottom)
+{
+    const int x = preferred.x();
+    const int lowest = bottom - side;
+    if (lowest < top)
+        return preferred;
+    const QList<QRect> found
+        = controlsAndTexts(page, QRect(x, top, side, bottom - top).adjusted(-kMargin, -kMargin, kMargin, kMargin));
+    const auto covered = [&](int y, int margin) {
+        return coveredArea(found, QRect(x, y, side, side).adjusted(-margin, -margin, margin, margin));
+    };
+    // The column's spots by their distance from the preferred one, the one above first.
+    QList<int> spots{preferred.y()};
+    for (int distance = kStep; preferred.y() - distance >= top || preferred.y() + distance <= lowest; distance += kStep)
+        for (const int y : {preferred.y() - distance, preferred.y() + distance})
+            if (y >= top && y <= lowest)
+                spots.append(y);
+    for (const int reach : {kReach, bottom})
+        for (const int margin : {kMargin, 0})
+            for (const int y : spots)
+                if (std::abs(y - preferred.y()) <= reach && covered(y, margin) == 0)
+                    return QPoint(x, y);
+    const auto least
+        = std::min_element(spots.begin(), spots.end(), [&](int a, int b) { return covered(a, 0) < covered(b, 0); });
+    return QPoint(x, *least);
+}
+
+} // namespace floating_note
