@@ -10,6 +10,9 @@
 #include "devserver/socket_hub.h"
 
 #include <QTimer>
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <memory>
 
 namespace devserver::demo {
@@ -22,15 +25,26 @@ constexpr auto kDemoAnswer = "## 能耗概览\n\n"
                              "```svg\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"80\" height=\"40\">"
                              "<rect width=\"80\" height=\"40\" fill=\"#257CFF\"/></svg>\n```\n";
 
-// A question holding this asks for the long answer: about 1 MB of Markdown in 2 KB pieces.
+// A question holding this asks for the long answer: about 1 MB of Markdown in 2 KB pieces, or
+// about as many bytes as a number right after the mark says ("长回答10240").
 constexpr auto kLongAnswerMark = "长回答";
 constexpr size_t kLongAnswerBytes = 1 << 20;
 constexpr qsizetype kLongAnswerPiece = 700; // characters (about 2 KB)
 
-std::string longAnswer()
+size_t longAnswerBytes(const Json& body)
+{
+    const std::string question = textOf(body, "inp");
+    const size_t digits = question.find(kLongAnswerMark) + std::strlen(kLongAnswerMark);
+    size_t bytes = 0;
+    for (size_t at = digits; at < question.size() && std::isdigit(static_cast<unsigned char>(question[at])); ++at)
+        bytes = std::min<size_t>(bytes * 10 + size_t(question[at] - '0'), kLongAnswerBytes * 16);
+    return bytes ? bytes : kLongAnswerBytes;
+}
+
+std::string longAnswer(size_t bytes)
 {
     std::string text = "# 园区能耗长报告\n\n";
-    for (int section = 1; text.size() < kLongAnswerBytes; ++section) {
+    for (int section = 1; text.size() < bytes; ++section) {
         text += "## 第 " + std::to_string(section) + " 节\n\n";
         for (int line = 0; line < 6; ++line)
             text += "- 第 " + std::to_string(line + 1)
@@ -80,7 +94,7 @@ Reply streamedAnswer(DemoChat& chat, const RecordedRequest& request)
     QByteArray stream = streamEvent({{"event", "think"}, {"data", "先梳理资料，再给出结论。"}});
     stream += streamEvent(replyMessage(body, question, answer, "user", {{"content", textOf(body, "inp")}}));
     if (asksLongAnswer(body)) { // one chunk a piece, 5 ms apart
-        const std::string text = longAnswer();
+        const std::string text = longAnswer(longAnswerBytes(body));
         QList<QByteArray> chunks{stream};
         for (const std::string& piece : answerPieces(text, kLongAnswerPiece))
             chunks << streamEvent(replyMessage(body, question, answer, "assistant", {{"content", piece}}));
@@ -107,7 +121,7 @@ void pushSocketAnswer(DevServer& server, DemoChat& chat, const Json& body)
         replyMessage(body, question, answer, "user", {{"content", textOf(body, "inp")}})};
     // Each socket piece carries the whole answer so far: the long answer comes in fewer, larger pieces.
     const bool longOne = asksLongAnswer(body);
-    const std::string text = longOne ? longAnswer() : std::string(kDemoAnswer);
+    const std::string text = longOne ? longAnswer(longAnswerBytes(body)) : std::string(kDemoAnswer);
     std::string sofar;
     for (const std::string& piece : answerPieces(text, longOne ? kLongAnswerPiece * 8 : 12)) {
         sofar += piece;

@@ -7,13 +7,18 @@
 #include "components/chat/layer_dialog.h"
 #include "components/chat/selection_tool_bar.h"
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_chat_card.h"
+#include "pages/project_info/session_list/commpoents/kag_chat/kag_chat_events.h"
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_chat_input.h"
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_chat_model_box.h"
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_steps_flow.h"
 
+#include <in_sight.h>
+
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QScrollArea>
 #include <QSignalSpy>
 
 namespace {
@@ -59,6 +64,38 @@ protected:
 };
 
 } // namespace
+
+// A card in the dialog's list: its action bar shows and hides as the pointer comes and goes, and
+// the long answer's document is laid out once, at the card's width, however often the card's
+// layout asks (Qt's size hints ask at the body's narrow hint width).
+TEST(KagChatCard, AnsweredCardKeepsItsAnswerLaidOutAcrossRefreshes)
+{
+    QScrollArea list;
+    list.setWidgetResizable(true);
+    auto* column = new QWidget;
+    auto* cards = new QVBoxLayout(column);
+    auto* card = new KagChatCard(1, false, column);
+    cards->addWidget(card, 0, Qt::AlignLeft);
+    cards->addStretch();
+    list.setWidget(column);
+    list.resize(900, 600);
+    list.show();
+    Json record = kag_chat::assistantRecord(QStringLiteral("能耗"));
+    std::string answer;
+    for (int i = 0; i < 40; ++i)
+        answer += "第 " + std::to_string(i) + " 段：能耗按栋计量，按月复盘，覆盖全部楼宇。\n\n";
+    record["content"]["content"] = answer;
+    card->refresh(record, false, true);
+    testing_support::settleLayouts();
+    QSignalSpy layouts(
+        card->answerBody()->document()->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged);
+    for (int i = 0; i < 6; ++i) {
+        card->refresh(record, false, i % 2 == 1);
+        testing_support::settleLayouts();
+    }
+    EXPECT_EQ(layouts.size(), 0);
+    EXPECT_EQ(int(card->answerBody()->document()->textWidth()), card->answerBody()->viewport()->width());
+}
 
 TEST_F(KagChatTest, ADemoAnswerShowsItsStepsAnswerAndFile)
 {

@@ -5,6 +5,7 @@
 
 #include "components/chat_engine/answer_source_model.h"
 #include "global.h"
+#include "pages/project_info/session_list/session_list_controller.h"
 
 #include "requests_sent.h"
 
@@ -117,6 +118,39 @@ TEST_F(ReportChatTest, AutomaticWritingAddsItsExchangeAtOnceAndDropsPiecesWithou
         jsonText(Json{{"event", "chapter_end"},
             {"data", {{"project_id", "p-1"}, {"report_id", "501"}, {"report_task_id", "99"}}}}));
     EXPECT_TRUE(testing_support::waitUntil([&] { return !c.isAnswering(); }));
+}
+
+// The automatic writing's frames carry the chapter's whole answer so far: the workspace's socket
+// router reads a frame once and hands the value on (no text on the bus for the chat to parse again).
+TEST_F(ReportChatTest, TheAutomaticWritingsFrameGoesOnAsTheValueTheSocketRead)
+{
+    WebsocketClient::instance().offAny(&relay);
+    SessionListController router;
+    router.projectId = QString::fromLatin1(kProject);
+    router.sktOnAny();
+    filewrite::ChatViewController& c = openChat();
+    QObject listener;
+    std::vector<BusModel> heard;
+    eventBus().on(&listener, [&](const BusModel& m) {
+        if (m.name == QStringLiteral("thread_auto_write_report"))
+            heard.push_back(m);
+    });
+    const std::string answer(100000, 'a');
+    auto send = [&](const char* event, const char* role, Json piece) {
+        server.socket().send("thread_auto_write_report",
+            Json{{"event", event},
+                {"data",
+                    {{"project_id", kProject}, {"report_id", kReport}, {"report_task_id", 31}, {"role", role},
+                        {"data", std::move(piece)}, {"id", 310020}, {"path", "0_310020"}, {"pid", "0"}}}});
+    };
+    send("message", "user", {{"content", "自动撰写：1.1 项目背景"}});
+    send("message", "assistant", {{"content", answer}});
+    ASSERT_TRUE(testing_support::waitUntil([&] { return heard.size() == 2; }));
+    for (const BusModel& m : heard) {
+        EXPECT_FALSE(m.data.has_value());
+    }
+    ASSERT_TRUE(testing_support::waitUntil([&] { return c.engine().messages().size() == 2; }));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return text(1).size() == qsizetype(answer.size()); }));
 }
 
 TEST_F(ReportChatTest, TheExpertSwitchAppendsTheServersAnswer)

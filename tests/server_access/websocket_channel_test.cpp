@@ -23,7 +23,8 @@ struct Heard {
     {
         QObject::connect(&channel, &WebSocketChannel::connected, [this] { connected = true; });
         QObject::connect(&channel, &WebSocketChannel::disconnected, [this] { disconnected = true; });
-        QObject::connect(&channel, &WebSocketChannel::textMessageReceived, [this](const QString& t) { messages << t; });
+        QObject::connect(&channel, &WebSocketChannel::textMessageReceived,
+            [this](const std::string& t) { messages << QString::fromStdString(t); });
         QObject::connect(&channel, &WebSocketChannel::errorOccurred, [this](const QString& e) { errors << e; });
     }
 };
@@ -49,6 +50,28 @@ TEST(WebSocketChannel, AMessageSplitAtAnyByteArrivesWholeAndPingsBetweenItsFrame
     EXPECT_EQ(server.clientFrames().back().opcode, 0xA);
     EXPECT_EQ(server.clientFrames().back().payload, QByteArray::number(bytes.size() - 1));
     EXPECT_FALSE(heard.disconnected);
+}
+
+// A server ahead of the client: messages that arrive together are handed on one a pass of the
+// event loop, each after what the one before posted.
+TEST(WebSocketChannel, MessagesThatArriveTogetherAreHandedOnOneAPass)
+{
+    RawServer server;
+    WebSocketChannel channel;
+    Heard heard(channel);
+    QStringList order;
+    QObject::connect(&channel, &WebSocketChannel::textMessageReceived, [&](const std::string& text) {
+        order << QString::fromStdString(text);
+        QMetaObject::invokeMethod(
+            &channel, [&] { order << QStringLiteral("|"); }, Qt::QueuedConnection);
+    });
+    channel.open(server.url());
+    ASSERT_TRUE(waitUntil([&] { return heard.connected; }));
+    server.peer->write(frame(0x1, "一") + frame(0x1, "二") + frame(0x9, "p") + frame(0x1, "三"));
+    ASSERT_TRUE(waitUntil([&] { return order.size() == 6; }));
+    EXPECT_EQ(order, (QStringList{"一", "|", "二", "|", "三", "|"}));
+    ASSERT_TRUE(waitUntil([&] { return server.clientFrames().size() == 1; }));
+    EXPECT_EQ(server.clientFrames()[0].opcode, 0xA);
 }
 
 TEST(WebSocketChannel, SentMessagesAreMaskedAtEveryLengthForm)

@@ -2,6 +2,7 @@
 
 #include "components/chat/answer_body.h"
 #include "components/chat/attachment_chip.h"
+#include "components/chat/card_column.h"
 #include "components/chat/expert_pane_grid.h"
 #include "components/chat_engine/branch_nav.h"
 #include "components/chat_engine/chat_engine.h"
@@ -56,24 +57,6 @@ bool messageCardFlag(const nlohmann::ordered_json& object, const char* key)
     return it != object.end() && it->is_boolean() && it->get<bool>();
 }
 
-// The card's column. The list asks a card's height at the list's whole width, and Qt's size hints
-// at the narrow widths of the bodies' hints, while the card is only as wide as its place (between
-// its minimum and kMaxWidth): the height is given for the card's own width, so its bodies are asked
-// at the width their documents are laid out at (another width costs them a whole layout).
-class MessageCardColumn : public QVBoxLayout {
-public:
-    using QVBoxLayout::QVBoxLayout;
-
-    int heightForWidth(int width) const override
-    {
-        const QWidget* card = parentWidget();
-        width = std::clamp(width, card->minimumWidth(), card->maximumWidth());
-        if (card->testAttribute(Qt::WA_Resized))
-            width = std::min(width, card->width());
-        return QVBoxLayout::heightForWidth(width);
-    }
-};
-
 } // namespace
 
 MessageCard::MessageCard(
@@ -88,7 +71,7 @@ MessageCard::MessageCard(
 {
     setObjectName(QStringLiteral("chatCardItem%1").arg(index));
     setMaximumWidth(chat_card::kMaxWidth);
-    auto* column = new MessageCardColumn(this);
+    auto* column = new CardColumn(this);
     column->setContentsMargins(0, 8, 0, 8);
     const QString role = messageCardText(m_item, "role");
     if (role == QLatin1String("user"))

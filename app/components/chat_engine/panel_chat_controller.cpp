@@ -39,7 +39,7 @@ void PanelChatController::onInit()
 {
     m_bus = eventBus().on(this, [this](const BusModel& message) {
         if (message.name)
-            onBusMessage(*message.name, message.data.value_or(QString()));
+            onBusMessage(*message.name, message);
     });
     startUp();
 }
@@ -64,8 +64,9 @@ void PanelChatController::onClose()
     m_engine->abortReply(); // a reply (an amendment) ends with its panel: nothing of it arrives later
 }
 
-void PanelChatController::onBusMessage(const QString& name, const QString& data)
+void PanelChatController::onBusMessage(const QString& name, const BusModel& message)
 {
+    const QString data = message.data.value_or(QString());
     if (name == QLatin1String("open_sandbox"))
         m_preview->showSandboxChange(true, PreviewController::kCodeTab);
     else if (name == QLatin1String("onAnyInput"))

@@ -11,6 +11,7 @@
 #include "components/chat_engine/preview_controller.h"
 #include "framework/controller.h"
 #include "framework/subject.h"
+#include "model/bus_model.h"
 #include "model/project/project_info_modal.h"
 
 #include <QCoroTask>
@@ -60,7 +61,7 @@ protected:
     virtual void takeProjectInfo(const ProjectInfoModal& record);
     virtual void takeExperts(const nlohmann::ordered_json& list);
     // "open_sandbox", "onAnyInput" and "autoFilterChange"; a panel hearing more calls this for the rest.
-    virtual void onBusMessage(const QString& name, const QString& data);
+    virtual void onBusMessage(const QString& name, const BusModel& message);
 
     void onInit() override;
     void onClose() override;

@@ -92,9 +92,9 @@ void ProjectReportLogic::onBus(const BusModel& message)
 {
     if (message.name.value_or(QString()) != QLatin1String("thread_auto_write_report"))
         return;
-    const Json data = Json::parse(message.data.value_or(QString()).toStdString(), nullptr, false);
-    if (data.is_object())
-        applyAutoWriteEvent(data);
+    const auto frame = message.json();
+    if (frame && frame->is_object())
+        applyAutoWriteEvent(*frame);
 }
 
 void ProjectReportLogic::applyAutoWriteEvent(const Json& frame)

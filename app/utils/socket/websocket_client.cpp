@@ -135,7 +135,7 @@ void WebsocketClient::connect()
             m_channel->sendTextMessage(frame);
     });
     QObject::connect(channel, &WebSocketChannel::textMessageReceived, &m_context,
-        [this](const QString& text) { handleMessage(text); });
+        [this](const std::string& text) { handleMessage(text); });
     QObject::connect(channel, &WebSocketChannel::errorOccurred, &m_context,
         [this](const QString& description) { handleChannelError(description); });
     QObject::connect(channel, &WebSocketChannel::disconnected, &m_context, [this, channel] {
@@ -249,11 +249,11 @@ void WebsocketClient::offAny()
     m_listeners.clear();
 }
 
-void WebsocketClient::handleMessage(const QString& text)
+void WebsocketClient::handleMessage(const std::string& text)
 {
     m_pingPending = false;
     try {
-        auto frame = parseOutsideJson(text.toStdString());
+        auto frame = parseOutsideJson(text);
         if (!frame.is_object() || !frame.contains("event") || !frame["event"].is_string())
             throw std::runtime_error("a frame must be an object with a text \"event\"");
         const QString event = QString::fromStdString(frame["event"].get<std::string>());
@@ -266,7 +266,7 @@ void WebsocketClient::handleMessage(const QString& text)
                 entry.listener(event, data);
         }
     } catch (const std::exception& e) {
-        logger::debug(QStringLiteral("message:") + log_mask::text(text.toUtf8()));
+        logger::debug(QStringLiteral("message:") + log_mask::text(QByteArrayView(text.data(), qsizetype(text.size()))));
         reportError(QStringLiteral("Invalid message format: ") + QString::fromUtf8(e.what()));
     }
 }

@@ -83,7 +83,7 @@ private:
     explicit WebsocketClient(const Timing& timing);
     void initialise();
 
-    void handleMessage(const QString& text);
+    void handleMessage(const std::string& text);
     void handleChannelError(const QString& description);
     // Clears the connected state, calls onDisconnected and schedules a reconnection.
     void handleDisconnection();

@@ -59,18 +59,20 @@ int AmendmentChatViewController::step() const
     return it != progress.end() && it->is_number() ? int(it->get<double>()) : 0;
 }
 
-void AmendmentChatViewController::onBusMessage(const QString& name, const QString& data)
+void AmendmentChatViewController::onBusMessage(const QString& name, const BusModel& message)
 {
     if (name != QLatin1String("thread_auto_write_report")) {
-        PanelChatController::onBusMessage(name, data);
+        PanelChatController::onBusMessage(name, message);
         return;
     }
-    const auto message = tryParseOutsideJson(data.toStdString());
-    if (!message || !message->is_object())
+    static const Json none;
+    const auto frame = message.json();
+    if (!frame || !frame->is_object())
         return;
-    const Json inner = message->value("data", Json::object());
-    if (amendmentText(inner, "project_id") == projectId && amendmentText(inner, "report_id") == reportId
-        && amendmentText(*message, "event") == QLatin1String("chapter_end"))
+    const auto inner = frame->find("data"); // the chapter's text: read in place
+    const Json& data = inner == frame->end() ? none : *inner;
+    if (amendmentText(data, "project_id") == projectId && amendmentText(data, "report_id") == reportId
+        && amendmentText(*frame, "event") == QLatin1String("chapter_end"))
         engine().endBusy();
 }
 

@@ -44,7 +44,7 @@ public:
 protected:
     void takeProjectInfo(const ProjectInfoModal& record) override;
     // Also "thread_auto_write_report": the report's chapter end ends the busy state.
-    void onBusMessage(const QString& name, const QString& data) override;
+    void onBusMessage(const QString& name, const BusModel& message) override;
 
 private:
     void onProgress(const nlohmann::ordered_json& data);

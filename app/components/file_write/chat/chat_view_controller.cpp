@@ -8,7 +8,6 @@
 #include "services/project_api.h"
 #include "services/project_material_api.h"
 #include "utils/event_bus.h"
-#include "utils/json_fields.h"
 #include "utils/json_qt.h"
 
 #include <QWidget>
@@ -84,14 +83,14 @@ void ChatViewController::takeExperts(const Json& list)
     update({QStringLiteral("expertView")});
 }
 
-void ChatViewController::onBusMessage(const QString& name, const QString& data)
+void ChatViewController::onBusMessage(const QString& name, const BusModel& message)
 {
     if (name == QLatin1String("thread_auto_write_report")) {
-        if (auto frame = tryParseOutsideJson(data.toStdString()))
+        if (const auto frame = message.json())
             applyAutoWrite(*frame);
         return;
     }
-    PanelChatController::onBusMessage(name, data);
+    PanelChatController::onBusMessage(name, message);
     if (name == QLatin1String("autoFilterChange"))
         engine().autoFilter = projectInfo.auto_filter;
 }

@@ -83,7 +83,7 @@ protected:
     void onInit() override;
     void takeProjectInfo(const ProjectInfoModal& record) override;
     void takeExperts(const nlohmann::ordered_json& list) override;
-    void onBusMessage(const QString& name, const QString& data) override;
+    void onBusMessage(const QString& name, const BusModel& message) override;
 
 private:
     QCoro::Task<void> loadModelsAfterBinding();

@@ -82,7 +82,8 @@ void SessionListController::routeSocketFrame(const QString& event, const nlohman
         eventBus().fire(BusModel{QString::fromLatin1(name), jsonText(payload)});
     };
     auto framed = [&] { return nlohmann::ordered_json{{"event", event.toStdString()}, {"data", data}}; };
-    // A chat's frames carry its whole answer so far: they go on as the value read here.
+    // A chat's frames (and the automatic writing's) carry the whole answer so far: they go on as the
+    // value read here.
     auto handOn = [&data](const char* name) {
         eventBus().fire(
             BusModel{QString::fromLatin1(name), std::nullopt, std::make_shared<const nlohmann::ordered_json>(data)});
@@ -95,7 +96,7 @@ void SessionListController::routeSocketFrame(const QString& event, const nlohman
     else if (event == QLatin1String("thread_file_content"))
         fire("thread_file_content", framed());
     else if (event == QLatin1String("thread_auto_write_report"))
-        fire("thread_auto_write_report", data);
+        handOn("thread_auto_write_report");
     else if (event == QLatin1String("thread_chat_or_expert") && sameProject)
         handOn("onThreadChatOrExpert");
     else if (event == QLatin1String("thread_report_chat_or_expert") && sameProject)

@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/chat/answer_body.h"
+#include "components/chat/card_column.h"
 #include "components/chat/read_only_browser.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "framework/plain_label.h"
@@ -109,7 +110,7 @@ void KagChatCard::buildQuestion()
 
 void KagChatCard::buildAnswer()
 {
-    auto* column = new QVBoxLayout(this);
+    auto* column = new CardColumn(this); // the body is asked its height at the card's width only
     column->setContentsMargins(14, 12, 14, 10);
     column->setSpacing(8);
     m_steps = new KagStepsFlow(this);
