@@ -52,28 +52,6 @@ TEST(WebSocketChannel, AMessageSplitAtAnyByteArrivesWholeAndPingsBetweenItsFrame
     EXPECT_FALSE(heard.disconnected);
 }
 
-// A server ahead of the client: messages that arrive together are handed on one a pass of the
-// event loop, each after what the one before posted.
-TEST(WebSocketChannel, MessagesThatArriveTogetherAreHandedOnOneAPass)
-{
-    RawServer server;
-    WebSocketChannel channel;
-    Heard heard(channel);
-    QStringList order;
-    QObject::connect(&channel, &WebSocketChannel::textMessageReceived, [&](const std::string& text) {
-        order << QString::fromStdString(text);
-        QMetaObject::invokeMethod(
-            &channel, [&] { order << QStringLiteral("|"); }, Qt::QueuedConnection);
-    });
-    channel.open(server.url());
-    ASSERT_TRUE(waitUntil([&] { return heard.connected; }));
-    server.peer->write(frame(0x1, "一") + frame(0x1, "二") + frame(0x9, "p") + frame(0x1, "三"));
-    ASSERT_TRUE(waitUntil([&] { return order.size() == 6; }));
-    EXPECT_EQ(order, (QStringList{"一", "|", "二", "|", "三", "|"}));
-    ASSERT_TRUE(waitUntil([&] { return server.clientFrames().size() == 1; }));
-    EXPECT_EQ(server.clientFrames()[0].opcode, 0xA);
-}
-
 TEST(WebSocketChannel, SentMessagesAreMaskedAtEveryLengthForm)
 {
     RawServer server;

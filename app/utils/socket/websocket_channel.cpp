@@ -1,7 +1,6 @@
 #include "utils/socket/websocket_channel.h"
 
 #include <QCryptographicHash>
-#include <QPointer>
 #include <QRandomGenerator>
 #include <QSslSocket>
 #include <QTimer>
@@ -172,38 +171,10 @@ bool WebSocketChannel::readFrames()
         const QByteArrayView payload(m_buffer.constData() + at + header, qsizetype(length));
         at += header + qsizetype(length);
         going = control ? handleControl(opcode, payload.toByteArray()) : handleData(opcode, final, payload);
-        if (m_message)
-            break;
     }
     if (m_state != State::Closed)
         m_buffer.remove(0, at);
-    if (!m_message)
-        return going;
-    const std::string message = std::move(*m_message);
-    m_message.reset();
-    QPointer<WebSocketChannel> self(this);
-    emit textMessageReceived(message);
-    if (!self)
-        return false;
-    going = m_state == State::Open || m_state == State::Closing;
-    if (going && m_buffer.size() >= 2) // after what the message posted (its layout, its paint)
-        readFramesLater();
     return going;
-}
-
-void WebSocketChannel::readFramesLater()
-{
-    if (m_readQueued)
-        return;
-    m_readQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_readQueued = false;
-            if (m_state == State::Open || m_state == State::Closing)
-                readFrames();
-        },
-        Qt::QueuedConnection);
 }
 
 bool WebSocketChannel::handleControl(int opcode, const QByteArray& payload)
@@ -244,12 +215,13 @@ bool WebSocketChannel::handleData(int opcode, bool final, QByteArrayView payload
     const bool text = m_messageOpcode == kText;
     if (text && !m_decoder.finish())
         return fail(kInvalidText, QStringLiteral("Invalid UTF-8 code encountered."));
-    if (text && m_state == State::Open) // binary messages are not used by this client
-        m_message = std::move(m_text);
+    const std::string message = text ? std::move(m_text) : std::string();
     m_messageOpcode = 0;
     m_messageBytes = 0;
     m_decoder = {};
     m_text.clear();
+    if (text && m_state == State::Open) // binary messages are not used by this client
+        emit textMessageReceived(message);
     return m_state == State::Open || m_state == State::Closing;
 }
 

@@ -2,8 +2,7 @@
 // masked frames, messages in however the server splits them into frames, pings answered and the
 // closing handshake. A text message is checked as UTF-8 across its frames, so a character that
 // two frames share arrives whole (the toolkit's own socket refuses such a message and closes). It
-// is handed on as the UTF-8 text it came as, one message a pass of the event loop: messages that
-// arrived together (a server ahead of the client) never hold the loop for all of them at once.
+// is handed on as the UTF-8 text it came as.
 #pragma once
 
 #include "utils/stream/utf8_stream_decoder.h"
@@ -12,7 +11,6 @@
 #include <QObject>
 #include <QUrl>
 
-#include <optional>
 #include <string>
 
 class QTcpSocket;
@@ -59,10 +57,8 @@ private:
     void onReadyRead();
     void onSocketDisconnected();
     bool readHandshake();
-    // Handles the complete frames in the buffer up to the first whole text message, which it hands
-    // on; the rest waits for the next pass. False once the channel failed or closed.
+    // Handles the complete frames in the buffer; false once the channel failed or closed.
     bool readFrames();
-    void readFramesLater();
     bool handleControl(int opcode, const QByteArray& payload);
     bool handleData(int opcode, bool final, QByteArrayView payload);
     void sendFrame(int opcode, const QByteArray& payload);
@@ -80,8 +76,6 @@ private:
     qint64 m_messageBytes = 0;
     Utf8StreamDecoder m_decoder;
     std::string m_text;
-    std::optional<std::string> m_message; // a whole text message, handed on once its bytes are gone
-    bool m_readQueued = false;
     quint16 m_closeCode = kAbnormal;
     QString m_closeReason;
     bool m_opened = false; // the handshake ended
