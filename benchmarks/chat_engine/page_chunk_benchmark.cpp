@@ -8,6 +8,7 @@
 // middle, beside the floor of as many word-wrapped labels of the same texts built in one column.
 #include "components/chat/message_list.h"
 #include "components/chat_engine/chat_engine.h"
+#include "markdown_answer.h"
 
 #include <QElapsedTimer>
 #include <QHBoxLayout>
@@ -24,17 +25,6 @@ namespace {
 
 constexpr int kWindowWidth = 1400;
 constexpr int kWindowHeight = 900;
-
-// About `bytes` of UTF-8 Markdown in closed paragraphs.
-std::string markdownOfLength(size_t bytes)
-{
-    const std::string paragraph = "根据项目资料，**回答**如下：能耗`监测`覆盖全部楼宇，按栋计量、按月复盘。\n\n";
-    std::string text;
-    text.reserve(bytes + paragraph.size());
-    while (text.size() < bytes)
-        text += paragraph;
-    return text;
-}
 
 nlohmann::ordered_json answerChunk(const std::string& text)
 {

@@ -13,6 +13,7 @@
 #include "components/chat/composer_field.h"
 #include "components/chat/message_list.h"
 #include "components/chat_engine/chat_engine.h"
+#include "markdown_answer.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
 #include "pages/project_info/project_manager/project_manager_page.h"
 #include "utils/event_bus.h"
@@ -150,17 +151,6 @@ private:
     QTemporaryDir m_storage;
     QStackedWidget* m_host = new QStackedWidget;
 };
-
-// About `bytes` of UTF-8 Markdown in closed paragraphs.
-std::string markdownOfLength(size_t bytes)
-{
-    const std::string paragraph = "根据项目资料，**回答**如下：能耗`监测`覆盖全部楼宇，按栋计量、按月复盘。\n\n";
-    std::string text;
-    text.reserve(bytes + paragraph.size());
-    while (text.size() < bytes)
-        text += paragraph;
-    return text;
-}
 
 void reportTimes(benchmark::State& bench, std::vector<double> times)
 {

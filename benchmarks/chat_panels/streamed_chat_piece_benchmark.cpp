@@ -11,6 +11,7 @@
 #include "components/chat_engine/chat_engine.h"
 #include "components/expert/chat/expert_chat_config.h"
 #include "components/file_write/chat/report_chat_config.h"
+#include "markdown_answer.h"
 #include "pages/project_excel/project_excel_controller.h"
 #include "pages/project_excel/sheet_chat_view.h"
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_chat_card.h"
@@ -30,16 +31,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 const std::string kPiece = "新的一句继续写下去，";
-
-std::string markdownOfLength(size_t bytes)
-{
-    const std::string paragraph = "根据项目资料，**回答**如下：能耗`监测`覆盖全部楼宇，按栋计量、按月复盘。\n\n";
-    std::string text;
-    text.reserve(bytes + paragraph.size());
-    while (text.size() < bytes)
-        text += paragraph;
-    return text;
-}
 
 Json answerEvent(const std::string& text)
 {
