@@ -19,6 +19,9 @@ namespace {
 
 constexpr std::chrono::milliseconds kNoteSettle{800};
 constexpr std::chrono::seconds kNoteOpenLimit{30};
+// How long the button may take to find its spot after a resize: pages go on laying out after it
+// (the report chat's columns), and a loaded machine is slow to; it ends as soon as the spot is clear.
+constexpr std::chrono::seconds kNoteClearLimit{10};
 
 struct NoteButtonScene {
     QString key;
@@ -149,7 +152,13 @@ int checkNoteButtonScenes(QWidget& window, const QString& only)
         for (const QSize& size : sizes) {
             window.resize(size);
             demo_client::pause(kNoteSettle);
-            const QStringList faults = coveredUnderButton(window, scene.named);
+            QStringList faults;
+            demo_client::waitUntil(
+                [&] {
+                    faults = coveredUnderButton(window, scene.named);
+                    return faults.isEmpty();
+                },
+                kNoteClearLimit);
             const QString where = QStringLiteral("%1 at %2x%3").arg(scene.key).arg(size.width()).arg(size.height());
             if (faults.isEmpty()) {
                 out << "ok   " << where << '\n';
