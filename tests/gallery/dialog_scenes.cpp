@@ -216,6 +216,11 @@ std::vector<DialogScene> dialogScenes()
     taskList.height = 600;
     taskList.title = QStringLiteral("知识库任务列表");
     taskList.actions = {QStringLiteral("取消"), QStringLiteral("✕")};
+    DialogScene& kagChat = add(QStringLiteral("kag_chat"), openedBy(QStringLiteral("/gallery/kag_chat")), {});
+    kagChat.width = 914;
+    kagChat.height = 600;
+    kagChat.title = QStringLiteral("知识库问答");
+    kagChat.actions = {QStringLiteral("kagChatClose")};
 
     // Tasks and projects.
     add(QStringLiteral("task_add_member"), openedBy(QStringLiteral("/task_member")),

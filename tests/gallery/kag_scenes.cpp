@@ -20,19 +20,6 @@ namespace {
 
 const QString kKagGalleryProject = QStringLiteral("3106");
 
-// A grey page with `content` centred, as a dialog shows it.
-QWidget* kagOnGrey(QWidget* content, Qt::Alignment alignment = Qt::AlignCenter)
-{
-    auto* page = new QWidget;
-    page->setObjectName(QStringLiteral("kagGalleryBarrier"));
-    page->setAttribute(Qt::WA_StyledBackground);
-    page->setStyleSheet(QStringLiteral("#kagGalleryBarrier{background:#7F7F7F;}"));
-    auto* column = new QVBoxLayout(page);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(content, 1, alignment);
-    return page;
-}
-
 // An empty page that opens a dialog over itself once it shows.
 QWidget* underDialog(std::function<void()> open)
 {
@@ -59,15 +46,16 @@ std::vector<RouteEntry> kagScenes()
             }),
         galleryRoute(QStringLiteral("/gallery/kag_chat"),
             [] {
-                auto* box = new KAGChatModelBox(QStringLiteral("101"), {}, kKagGalleryProject);
-                runUntil(box, [box] {
-                    if (!box->isVisible())
+                auto* page = underDialog([] { KAGChatModelBox::open(QStringLiteral("101"), {}, kKagGalleryProject); });
+                runUntil(page, [page] {
+                    auto* box = page->window()->findChild<KAGChatModelBox*>();
+                    if (!box || !box->isVisible())
                         return false;
                     box->input()->field()->setPlainText(QStringLiteral("园区二期的节能措施有哪些？"));
                     box->sendMsg();
                     return true;
                 });
-                return kagOnGrey(box, {});
+                return page;
             }),
         galleryRoute(QStringLiteral("/gallery/kag_task_list"),
             [] { return underDialog([] { KAGTaskModelBox::open(QStringLiteral("101")); }); }),

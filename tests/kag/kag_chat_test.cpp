@@ -287,19 +287,28 @@ TEST_F(KagChatTest, TextsGoToALayerOrTheLibraryAndTheToolbarFollowsTheSelection)
         (Json{{"project_id", "3106"}, {"name", "一二三四五六七八.txt"}, {"content", answerText.toStdString()},
             {"type", 4}, {"level", 1}, {"active", 1}}));
 
-    // A selection, then a release: the toolbar 150 px left of and 10 px below the pointer.
+    // A selection, then a release: the toolbar 150 px left of and 10 px below the pointer, kept
+    // inside the dialog near its edge.
     AnswerBody* body = card->answerBody();
     QTextCursor cursor = body->textCursor();
     cursor.setPosition(0);
     cursor.setPosition(3, QTextCursor::KeepAnchor);
     body->setTextCursor(cursor);
     EXPECT_EQ(box->selectedText(), QStringLiteral("一二三"));
-    const QPoint at = body->viewport()->mapTo(box, QPoint(40, 10));
-    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(40, 10), body->viewport()->mapToGlobal(QPointF(40, 10)),
-        Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(body->viewport(), &up);
+    ulong stamp = 0;
+    const auto release = [&](QPointF in) {
+        QMouseEvent up(QEvent::MouseButtonRelease, in, body->viewport()->mapToGlobal(in), Qt::LeftButton, Qt::NoButton,
+            Qt::NoModifier);
+        up.setTimestamp(++stamp);
+        QApplication::sendEvent(body->viewport(), &up);
+        return body->viewport()->mapTo(box, in.toPoint());
+    };
+    QPoint at = release(QPointF(40, 10));
     ASSERT_TRUE(box->toolBar()->isVisible());
+    EXPECT_EQ(box->toolBar()->pos(), QPoint(std::max(0, at.x() - 150), at.y() + 10));
+    at = release(QPointF(400, 10));
     EXPECT_EQ(box->toolBar()->pos(), QPoint(at.x() - 150, at.y() + 10));
+    EXPECT_TRUE(box->rect().contains(box->toolBar()->geometry()));
     for (auto* button : box->toolBar()->findChildren<QPushButton*>())
         if (button->text() == QStringLiteral("添加资料库"))
             button->click();

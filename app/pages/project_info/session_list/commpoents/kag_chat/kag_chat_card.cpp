@@ -82,12 +82,19 @@ KagChatCard::KagChatCard(int index, bool question, QWidget* parent)
 {
     setObjectName(question ? QStringLiteral("kagQuestionCard") : QStringLiteral("kagAnswerCard"));
     setMaximumWidth(kag_chat_card::kMaxWidth);
-    if (question) {
+    if (question)
         buildQuestion();
-    } else {
-        setMinimumWidth(kag_chat_card::kMaxWidth);
+    else
         buildAnswer();
-    }
+}
+
+// Asked at the design width, which the card's column caps at the card's own width: the answer is
+// never laid out at a width it is not shown at.
+QSize KagChatCard::sizeHint() const
+{
+    if (m_question)
+        return QWidget::sizeHint();
+    return {kag_chat_card::kMaxWidth, heightForWidth(kag_chat_card::kMaxWidth)};
 }
 
 void KagChatCard::buildQuestion()

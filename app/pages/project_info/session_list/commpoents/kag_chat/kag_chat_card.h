@@ -40,6 +40,8 @@ public:
     QPushButton* copyButton() const { return m_copy; }
     QPushButton* addButton() const { return m_add; }
     QString questionText() const;
+    // An answer asks for its design width; the list narrows it where it has less.
+    QSize sizeHint() const override;
 
 signals:
     void copyRequested(const QString& text);

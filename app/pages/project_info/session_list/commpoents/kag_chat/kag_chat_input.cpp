@@ -112,6 +112,11 @@ KagChatInput::KagChatInput(QWidget* parent)
     connect(m_send, &QPushButton::clicked, this, &KagChatInput::sendRequested);
 }
 
+QSize KagChatInput::sizeHint() const
+{
+    return {kMaxWidth, QWidget::sizeHint().height()};
+}
+
 void KagChatInput::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);

@@ -39,6 +39,8 @@ public:
 
     KagChatField* field() const { return m_field; }
     QPushButton* sendButton() const { return m_send; }
+    // Its design width; a narrower dialog narrows it.
+    QSize sizeHint() const override;
 
 signals:
     void sendRequested();

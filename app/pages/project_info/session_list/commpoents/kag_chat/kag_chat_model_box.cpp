@@ -29,7 +29,8 @@
 
 namespace {
 
-constexpr QSize kKagChatCardSize(914, 600);
+// The dialog's design size; the window less its margin caps it (see open()).
+constexpr QSize kKagChatSize(914, 600);
 
 // The card of the dialog, in the theme's dialog colour.
 class KagChatFrame : public QWidget {
@@ -67,8 +68,9 @@ KAGChatModelBox::KAGChatModelBox(QString baseId, QString baseUuid, QString proje
 {
     setObjectName(QStringLiteral("kagChatModelBox"));
     m_throttledScroll = slThrottle([this] { scrollToBottom2(); }, this);
-    auto* centre = new QVBoxLayout(this);
-    centre->addWidget(buildCard(), 0, Qt::AlignCenter);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(buildCard());
     m_toolBar = new SelectionToolBar([this] { return m_projectId; }, [this] { return m_selectedText; }, this);
     qApp->installEventFilter(this);
 }
@@ -77,7 +79,6 @@ QWidget* KAGChatModelBox::buildCard()
 {
     m_card = new KagChatFrame(this);
     m_card->setObjectName(QStringLiteral("kagChatCard"));
-    m_card->setFixedSize(kKagChatCardSize);
     auto* column = new QVBoxLayout(m_card);
     column->setContentsMargins(20, 16, 20, 16);
     column->setSpacing(10);
@@ -114,7 +115,6 @@ QWidget* KAGChatModelBox::buildCard()
     m_input = new KagChatInput(m_card);
     connect(m_input, &KagChatInput::sendRequested, this, &KAGChatModelBox::sendMsg);
     column->addWidget(m_input, 0, Qt::AlignHCenter);
-    m_input->setMinimumWidth(KagChatInput::kMaxWidth);
     return m_card;
 }
 
@@ -122,7 +122,8 @@ void KAGChatModelBox::open(const QString& baseId, const QString& baseUuid, const
 {
     DialogOptions options;
     options.name = QStringLiteral("kagChat");
-    options.fill = true;
+    options.width = kKagChatSize.width();
+    options.height = kKagChatSize.height();
     Router::instance().dialog(
         [baseId, baseUuid, projectId]() -> QWidget* {
             auto* box = new KAGChatModelBox(baseId, baseUuid, projectId);
@@ -239,14 +240,6 @@ void KAGChatModelBox::closeToolBar()
     m_toolBar->hide();
 }
 
-void KAGChatModelBox::mousePressEvent(QMouseEvent* event)
-{
-    if (!m_card->geometry().contains(event->position().toPoint())
-        && !m_toolBar->geometry().contains(event->position().toPoint()))
-        emit closeRequested();
-    QWidget::mousePressEvent(event);
-}
-
 bool KAGChatModelBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease)
@@ -285,7 +278,12 @@ void KAGChatModelBox::onRelease(const QPointF& inDialog)
         return;
     }
     m_toolBar->adjustSize();
-    m_toolBar->move(int(inDialog.x()) - 150, int(inDialog.y()) + 10);
+    // Below the release point, or above it near the dialog's foot; always inside the dialog.
+    const QPoint release = inDialog.toPoint();
+    int y = release.y() + 10;
+    if (y + m_toolBar->height() > height())
+        y = release.y() - 10 - m_toolBar->height();
+    m_toolBar->move(std::clamp(release.x() - 150, 0, std::max(0, width() - m_toolBar->width())), std::max(0, y));
     m_toolBar->show();
     m_toolBar->raise();
 }
