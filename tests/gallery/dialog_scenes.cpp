@@ -175,6 +175,11 @@ std::vector<DialogScene> dialogScenes()
         {until(reportLoaded), press(QStringLiteral("大纲生成"))});
     outline.width = 914;
     outline.height = 600;
+    DialogScene& ownOutline = add(QStringLiteral("own_outline"), openedBy(report, kReport),
+        {until(reportLoaded), press(QStringLiteral("大纲生成")), press(QStringLiteral("自有大纲上传"))});
+    ownOutline.width = 640;
+    ownOutline.title = QStringLiteral("自有大纲");
+    ownOutline.actions = {QStringLiteral("取消"), QStringLiteral("提交")};
     DialogScene& points = add(QStringLiteral("writing_points"), openedBy(report, kReport),
         {until(reportLoaded), press(QStringLiteral("写作要点"))});
     points.title = QStringLiteral("生成整文写作要点");

@@ -175,7 +175,6 @@ void show(const QString& title, const QString& text, const QString& imageUrl)
         [title, text, imageUrl] {
             auto* content = new QWidget;
             content->setObjectName(QStringLiteral("contentDialog"));
-            content->setFixedWidth(640);
             content->setAttribute(Qt::WA_StyledBackground);
             content->setStyleSheet(
                 QStringLiteral("#contentDialog { background: palette(window); border-radius: 8px; }"));
@@ -213,7 +212,7 @@ void show(const QString& title, const QString& text, const QString& imageUrl)
             }
             return content;
         },
-        {.name = QStringLiteral("contentDialog")});
+        {.name = QStringLiteral("contentDialog"), .width = 640});
 }
 
 } // namespace content_dialog

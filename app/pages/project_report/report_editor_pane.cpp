@@ -56,8 +56,8 @@ ReportEditorPane::ReportEditorPane(ProjectReportLogic& logic, std::function<doub
                                          " border: none; border-radius: 10px; padding: 3px 10px; }"));
     connect(m_chip, &QPushButton::clicked, this, [this] {
         const nlohmann::ordered_json records = m_logic.selectedNode->task.records;
-        Router::instance().dialog(
-            [records] { return new LastAIEditPreview(records); }, {.name = QStringLiteral("reportLastEdit")});
+        Router::instance().dialog([records] { return new LastAIEditPreview(records); },
+            {.name = QStringLiteral("reportLastEdit"), .width = 600});
     });
     row->addWidget(m_chip);
     m_editor = new MarkdownPage(QString::fromLatin1(ProjectReportLogic::kEditorTag), true, header, this);

@@ -60,7 +60,6 @@ ReportNodeDialog::ReportNodeDialog(ProjectReportLogic& logic, Kind kind, QWidget
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(
         QStringLiteral("#reportNodeDialog { background: %1; border-radius: 10px; }").arg(palette.dialog.name()));
-    setFixedSize(400, 200);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(12);
@@ -100,13 +99,13 @@ namespace report_node_dialogs {
 void openAdd(ProjectReportLogic& logic)
 {
     Router::instance().dialog([&logic] { return new ReportNodeDialog(logic, ReportNodeDialog::Kind::Add); },
-        {.name = QStringLiteral("reportNodeAdd")});
+        {.name = QStringLiteral("reportNodeAdd"), .width = 400, .height = 200});
 }
 
 void openEdit(ProjectReportLogic& logic)
 {
     Router::instance().dialog([&logic] { return new ReportNodeDialog(logic, ReportNodeDialog::Kind::Edit); },
-        {.name = QStringLiteral("reportNodeEdit")});
+        {.name = QStringLiteral("reportNodeEdit"), .width = 400, .height = 200});
 }
 
 void openDelete(ProjectReportLogic& logic)

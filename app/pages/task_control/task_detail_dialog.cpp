@@ -33,7 +33,6 @@ TaskDetailDialog::TaskDetailDialog(TaskControlController* controller, TaskDatum 
     , m_close(new QPushButton(QStringLiteral("✕")))
 {
     setObjectName(QStringLiteral("taskDetailDialog"));
-    setFixedWidth(420);
     QVBoxLayout* column = dialogFrame(this, QMargins(20, 12, 12, 20));
 
     m_close->setObjectName(QStringLiteral("taskDetailClose"));
@@ -94,5 +93,5 @@ void showTaskDetail(TaskControlController* controller, const TaskDatum& task)
 {
     QPointer<TaskControlController> guard(controller);
     auto build = [guard, task] { return new TaskDetailDialog(guard, task); };
-    Router::instance().dialog(build, {.name = TaskControlController::kDetailDialogName});
+    Router::instance().dialog(build, {.name = TaskControlController::kDetailDialogName, .width = 420});
 }

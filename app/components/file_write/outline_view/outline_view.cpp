@@ -261,7 +261,6 @@ void OutlineView::openOwnOutline()
             box->setObjectName(QStringLiteral("ownOutlineDialog"));
             box->setAttribute(Qt::WA_StyledBackground);
             box->setStyleSheet(QStringLiteral("#ownOutlineDialog { background: white; border-radius: 10px; }"));
-            box->setFixedWidth(640);
             auto* layout = new QVBoxLayout(box);
             layout->setContentsMargins(20, 16, 20, 16);
             auto* head = new QHBoxLayout;
@@ -304,7 +303,7 @@ void OutlineView::openOwnOutline()
             QObject::connect(submit, &QPushButton::clicked, box, [] { Router::instance().back(); });
             return box;
         },
-        {.name = QStringLiteral("ownOutlineDialog"), .barrierDismissible = false});
+        {.name = QStringLiteral("ownOutlineDialog"), .barrierDismissible = false, .width = 640});
 }
 
 void OutlineView::onStart()

@@ -22,7 +22,6 @@ RenameSessionDialog::RenameSessionDialog(const QString& name, QWidget* parent)
 {
     setObjectName(QStringLiteral("renameSessionDialog"));
     setAutoFillBackground(true);
-    setFixedWidth(464);
     auto* column = new QVBoxLayout(this);
     auto* title = new PlainLabel(QStringLiteral("重命名聊天"), this);
     title->setStyleSheet(QStringLiteral("font-size: 20px;"));
@@ -105,7 +104,7 @@ QCoro::Task<void> renameDialog(ProjectManagerController& controller)
             });
         return dialog;
     };
-    co_await Router::instance().dialog(build);
+    co_await Router::instance().dialog(build, {.width = 464});
 }
 
 QCoro::Task<void> deleteDialog(ProjectManagerController& controller)

@@ -21,7 +21,6 @@ LastAIEditPreview::LastAIEditPreview(nlohmann::ordered_json records, QWidget* pa
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#lastAIEditPreview { background: %1; border-radius: 10px; }")
                       .arg(ReportPalette::dark() ? palette.dialog.name() : QStringLiteral("white")));
-    setFixedWidth(600);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(20);

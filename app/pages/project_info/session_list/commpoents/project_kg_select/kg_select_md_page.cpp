@@ -207,7 +207,6 @@ void kgSelectMdPage::showPreview(const nlohmann::ordered_json& entry)
             auto* box = new QWidget;
             box->setObjectName(QStringLiteral("materialPreview"));
             box->setAutoFillBackground(true);
-            box->setFixedWidth(640);
             auto* column = new QVBoxLayout(box);
             auto* head = new QHBoxLayout;
             auto* name = new PlainLabel(pickerText(entry, "name"), box);
@@ -233,5 +232,5 @@ void kgSelectMdPage::showPreview(const nlohmann::ordered_json& entry)
             column->addWidget(scroll);
             return box;
         },
-        {.name = QStringLiteral("materialPreview")});
+        {.name = QStringLiteral("materialPreview"), .width = 640});
 }

@@ -176,7 +176,6 @@ void openTemplateName(StartPointController& controller)
             auto* box = new QWidget;
             box->setObjectName(QStringLiteral("templateNameDialog"));
             box->setAutoFillBackground(true);
-            box->setFixedWidth(400);
             auto* column = new QVBoxLayout(box);
             auto* title = new PlainLabel(QStringLiteral("模版名称"), box);
             title->setStyleSheet(QStringLiteral("font-size:16px;font-weight:bold;"));
@@ -208,7 +207,7 @@ void openTemplateName(StartPointController& controller)
             });
             return box;
         },
-        {.name = QStringLiteral("templateName")});
+        {.name = QStringLiteral("templateName"), .width = 400});
 }
 
 } // namespace start_point_dialogs
