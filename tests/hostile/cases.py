@@ -103,6 +103,7 @@ def flood_socket_push(run):
     run.watch_memory()
     # The WebSocket is cut; the client's next connection meets the fast sender.
     run.hostile.send(cmd="outage")
+    run.screen.pause(1)
     run.hostile.send(cmd="resume")
     event = run.hostile.wait_event(lambda e: e["event"] == "flood" and e["path"] == SOCKET, 60)
     if not run.check(event is not None, "the WebSocket push never ended"):
