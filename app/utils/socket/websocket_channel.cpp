@@ -332,9 +332,9 @@ bool WebSocketChannel::fail(quint16 code, const QString& reason)
 
 void WebSocketChannel::abort()
 {
+    m_state = State::Closed;
     if (m_socket)
         m_socket->abort();
-    m_state = State::Closed;
 }
 
 qint64 WebSocketChannel::bufferedBytes() const
@@ -345,7 +345,7 @@ qint64 WebSocketChannel::bufferedBytes() const
 void WebSocketChannel::onSocketDisconnected()
 {
     m_socketGone = true;
-    if (!m_passQueued) // else the messages received before go on first
+    if (!m_passQueued || m_state == State::Closed) // else the messages received before go on first
         end();
 }
 

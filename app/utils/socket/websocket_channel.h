@@ -4,8 +4,8 @@
 // two frames share arrives whole (the toolkit's own socket refuses such a message and closes). It
 // is handed on as the UTF-8 text it came as, one message a pass of the event loop: messages that
 // arrived together (a server ahead of the client) never hold the loop for all of them at once. The
-// channel reads ahead a bounded amount: no more from the socket while it holds a whole message
-// not yet handed on, so a server that sends faster than the client handles is held back by TCP.
+// channel reads ahead a bounded amount: nothing from the socket while a whole frame waits in its
+// buffer, so a server that sends faster than the client handles is held back by TCP.
 #pragma once
 
 #include "utils/stream/utf8_stream_decoder.h"
@@ -79,6 +79,7 @@ private:
     void sendFrame(int opcode, const QByteArray& payload);
     // Closes with `code` after a fault of the server's.
     bool fail(quint16 code, const QString& reason);
+    // The connection is over: closed, and `disconnected` once if it had opened.
     void end();
 
     QTcpSocket* m_socket = nullptr;
@@ -88,7 +89,7 @@ private:
     QByteArray m_buffer; // bytes read from the socket; those before m_readAt are handled
     qsizetype m_readAt = 0;
     bool m_passQueued = false;
-    bool m_socketGone = false; // the connection ended while a pass was queued
+    bool m_socketGone = false; // the connection ended; messages read before it may still wait
     qint64 m_maxMessageBytes = 4LL << 20;
     // The message being received.
     int m_messageOpcode = 0; // 0 between messages
