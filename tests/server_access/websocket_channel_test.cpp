@@ -78,6 +78,26 @@ TEST(WebSocketChannel, MessagesThatArriveTogetherAreHandedOnOneAPass)
     EXPECT_EQ(server.clientFrames()[0].opcode, 0xA);
 }
 
+// A server that writes its last messages and drops the connection (no close frame): the messages
+// are handed on, one a pass, before the channel reports the end.
+TEST(WebSocketChannel, MessagesBeforeTheConnectionDropsAreHandedOnBeforeTheEnd)
+{
+    RawServer server;
+    WebSocketChannel channel;
+    Heard heard(channel);
+    QStringList order;
+    QObject::connect(&channel, &WebSocketChannel::textMessageReceived,
+        [&](const std::string& text) { order << QString::fromStdString(text); });
+    QObject::connect(&channel, &WebSocketChannel::disconnected, [&] { order << QStringLiteral("end"); });
+    channel.open(server.url());
+    ASSERT_TRUE(waitUntil([&] { return heard.connected; }));
+    server.peer->write(frame(0x1, "一") + frame(0x1, "二") + frame(0x1, "三"));
+    server.peer->disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return heard.disconnected; }));
+    EXPECT_EQ(order, (QStringList{"一", "二", "三", "end"}));
+    EXPECT_EQ(channel.closeCode(), 1006);
+}
+
 // A listener that runs the event loop (a dialog, an awaited call) while the next message arrives:
 // the socket does not signal it again inside its own signal, yet it is handed on, once.
 TEST(WebSocketChannel, AMessageThatArrivesWhileAListenerRunsTheEventLoopIsHandedOnOnce)
