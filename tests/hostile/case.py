@@ -18,6 +18,7 @@ PROJECT_LIST = "/im-p/api/v1/project/list"
 # A question in the workspace goes out here; its answer comes over the WebSocket.
 QUESTION = "/im-p/api/v1/project/p/chat_or_expert"
 SHEET_ANSWER = "/im-p/api/v1/project/excel/chat"
+SOCKET = "/app/base/ws"
 
 
 class Run:

@@ -1,6 +1,6 @@
 """The cases: each takes a Run on a fresh client (on the login page) and records what it finds."""
 import actions
-from case import LOGIN, PROJECT_LIST, QUESTION, SHEET_ANSWER
+from case import LOGIN, PROJECT_LIST, QUESTION, SHEET_ANSWER, SOCKET
 
 PROJECT_INFO = "/im-p/api/v1/project/info"
 MEMBERS = "/im-p/api/v1/personal/list"
@@ -90,6 +90,31 @@ def flood_sheet(run):
     run.wait_flood(SHEET_ANSWER)
     run.screen.pause(3)
     run.memory_growth("spreadsheet assistant answer")
+
+
+# A push flood that got less out than this was no flood: the client's read-ahead is far smaller.
+SOCKET_FLOOD_MIN_BYTES = 4 << 20
+
+
+def flood_socket_push(run):
+    actions.sign_in(run.screen)
+    run.screen.pause(2)
+    run.hostile.rules({"path": SOCKET, "kind": "socket_flood", "times": 1, "limit_seconds": 15})
+    run.watch_memory()
+    # The WebSocket is cut; the client's next connection meets the fast sender.
+    run.hostile.send(cmd="outage")
+    run.screen.pause(1)
+    run.hostile.send(cmd="resume")
+    event = run.hostile.wait_event(lambda e: e["event"] == "flood" and e["path"] == SOCKET, 60)
+    if not run.check(event is not None, "the WebSocket push never ended"):
+        return
+    run.figures["socket push bytes out"] = event["bytes_out"]
+    run.figures["socket push sender's end"] = event["reason"]
+    run.check(event["bytes_out"] >= SOCKET_FLOOD_MIN_BYTES,
+              f"the client took only {event['bytes_out']} bytes of the push: no flood was tried")
+    run.screen.pause(2)
+    run.memory_growth("socket push")
+    run.check(actions.board_showing(run.screen), "the board is gone after the push")
 
 
 # ---- outside text as labels -----------------------------------------------------------------
@@ -310,6 +335,7 @@ CASES = {
     "flood_project_list": flood_project_list,
     "flood_question_reply": flood_question_reply,
     "flood_sheet": flood_sheet,
+    "flood_socket_push": flood_socket_push,
     "html_labels": html_labels,
     "script_navigation": script_navigation,
     "login_wrong_types": login_wrong_types,

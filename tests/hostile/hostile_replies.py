@@ -1,6 +1,9 @@
 """The answers the hostile server gives in place of the upstream server's, one function a kind of
 rule. A rule is a JSON object: {"path", "method"?, "query"?, "times"?, "kind", ...}."""
+import base64
 import fcntl
+import hashlib
+import itertools
 import json
 import socket
 import struct
@@ -226,6 +229,24 @@ def reply_flood(rule, server, conn, head, body, emit):
     flood(rule, conn, head.path, blocks, emit)
 
 
+def socket_frame(payload):
+    """A server's text frame (unmasked)."""
+    size = bytes([len(payload)]) if len(payload) < 126 else bytes([126]) + struct.pack(">H", len(payload))
+    return b"\x81" + size + payload
+
+
+def reply_socket_flood(rule, server, conn, head, body, emit):
+    """The WebSocket upgrade answered here, then small text messages pushed as fast as the socket
+    takes them (an event no page listens to), until the client closes or a bound."""
+    key = head.header("sec-websocket-key").encode("ascii")
+    accept = base64.b64encode(hashlib.sha1(key + b"258EAFA5-E914-47DA-95CA-C5AB0DC85B11").digest())
+    conn.sendall(b"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                 b"Sec-WebSocket-Accept: " + accept + b"\r\n\r\n")
+    message = socket_frame(json.dumps({"event": "hostilePush", "data": {"text": "推送" * 16}},
+                                      ensure_ascii=False).encode("utf-8"))
+    flood(rule, conn, head.path, itertools.repeat(message * (FLOOD_WRITE // len(message))), emit)
+
+
 KINDS = {
     "json": reply_json,
     "html": reply_html,
@@ -236,4 +257,5 @@ KINDS = {
     "cut": reply_cut,
     "outage": reply_outage,
     "flood": reply_flood,
+    "socket_flood": reply_socket_flood,
 }

@@ -30,6 +30,19 @@ inline QByteArray closePayload(quint16 code)
     return payload;
 }
 
+// The handshake's answer to a client's request (its Sec-WebSocket-Key read from `request`).
+inline QByteArray handshakeAnswer(const QByteArray& request, bool wrongAccept = false)
+{
+    const qsizetype start = request.indexOf("Sec-WebSocket-Key: ") + 19;
+    const QByteArray key = request.mid(start, request.indexOf("\r\n", start) - start);
+    const QByteArray accept = QCryptographicHash::hash(
+        key + (wrongAccept ? "x" : "258EAFA5-E914-47DA-95CA-C5AB0DC85B11"), QCryptographicHash::Sha1)
+                                  .toBase64();
+    return "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+           "Sec-WebSocket-Accept: "
+        + accept + "\r\n\r\n";
+}
+
 struct ClientFrame {
     int opcode;
     QByteArray payload;
@@ -49,14 +62,7 @@ public:
                 if (answered || !received.contains("\r\n\r\n"))
                     return;
                 answered = true;
-                const qsizetype start = received.indexOf("Sec-WebSocket-Key: ") + 19;
-                const QByteArray key = received.mid(start, received.indexOf("\r\n", start) - start);
-                const QByteArray accept = QCryptographicHash::hash(
-                    key + (wrongAccept ? "x" : "258EAFA5-E914-47DA-95CA-C5AB0DC85B11"), QCryptographicHash::Sha1)
-                                              .toBase64();
-                peer->write("HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-                            "Sec-WebSocket-Accept: "
-                    + accept + "\r\n\r\n");
+                peer->write(handshakeAnswer(received, wrongAccept));
                 received.remove(0, received.indexOf("\r\n\r\n") + 4);
             });
         });

@@ -1,12 +1,16 @@
 // The client WebSocket channel against a raw server on 127.0.0.1 that writes the frames each case
-// gives: messages split anywhere, pings between frames, the faults that close the channel and the
-// handshakes it refuses.
+// gives: messages split anywhere, pings between frames, messages handed on one a pass, a flood it
+// reads a bounded amount of, the faults that close the channel and the handshakes it refuses.
+#include "flood_socket_server.h"
 #include "raw_socket_server.h"
 
 #include "utils/socket/websocket_channel.h"
 
+#include <algorithm>
 #include <await.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -50,6 +54,104 @@ TEST(WebSocketChannel, AMessageSplitAtAnyByteArrivesWholeAndPingsBetweenItsFrame
     EXPECT_EQ(server.clientFrames().back().opcode, 0xA);
     EXPECT_EQ(server.clientFrames().back().payload, QByteArray::number(bytes.size() - 1));
     EXPECT_FALSE(heard.disconnected);
+}
+
+// A server ahead of the client: messages that arrive together are handed on one a pass of the
+// event loop, each after what the one before posted.
+TEST(WebSocketChannel, MessagesThatArriveTogetherAreHandedOnOneAPass)
+{
+    RawServer server;
+    WebSocketChannel channel;
+    Heard heard(channel);
+    QStringList order;
+    QObject::connect(&channel, &WebSocketChannel::textMessageReceived, [&](const std::string& text) {
+        order << QString::fromStdString(text);
+        QMetaObject::invokeMethod(
+            &channel, [&] { order << QStringLiteral("|"); }, Qt::QueuedConnection);
+    });
+    channel.open(server.url());
+    ASSERT_TRUE(waitUntil([&] { return heard.connected; }));
+    server.peer->write(frame(0x1, "一") + frame(0x1, "二") + frame(0x9, "p") + frame(0x1, "三"));
+    ASSERT_TRUE(waitUntil([&] { return order.size() == 6; }));
+    EXPECT_EQ(order, (QStringList{"一", "|", "二", "|", "三", "|"}));
+    ASSERT_TRUE(waitUntil([&] { return server.clientFrames().size() == 1; }));
+    EXPECT_EQ(server.clientFrames()[0].opcode, 0xA);
+}
+
+// A server that writes its last messages and drops the connection (no close frame): the messages
+// are handed on, one a pass, before the channel reports the end.
+TEST(WebSocketChannel, MessagesBeforeTheConnectionDropsAreHandedOnBeforeTheEnd)
+{
+    RawServer server;
+    WebSocketChannel channel;
+    Heard heard(channel);
+    QStringList order;
+    QObject::connect(&channel, &WebSocketChannel::textMessageReceived,
+        [&](const std::string& text) { order << QString::fromStdString(text); });
+    QObject::connect(&channel, &WebSocketChannel::disconnected, [&] { order << QStringLiteral("end"); });
+    channel.open(server.url());
+    ASSERT_TRUE(waitUntil([&] { return heard.connected; }));
+    server.peer->write(frame(0x1, "一") + frame(0x1, "二") + frame(0x1, "三"));
+    server.peer->disconnectFromHost();
+    ASSERT_TRUE(waitUntil([&] { return heard.disconnected; }));
+    EXPECT_EQ(order, (QStringList{"一", "二", "三", "end"}));
+    EXPECT_EQ(channel.closeCode(), 1006);
+}
+
+// A listener that runs the event loop (a dialog, an awaited call) while the next message arrives:
+// the socket does not signal it again inside its own signal, yet it is handed on, once.
+TEST(WebSocketChannel, AMessageThatArrivesWhileAListenerRunsTheEventLoopIsHandedOnOnce)
+{
+    RawServer server;
+    WebSocketChannel channel;
+    Heard heard(channel);
+    bool nested = false;
+    QObject::connect(&channel, &WebSocketChannel::textMessageReceived, [&](const std::string&) {
+        if (std::exchange(nested, true))
+            return;
+        server.peer->write(frame(0x1, "二"));
+        testing_support::spin(200);
+    });
+    channel.open(server.url());
+    ASSERT_TRUE(waitUntil([&] { return heard.connected; }));
+    server.peer->write(frame(0x1, "一"));
+    ASSERT_TRUE(waitUntil([&] { return heard.messages.size() >= 2; }));
+    testing_support::spin(100);
+    EXPECT_EQ(heard.messages, (QStringList{"一", "二"}));
+}
+
+// A server that sends small messages faster than the listener takes them, for two seconds: the
+// channel holds a bounded amount (TCP holds the server back), and every message arrives, in order,
+// before the close that followed them.
+TEST(WebSocketChannel, AFloodIsReadAheadABoundedAmountAndArrivesWholeInOrder)
+{
+    FloodServer server(std::chrono::seconds(2), qint64(256) << 20);
+    WebSocketChannel channel;
+    qint64 next = 0;
+    bool inOrder = true;
+    std::optional<qint64> sent;
+    qint64 held = 0;
+    bool disconnected = false;
+    QObject::connect(&channel, &WebSocketChannel::textMessageReceived, [&](const std::string& text) {
+        held = std::max(held, channel.bufferedBytes());
+        if (text.starts_with("end ")) {
+            sent = std::stoll(text.substr(4));
+            return;
+        }
+        inOrder = inOrder && std::stoll(text) == next;
+        ++next;
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    });
+    QObject::connect(&channel, &WebSocketChannel::disconnected, [&] { disconnected = true; });
+    const qint64 bound = 2 * WebSocketChannel::kReadAheadBytes + 2048;
+    channel.open(server.url());
+    ASSERT_TRUE(waitUntil([&] { return disconnected || held > bound; }, 60'000));
+    EXPECT_LE(held, bound);
+    EXPECT_GT(held, WebSocketChannel::kReadAheadBytes); // the listener fell behind
+    ASSERT_TRUE(sent.has_value());
+    EXPECT_EQ(next, *sent);
+    EXPECT_TRUE(inOrder);
+    EXPECT_EQ(channel.closeCode(), 1000);
 }
 
 TEST(WebSocketChannel, SentMessagesAreMaskedAtEveryLengthForm)

@@ -1,6 +1,7 @@
 #include "utils/socket/websocket_channel.h"
 
 #include <QCryptographicHash>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QSslSocket>
 #include <QTimer>
@@ -57,6 +58,7 @@ void WebSocketChannel::open(const QUrl& url)
     m_state = State::Handshake;
     auto* socket = secure ? new QSslSocket(this) : new QTcpSocket(this);
     m_socket = socket;
+    socket->setReadBufferSize(kReadAheadBytes);
     connect(socket, &QTcpSocket::readyRead, this, &WebSocketChannel::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, &WebSocketChannel::onSocketDisconnected);
     connect(socket, &QAbstractSocket::errorOccurred, this, [this] {
@@ -95,11 +97,13 @@ void WebSocketChannel::onConnected()
 
 void WebSocketChannel::onReadyRead()
 {
-    m_buffer += m_socket->readAll();
-    if (m_state == State::Handshake && !readHandshake())
-        return;
-    if (m_state == State::Open || m_state == State::Closing)
-        readFrames();
+    if (m_state == State::Handshake) {
+        m_buffer += m_socket->readAll();
+        if (!readHandshake())
+            return;
+    }
+    if (!m_passQueued) // else the queued pass reads, once the messages before are handed on
+        readPass();
 }
 
 bool WebSocketChannel::readHandshake()
@@ -133,13 +137,50 @@ bool WebSocketChannel::readHandshake()
     return m_state == State::Open; // a listener may have closed the channel
 }
 
-bool WebSocketChannel::readFrames()
+void WebSocketChannel::readPass()
 {
-    qsizetype at = 0;
+    while (m_state == State::Open || m_state == State::Closing) {
+        std::optional<std::string> message;
+        if (!readFrames(message))
+            break;
+        if (message) {
+            QPointer<WebSocketChannel> self(this);
+            emit textMessageReceived(*message);
+            if (self)
+                readPassLater();
+            return;
+        }
+        // No whole frame left: the rest (a frame begun) goes to the front, then the socket is read.
+        m_buffer.remove(0, m_readAt);
+        m_readAt = 0;
+        if (m_socket->bytesAvailable() == 0)
+            break;
+        m_buffer += m_socket->readAll();
+    }
+    if (m_socketGone)
+        end();
+}
+
+void WebSocketChannel::readPassLater()
+{
+    if (m_passQueued)
+        return;
+    m_passQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_passQueued = false;
+            readPass();
+        },
+        Qt::QueuedConnection);
+}
+
+bool WebSocketChannel::readFrames(std::optional<std::string>& message)
+{
     bool going = true;
-    while (going) {
-        const auto* bytes = reinterpret_cast<const uchar*>(m_buffer.constData()) + at;
-        const qsizetype available = m_buffer.size() - at;
+    while (going && !message) {
+        const auto* bytes = reinterpret_cast<const uchar*>(m_buffer.constData()) + m_readAt;
+        const qsizetype available = m_buffer.size() - m_readAt;
         if (available < 2)
             break;
         const bool final = bytes[0] & 0x80;
@@ -168,12 +209,10 @@ bool WebSocketChannel::readFrames()
             return fail(kTooBig, QStringLiteral("Message too big"));
         if (quint64(available - header) < length)
             break;
-        const QByteArrayView payload(m_buffer.constData() + at + header, qsizetype(length));
-        at += header + qsizetype(length);
-        going = control ? handleControl(opcode, payload.toByteArray()) : handleData(opcode, final, payload);
+        const QByteArrayView payload(m_buffer.constData() + m_readAt + header, qsizetype(length));
+        m_readAt += header + qsizetype(length);
+        going = control ? handleControl(opcode, payload.toByteArray()) : handleData(opcode, final, payload, message);
     }
-    if (m_state != State::Closed)
-        m_buffer.remove(0, at);
     return going;
 }
 
@@ -199,7 +238,7 @@ bool WebSocketChannel::handleControl(int opcode, const QByteArray& payload)
     }
 }
 
-bool WebSocketChannel::handleData(int opcode, bool final, QByteArrayView payload)
+bool WebSocketChannel::handleData(int opcode, bool final, QByteArrayView payload, std::optional<std::string>& message)
 {
     if ((opcode == kContinuation) == (m_messageOpcode == 0))
         return fail(kProtocolError, QStringLiteral("Unexpected frame order"));
@@ -215,13 +254,12 @@ bool WebSocketChannel::handleData(int opcode, bool final, QByteArrayView payload
     const bool text = m_messageOpcode == kText;
     if (text && !m_decoder.finish())
         return fail(kInvalidText, QStringLiteral("Invalid UTF-8 code encountered."));
-    const std::string message = text ? std::move(m_text) : std::string();
+    if (text && m_state == State::Open) // binary messages are not used by this client
+        message = std::move(m_text);
     m_messageOpcode = 0;
     m_messageBytes = 0;
     m_decoder = {};
     m_text.clear();
-    if (text && m_state == State::Open) // binary messages are not used by this client
-        emit textMessageReceived(message);
     return m_state == State::Open || m_state == State::Closing;
 }
 
@@ -233,6 +271,8 @@ void WebSocketChannel::sendTextMessage(const QString& text)
 
 void WebSocketChannel::sendFrame(int opcode, const QByteArray& payload)
 {
+    if (m_socketGone) // the messages received before it are still being handed on
+        return;
     QByteArray frame;
     frame.reserve(payload.size() + 14);
     frame.append(char(0x80 | opcode));
@@ -285,18 +325,31 @@ bool WebSocketChannel::fail(quint16 code, const QString& reason)
     m_closeReason = reason;
     m_state = State::Closed;
     m_buffer.clear();
+    m_readAt = 0;
     m_socket->disconnectFromHost();
     return false;
 }
 
 void WebSocketChannel::abort()
 {
+    m_state = State::Closed;
     if (m_socket)
         m_socket->abort();
-    m_state = State::Closed;
+}
+
+qint64 WebSocketChannel::bufferedBytes() const
+{
+    return m_buffer.size() + (m_socket ? m_socket->bytesAvailable() : 0);
 }
 
 void WebSocketChannel::onSocketDisconnected()
+{
+    m_socketGone = true;
+    if (!m_passQueued || m_state == State::Closed) // else the messages received before go on first
+        end();
+}
+
+void WebSocketChannel::end()
 {
     m_state = State::Closed;
     if (m_opened && !m_disconnectedSent) {

@@ -2,7 +2,10 @@
 // masked frames, messages in however the server splits them into frames, pings answered and the
 // closing handshake. A text message is checked as UTF-8 across its frames, so a character that
 // two frames share arrives whole (the toolkit's own socket refuses such a message and closes). It
-// is handed on as the UTF-8 text it came as.
+// is handed on as the UTF-8 text it came as, one message a pass of the event loop: messages that
+// arrived together (a server ahead of the client) never hold the loop for all of them at once. The
+// channel reads ahead a bounded amount: nothing from the socket while a whole frame waits in its
+// buffer, so a server that sends faster than the client handles is held back by TCP.
 #pragma once
 
 #include "utils/stream/utf8_stream_decoder.h"
@@ -11,6 +14,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <optional>
 #include <string>
 
 class QTcpSocket;
@@ -27,6 +31,9 @@ public:
         kAbnormal = 1006, // closed without a close frame
     };
 
+    // What the socket reads ahead of the channel, and what the channel takes from it at a time.
+    static constexpr qint64 kReadAheadBytes = 256 << 10;
+
     explicit WebSocketChannel(QObject* parent = nullptr);
     ~WebSocketChannel() override;
 
@@ -41,6 +48,9 @@ public:
 
     quint16 closeCode() const { return m_closeCode; }
     QString closeReason() const { return m_closeReason; }
+    // Bytes read from the network and held, by the socket and the channel: at most twice
+    // kReadAheadBytes beside the frame being received.
+    qint64 bufferedBytes() const;
 
 signals:
     void connected();
@@ -57,19 +67,29 @@ private:
     void onReadyRead();
     void onSocketDisconnected();
     bool readHandshake();
-    // Handles the complete frames in the buffer; false once the channel failed or closed.
-    bool readFrames();
+    // One pass: hands on the next whole text message; reads from the socket only when the buffer
+    // holds none. The pass after it is queued behind what the listeners posted.
+    void readPass();
+    void readPassLater();
+    // Handles the complete frames from the read offset on, up to the end of a text message, which
+    // it moves into `message`. False once the channel failed or closed.
+    bool readFrames(std::optional<std::string>& message);
     bool handleControl(int opcode, const QByteArray& payload);
-    bool handleData(int opcode, bool final, QByteArrayView payload);
+    bool handleData(int opcode, bool final, QByteArrayView payload, std::optional<std::string>& message);
     void sendFrame(int opcode, const QByteArray& payload);
     // Closes with `code` after a fault of the server's.
     bool fail(quint16 code, const QString& reason);
+    // The connection is over: closed, and `disconnected` once if it had opened.
+    void end();
 
     QTcpSocket* m_socket = nullptr;
     State m_state = State::Idle;
     QUrl m_url;
     QByteArray m_key; // the handshake's Sec-WebSocket-Key
-    QByteArray m_buffer; // bytes received and not yet handled
+    QByteArray m_buffer; // bytes read from the socket; those before m_readAt are handled
+    qsizetype m_readAt = 0;
+    bool m_passQueued = false;
+    bool m_socketGone = false; // the connection ended; messages read before it may still wait
     qint64 m_maxMessageBytes = 4LL << 20;
     // The message being received.
     int m_messageOpcode = 0; // 0 between messages
