@@ -60,9 +60,11 @@ SheetBubble::SheetBubble(const Json& message, int widest, QWidget* parent)
     m_frame->setStyleSheet(QStringLiteral("#bubbleFrame { background: %1; border-radius: 10px; } "
                                           "QTextBrowser { color: #222222; }")
                                .arg(m_mine ? QStringLiteral("#DCEBFF") : QStringLiteral("#F1F2F4")));
-    // The frame's height is asked at its own width only: the text is laid out at no other.
+    // The frame's height is asked at its own width only: the text is laid out at no other. The
+    // margins put the text where a label with the bubble's padding has it (the body's height
+    // counts two pixels more than its lines).
     auto* padding = new CardColumn(m_frame);
-    padding->setContentsMargins(12, 10, 12, 10);
+    padding->setContentsMargins(16, 10, 16, 8);
     padding->addWidget(m_text);
 
     m_column->setContentsMargins(0, 0, 0, 0);
