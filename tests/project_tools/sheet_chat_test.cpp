@@ -8,6 +8,7 @@
 #include "pages/project_excel/conversation_column.h"
 #include "pages/project_excel/project_excel_controller.h"
 #include "pages/project_excel/project_excel_page.h"
+#include "pages/project_excel/sheet_bubble.h"
 #include "pages/project_excel/sheet_chat_view.h"
 #include "utils/download/download_save.h"
 
@@ -16,10 +17,12 @@
 #include <fake_file_dialogs.h>
 
 #include <QFile>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
+#include <QTextDocument>
 #include <QToolButton>
 
 namespace {
@@ -166,30 +169,45 @@ TEST_F(SheetChatTest, AStreamNeverLandsInAnotherConversation)
     EXPECT_EQ(sheet->engine().messages().size(), 0);
 }
 
-TEST_F(SheetChatTest, APieceOfAnAnswerRebuildsOnlyItsOwnBubble)
+TEST_F(SheetChatTest, APieceOfAnAnswerAddsOnlyItsTextToItsOwnBubble)
 {
     auto feed = std::make_shared<devserver::StreamFeed>();
-    const auto piece = [](const char* text) {
-        return devserver::streamEvent(
-            {{"event", "message"}, {"role", "assistant"}, {"id", "a1"}, {"data", {{"content", text}}}});
+    const auto event = [](const Json& data, const char* name = "message") {
+        return devserver::streamEvent({{"event", name}, {"role", "assistant"}, {"id", "a1"}, {"data", data}});
     };
-    server.route("POST", "/im-p/api/v1/project/excel/chat", [feed, piece](const devserver::RecordedRequest&) {
-        return devserver::Reply::stream({piece("第一段")}).withFeed(feed);
+    server.route("POST", "/im-p/api/v1/project/excel/chat", [feed, event](const devserver::RecordedRequest&) {
+        return devserver::Reply::stream({event({{"content", "第一段"}})}).withFeed(feed);
     });
     auto* page = openSheet("3106");
     ASSERT_TRUE(waitUntil([&] { return sheet->engine().messages().size() == 2; }));
     sheet->engine().input = QStringLiteral("做表");
     await(sheet->sendMsg());
     ASSERT_TRUE(waitUntil([&] { return lastText() == "第一段"; }));
-    const QList<QWidget*> before = page->chat()->bubbles();
+    const auto before = page->chat()->bubbles();
+    auto* text = before.last()->findChild<QWidget*>("bubbleText");
+    ASSERT_TRUE(text);
+    const QPointer<QTextDocument> document = text->findChild<QTextDocument*>();
+    ASSERT_TRUE(document);
+    QSignalSpy edits(document, &QTextDocument::contentsChange);
 
-    feed->write(piece("第二段"));
+    // The piece goes into the streaming bubble's text as it is; every bubble keeps its widgets.
+    feed->write(event({{"content", "第二段"}}));
     ASSERT_TRUE(waitUntil([&] { return lastText() == "第一段第二段"; }));
-    const QList<QWidget*> after = page->chat()->bubbles();
-    ASSERT_EQ(after.size(), before.size());
-    EXPECT_EQ(after.mid(0, after.size() - 1), before.mid(0, before.size() - 1)) << "other bubbles were rebuilt";
-    EXPECT_NE(after.last(), before.last());
-    EXPECT_EQ(after.last()->findChild<QLabel*>("bubbleText")->text(), "第一段第二段");
+    EXPECT_EQ(page->chat()->bubbles(), before) << "a bubble was built again";
+    ASSERT_TRUE(document) << "the streaming bubble's text was built again";
+    EXPECT_EQ(document->toPlainText(), "第一段第二段");
+    ASSERT_EQ(edits.size(), 1);
+    EXPECT_EQ(edits[0], (QVariantList{3, 0, 3})) << "the bubble's whole text was set again";
+
+    // The end names the file: the spinner makes way for the download button, the text stays.
+    feed->write(event({{"content", "第一段第二段"}, {"filepath", "/excel/a1.xlsx"}}, "end"));
+    feed->end();
+    ASSERT_TRUE(waitUntil([&] { return !sheet->engine().isAnswering(); }));
+    EXPECT_EQ(page->chat()->bubbles(), before);
+    ASSERT_TRUE(document);
+    EXPECT_TRUE(before.last()->findChild<QToolButton*>("downloadContent"));
+    EXPECT_EQ(edits.size(), 1);
+    EXPECT_EQ(document->toPlainText(), "第一段第二段");
 }
 
 } // namespace

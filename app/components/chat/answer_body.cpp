@@ -93,11 +93,22 @@ void AnswerBody::setAnswer(std::string_view markdownUtf8)
         return;
     if (extends) {
         const std::string_view piece = markdownUtf8.substr(m_source.size());
-        m_document.append(QString::fromUtf8(piece.data(), qsizetype(piece.size())));
+        const QString text = QString::fromUtf8(piece.data(), qsizetype(piece.size()));
+        if (m_plain) {
+            QTextCursor end(document());
+            end.movePosition(QTextCursor::End);
+            end.insertText(text);
+        } else {
+            m_document.append(text);
+        }
         m_source.append(piece);
     } else {
         m_source.assign(markdownUtf8);
-        m_document.setMarkdown(QString::fromUtf8(m_source.data(), qsizetype(m_source.size())));
+        const QString text = QString::fromUtf8(m_source.data(), qsizetype(m_source.size()));
+        if (m_plain)
+            document()->setPlainText(text);
+        else
+            m_document.setMarkdown(text);
     }
     m_rendered = true;
     rendered();

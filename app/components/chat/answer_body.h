@@ -32,12 +32,18 @@ public:
     // Every code element becomes a card, inline code and code of no program language too (the
     // chat panels); set before the first answer.
     void setAllCodeTiles(bool all);
+    // Shows answers as plain text, every character as it stands (no Markdown); set before the
+    // first answer.
+    void setPlainAnswers(bool plain) { m_plain = plain; }
     // Renders `markdown`; an unchanged text is not rendered again, and a text that extends the
     // one shown renders only what it adds.
     void setAnswer(const QString& markdown);
     void setAnswer(std::string_view markdownUtf8);
     CodeCardHost* host() const { return m_host; }
+    // The Markdown shown (empty for plain answers).
     const QString& answer() const { return m_document.markdown(); }
+    // The text shown, as UTF-8.
+    const std::string& answerUtf8() const { return m_source; }
     // The code maps of the body's cards, in order.
     std::vector<nlohmann::ordered_json> codes() const;
     // The selected text with paragraph separators as "\n"; empty without a selection.
@@ -75,7 +81,8 @@ private:
     std::vector<nlohmann::ordered_json> m_blocks;
     bool m_rendered = false;
     bool m_allCodeTiles = false;
-    std::string m_source; // the Markdown shown, as UTF-8
+    bool m_plain = false;
+    std::string m_source; // the text shown, as UTF-8
     IncrementalMarkdownDocument m_document;
     bool m_asked = false; // laying out at the width a layout asks about: no new layout request
 };

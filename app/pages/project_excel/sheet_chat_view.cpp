@@ -1,32 +1,15 @@
 #include "pages/project_excel/sheet_chat_view.h"
 
 #include "components/chat_engine/chat_engine.h"
-#include "framework/plain_label.h"
 #include "pages/project_excel/project_excel_controller.h"
+#include "pages/project_excel/sheet_bubble.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QToolButton>
-
-namespace {
-
-using Json = nlohmann::ordered_json;
-
-// What a bubble shows: a text as it is, any other value in its JSON form.
-QString bubbleText(const Json& content)
-{
-    const Json& text = content.is_object() ? content.value("content", Json()) : Json();
-    if (text.is_string())
-        return QString::fromStdString(text.get<std::string>());
-    return text.is_null() ? QString() : QString::fromStdString(text.dump());
-}
-
-} // namespace
+#include <utility>
 
 SheetChatView::SheetChatView(ProjectExcelController* controller, QWidget* parent)
     : QWidget(parent)
@@ -84,14 +67,8 @@ void SheetChatView::rebuildBubbles(const QStringList& ids)
 {
     const ChatEngine& engine = m_controller->engine();
     for (int i = 0; i < m_bubbles.size() && i < engine.messages().size(); ++i) {
-        if (!ids.contains(engine.config().rebuildId(i)))
-            continue;
-        QWidget* old = m_bubbles.at(i);
-        QWidget* bubble = buildMessageBubble(i);
-        delete m_list->replaceWidget(old, bubble); // the layout item, not the bubble
-        old->hide();
-        old->deleteLater();
-        m_bubbles[i] = bubble;
+        if (ids.contains(engine.config().rebuildId(i)))
+            showBubble(i);
     }
 }
 
@@ -102,75 +79,36 @@ void SheetChatView::rebuild()
         const QSignalBlocker quiet(m_input);
         m_input->setPlainText(m_controller->engine().input);
     }
-    for (QWidget* bubble : std::as_const(m_bubbles)) {
-        m_list->removeWidget(bubble);
-        bubble->hide();
-        bubble->deleteLater();
-    }
-    m_bubbles.clear();
     const MessageStore& messages = m_controller->engine().messages();
-    for (int i = 0; i < messages.size(); ++i) {
-        QWidget* bubble = buildMessageBubble(i);
+    while (m_bubbles.size() > messages.size())
+        retire(m_bubbles.takeLast());
+    for (int i = 0; i < messages.size(); ++i)
+        showBubble(i);
+}
+
+void SheetChatView::showBubble(int index)
+{
+    const nlohmann::ordered_json& message = m_controller->engine().messages().at(index);
+    if (index < m_bubbles.size() && m_bubbles.at(index)->canShow(message)) {
+        m_bubbles.at(index)->showMessage(message);
+        return;
+    }
+    auto* bubble = new SheetBubble(message, qMax(200, int(window()->width() * 0.75)));
+    connect(bubble, &SheetBubble::downloadClicked, m_controller,
+        [controller = m_controller, index] { controller->downloadMessage(index); });
+    if (index < m_bubbles.size()) {
+        SheetBubble* old = std::exchange(m_bubbles[index], bubble);
+        delete m_list->replaceWidget(old, bubble); // the layout item, not the bubble
+        retire(old);
+    } else {
         m_list->insertWidget(m_list->count() - 1, bubble);
         m_bubbles.append(bubble);
     }
 }
 
-QWidget* SheetChatView::buildMessageBubble(int index)
+void SheetChatView::retire(SheetBubble* bubble)
 {
-    const Json& message = m_controller->engine().messages().at(index);
-    const bool mine = message.value("role", Json()) == "user";
-    const Json content = message.value("content", Json::object());
-
-    auto* row = new QWidget;
-    row->setObjectName(mine ? QStringLiteral("userBubble") : QStringLiteral("answerBubble"));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    auto* box = new QWidget;
-    auto* column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
-    auto* text = new PlainLabel(bubbleText(content));
-    text->setObjectName(QStringLiteral("bubbleText"));
-    text->setTextFormat(Qt::PlainText);
-    text->setWordWrap(true);
-    text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    QFont font = text->font();
-    font.setPixelSize(16);
-    text->setFont(font);
-    const int widest = qMax(200, int(window()->width() * 0.75));
-    text->setMaximumWidth(widest);
-    // A short text keeps its one line; a long one wraps at the widest bubble.
-    text->setMinimumWidth(qMin(widest, QFontMetrics(font).horizontalAdvance(text->text()) + 40));
-    text->setStyleSheet(QStringLiteral("QLabel { background: %1; border-radius: 10px; padding: 10px 12px; "
-                                       "color: #222222; }")
-                            .arg(mine ? QStringLiteral("#DCEBFF") : QStringLiteral("#F1F2F4")));
-    column->addWidget(text);
-
-    const auto file = content.is_object() ? content.find("filepath") : content.end();
-    if (!mine && content.is_object() && file != content.end()) {
-        const bool making = file->is_string() && file->get_ref<const std::string&>().empty();
-        if (making) {
-            auto* spinner = new QProgressBar;
-            spinner->setObjectName(QStringLiteral("fileSpinner"));
-            spinner->setRange(0, 0);
-            spinner->setFixedSize(60, 4);
-            spinner->setTextVisible(false);
-            column->addWidget(spinner);
-        } else {
-            auto* download = new QToolButton;
-            download->setObjectName(QStringLiteral("downloadContent"));
-            download->setText(QStringLiteral("⤓"));
-            download->setToolTip(QStringLiteral("下载内容"));
-            download->setAutoRaise(true);
-            connect(download, &QToolButton::clicked, m_controller,
-                [controller = m_controller, index] { controller->downloadMessage(index); });
-            column->addWidget(download, 0, Qt::AlignRight);
-        }
-    }
-    if (mine)
-        line->addStretch(1);
-    line->addWidget(box);
-    if (!mine)
-        line->addStretch(1);
-    return row;
+    m_list->removeWidget(bubble);
+    bubble->hide();
+    bubble->deleteLater();
 }

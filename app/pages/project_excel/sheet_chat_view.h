@@ -1,8 +1,8 @@
-// The spreadsheet assistant's chat: the current conversation's messages as bubbles (the user's on
-// the right in light blue, the others on the left in light grey), under an answer the spinner of
-// a file still being made or the "下载内容" button, and the input with its send button (Enter
-// breaks the line; only the button sends). Rebuilt on every controller update; a piece of an answer
-// rebuilds its own bubble only. Owned by the page.
+// The spreadsheet assistant's chat: the current conversation's messages as bubbles (SheetBubble)
+// and the input with its send button (Enter breaks the line; only the button sends). On every
+// controller update each bubble shows its message in place when it can (the same side, its text
+// extended) and is built again otherwise; a piece of an answer touches its own bubble only. Owned
+// by the page.
 #pragma once
 
 #include <QWidget>
@@ -12,6 +12,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
+class SheetBubble;
 
 class SheetChatView : public QWidget {
     Q_OBJECT
@@ -21,18 +22,20 @@ public:
     QPlainTextEdit* input() const { return m_input; }
     QPushButton* sendButton() const { return m_send; }
     // The bubbles in list order.
-    QList<QWidget*> bubbles() const { return m_bubbles; }
+    const QList<SheetBubble*>& bubbles() const { return m_bubbles; }
 
 private:
     void rebuild();
     // The bubbles whose messages `ids` name (the engine's rebuild ids).
     void rebuildBubbles(const QStringList& ids);
-    QWidget* buildMessageBubble(int index);
+    // Shows message `index` in its bubble, built again when it cannot show it in place.
+    void showBubble(int index);
+    void retire(SheetBubble* bubble);
 
     ProjectExcelController* m_controller;
     QScrollArea* m_scroll;
     QVBoxLayout* m_list;
     QPlainTextEdit* m_input;
     QPushButton* m_send;
-    QList<QWidget*> m_bubbles;
+    QList<SheetBubble*> m_bubbles;
 };

@@ -1,0 +1,39 @@
+// One message of the spreadsheet assistant as a bubble: the user's on the right in light blue, the
+// others on the left in light grey, rounded, at most `widest` wide (a short text keeps its one
+// line, a long one wraps there), the text selectable and copied with Ctrl+C; under an answer the
+// spinner of a file still being made or the "下载内容" button. A message whose text extends the
+// one shown is shown in place: only the new text is added. Owned by the chat view.
+#pragma once
+
+#include <QWidget>
+#include <nlohmann/json.hpp>
+
+class AnswerBody;
+class QVBoxLayout;
+
+class SheetBubble : public QWidget {
+    Q_OBJECT
+public:
+    SheetBubble(const nlohmann::ordered_json& message, int widest, QWidget* parent = nullptr);
+
+    // Whether `message` can be shown in place: the same side, and a text that extends this one's.
+    bool canShow(const nlohmann::ordered_json& message) const;
+    // Shows `message`, which canShow.
+    void showMessage(const nlohmann::ordered_json& message);
+    AnswerBody* text() const { return m_text; }
+
+signals:
+    void downloadClicked();
+
+private:
+    enum class File { None, Making, Made };
+    void showFile(File file);
+
+    bool m_mine;
+    int m_widest;
+    QWidget* m_frame;
+    AnswerBody* m_text;
+    QVBoxLayout* m_column;
+    File m_file = File::None;
+    QWidget* m_fileWidget = nullptr;
+};
