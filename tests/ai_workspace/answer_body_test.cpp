@@ -6,6 +6,7 @@
 #include <QDesktopServices>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <gtest/gtest.h>
 
@@ -143,3 +144,34 @@ TEST(AnswerBody, SelectionIsReportedAndCopiedOnlyWhenPresent)
 }
 
 #include "answer_body_test.moc"
+
+// A long plain paragraph (a flood's answer has no line break) is shown in parts, streamed or set
+// whole: Qt lays a paragraph out whole each time it grows. The text itself is kept as it came.
+TEST(AnswerBody, ALongPlainParagraphIsShownInParts)
+{
+    const QString piece = QStringLiteral("数据").repeated(2500);
+    const QString tail = QStringLiteral("\n短行");
+    for (const bool streamed : {true, false}) {
+        SCOPED_TRACE(streamed ? "streamed" : "set whole");
+        AnswerBody body(0, nullptr);
+        body.setPlainAnswers(true);
+        QString answer;
+        for (int i = 0; i < 3; ++i) {
+            answer += piece;
+            if (streamed)
+                body.setAnswer(answer);
+        }
+        answer += tail;
+        body.setAnswer(answer);
+
+        std::vector<int> lengths;
+        QString shown;
+        for (QTextBlock block = body.document()->firstBlock(); block.isValid(); block = block.next()) {
+            lengths.push_back(block.length() - 1);
+            shown += block.text();
+        }
+        EXPECT_EQ(lengths, (std::vector<int>{4096, 4096, 4096, 2712, 2}));
+        EXPECT_EQ(shown, QString(answer).remove(u'\n'));
+        EXPECT_EQ(body.answerUtf8(), answer.toStdString());
+    }
+}

@@ -8,12 +8,41 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <spdlog/spdlog.h>
+
+namespace {
+
+// Qt lays a paragraph out whole, each time it grows: a plain text's paragraph is shown in parts of
+// at most this many characters, so that a long or growing one costs what it adds.
+constexpr qsizetype kPlainParagraphLimit = 4096;
+
+// `text` with a paragraph break wherever a paragraph would pass the limit; `run` is the length of
+// the paragraph it continues.
+QString brokenForLayout(const QString& text, qsizetype run)
+{
+    QString out;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\n') {
+            run = 0;
+        } else if (++run > kPlainParagraphLimit) {
+            out.append(QStringView(text).sliced(from, i - from)).append(u'\n');
+            from = i;
+            run = 1;
+        }
+    }
+    if (from == 0)
+        return text;
+    return out.append(QStringView(text).sliced(from));
+}
+
+} // namespace
 
 AnswerBody::AnswerBody(int index, CodeCardHost* host, QWidget* parent)
     : QTextBrowser(parent)
@@ -97,7 +126,7 @@ void AnswerBody::setAnswer(std::string_view markdownUtf8)
         if (m_plain) {
             QTextCursor end(document());
             end.movePosition(QTextCursor::End);
-            end.insertText(text);
+            end.insertText(brokenForLayout(text, end.block().length() - 1));
         } else {
             m_document.append(text);
         }
@@ -106,7 +135,7 @@ void AnswerBody::setAnswer(std::string_view markdownUtf8)
         m_source.assign(markdownUtf8);
         const QString text = QString::fromUtf8(m_source.data(), qsizetype(m_source.size()));
         if (m_plain)
-            document()->setPlainText(text);
+            document()->setPlainText(brokenForLayout(text, 0));
         else
             m_document.setMarkdown(text);
     }

@@ -32,8 +32,8 @@ public:
     // Every code element becomes a card, inline code and code of no program language too (the
     // chat panels); set before the first answer.
     void setAllCodeTiles(bool all);
-    // Shows answers as plain text, every character as it stands (no Markdown); set before the
-    // first answer.
+    // Shows answers as plain text, every character as it stands (no Markdown), a paragraph of
+    // more than 4,096 characters in parts of that length; set before the first answer.
     void setPlainAnswers(bool plain) { m_plain = plain; }
     // Renders `markdown`; an unchanged text is not rendered again, and a text that extends the
     // one shown renders only what it adds.
