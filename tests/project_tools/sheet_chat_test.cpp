@@ -15,11 +15,14 @@
 #include "requests_sent.h"
 
 #include <fake_file_dialogs.h>
+#include <in_sight.h>
 
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
@@ -211,3 +214,36 @@ TEST_F(SheetChatTest, APieceOfAnAnswerAddsOnlyItsTextToItsOwnBubble)
 }
 
 } // namespace
+
+// The bubbles follow the window: at most 75 % of its width and no wider than the list, so a narrow
+// window wraps them instead of cutting them off behind a sideways scroll; a wide one widens them
+// back.
+TEST_F(SheetChatTest, BubblesFitTheListAsTheWindowNarrowsAndWidens)
+{
+    auto* page = openSheet("3106");
+    ASSERT_TRUE(waitUntil([&] { return sheet->engine().messages().size() == 2; }));
+    auto* scroll = page->chat()->findChild<QScrollArea*>();
+    ASSERT_TRUE(scroll);
+    const auto frameWidths = [&] {
+        std::vector<int> widths;
+        for (SheetBubble* bubble : page->chat()->bubbles())
+            widths.push_back(bubble->findChild<QWidget*>("bubbleFrame")->width());
+        return widths;
+    };
+    testing_support::settleLayouts();
+    const std::vector<int> wide = frameWidths();
+
+    window.resize(600, 800);
+    testing_support::settleLayouts();
+    EXPECT_FALSE(scroll->horizontalScrollBar()->isVisible());
+    for (SheetBubble* bubble : page->chat()->bubbles()) {
+        const QWidget* frame = bubble->findChild<QWidget*>("bubbleFrame");
+        const QRect inList(frame->mapTo(scroll->viewport(), QPoint(0, 0)), frame->size());
+        EXPECT_TRUE(scroll->viewport()->rect().contains(inList))
+            << inList.x() << "+" << inList.width() << " in " << scroll->viewport()->width();
+    }
+
+    window.resize(1200, 800);
+    testing_support::settleLayouts();
+    EXPECT_EQ(frameWidths(), wide);
+}

@@ -92,12 +92,9 @@ void SheetBubble::showMessage(const Json& message)
     std::string dumped;
     const std::string_view text = bubbleText(message, dumped);
     m_text->setAnswer(text);
-    // A short text keeps its one line; a long one wraps at the widest bubble. Once the bubble is
-    // at its widest, the text is not measured again.
-    if (m_frame->minimumWidth() < m_widest) {
-        const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
-        m_frame->setFixedWidth(qMin(m_widest, m_text->fontMetrics().horizontalAdvance(shown) + 40));
-    }
+    // Once the bubble is at its widest, a growing text is not measured again.
+    if (m_frame->minimumWidth() < m_widest)
+        fitWidth();
 
     const Json& content = contentOf(message);
     const auto file = content.find("filepath");
@@ -105,6 +102,22 @@ void SheetBubble::showMessage(const Json& message)
         showFile(File::None);
     else
         showFile(file->is_string() && file->get_ref<const std::string&>().empty() ? File::Making : File::Made);
+}
+
+void SheetBubble::setWidest(int widest)
+{
+    if (widest == m_widest)
+        return;
+    m_widest = widest;
+    fitWidth();
+}
+
+void SheetBubble::fitWidth()
+{
+    // Measured on its first 4,096 characters at most: more are wider than any bubble.
+    const std::string_view text = std::string_view(m_text->answerUtf8()).substr(0, 4096 * 4);
+    const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    m_frame->setFixedWidth(qMin(m_widest, m_text->fontMetrics().horizontalAdvance(shown) + 40));
 }
 
 void SheetBubble::showFile(File file)

@@ -20,6 +20,8 @@ public:
     bool canShow(const nlohmann::ordered_json& message) const;
     // Shows `message`, which canShow.
     void showMessage(const nlohmann::ordered_json& message);
+    // The widest the bubble may be, as the window changes.
+    void setWidest(int widest);
     AnswerBody* text() const { return m_text; }
 
 signals:
@@ -28,6 +30,8 @@ signals:
 private:
     enum class File { None, Making, Made };
     void showFile(File file);
+    // A short text keeps its one line; a long one wraps at the widest bubble.
+    void fitWidth();
 
     bool m_mine;
     int m_widest;

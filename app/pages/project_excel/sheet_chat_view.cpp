@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <utility>
 
 SheetChatView::SheetChatView(ProjectExcelController* controller, QWidget* parent)
@@ -93,7 +94,7 @@ void SheetChatView::showBubble(int index)
         m_bubbles.at(index)->showMessage(message);
         return;
     }
-    auto* bubble = new SheetBubble(message, qMax(200, int(window()->width() * 0.75)));
+    auto* bubble = new SheetBubble(message, widestBubble());
     connect(bubble, &SheetBubble::downloadClicked, m_controller,
         [controller = m_controller, index] { controller->downloadMessage(index); });
     if (index < m_bubbles.size()) {
@@ -104,6 +105,21 @@ void SheetChatView::showBubble(int index)
         m_list->insertWidget(m_list->count() - 1, bubble);
         m_bubbles.append(bubble);
     }
+}
+
+int SheetChatView::widestBubble() const
+{
+    const QMargins margins = m_list->contentsMargins();
+    const int list = width() - margins.left() - margins.right() - style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    return qMax(200, qMin(int(window()->width() * 0.75), list));
+}
+
+void SheetChatView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int widest = widestBubble();
+    for (SheetBubble* bubble : std::as_const(m_bubbles))
+        bubble->setWidest(widest);
 }
 
 void SheetChatView::retire(SheetBubble* bubble)

@@ -24,7 +24,12 @@ public:
     // The bubbles in list order.
     const QList<SheetBubble*>& bubbles() const { return m_bubbles; }
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    // At most 75 % of the window's width and no wider than the list, 200 at the least.
+    int widestBubble() const;
     void rebuild();
     // The bubbles whose messages `ids` name (the engine's rebuild ids).
     void rebuildBubbles(const QStringList& ids);
