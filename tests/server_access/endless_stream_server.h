@@ -3,9 +3,8 @@
 // connection or `limit` bytes have gone out (then it holds the connection open, silent).
 #pragma once
 
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include "loopback_accept.h"
+
 #include <QUrl>
 #include <atomic>
 #include <await.h>
@@ -44,14 +43,10 @@ private:
     void serve(qint64 limit, std::promise<quint16>& port)
     {
         QTcpServer server;
-        server.listen(QHostAddress::LocalHost);
-        port.set_value(server.serverPort());
-        if (!server.waitForNewConnection(10'000))
-            return;
-        QTcpSocket* socket = server.nextPendingConnection();
         QByteArray head;
-        while (!head.contains("\r\n\r\n") && socket->waitForReadyRead(5'000))
-            head += socket->readAll();
+        QTcpSocket* socket = acceptRequest(server, port, head);
+        if (!socket)
+            return;
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n");
         const QByteArray event = R"(data: {"event":"message","data":")" + QByteArray(1000, 'x') + "\"}\n\n";
         const QByteArray chunk = event.repeated(64);

@@ -4,6 +4,7 @@
 // and a close frame, and closes the connection without waiting for the client's answer.
 #pragma once
 
+#include "loopback_accept.h"
 #include "raw_socket_server.h"
 
 #include <QElapsedTimer>
@@ -34,14 +35,10 @@ private:
     void serve(std::chrono::milliseconds span, qint64 limitBytes, std::promise<quint16>& port)
     {
         QTcpServer server;
-        server.listen(QHostAddress::LocalHost);
-        port.set_value(server.serverPort());
-        if (!server.waitForNewConnection(10'000))
-            return;
-        QTcpSocket* socket = server.nextPendingConnection();
         QByteArray request;
-        while (!request.contains("\r\n\r\n") && socket->waitForReadyRead(5'000))
-            request += socket->readAll();
+        QTcpSocket* socket = acceptRequest(server, port, request);
+        if (!socket)
+            return;
         socket->write(handshakeAnswer(request));
         auto going = [&] { return !m_stop && socket->state() == QAbstractSocket::ConnectedState; };
         const QByteArray padding(1000, 'x');
