@@ -114,8 +114,8 @@ void SheetBubble::setWidest(int widest)
 
 void SheetBubble::fitWidth()
 {
-    // Measured on its first 4,096 characters at most: more are wider than any bubble.
-    const std::string_view text = std::string_view(m_text->answerUtf8()).substr(0, 4096 * 4);
+    // Measured on its first 16 KiB at most (4,096 characters or more): wider than any bubble.
+    const std::string_view text = std::string_view(m_text->answerUtf8()).substr(0, 16 << 10);
     const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
     m_frame->setFixedWidth(qMin(m_widest, m_text->fontMetrics().horizontalAdvance(shown) + 40));
 }
