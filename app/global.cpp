@@ -28,9 +28,9 @@ bool isMemoryOnlyKey(const QString& key)
     return key == QLatin1String("kg_uuid") || key == QLatin1String("kg_project_uuids");
 }
 
-QHash<QString, nlohmann::ordered_json>& memoryOnlyValues()
+QHash<QString, Json>& memoryOnlyValues()
 {
-    static QHash<QString, nlohmann::ordered_json> values;
+    static QHash<QString, Json> values;
     return values;
 }
 
@@ -39,7 +39,7 @@ bool isSignedIn()
     return Global::token && Global::token->token && !Global::token->token->isEmpty();
 }
 
-nlohmann::ordered_json currentToken()
+Json currentToken()
 {
     if (Global::token && Global::token->token)
         return *Global::token->token;
@@ -114,7 +114,7 @@ void Global::saveToken(std::optional<UserTokenModel> record)
         socket.emitEvent(QStringLiteral("logout"), nullptr);
         WebsocketClient::hold(true);
     }
-    LoacalStorage::instance().setJSON(kUserToken, token ? token->toJson() : nlohmann::ordered_json());
+    LoacalStorage::instance().setJSON(kUserToken, token ? token->toJson() : Json());
     if (!token)
         forgetMemoryOnlyValues();
 }
@@ -124,7 +124,7 @@ void Global::forgetMemoryOnlyValues()
     memoryOnlyValues().clear();
 }
 
-bool Global::setStorageStrModel(const QString& key, const nlohmann::ordered_json& value)
+bool Global::setStorageStrModel(const QString& key, const Json& value)
 {
     if (isMemoryOnlyKey(key)) {
         memoryOnlyValues().insert(key, value);

@@ -5,8 +5,8 @@
 
 #include "model/user_token_model.h"
 
+#include "utils/json.h"
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 class Global {
@@ -33,7 +33,7 @@ public:
 
     // "kg_uuid" and "kg_project_uuids" (knowledge-base grants) stay in memory and are forgotten at
     // sign-out; every other key goes to local storage.
-    static bool setStorageStrModel(const QString& key, const nlohmann::ordered_json& value);
+    static bool setStorageStrModel(const QString& key, const Json& value);
     // The stored value when it was stored as a text; nothing otherwise.
     static std::optional<QString> getStorageStrModel(const QString& key);
     // Forgets the in-memory keys (sign-out; tests).

@@ -33,17 +33,17 @@ ObjectStorage::ObjectStorage(DevServer& server)
     server.route("POST", kBucketPath, [this](const RecordedRequest& request) { return answerUpload(request); });
 }
 
-nlohmann::ordered_json ObjectStorage::presignedForm(const QString& suffix) const
+Json ObjectStorage::presignedForm(const QString& suffix) const
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const QString key = QStringLiteral("uploads/%1/%2.%3")
                             .arg(now.toString(QStringLiteral("yyyyMMdd")),
                                 QUuid::createUuid().toString(QUuid::WithoutBraces), suffix);
-    const QByteArray policy = QByteArray::fromStdString(
-        nlohmann::ordered_json{{"expiration", now.addSecs(600).toString(Qt::ISODate).toStdString()},
-            {"conditions", {{{"bucket", "tavrix"}}, {{"key", key.toStdString()}}}}}
-            .dump())
-                                  .toBase64();
+    const QByteArray policy
+        = QByteArray::fromStdString(Json{{"expiration", now.addSecs(600).toString(Qt::ISODate).toStdString()},
+                                        {"conditions", {{{"bucket", "tavrix"}}, {{"key", key.toStdString()}}}}}
+                                        .dump())
+              .toBase64();
     const auto text = [](const QByteArray& bytes) { return bytes.toStdString(); };
     return {{"url", objectUrl(QString()).toStdString()},
         {"form_data",
@@ -61,7 +61,7 @@ QString ObjectStorage::objectUrl(const QString& key) const
 
 Reply ObjectStorage::answerForm(const RecordedRequest& request) const
 {
-    const auto body = nlohmann::ordered_json::parse(request.body.constBegin(), request.body.constEnd(), nullptr, false);
+    const auto body = Json::parse(request.body.constBegin(), request.body.constEnd(), nullptr, false);
     const std::string suffix = body.is_object() && body.contains("suffix") && body["suffix"].is_string()
         ? body["suffix"].get<std::string>()
         : std::string();

@@ -6,10 +6,10 @@
 
 #include "devserver/multipart_form.h"
 
+#include "utils/json.h"
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace devserver {
@@ -35,7 +35,7 @@ public:
     explicit ObjectStorage(DevServer& server);
 
     // The pre-signed form for a new object with that file extension: {"url", "form_data"}.
-    nlohmann::ordered_json presignedForm(const QString& suffix) const;
+    Json presignedForm(const QString& suffix) const;
     // Where the stored object of that key is served.
     QString objectUrl(const QString& key) const;
 

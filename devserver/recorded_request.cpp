@@ -23,9 +23,9 @@ bool RecordedRequest::hasHeader(QByteArrayView name) const
     return find(headers, name) != nullptr;
 }
 
-nlohmann::ordered_json RecordedRequest::json() const
+Json RecordedRequest::json() const
 {
-    return nlohmann::ordered_json::parse(body.constBegin(), body.constEnd());
+    return Json::parse(body.constBegin(), body.constEnd());
 }
 
 } // namespace devserver

@@ -2,12 +2,12 @@
 // Owned by DevServer's request log; handlers receive it by reference.
 #pragma once
 
+#include "utils/json.h"
 #include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
 #include <QUrlQuery>
-#include <nlohmann/json.hpp>
 
 namespace devserver {
 
@@ -24,7 +24,7 @@ struct RecordedRequest {
     QByteArray header(QByteArrayView name) const;
     bool hasHeader(QByteArrayView name) const;
     // The body decoded as JSON, keys in the order sent; throws nlohmann::json::parse_error.
-    nlohmann::ordered_json json() const;
+    Json json() const;
 };
 
 } // namespace devserver

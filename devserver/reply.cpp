@@ -3,22 +3,21 @@
 namespace devserver {
 
 namespace {
-QByteArray dump(const nlohmann::ordered_json& value)
+QByteArray dump(const Json& value)
 {
     return QByteArray::fromStdString(value.dump());
 }
 } // namespace
 
-Reply Reply::envelope(std::optional<nlohmann::ordered_json> data, int code, const std::string& msg)
+Reply Reply::envelope(std::optional<Json> data, int code, const std::string& msg)
 {
-    nlohmann::ordered_json body{{"code", code}, {"msg", msg}};
+    Json body{{"code", code}, {"msg", msg}};
     if (data)
         body["data"] = std::move(*data);
     return json(body);
 }
 
-Reply Reply::imEnvelope(
-    const nlohmann::ordered_json& data, int errCode, const std::string& errMsg, const std::string& errDlt)
+Reply Reply::imEnvelope(const Json& data, int errCode, const std::string& errMsg, const std::string& errDlt)
 {
     return json({{"errCode", errCode}, {"errMsg", errMsg}, {"errDlt", errDlt}, {"data", data}});
 }
@@ -28,7 +27,7 @@ Reply Reply::failure(int code, const std::string& msg)
     return envelope(std::nullopt, code, msg);
 }
 
-Reply Reply::json(const nlohmann::ordered_json& body, int status)
+Reply Reply::json(const Json& body, int status)
 {
     return raw(dump(body), "application/json; charset=utf-8", status);
 }
@@ -77,7 +76,7 @@ Reply& Reply::withFeed(std::shared_ptr<StreamFeed> source)
     return *this;
 }
 
-QByteArray streamEvent(const nlohmann::ordered_json& event)
+QByteArray streamEvent(const Json& event)
 {
     return "data: " + dump(event) + "\n\n";
 }

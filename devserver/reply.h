@@ -4,11 +4,11 @@
 
 #include "devserver/recorded_request.h"
 
+#include "utils/json.h"
 #include <QByteArray>
 #include <QList>
 #include <chrono>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -31,14 +31,14 @@ struct Reply {
     std::shared_ptr<StreamFeed> feed;
 
     // 200 with the server envelope {"code", "msg", "data"}; no "data" key when `data` is empty.
-    static Reply envelope(std::optional<nlohmann::ordered_json> data, int code = 0, const std::string& msg = "success");
+    static Reply envelope(std::optional<Json> data, int code = 0, const std::string& msg = "success");
     // 200 with the IM-side envelope {"errCode", "errMsg", "errDlt", "data"}.
-    static Reply imEnvelope(const nlohmann::ordered_json& data, int errCode = 0, const std::string& errMsg = "",
-        const std::string& errDlt = "");
+    static Reply imEnvelope(
+        const Json& data, int errCode = 0, const std::string& errMsg = "", const std::string& errDlt = "");
     // 200 with a failure envelope {"code", "msg"}.
     static Reply failure(int code, const std::string& msg);
     // Any JSON body with the given status.
-    static Reply json(const nlohmann::ordered_json& body, int status = 200);
+    static Reply json(const Json& body, int status = 200);
     // A bare status (401, 404, 502...) with an optional text body.
     static Reply status(int status, const QByteArray& body = {});
     // Raw bytes of the given content type.
@@ -54,7 +54,7 @@ struct Reply {
 };
 
 // One stream event as the server writes it: "data: " + the JSON object + a blank line.
-QByteArray streamEvent(const nlohmann::ordered_json& event);
+QByteArray streamEvent(const Json& event);
 
 // Cuts `bytes` at the given offsets (ascending), e.g. inside a multi-byte character.
 QList<QByteArray> cutAt(const QByteArray& bytes, const QList<int>& offsets);

@@ -6,20 +6,20 @@
 namespace devserver {
 
 namespace {
-QString frameText(const QString& event, const nlohmann::ordered_json& data)
+QString frameText(const QString& event, const Json& data)
 {
-    return QString::fromStdString(nlohmann::ordered_json{{"event", event.toStdString()}, {"data", data}}.dump());
+    return QString::fromStdString(Json{{"event", event.toStdString()}, {"data", data}}.dump());
 }
 } // namespace
 
-nlohmann::ordered_json SocketHub::Frame::json() const
+Json SocketHub::Frame::json() const
 {
-    return nlohmann::ordered_json::parse(text.toStdString());
+    return Json::parse(text.toStdString());
 }
 
 QString SocketHub::Frame::event() const
 {
-    const auto decoded = nlohmann::ordered_json::parse(text.toStdString(), nullptr, false);
+    const auto decoded = Json::parse(text.toStdString(), nullptr, false);
     if (!decoded.is_object() || !decoded.contains("event") || !decoded["event"].is_string())
         return {};
     return QString::fromStdString(decoded["event"].get<std::string>());
@@ -90,7 +90,7 @@ QList<SocketHub::Frame> SocketHub::receivedEvents(const QString& event) const
     return matching;
 }
 
-void SocketHub::send(const QString& event, const nlohmann::ordered_json& data)
+void SocketHub::send(const QString& event, const Json& data)
 {
     sendText(frameText(event, data));
 }

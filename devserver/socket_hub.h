@@ -3,12 +3,12 @@
 // with `pong` unless told not to. Owned by DevServer.
 #pragma once
 
+#include "utils/json.h"
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QUrlQuery>
-#include <nlohmann/json.hpp>
 
 class QAbstractHttpServer;
 class QWebSocket;
@@ -24,7 +24,7 @@ public:
         int connection; // index of the connection that sent it
         QString text;
         // The frame decoded as JSON; throws nlohmann::json::parse_error.
-        nlohmann::ordered_json json() const;
+        Json json() const;
         // The frame's "event" text; empty when the frame has none.
         QString event() const;
     };
@@ -44,7 +44,7 @@ public:
     void clearReceived() { received_.clear(); }
 
     // Sends {"event": event, "data": data} to every open connection.
-    void send(const QString& event, const nlohmann::ordered_json& data);
+    void send(const QString& event, const Json& data);
     // Sends a text frame as it stands to every open connection (e.g. one that is not JSON).
     void sendText(const QString& text);
     void close(int connection);

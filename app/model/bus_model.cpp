@@ -4,26 +4,26 @@
 #include "utils/json_qt.h"
 
 namespace {
-nlohmann::ordered_json orNull(const std::optional<QString>& text)
+Json orNull(const std::optional<QString>& text)
 {
-    return text ? nlohmann::ordered_json(*text) : nlohmann::ordered_json();
+    return text ? Json(*text) : Json();
 }
 } // namespace
 
-std::shared_ptr<const nlohmann::ordered_json> BusModel::json() const
+std::shared_ptr<const Json> BusModel::json() const
 {
     if (value || !data)
         return value;
     auto parsed = tryParseOutsideJson(data->toStdString());
-    return parsed ? std::make_shared<const nlohmann::ordered_json>(std::move(*parsed)) : nullptr;
+    return parsed ? std::make_shared<const Json>(std::move(*parsed)) : nullptr;
 }
 
-nlohmann::ordered_json BusModel::toJson() const
+Json BusModel::toJson() const
 {
     return {{"name", orNull(name)}, {"data", value ? *value : orNull(data)}};
 }
 
-nlohmann::ordered_json BusModel2::toJson() const
+Json BusModel2::toJson() const
 {
     return {{"text", text}, {"pageName", pageName}};
 }

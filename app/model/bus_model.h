@@ -3,9 +3,9 @@
 // sender.
 #pragma once
 
+#include "utils/json.h"
 #include <QString>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 struct BusModel {
@@ -13,19 +13,19 @@ struct BusModel {
     std::optional<QString> data;
     // The payload already parsed (a socket frame handed on): `data` then stays empty, and no
     // listener parses it again.
-    std::shared_ptr<const nlohmann::ordered_json> value;
+    std::shared_ptr<const Json> value;
 
     // The payload as JSON: `value`, else `data` parsed; null without a payload or for text that is
     // not JSON.
-    std::shared_ptr<const nlohmann::ordered_json> json() const;
+    std::shared_ptr<const Json> json() const;
 
     // {"name", "data"}; only for printing a received message.
-    nlohmann::ordered_json toJson() const;
+    Json toJson() const;
 };
 
 struct BusModel2 {
     QString text;
     QString pageName;
 
-    nlohmann::ordered_json toJson() const;
+    Json toJson() const;
 };

@@ -5,22 +5,22 @@
 
 #include "utils/json_read.h"
 
-#include <nlohmann/json.hpp>
+#include "utils/json.h"
 
 // The "list" of `json`, which must be an object.
-nlohmann::ordered_json readListKey(const nlohmann::ordered_json& json, const char* what);
+Json readListKey(const Json& json, const char* what);
 
 template <typename Self> struct ListModel {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    Json list = Json::array();
 
-    static Self fromJson(const nlohmann::ordered_json& json)
+    static Self fromJson(const Json& json)
     {
         Self record;
         record.list = readListKey(json, Self::kName);
         return record;
     }
 
-    nlohmann::ordered_json toJson() const { return {{"list", list}}; }
+    Json toJson() const { return {{"list", list}}; }
 
     bool operator==(const ListModel&) const = default;
 };

@@ -2,13 +2,13 @@
 
 #include "utils/json_read.h"
 
-MinioPreModel MinioPreModel::fromJson(const nlohmann::ordered_json& json)
+MinioPreModel MinioPreModel::fromJson(const Json& json)
 {
     json_read::requireObject(json, "upload form");
     return {json_read::text(json, "url"), json_read::object(json, "form_data")};
 }
 
-nlohmann::ordered_json MinioPreModel::toJson() const
+Json MinioPreModel::toJson() const
 {
     return {{"url", url}, {"form_data", form_data}};
 }

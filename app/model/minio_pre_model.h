@@ -2,17 +2,17 @@
 // post it (`url`) and its fields (`form_data`, among them the object's `key`). Plain value.
 #pragma once
 
+#include "utils/json.h"
 #include <QString>
-#include <nlohmann/json.hpp>
 
 struct MinioPreModel {
     QString url;
-    nlohmann::ordered_json form_data = nlohmann::ordered_json::object(); // the fields, in order
+    Json form_data = Json::object(); // the fields, in order
 
     // Missing keys and nulls give the defaults; a value of another JSON type throws JsonReadError.
-    static MinioPreModel fromJson(const nlohmann::ordered_json& json);
+    static MinioPreModel fromJson(const Json& json);
     // {"url", "form_data"}.
-    nlohmann::ordered_json toJson() const;
+    Json toJson() const;
 
     bool operator==(const MinioPreModel&) const = default;
 };

@@ -2,7 +2,7 @@
 
 #include "utils/json_fields.h"
 
-Note Note::fromJson(const nlohmann::ordered_json& json)
+Note Note::fromJson(const Json& json)
 {
     const JsonFieldReader reader(json);
     return {reader.requiredText("id"), reader.requiredText("title"), reader.requiredText("content")};

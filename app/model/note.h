@@ -1,8 +1,8 @@
 // One of the user's notes, as NotesAPI gives it and the notes page lists it. A plain value.
 #pragma once
 
+#include "utils/json.h"
 #include <QString>
-#include <nlohmann/json.hpp>
 
 struct Note {
     QString id; // the note's id on the server
@@ -10,7 +10,7 @@ struct Note {
     QString content; // Markdown
 
     // Takes "id", "title" and "content", each of which must be a text (JsonReadError otherwise).
-    static Note fromJson(const nlohmann::ordered_json& json);
+    static Note fromJson(const Json& json);
 
     // The same note (same id) with a new title and body.
     Note copyWith(const QString& newTitle, const QString& newContent) const { return {id, newTitle, newContent}; }

@@ -12,17 +12,15 @@
 #include "model/record_list.h"
 #include "utils/json_read.h"
 
+#include "utils/json.h"
 #include <QList>
 #include <QString>
 #include <concepts>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <type_traits>
 #include <utility>
 
 namespace record_fields {
-
-using Json = nlohmann::ordered_json;
 
 // Marks an amount that the server sends as a number or as a text holding one (12.5 or "12.50").
 // It must be there: a missing value, or one that does not parse, throws JsonReadError.

@@ -100,9 +100,9 @@ using MemberModal = PageModal<MemberDatum>;
 // The task group's users, or the organisation's users to pick them from: objects the pages read
 // themselves ("id", "avatar", "nickname", and "mobile" or "dept" and "post"). No writer.
 struct Jobs {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    Json list = Json::array();
 
-    static Jobs fromJson(const nlohmann::ordered_json& json) { return {readListKey(json, "Jobs")}; }
+    static Jobs fromJson(const Json& json) { return {readListKey(json, "Jobs")}; }
 
     bool operator==(const Jobs&) const = default;
 };

@@ -2,8 +2,8 @@
 // `token` is a credential: never logged or shown.
 #pragma once
 
+#include "utils/json.h"
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 struct UserTokenModel {
@@ -13,9 +13,9 @@ struct UserTokenModel {
     std::optional<QString> openid; // "openid", sent in `open-id`
 
     // Missing keys and nulls give empty texts; a non-text value throws JsonReadError.
-    static UserTokenModel fromJson(const nlohmann::ordered_json& json);
+    static UserTokenModel fromJson(const Json& json);
     // {"user_id", "im_token", "token", "openid"}; absent fields are null.
-    nlohmann::ordered_json toJson() const;
+    Json toJson() const;
 
     bool operator==(const UserTokenModel&) const = default;
 };

@@ -1,6 +1,6 @@
 #include "model/wallet_models.h"
 
-OrderModel OrderModel::fromJson(const nlohmann::ordered_json& json)
+OrderModel OrderModel::fromJson(const Json& json)
 {
     // A read order has every member; a missing one takes its empty value.
     OrderModel order = record_fields::fromJson<OrderModel>(json, kName);

@@ -17,7 +17,7 @@ struct OrderModel : record_fields::Record<OrderModel> {
     std::optional<qint64> price; // in fen
     std::optional<QString> desc;
 
-    static OrderModel fromJson(const nlohmann::ordered_json& json);
+    static OrderModel fromJson(const Json& json);
     bool operator==(const OrderModel&) const = default;
 
     template <typename Self, typename Field> static void fields(Self& self, Field&& field)

@@ -12,15 +12,13 @@
 #include "utils/http/error_entity.h"
 #include "utils/http/request_options.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QList>
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace api {
-
-using Json = nlohmann::ordered_json;
 
 // The busy caption of operations that load a list or a page.
 inline const QString kLoading = QStringLiteral("加载中...");

@@ -2,12 +2,10 @@
 // values inside it by JSON pointer. Plain values and functions without Qt objects or I/O.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "utils/json.h"
 #include <string>
 
 namespace api {
-
-using Json = nlohmann::ordered_json;
 
 // The answer of a call that went out.
 struct Envelope {

@@ -7,14 +7,14 @@
 using api::get;
 using api::post;
 
-QCoro::Task<ProjectExcelAPI::Json> ProjectExcelAPI::getConversationList(QString projectId)
+QCoro::Task<Json> ProjectExcelAPI::getConversationList(QString projectId)
 {
     return api::typedOrEmpty(
         get(QStringLiteral("/im-p/api/v1/project/excel/list"), Json{{"project_id", projectId}}).silent(), "/data/list",
         Json::array());
 }
 
-QCoro::Task<ProjectExcelAPI::Json> ProjectExcelAPI::getHistory(QString conversationId, QString projectId)
+QCoro::Task<Json> ProjectExcelAPI::getHistory(QString conversationId, QString projectId)
 {
     return api::typedOrEmpty(get(QStringLiteral("/im-p/api/v1/project/excel/history"),
                                  Json{{"excel_id", conversationId}, {"project_id", projectId}})
@@ -22,7 +22,7 @@ QCoro::Task<ProjectExcelAPI::Json> ProjectExcelAPI::getHistory(QString conversat
         "/data/list", Json::array());
 }
 
-QCoro::Task<ProjectExcelAPI::Json> ProjectExcelAPI::createConversation(QString projectId)
+QCoro::Task<Json> ProjectExcelAPI::createConversation(QString projectId)
 {
     Json body{{"name", "新会话"}, {"project_id", projectId}};
     const auto answer
@@ -86,19 +86,19 @@ QCoro::Task<bool> AiNoticeAPI::delete_(Json map)
         post(QStringLiteral("/im-p/api/v1/task_clock/del"), std::move(map)).busy(QStringLiteral("删除中...")));
 }
 
-QCoro::Task<WorkflowKeyAPI::Json> WorkflowKeyAPI::info(Json map)
+QCoro::Task<Json> WorkflowKeyAPI::info(Json map)
 {
     return api::typedOrEmpty(
         get(QStringLiteral("/im-p/api/v1/workflow_key/get_by_id"), std::move(map)), "/data", Json::object());
 }
 
-QCoro::Task<WorkflowKeyAPI::Json> WorkflowKeyAPI::list(Json map)
+QCoro::Task<Json> WorkflowKeyAPI::list(Json map)
 {
     return api::typed(
         get(QStringLiteral("/im-p/api/v1/workflow_key/list"), std::move(map)), "/data/data", Json::array());
 }
 
-QCoro::Task<WorkflowKeyAPI::Json> WorkflowKeyAPI::workflowParameters(HeaderList headers, Json query)
+QCoro::Task<Json> WorkflowKeyAPI::workflowParameters(HeaderList headers, Json query)
 {
     RequestOptions options;
     options.headers = std::move(headers);

@@ -13,8 +13,6 @@
 // None of these shows a toast or a busy indicator.
 class ProjectExcelAPI {
 public:
-    using Json = nlohmann::ordered_json;
-
     // The project's conversations ("data.list"); an empty list on failure.
     static QCoro::Task<Json> getConversationList(QString projectId);
     // A conversation's messages; an empty list on failure.
@@ -30,8 +28,6 @@ public:
 
 class ProjectAiAPI {
 public:
-    using Json = nlohmann::ordered_json;
-
     // {"project_id", "page", "size"}.
     static QCoro::Task<ProjectAiModal> list(Json map);
     // {"project_id"}: the assistant's task id ("data.task_id"); the empty text on failure.
@@ -42,8 +38,6 @@ public:
 
 class AiNoticeAPI {
 public:
-    using Json = nlohmann::ordered_json;
-
     // {"project_id", "page", "size"}.
     static QCoro::Task<TaskClockModal> list(Json map);
     // {"id", "status": 2}.
@@ -54,8 +48,6 @@ public:
 
 class WorkflowKeyAPI {
 public:
-    using Json = nlohmann::ordered_json;
-
     // {"code": the workflow's code}: its entry, whose "key" is a secret; an empty object on failure.
     static QCoro::Task<Json> info(Json map);
     // {"key": the group's name}: the entries ("data.data"); an empty list on failure.

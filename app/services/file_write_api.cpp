@@ -5,8 +5,6 @@
 #include "services/api_results.h"
 #include "utils/json_qt.h"
 
-using api::Json;
-
 QCoro::Task<Json> FileWriteAPI::getReportlist(Json query)
 {
     return api::envelopeOrEmpty(api::get("/im-p/api/v1/project/report/list", std::move(query)));

@@ -5,16 +5,14 @@
 
 #include "model/project/report_task_model.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QList>
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 class FileWriteAPI {
 public:
-    using Json = nlohmann::ordered_json;
-
     // Reports
     static QCoro::Task<Json> getReportlist(Json query);
     // The new report's id as text; empty when the server refused.

@@ -2,8 +2,6 @@
 #include "services/api_results.h"
 #include "services/file_write_api.h"
 
-using api::Json;
-
 QCoro::Task<Json> FileWriteAPI::getReportChatList(Json query)
 {
     return api::typed(api::get("/im-p/api/v1/project/report_chat/list", std::move(query)), "/data", Json::array());

@@ -6,7 +6,7 @@
 using api::get;
 using api::post;
 
-QCoro::Task<ProjectFollowAPI::Json> ProjectFollowAPI::list(Json map)
+QCoro::Task<Json> ProjectFollowAPI::list(Json map)
 {
     return api::typed(
         get(QStringLiteral("/im-p/api/v1/project_follow/list"), std::move(map)).silent(), "/data", Json::array());
@@ -24,9 +24,9 @@ QCoro::Task<double> ProjectFollowAPI::progress(Json map)
     co_return record_fields::decimalOf(data).value_or(0.0);
 }
 
-QCoro::Task<nlohmann::ordered_json> StatisticsAPI::projectGraph(nlohmann::ordered_json map)
+QCoro::Task<Json> StatisticsAPI::projectGraph(Json map)
 {
     return api::typedOrEmpty(
         get(QStringLiteral("/im-p/api/v1/statistics/project"), std::move(map)).silent().closesBusy(), "/data",
-        nlohmann::ordered_json::object());
+        Json::object());
 }

@@ -3,13 +3,11 @@
 // envelope gives the fallback without a toast; a failed request ends with ErrorEntity.
 #pragma once
 
+#include "utils/json.h"
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 
 class ProjectFollowAPI {
 public:
-    using Json = nlohmann::ordered_json;
-
     // {"project_id"}: the follow-up entries (the first one's "progress" is the current progress).
     static QCoro::Task<Json> list(Json map);
     // {"project_id", "desc", "progress" (a decimal text)}.
@@ -22,5 +20,5 @@ class StatisticsAPI {
 public:
     // {"day": 1, 7, 30 or 365}: the counts, shares and rows of each kind; an empty object on
     // failure. Closes a busy indicator left open when the reply arrives.
-    static QCoro::Task<nlohmann::ordered_json> projectGraph(nlohmann::ordered_json map);
+    static QCoro::Task<Json> projectGraph(Json map);
 };

@@ -59,16 +59,16 @@ QCoro::Task<bool> LoginAPI::updatePwd(Json map)
     return api::flag(post(QStringLiteral("/app/sys/user/update_password"), std::move(map)));
 }
 
-QCoro::Task<QString> BaseAPI::getSn(nlohmann::ordered_json map)
+QCoro::Task<QString> BaseAPI::getSn(Json map)
 {
     // "sn" may come as a number or a text; a missing one is the empty text.
     const auto sn = co_await api::value(get(QStringLiteral("/app/base/getSn"), std::move(map)), "/data/sn", "");
     co_return sn.is_string() ? sn.get<QString>() : sn.is_null() ? QString() : jsonText(sn);
 }
 
-QCoro::Task<FeedbackAnswer> FeedbackAPI::feedback(nlohmann::ordered_json map)
+QCoro::Task<FeedbackAnswer> FeedbackAPI::feedback(Json map)
 {
-    const nlohmann::ordered_json body = co_await api::envelopeOf(
+    const Json body = co_await api::envelopeOf(
         post(QStringLiteral("/im-p/api/v1/feedback/add"), std::move(map)).withOptions(jsonContentType()).silent());
     FeedbackAnswer answer;
     const auto code = body.find("code");
@@ -80,7 +80,7 @@ QCoro::Task<FeedbackAnswer> FeedbackAPI::feedback(nlohmann::ordered_json map)
     co_return answer;
 }
 
-QCoro::Task<FriendListModel> FriendAPI::getFriendByPhone(nlohmann::ordered_json map)
+QCoro::Task<FriendListModel> FriendAPI::getFriendByPhone(Json map)
 {
     return api::record<FriendListModel>(post(QStringLiteral("/app/sys/user/user_simple_list"), std::move(map)));
 }

@@ -10,8 +10,6 @@
 
 class LoginAPI {
 public:
-    using Json = nlohmann::ordered_json;
-
     // {"account", "password" (MD5, 32 lower-case hex digits), "platform": 3, "code"}. Shows
     // "登录成功" on success; the record with empty texts otherwise.
     static QCoro::Task<LoginResponseModel> login(Json map);
@@ -32,7 +30,7 @@ public:
 class BaseAPI {
 public:
     // {"prefix"}: "data.sn" as text; the empty text on failure.
-    static QCoro::Task<QString> getSn(nlohmann::ordered_json map);
+    static QCoro::Task<QString> getSn(Json map);
 };
 
 // The server's answer to a feedback: its "code" (-1 when the answer has none) and its "msg".
@@ -40,17 +38,17 @@ struct FeedbackAnswer {
     qint64 code = -1;
     QString msg;
 
-    nlohmann::ordered_json toJson() const { return {{"code", code}, {"msg", msg.toStdString()}}; }
+    Json toJson() const { return {{"code", code}, {"msg", msg.toStdString()}}; }
 };
 
 class FeedbackAPI {
 public:
     // {"type", "content", "images"}: the server's "code" and "msg", never a toast.
-    static QCoro::Task<FeedbackAnswer> feedback(nlohmann::ordered_json map);
+    static QCoro::Task<FeedbackAnswer> feedback(Json map);
 };
 
 class FriendAPI {
 public:
     // {"mobile"}: the users found; an empty list on failure.
-    static QCoro::Task<FriendListModel> getFriendByPhone(nlohmann::ordered_json map);
+    static QCoro::Task<FriendListModel> getFriendByPhone(Json map);
 };

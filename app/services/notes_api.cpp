@@ -3,8 +3,6 @@
 #include "services/api_results.h"
 #include "utils/json_qt.h"
 
-using Json = nlohmann::ordered_json;
-
 QCoro::Task<std::optional<Note>> NotesAPI::create()
 {
     return api::answer<std::optional<Note>>(

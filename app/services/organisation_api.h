@@ -9,8 +9,6 @@
 
 class DepartMentAPI {
 public:
-    using Json = nlohmann::ordered_json;
-
     // {"key": "value"}: the departments; an empty list on failure.
     static QCoro::Task<DeparMents> getDeparMents(Json map);
     // {"pid" (integer, 0 at the top), "name"}: the new id, 0 on failure.
@@ -23,8 +21,6 @@ public:
 
 class JobsAPI {
 public:
-    using Json = nlohmann::ordered_json;
-
     // {"key": "value"}: the posts; an empty list on failure.
     static QCoro::Task<JobsModel> getList(Json map);
     // {"name", "code", "sort"}: the new id, 0 on failure.

@@ -12,7 +12,7 @@ using api::post;
 namespace {
 
 // An amount in fen that may be sent: a whole number above 0. Otherwise says why and gives false.
-bool sendable(const nlohmann::ordered_json& price)
+bool sendable(const Json& price)
 {
     const bool whole = price.is_number_integer()
         || (price.is_number_float() && std::isfinite(price.get<double>())
@@ -44,13 +44,12 @@ QCoro::Task<QString> PayAPI::pay(OrderModel order)
     co_return co_await api::text(post(QStringLiteral("/app/pay/wxQr"), body).busy(api::kLoading), "/data/url");
 }
 
-QCoro::Task<QList<UserLogModel>> UserAPI::log(nlohmann::ordered_json map)
+QCoro::Task<QList<UserLogModel>> UserAPI::log(Json map)
 {
-    const nlohmann::ordered_json rows
-        = co_await api::typed(post(QStringLiteral("/im-p/api/v1/user/wallet/log"), std::move(map)).silent(), "/data",
-            nlohmann::ordered_json::array());
+    const Json rows = co_await api::typed(
+        post(QStringLiteral("/im-p/api/v1/user/wallet/log"), std::move(map)).silent(), "/data", Json::array());
     QList<UserLogModel> read;
-    for (const nlohmann::ordered_json& row : rows) {
+    for (const Json& row : rows) {
         try {
             read.append(UserLogModel::fromJson(row));
         } catch (const std::exception& error) {

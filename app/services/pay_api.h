@@ -10,8 +10,6 @@
 
 class PayAPI {
 public:
-    using Json = nlohmann::ordered_json;
-
     // {"price": the amount in fen}; "加载中...". An order with no member set on failure, and
     // without sending anything when the amount is not a positive whole number.
     static QCoro::Task<OrderModel> create(Json map);
@@ -26,5 +24,5 @@ public:
     // {"type": "1,3" (top-ups) or "2" (spending), "page" (from 0)}: the page's rows; a row that
     // cannot be read is logged and left out. An empty list, silently, on failure; a "data" that is
     // no list fails the operation.
-    static QCoro::Task<QList<UserLogModel>> log(nlohmann::ordered_json map);
+    static QCoro::Task<QList<UserLogModel>> log(Json map);
 };

@@ -9,8 +9,6 @@
 
 namespace {
 
-using api::Json;
-
 // "yyyy-MM-dd" of an ISO 8601 date-time (date and time separated by a blank or "T", with or
 // without a zone), the date as written: no time-zone conversion.
 QString dateOnly(const QString& dateTime)

@@ -10,14 +10,12 @@
 #include "model/project/project_modal.h"
 #include "model/project/session_item_model.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QList>
-#include <nlohmann/json.hpp>
 
 class ProjectAPI {
 public:
-    using Json = nlohmann::ordered_json;
-
     // Projects
     static QCoro::Task<ProjectModal> list(Json query);
     // Silent; "end_time" and "delay_end_time" become "yyyy-MM-dd".

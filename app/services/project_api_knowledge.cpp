@@ -2,8 +2,6 @@
 #include "services/api_results.h"
 #include "services/project_api.h"
 
-using api::Json;
-
 QCoro::Task<bool> ProjectAPI::createKg(Json body)
 {
     return api::flag(api::post("/im-p/api/v1/project/kg/create", std::move(body)));

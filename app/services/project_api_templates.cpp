@@ -2,8 +2,6 @@
 #include "services/api_results.h"
 #include "services/project_api.h"
 
-using api::Json;
-
 QCoro::Task<Json> ProjectAPI::getModelList(Json query)
 {
     return api::typed(

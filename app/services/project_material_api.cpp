@@ -4,8 +4,6 @@
 #include "services/api_results.h"
 #include "utils/json_read.h"
 
-using api::Json;
-
 QCoro::Task<Json> ProjectMaterialAPI::createProjectMaterial(Json body)
 {
     return api::envelope(api::post("/im-p/api/v1/project/pkg/create", std::move(body)).socket());

@@ -8,14 +8,12 @@
 #include "model/project/models.h"
 #include "model/project/session_item_model.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 class ProjectMaterialAPI {
 public:
-    using Json = nlohmann::ordered_json;
-
     // Project material
     static QCoro::Task<Json> createProjectMaterial(Json body); // waits for the socket
     static QCoro::Task<bool> delProjectMaterial(Json body);

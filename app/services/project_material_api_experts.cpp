@@ -2,8 +2,6 @@
 #include "services/api_results.h"
 #include "services/project_material_api.h"
 
-using api::Json;
-
 QCoro::Task<Json> ProjectMaterialAPI::getExpertsInfo(Json query)
 {
     return api::envelope(api::get("/im-p/api/v1/expert/list", std::move(query)));

@@ -42,7 +42,7 @@ QCoro::Task<bool> TaskAPI::delay(Json map)
     return api::flag(post(QStringLiteral("/im-p/api/v1/task/delay"), std::move(map)).busy(kSubmitting));
 }
 
-QCoro::Task<TaskAPI::Json> TaskAPI::detail(Json map)
+QCoro::Task<Json> TaskAPI::detail(Json map)
 {
     return api::typedOrEmpty(
         get(QStringLiteral("/im-p/api/v1/task/info"), std::move(map)).silent().closesBusy(), "/data", Json::object());
@@ -93,7 +93,7 @@ QCoro::Task<bool> MemberAPI::audit(Json map)
         post(QStringLiteral("/im-p/api/v1/personal/audit"), std::move(map)).busy(QStringLiteral("审核中...")));
 }
 
-QCoro::Task<MemberAPI::Json> MemberAPI::detail(Json map)
+QCoro::Task<Json> MemberAPI::detail(Json map)
 {
     return api::typedOrEmpty(
         get(QStringLiteral("/im-p/api/v1/personal/detail"), std::move(map)).silent(), "/data", Json::object());

@@ -10,8 +10,6 @@
 
 class TaskAPI {
 public:
-    using Json = nlohmann::ordered_json;
-
     // {"project_id", "user_id", "page", "size"}; "加载中...".
     static QCoro::Task<TaskModal> list(Json map);
     // {"name", "description", "start_time", "end_time", "project_id", "user_id"}; "提交中...".
@@ -30,8 +28,6 @@ public:
 
 class TaskGroupAPI {
 public:
-    using Json = nlohmann::ordered_json;
-
     // {"key": "val"}: the task group's users.
     static QCoro::Task<Jobs> getList(Json map);
     // {"dept_id", "all"}: the organisation's users.
@@ -43,8 +39,6 @@ public:
 
 class MemberAPI {
 public:
-    using Json = nlohmann::ordered_json;
-
     // {"page", "size", "project_id", "is_audit", "name" (only with a search text)}; "加载中...".
     static QCoro::Task<MemberModal> list(Json map);
     // {"memberList", "friendList", "project_id"}; "提交中...".

@@ -18,7 +18,7 @@ void logProgress(qint64 sent, qint64 total)
 
 } // namespace
 
-QCoro::Task<MinioPreModel> UploadAPI::getMinioPreUrl(nlohmann::ordered_json body)
+QCoro::Task<MinioPreModel> UploadAPI::getMinioPreUrl(Json body)
 {
     return api::record<MinioPreModel>(api::post("/app/base/minioPre", std::move(body)));
 }
@@ -41,7 +41,7 @@ QCoro::Task<UploadResult> UploadAPI::uploadWithMinIO(QString path)
         const QString suffix = fileSuffix(path);
         if (suffix.isEmpty())
             co_return UploadResult::failure(QStringLiteral("文件扩展名无效"));
-        nlohmann::ordered_json body{{"suffix", suffix}, {"method", "post"}};
+        Json body{{"suffix", suffix}, {"method", "post"}};
         const MinioPreModel form = co_await getMinioPreUrl(std::move(body));
         if (form.url.isEmpty())
             co_return UploadResult::failure(QStringLiteral("获取上传地址失败"));

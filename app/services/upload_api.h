@@ -5,14 +5,14 @@
 #include "model/minio_pre_model.h"
 #include "utils/upload/upload_result.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 
 class UploadAPI {
 public:
     // Body "suffix" (the file's extension) and "method" "post"; an empty form (no `url`) after
     // the toast of "msg" when the server refuses.
-    static QCoro::Task<MinioPreModel> getMinioPreUrl(nlohmann::ordered_json body);
+    static QCoro::Task<MinioPreModel> getMinioPreUrl(Json body);
     // The form for the file's suffix, then the upload with a service of its own. Never throws.
     static QCoro::Task<UploadResult> uploadWithMinIO(QString path);
 

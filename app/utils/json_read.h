@@ -7,15 +7,13 @@
 #include "utils/json_fields.h"
 #include "utils/json_qt.h"
 
+#include "utils/json.h"
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
 namespace json_read {
-
-using Json = nlohmann::ordered_json;
 
 // The value under `key`, or null when `object` is not an object or has no such key.
 const Json& field(const Json& object, const std::string& key);

@@ -3,17 +3,15 @@
 // throws JsonReadError naming the key. See docs/im-records.md for both reading rule sets.
 #pragma once
 
+#include "utils/json.h"
 #include <QList>
 #include <QString>
 #include <QStringList>
-#include <nlohmann/json.hpp>
 
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-using Json = nlohmann::ordered_json;
 
 // A JSON value of the wrong type (or a required key missing) while reading a record.
 class JsonReadError : public std::runtime_error {

@@ -2,8 +2,8 @@
 // (which throws nlohmann::json::type_error when the value is not a string), and JSON as text.
 #pragma once
 
+#include "utils/json.h"
 #include <QString>
-#include <nlohmann/json.hpp>
 
 namespace nlohmann {
 template <> struct adl_serializer<QString> {

@@ -7,8 +7,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // Reading stops at the first thing it does not take; the caller then gives up on the whole text.
 class PlainJsonReader {
 public:
@@ -285,7 +283,7 @@ private:
 
 } // namespace
 
-std::optional<nlohmann::ordered_json> readPlainJson(std::string_view text, int maxDepth)
+std::optional<Json> readPlainJson(std::string_view text, int maxDepth)
 {
     Json value;
     if (!PlainJsonReader(text, maxDepth).readDocument(value))

@@ -3,7 +3,7 @@
 // parseOutsideJson before the full parser, which is left everything else.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "utils/json.h"
 
 #include <optional>
 #include <string_view>
@@ -11,4 +11,4 @@
 // The value of `text`, exactly as the full parser would build it; nothing when the text holds a
 // number with a fraction or an exponent, an integer of more than 18 digits, nesting deeper than
 // `maxDepth`, a byte-order mark or any fault, which the full parser then reads or refuses.
-std::optional<nlohmann::ordered_json> readPlainJson(std::string_view text, int maxDepth);
+std::optional<Json> readPlainJson(std::string_view text, int maxDepth);

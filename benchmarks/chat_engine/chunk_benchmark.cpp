@@ -1,5 +1,7 @@
 // The cost of one streamed chunk (parser + message store) while the answer already holds 1 KB to
-// 1 MB: flat when a chunk costs the same however long the answer is. Beside it, the cost of
+// 1 MB: flat when a chunk costs the same however long the answer is, for the workspace's pieces and
+// the spreadsheet assistant's (thinking and fields). The streamed end, which carries the whole
+// answer and grows with it. Beside them, the cost of
 // rebuilding the whole answer text per chunk, which grows with the answer. The answer document:
 // a piece re-lays only the open tail block, beside a whole Markdown rendering per piece. The
 // pushed path: whole-content pieces applied to the last card only.
@@ -14,32 +16,39 @@
 
 namespace {
 
-std::string chunkBlock()
+// One streamed piece: a plain one (the workspace's), or the spreadsheet assistant's, which a
+// thinking event precedes and which carries the message's fields.
+std::string chunkBlock(bool sheet)
 {
-    const nlohmann::ordered_json event{{"event", "message"}, {"role", "assistant"}, {"id", 100005},
-        {"path", "100001_100002_100005"}, {"level_ids", ""}, {"data", {{"content", "根据项目资料，回答如下。"}}}};
-    return "data: " + event.dump() + "\n\n";
+    const Json event{{"event", "message"}, {"role", "assistant"}, {"id", 100005}, {"path", "100001_100002_100005"},
+        {"level_ids", ""}, {"data", {{"content", "根据项目资料，回答如下。"}}}};
+    const std::string block = "data: " + event.dump() + "\n\n";
+    return sheet ? "data: " + Json{{"event", "think"}, {"data", "分析表格"}}.dump() + "\n\n" + block : block;
 }
 
 // A store whose answer already holds `bytes` of text, and a reader past its first chunk.
-void prepare(MessageStore& store, chat_stream::StreamState& state, size_t bytes)
+void prepare(MessageStore& store, chat_stream::StreamState& state, size_t bytes, bool sheet)
 {
     store.append(MessageStore::question(QStringLiteral("问题")));
     store.append(MessageStore::placeholder());
     state.answerIndex = 1;
-    auto first = chat_stream::applyChunk(std::move(state), chunkBlock());
+    if (sheet)
+        state.pieceEmptiesKey = "filepath";
+    auto first = chat_stream::applyChunk(std::move(state), chunkBlock(sheet));
     for (const auto& mutation : first.mutations)
         store.apply(mutation, 1);
     state = std::move(first.state);
     store.setContentField(1, "content", std::string(bytes, 'x'));
 }
 
+// range(0): the answer's length; range(1): 1 for the spreadsheet assistant's pieces and store.
 void ChunkPerAnswerLength(benchmark::State& bench)
 {
-    MessageStore store;
+    const bool sheet = bench.range(1) == 1;
+    MessageStore store(sheet ? MessageStore::Storage::Sheet : MessageStore::Storage::Typed);
     chat_stream::StreamState state;
-    prepare(store, state, size_t(bench.range(0)));
-    const std::string block = chunkBlock();
+    prepare(store, state, size_t(bench.range(0)), sheet);
+    const std::string block = chunkBlock(sheet);
     for (auto _ : bench) {
         auto result = chat_stream::applyChunk(std::move(state), block);
         for (const auto& mutation : result.mutations)
@@ -51,7 +60,24 @@ void ChunkPerAnswerLength(benchmark::State& bench)
         bench.ResumeTiming();
     }
 }
-BENCHMARK(ChunkPerAnswerLength)->Arg(1 << 10)->Arg(64 << 10)->Arg(1 << 20);
+BENCHMARK(ChunkPerAnswerLength)->ArgsProduct({{1 << 10, 64 << 10, 1 << 20}, {0, 1}});
+
+// The streamed path's end: its "end" event carries the whole answer, which is read and stored whole
+// (it grows with the answer, once a reply).
+void StreamEndPerAnswerLength(benchmark::State& bench)
+{
+    const std::string block = "data: "
+        + Json{{"event", "end"}, {"data", {{"content", std::string(size_t(bench.range(0)), 'x')}}}}.dump() + "\n\n";
+    MessageStore store;
+    chat_stream::StreamState state;
+    prepare(store, state, 16, false);
+    for (auto _ : bench) {
+        auto result = chat_stream::applyChunk(state, block);
+        for (auto& mutation : result.mutations)
+            store.apply(std::move(mutation), 1);
+    }
+}
+BENCHMARK(StreamEndPerAnswerLength)->Arg(10 << 10)->Arg(1 << 20)->Unit(benchmark::kMicrosecond);
 
 // The other way: the whole answer text copied and joined again at each chunk.
 void WholeRebuildPerAnswerLength(benchmark::State& bench)
@@ -109,7 +135,7 @@ void PushedPiecePerAnswerLength(benchmark::State& bench)
 {
     const QString answer = answerOfLength(bench.range(0) * 3); // about range(0) characters
     const QString tails[] = {QStringLiteral("新的段落"), QStringLiteral("新的段落继续")};
-    nlohmann::ordered_json events[2];
+    Json events[2];
     for (int i = 0; i < 2; ++i)
         events[i] = {{"event", "message"}, {"role", "assistant"}, {"id", 100005}, {"path", "100001_100005"},
             {"level_ids", ""}, {"answer_type", 0}, {"data", {{"content", (answer + tails[i]).toStdString()}}}};

@@ -26,7 +26,7 @@ namespace {
 constexpr int kWindowWidth = 1400;
 constexpr int kWindowHeight = 900;
 
-nlohmann::ordered_json answerChunk(const std::string& text)
+Json answerChunk(const std::string& text)
 {
     return {{"event", "message"}, {"role", "assistant"}, {"id", 100005}, {"path", "100001_100005"}, {"level_ids", ""},
         {"data", {{"content", text}}}};
@@ -35,7 +35,7 @@ nlohmann::ordered_json answerChunk(const std::string& text)
 const std::string kChunk = "新的一句继续写下去，";
 
 constexpr int kConversation = 600;
-std::vector<nlohmann::ordered_json> conversation(int length = kConversation);
+std::vector<Json> conversation(int length = kConversation);
 
 // The window a benchmark shows its view in, with the pass of the event loop that follows a change.
 class BenchWindow {
@@ -116,7 +116,7 @@ void EndOfReply(benchmark::State& bench)
         engine.pushExchange(MessageStore::question(QStringLiteral("请写一份能耗报告。")));
         engine.applyPushedEvent(answerChunk(answer));
         window.settle(*list);
-        const nlohmann::ordered_json end{{"event", "end"}, {"data", {{"content", answer}}}}; // as the socket read it
+        const Json end{{"event", "end"}, {"data", {{"content", answer}}}}; // as the socket read it
         QElapsedTimer timer;
         timer.start();
         engine.applyPushedEvent(end);
@@ -151,9 +151,9 @@ std::string messageText(int i)
     return "第 " + std::to_string(i) + " 条消息：能耗按栋计量，按月复盘，**覆盖**全部楼宇。";
 }
 
-std::vector<nlohmann::ordered_json> conversation(int length)
+std::vector<Json> conversation(int length)
 {
-    std::vector<nlohmann::ordered_json> messages;
+    std::vector<Json> messages;
     for (int i = 0; i < length; ++i)
         messages.push_back({{"role", i % 2 == 0 ? "user" : "assistant"}, {"id", std::to_string(100000 + i)},
             {"edit", false}, {"content", {{"content", messageText(i)}}}, {"level_ids", ""}, {"path", "100000"},

@@ -36,8 +36,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr auto kProject = "3106";
 constexpr auto kSession = "9002";
 

@@ -28,8 +28,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 const std::string kPiece = "新的一句继续写下去，";
 
 Json answerEvent(const std::string& text)

@@ -15,9 +15,9 @@
 
 namespace {
 
-std::vector<nlohmann::ordered_json> panelConversation(int count)
+std::vector<Json> panelConversation(int count)
 {
-    std::vector<nlohmann::ordered_json> messages;
+    std::vector<Json> messages;
     for (int i = 0; i < count; ++i) {
         const bool question = i % 2 == 0;
         messages.push_back(

@@ -12,6 +12,7 @@
 #include "manager/velmora_manager.h"
 #include "ports/native_ports.h"
 
+#include "utils/json.h"
 #include <QCoreApplication>
 #include <QCoroTask>
 #include <QDir>
@@ -22,7 +23,6 @@
 #include <chrono>
 #include <ctime>
 #include <dlfcn.h>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -42,12 +42,12 @@ CoreControl coreControl()
     return reinterpret_cast<CoreControl>(control);
 }
 
-nlohmann::ordered_json controlCore(const nlohmann::ordered_json& command)
+Json controlCore(const Json& command)
 {
-    const auto answer = nlohmann::ordered_json::parse(coreControl()(command.dump().c_str()));
+    const auto answer = Json::parse(coreControl()(command.dump().c_str()));
     if (!answer.at("ok").get<bool>())
         throw std::runtime_error(answer.dump());
-    return answer.value("result", nlohmann::ordered_json());
+    return answer.value("result", Json());
 }
 
 // Counts new messages on the UI thread and ends the event loop at the expected number.
@@ -103,9 +103,8 @@ double taskCpuSeconds(const QString& task)
     return stat.readAll().split(' ').value(0).toDouble() / 1e9;
 }
 
-const std::string kMessageText = nlohmann::ordered_json{{"clientMsgID", "0f3a9c"}, {"sendID", "bench-peer"},
-    {"recvID", "bench-user"}, {"contentType", 101}, {"sessionType", 1},
-    {"textElem", {{"content", "项目周会改到周四下午三点，请准时参加。"}}},
+const std::string kMessageText = Json{{"clientMsgID", "0f3a9c"}, {"sendID", "bench-peer"}, {"recvID", "bench-user"},
+    {"contentType", 101}, {"sessionType", 1}, {"textElem", {{"content", "项目周会改到周四下午三点，请准时参加。"}}},
     {"sendTime", 1765765000000}}.dump();
 
 // The bridge's callback, as the core sees it, and what the bridge handed RegisterCallback.
@@ -173,8 +172,7 @@ const std::string& emitCommand()
         QCoro::waitFor(VelmoraManager::request("Login", {{"userID", "bench-user"}, {"token", "t"}}));
         const auto message = controlCore(
             {{"command", "recvMessage"}, {"sendID", "bench-peer"}, {"text", "项目周会改到周四下午三点，请准时参加。"}});
-        return nlohmann::ordered_json{{"command", "emit"}, {"method", "OnRecvNewMessage"}, {"data", message.dump()}}
-            .dump();
+        return Json{{"command", "emit"}, {"method", "OnRecvNewMessage"}, {"data", message.dump()}}.dump();
     }();
     return command;
 }
@@ -214,7 +212,7 @@ void NewMessagesToTheUiThread(benchmark::State& state)
 
 void PostAndParseFloor(benchmark::State& state)
 {
-    const std::string callback = nlohmann::ordered_json{{"method", "OnRecvNewMessage"}, {"data", kMessageText}}.dump();
+    const std::string callback = Json{{"method", "OnRecvNewMessage"}, {"data", kMessageText}}.dump();
     const int batch = int(state.range(0));
     QObject receiver;
     double clientCpu = 0;
@@ -225,9 +223,8 @@ void PostAndParseFloor(benchmark::State& state)
         std::thread sender([&] {
             for (int i = 0; i < batch; ++i)
                 QMetaObject::invokeMethod(&receiver, [&, text = callback] {
-                    const auto event = nlohmann::ordered_json::parse(text);
-                    benchmark::DoNotOptimize(
-                        nlohmann::ordered_json::parse(event["data"].get_ref<const std::string&>()));
+                    const auto event = Json::parse(text);
+                    benchmark::DoNotOptimize(Json::parse(event["data"].get_ref<const std::string&>()));
                     if (++seen == batch)
                         loop.quit();
                 });

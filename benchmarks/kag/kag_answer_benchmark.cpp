@@ -9,8 +9,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 std::vector<Json> answerEvents(int count)
 {
     const char* states[] = {"WAITING", "RUNNING", "FINISH"};

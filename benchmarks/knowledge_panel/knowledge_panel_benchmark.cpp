@@ -9,7 +9,7 @@
 
 namespace {
 
-using BenchJson = nlohmann::ordered_json;
+using BenchJson = Json;
 
 // `count` files spread over the four layers, as the list answer holds them.
 BenchJson listAnswer(int count)

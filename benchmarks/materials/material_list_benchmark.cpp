@@ -12,8 +12,8 @@ namespace {
 
 QList<ProjectKgModel> libraryOf(int count)
 {
-    const QString text = QString::fromStdString(
-        nlohmann::ordered_json{{"contentType", 101}, {"textElem", {{"content", "园区能耗资料"}}}}.dump());
+    const QString text
+        = QString::fromStdString(Json{{"contentType", 101}, {"textElem", {{"content", "园区能耗资料"}}}}.dump());
     QList<ProjectKgModel> records;
     records.reserve(count);
     for (int i = 0; i < count; ++i)

@@ -16,7 +16,7 @@ std::string makeBody(size_t bytes)
     std::string body;
     body.reserve(bytes + 512);
     for (int i = 0; body.size() < bytes; ++i) {
-        const nlohmann::ordered_json event{{"event", i % 10 == 0 ? "think" : "message"},
+        const Json event{{"event", i % 10 == 0 ? "think" : "message"},
             {"data",
                 "根据项目资料，第" + std::to_string(i) + "段回答：the outline covers market analysis and 风险评估。"},
             {"id", "msg-20250305-" + std::to_string(i)}, {"role", "assistant"},
@@ -60,7 +60,7 @@ void JsonValidateFloor(benchmark::State& state)
     }
     for (auto _ : state) {
         for (const std::string_view event : events)
-            benchmark::DoNotOptimize(nlohmann::ordered_json::accept(event));
+            benchmark::DoNotOptimize(Json::accept(event));
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }

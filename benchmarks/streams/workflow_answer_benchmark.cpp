@@ -15,9 +15,7 @@ std::string workflowBody(size_t answerBytes)
     const std::string piece = "答案的一段text"; // 16 bytes
     for (size_t sent = 0; sent < answerBytes; sent += piece.size())
         body += "data: "
-            + nlohmann::ordered_json{{"event", "message"}, {"conversation_id", "c1"}, {"message_id", "m1"},
-                {"answer", piece}}
-                  .dump()
+            + Json{{"event", "message"}, {"conversation_id", "c1"}, {"message_id", "m1"}, {"answer", piece}}.dump()
             + "\n\n";
     return body;
 }

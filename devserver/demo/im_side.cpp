@@ -7,8 +7,6 @@ namespace devserver::demo {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 inline constexpr auto kRtcTokenPath = "/im-p/user/rtc/get_token";
 
 Reply rtcToken(const RecordedRequest& request)

@@ -26,7 +26,7 @@ const Person* personById(long long id)
     return nullptr;
 }
 
-nlohmann::ordered_json pickerRow(const Person& person)
+Json pickerRow(const Person& person)
 {
     return {{"id", person.id}, {"avatar", ""}, {"nickname", person.nickname}, {"mobile", person.mobile},
         {"dept", person.dept}, {"post", person.post}};

@@ -2,7 +2,7 @@
 // task, member and organisation routes.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include "utils/json.h"
 #include <vector>
 
 namespace devserver::demo {
@@ -20,6 +20,6 @@ const std::vector<Person>& people();
 const Person* personById(long long id);
 
 // {"id", "avatar", "nickname", "mobile", "dept", "post"}: a row of the user pickers.
-nlohmann::ordered_json pickerRow(const Person& person);
+Json pickerRow(const Person& person);
 
 } // namespace devserver::demo

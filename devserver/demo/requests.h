@@ -4,12 +4,10 @@
 
 #include "devserver/recorded_request.h"
 
-#include <nlohmann/json.hpp>
+#include "utils/json.h"
 #include <string>
 
 namespace devserver::demo {
-
-using Json = nlohmann::ordered_json;
 
 // The body as a JSON object; an empty object when it is not one.
 Json bodyOf(const RecordedRequest& request);

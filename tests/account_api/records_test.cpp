@@ -10,7 +10,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
 using Reader = std::function<Json(const Json&)>;
 
 // Reads `json` as R and writes it back.

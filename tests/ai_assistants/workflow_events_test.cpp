@@ -4,7 +4,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
 using answer_merge::Placement;
 
 WorkflowRecord user(const char* text)

@@ -140,9 +140,9 @@ TEST_F(AiChatTest, CustomRowsDrawCallRecordsAndRefusalHints)
 
 TEST_F(AiChatTest, TheAiButtonOpensThePanelWithTheTypedTextAndItsAnswerComesBack)
 {
-    nlohmann::ordered_json opened;
+    Json opened;
     Registry::instance().remove<AiChatPanelSlot>({}, true); // in place of the application's panel
-    Registry::instance().put(std::make_unique<AiChatPanelSlot>([&](nlohmann::ordered_json args) -> QCoro::Task<void> {
+    Registry::instance().put(std::make_unique<AiChatPanelSlot>([&](Json args) -> QCoro::Task<void> {
         opened = std::move(args);
         co_return;
     }),

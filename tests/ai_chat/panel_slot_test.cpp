@@ -36,8 +36,8 @@ TEST_F(AiChatPanelSlotTest, WithoutARegisteredPanelTheButtonOpensTheLabelledPlac
 
 TEST_F(AiChatPanelSlotTest, ARegisteredPanelGetsTheArgumentsAndNoPlaceholderOpens)
 {
-    nlohmann::ordered_json received;
-    Registry::instance().put(std::make_unique<AiChatPanelSlot>([&](nlohmann::ordered_json args) -> QCoro::Task<void> {
+    Json received;
+    Registry::instance().put(std::make_unique<AiChatPanelSlot>([&](Json args) -> QCoro::Task<void> {
         received = std::move(args);
         co_return;
     }),

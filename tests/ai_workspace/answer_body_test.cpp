@@ -8,15 +8,17 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QVBoxLayout>
+#include <await.h>
 #include <gtest/gtest.h>
 
 namespace {
 
 struct RecordingCodeCardHost : CodeCardHost {
-    std::vector<std::pair<nlohmann::ordered_json, int>> built;
-    std::vector<nlohmann::ordered_json> tapped;
-    void codeCardBuilt(const nlohmann::ordered_json& code, int index) override { built.emplace_back(code, index); }
-    void codeCardTapped(const nlohmann::ordered_json& code) override { tapped.push_back(code); }
+    std::vector<std::pair<Json, int>> built;
+    std::vector<Json> tapped;
+    void codeCardBuilt(const Json& code, int index) override { built.emplace_back(code, index); }
+    void codeCardTapped(const Json& code) override { tapped.push_back(code); }
 };
 
 // Catches what the body hands to the desktop to open, for the card scheme and the web.
@@ -173,5 +175,39 @@ TEST(AnswerBody, ALongPlainParagraphIsShownInParts)
         EXPECT_EQ(lengths, (std::vector<int>{4096, 4096, 4096, 2712, 2}));
         EXPECT_EQ(shown, QString(answer).remove(u'\n'));
         EXPECT_EQ(body.answerUtf8(), answer.toStdString());
+    }
+}
+
+// A long answer keeps its layout while its width keeps changing (a window being resized: a whole
+// layout of a 1 MB answer at each width froze the window) and answers an estimated height; once the
+// resizing pauses it is laid out at its last width and its height is exact. A short one is laid
+// out at every width at once.
+TEST(AnswerBody, ALongAnswerTakesANewWidthOnceTheResizingSettles)
+{
+    for (const bool longAnswer : {true, false}) {
+        SCOPED_TRACE(longAnswer ? "long" : "short");
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* body = new AnswerBody(0, nullptr);
+        column->addWidget(body);
+        body->setAnswer(QStringLiteral("第一段，能耗数据按栋计量。").repeated(longAnswer ? 6000 : 20));
+        window.resize(900, 700);
+        window.show();
+        ASSERT_TRUE(
+            testing_support::waitUntil([&] { return body->lineWrapColumnOrWidth() == body->viewport()->width(); }));
+        const int first = body->lineWrapColumnOrWidth();
+        for (const int width : {800, 650, 500}) {
+            window.resize(width, 700);
+            QCoreApplication::sendPostedEvents();
+        }
+        EXPECT_NE(body->viewport()->width(), first);
+        if (longAnswer)
+            EXPECT_EQ(body->lineWrapColumnOrWidth(), first) << "laid out while the width kept changing";
+        else
+            EXPECT_EQ(body->lineWrapColumnOrWidth(), body->viewport()->width());
+        EXPECT_TRUE(testing_support::waitUntil([&] {
+            return body->lineWrapColumnOrWidth() == body->viewport()->width()
+                && body->sizeHint().height() == body->heightForWidth(body->width());
+        }));
     }
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-using CardJson = nlohmann::ordered_json;
+using CardJson = Json;
 
 QPushButton* cardButton(const MessageCard& card, const QString& text)
 {

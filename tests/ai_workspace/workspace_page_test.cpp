@@ -272,8 +272,8 @@ TEST_F(WorkspacePageTest, RenameSendsTheWholeNameAndDeleteGoesBackToTheList)
 
 TEST_F(WorkspacePageTest, CodeCardsNeverStartAWorkspaceAndOpenTheCodeTabOfAnOpenOne)
 {
-    const nlohmann::ordered_json code{{"content", "graph TD; A-->B"}, {"title", "language-mermaid"},
-        {"type", "language-mermaid"}, {"mermaidContent", ""}};
+    const Json code{{"content", "graph TD; A-->B"}, {"title", "language-mermaid"}, {"type", "language-mermaid"},
+        {"mermaidContent", ""}};
     WorkspaceCodeCards::instance().codeCardBuilt(code, 0);
     WorkspaceCodeCards::instance().codeCardTapped(code);
     EXPECT_FALSE(Registry::instance().isRegistered<ProjectManagerController>());

@@ -18,8 +18,6 @@
 #include <await.h>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
-
 // What the ring player and the wake lock did, in order.
 struct CallDeviceLog {
     QStringList lines;

@@ -32,25 +32,70 @@ TEST(MessageStore, ChangesOutsideTheListAreIgnored)
     EXPECT_EQ(store.all(), before);
 }
 
-// A streamed piece costs what it adds: the answer's text and its thinking so far are moved into
-// the piece's content, never copied (a copy per piece froze the window on a long answer).
-TEST(MessageStore, AStreamedPieceKeepsTheTextsSoFarInPlace)
+// Counts the times a growing text's buffer moved: its own growth (the buffer doubles, about a
+// dozen times over thousands of pieces) and any copy.
+struct BufferWatch {
+    const char* data = nullptr;
+    int moves = 0;
+    void see(const std::string& text)
+    {
+        if (data && text.data() != data)
+            ++moves;
+        data = text.data();
+    }
+};
+
+// A streamed piece costs what it adds: the answer's text and its thinking so far stay where they
+// are, never copied, whatever a piece carries and however the chat keeps its messages (a copy per
+// piece made a long answer quadratic and froze the window for minutes).
+TEST(MessageStore, AStreamedPieceNeverCopiesTheAnswerSoFar)
 {
-    MessageStore store;
-    store.append(MessageStore::question(QStringLiteral("问")));
-    store.append(MessageStore::placeholder());
-    store.apply(chat_stream::AppendThink{std::string(1 << 20, 't')}, 1);
-    const auto piece = [](const char* text, bool first) {
-        return chat_stream::SetAnswer{
-            .data = Json{{"content", text}}, .clearPlaceholder = first, .join = true, .restoreThink = true};
+    const struct {
+        const char* name;
+        MessageStore::Storage storage;
+        const char* pieceEmptiesKey;
+    } chats[] = {
+        {"workspace", MessageStore::Storage::Typed, ""},
+        {"panel", MessageStore::Storage::Plain, ""},
+        {"spreadsheet", MessageStore::Storage::Sheet, "filepath"},
     };
-    store.apply(piece("答", true), 1);
-    const auto thinkBuffer = [&] { return store.at(1)["content"]["think"].get_ref<const std::string&>().data(); };
-    const char* before = thinkBuffer();
-    store.apply(piece("案", false), 1);
-    EXPECT_EQ(thinkBuffer(), before);
-    EXPECT_EQ(store.at(1)["content"]["content"], "答案");
-    EXPECT_EQ(store.at(1)["content"]["think"].get_ref<const std::string&>().size(), 1u << 20);
+    const struct {
+        const char* name;
+        bool think;
+        bool fields;
+    } shapes[] = {{"neither", false, false}, {"thinking", true, false}, {"fields", false, true}, {"both", true, true}};
+    constexpr int kPieces = 4000;
+    const std::string text(900, 'x');
+    for (const auto& chat : chats)
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(std::string(chat.name) + ", " + shape.name);
+            MessageStore store(chat.storage);
+            store.append(MessageStore::question(QStringLiteral("问")));
+            store.append(MessageStore::placeholder());
+            chat_stream::StreamState state;
+            state.pieceEmptiesKey = chat.pieceEmptiesKey;
+            BufferWatch answer, thinking;
+            for (int i = 0; i < kPieces; ++i) {
+                Json piece{{"event", "message"}, {"role", "assistant"}, {"data", {{"content", text}}}};
+                if (shape.fields)
+                    piece.update({{"id", 100000 + i}, {"path", "1_2"}, {"level_ids", "1_2"}, {"ex", "e"}});
+                std::string body = "data: " + piece.dump() + "\n\n";
+                if (shape.think)
+                    body = "data: " + Json{{"event", "think"}, {"data", "想"}}.dump() + "\n\n" + body;
+                auto result = chat_stream::applyChunk(std::move(state), body);
+                state = std::move(result.state);
+                for (auto& mutation : result.mutations)
+                    store.apply(std::move(mutation), 1);
+                const Json& content = store.at(1)["content"];
+                answer.see(content["content"].get_ref<const std::string&>());
+                if (shape.think)
+                    thinking.see(content["think"].get_ref<const std::string&>());
+            }
+            EXPECT_EQ(store.at(1)["content"]["content"].get_ref<const std::string&>().size(), kPieces * text.size());
+            // A copy a piece moved the answer 4,000 times; growth alone moves it about 13 times.
+            EXPECT_LE(answer.moves, 24);
+            EXPECT_LE(thinking.moves, 24);
+        }
 }
 
 // What the server keeps of the branch: a last exchange whose answer never got its id goes, a

@@ -18,9 +18,9 @@
 
 namespace {
 
-std::vector<nlohmann::ordered_json> longConversation(int count)
+std::vector<Json> longConversation(int count)
 {
-    std::vector<nlohmann::ordered_json> messages;
+    std::vector<Json> messages;
     for (int i = 0; i < count; ++i)
         messages.push_back({{"role", i % 2 == 0 ? "user" : "assistant"}, {"id", std::to_string(100000 + i)},
             {"edit", false}, {"content", {{"content", "第 " + std::to_string(i) + " 条消息。"}}}, {"level_ids", ""},
@@ -86,7 +86,7 @@ TEST(MessageListSend, KeepsTheViewAndFollowsTheEnd)
     answer += "| 楼栋 | 用电 |\n|---|---|\n";
     for (int i = 0; i < 30; ++i)
         answer += "| " + std::to_string(i) + " 号楼 | " + std::to_string(100 + i) + " |\n";
-    std::vector<nlohmann::ordered_json> messages = longConversation(2);
+    std::vector<Json> messages = longConversation(2);
     messages[1]["content"]["content"] = answer;
     ChatEngine engine(eic_chat::config());
     engine.setMessages(messages);

@@ -11,8 +11,6 @@
 
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
-
 TEST(PanelLayout, PaneInsetToolbarAnchorAndDragBand)
 {
     EXPECT_EQ(panel_layout::columnRightInset(true, 1200), 540);

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 using namespace velmora_common;
-using Json = nlohmann::ordered_json;
 
 namespace {
 

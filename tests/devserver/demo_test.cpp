@@ -8,7 +8,6 @@
 #include <QUrlQuery>
 
 using devserver_test::DevServerTest;
-using Json = nlohmann::ordered_json;
 
 namespace {
 

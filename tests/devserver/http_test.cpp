@@ -6,7 +6,6 @@
 using devserver::RecordedRequest;
 using devserver::Reply;
 using devserver_test::DevServerTest;
-using Json = nlohmann::ordered_json;
 
 namespace {
 

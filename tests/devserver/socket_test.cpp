@@ -8,7 +8,6 @@
 
 using devserver::SocketHub;
 using devserver_test::DevServerTest;
-using Json = nlohmann::ordered_json;
 
 namespace {
 

@@ -5,7 +5,6 @@
 
 using devserver::Reply;
 using devserver_test::DevServerTest;
-using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
 
 namespace {

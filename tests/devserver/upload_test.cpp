@@ -7,7 +7,6 @@
 
 using devserver::ObjectStorage;
 using devserver_test::DevServerTest;
-using Json = nlohmann::ordered_json;
 
 namespace {
 

@@ -38,7 +38,7 @@ QList<MenuInfo> galleryMenuEntries()
         entry("ic_menu_revoke.webp", StrRes::menuRevoke()), entry("ic_menu_multi.webp", StrRes::menuMulti())};
 }
 
-QString galleryText(const nlohmann::ordered_json& object, const char* key)
+QString galleryText(const Json& object, const char* key)
 {
     const auto it = object.find(key);
     return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();

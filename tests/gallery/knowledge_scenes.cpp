@@ -51,8 +51,7 @@ std::vector<RouteEntry> knowledgeScenes()
     }));
     routes.push_back(galleryRoute(QStringLiteral("/gallery/knowledge_layer_picker"), [] {
         return knowledgeSceneHost(KgCom::kgComSelect(
-                                      knowledgeSceneProject(), nlohmann::ordered_json::array({9100, 9103}), [] {},
-                                      [](const nlohmann::ordered_json&) {}),
+                                      knowledgeSceneProject(), Json::array({9100, 9103}), [] {}, [](const Json&) {}),
             520, 640);
     }));
     routes.push_back(galleryRoute(QStringLiteral("/gallery/knowledge_layer_templates"), [] {
@@ -60,7 +59,7 @@ std::vector<RouteEntry> knowledgeScenes()
             new ShareModelBox(knowledgeSceneProject(), [] {}), ShareModelBox::kWidth, ShareModelBox::kHeight);
     }));
     routes.push_back(galleryRoute(QStringLiteral("/gallery/knowledge_layer_preview"), [] {
-        const nlohmann::ordered_json record{{"id", 9100}, {"name", "项目建设目标.docx"},
+        const Json record{{"id", 9100}, {"name", "项目建设目标.docx"},
             {"content",
                 "# 建设目标\n\n- 三年内园区单位产值能耗下降 15%\n- 建成分项计量体系\n\n| 指标 | 目标 |\n|---|---|\n| "
                 "能耗下降 | 15% |"}};

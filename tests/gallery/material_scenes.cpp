@@ -30,14 +30,13 @@ QWidget* centredOnGrey(QWidget* content)
 // attachment.
 void fillGalleryForm(StartPointController& controller)
 {
-    const nlohmann::ordered_json files
-        = nlohmann::ordered_json::array({{{"name", "园区能耗月报.pdf"}, {"status", "success"}},
-            {{"name", "现场调研纪要.docx"}, {"status", "start"}}, {{"name", "扫描件.pdf"}, {"status", "failed"}}});
+    const Json files = Json::array({{{"name", "园区能耗月报.pdf"}, {"status", "success"}},
+        {{"name", "现场调研纪要.docx"}, {"status", "start"}}, {{"name", "扫描件.pdf"}, {"status", "failed"}}});
     controller.fillFrom({{"target", "现状：园区能耗数据分散在各楼宇。目的：形成月度能耗分析报告。"},
         {"analysis", "一、现状梳理：汇总各楼宇用电。\n二、问题分析：找出高耗能时段。\n三、建议：制定节能措施。"},
         {"bg",
-            nlohmann::ordered_json::array({{{"title", "新背景信息"}, {"files", files}, {"content", ""},
-                {"remark", "重点关注 A 栋"}, {"loading", false}}})}});
+            Json::array({{{"title", "新背景信息"}, {"files", files}, {"content", ""}, {"remark", "重点关注 A 栋"},
+                {"loading", false}}})}});
 }
 
 QWidget* startPointScene(bool withTemplateList)

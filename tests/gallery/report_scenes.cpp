@@ -69,7 +69,7 @@ std::vector<RouteEntry> reportScenes()
     }));
     routes.push_back(galleryRoute(QStringLiteral("/gallery/outline_generation"), [] {
         return openReportPage([](ProjectReportLogic& logic) {
-            logic.titleChange(logic.reportInfo.value("title", nlohmann::ordered_json("")).get<QString>());
+            logic.titleChange(logic.reportInfo.value("title", Json("")).get<QString>());
             logic.isOpenWPChange(true);
             Router::instance().dialog([] { return new OutlineView; }, {.name = QStringLiteral("reportOutlineView")});
             runUntil(&logic, [&logic] {

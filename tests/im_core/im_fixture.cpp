@@ -60,18 +60,18 @@ void clearCore()
         control({{"command", "reset"}});
 }
 
-nlohmann::ordered_json control(const nlohmann::ordered_json& command)
+Json control(const Json& command)
 {
     using Control = const char* (*)(const char*);
     void* core = loadedCore();
     EXPECT_NE(core, nullptr) << "the core is not loaded";
     const auto function = reinterpret_cast<Control>(dlsym(core, "VelmoraCoreTest_Control"));
-    const auto answer = nlohmann::ordered_json::parse(function(command.dump().c_str()));
+    const auto answer = Json::parse(function(command.dump().c_str()));
     EXPECT_TRUE(answer.at("ok").get<bool>()) << answer.dump();
-    return answer.value("result", nlohmann::ordered_json());
+    return answer.value("result", Json());
 }
 
-nlohmann::ordered_json request(const std::string& method, const nlohmann::ordered_json& data)
+Json request(const std::string& method, const Json& data)
 {
     return testing_support::await(VelmoraManager::request(method, data));
 }

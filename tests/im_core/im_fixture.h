@@ -4,8 +4,8 @@
 
 #include "manager/velmora_manager.h"
 
+#include "utils/json.h"
 #include <QString>
-#include <nlohmann/json.hpp>
 
 namespace im_fixture {
 
@@ -27,9 +27,9 @@ void resetCore();
 void clearCore();
 
 // Sends one command to the stand-in core's test control; fails the test on an error answer.
-nlohmann::ordered_json control(const nlohmann::ordered_json& command);
+Json control(const Json& command);
 
 // A request through VelmoraManager, awaited.
-nlohmann::ordered_json request(const std::string& method, const nlohmann::ordered_json& data = {});
+Json request(const std::string& method, const Json& data = {});
 
 } // namespace im_fixture

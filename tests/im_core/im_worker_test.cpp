@@ -9,12 +9,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using nlohmann::ordered_json;
 using testing_support::await;
 
 namespace {
 
-VelmoraError failureOf(const std::string& method, const ordered_json& data)
+VelmoraError failureOf(const std::string& method, const Json& data)
 {
     try {
         im_fixture::request(method, data);
@@ -62,7 +61,7 @@ TEST(ImStart, FailedStartReportsFalseAndRefusesRequests)
     ASSERT_TRUE(testing_support::waitUntil([&] { return initResult.has_value(); }));
     EXPECT_FALSE(*initResult);
     ASSERT_TRUE(workerPort);
-    EXPECT_FALSE(workerPort->send(PortModel{"version", ordered_json::object(), {}, {}, {}, {}}));
+    EXPECT_FALSE(workerPort->send(PortModel{"version", Json::object(), {}, {}, {}, {}}));
 }
 
 TEST(ImRequests, AnswersInReverseOrderReachTheirOwnCallers)
@@ -79,8 +78,8 @@ TEST(ImRequests, AnswersInReverseOrderReachTheirOwnCallers)
     im_fixture::control({{"command", "holdAnswers"}, {"hold", false}});
     im_fixture::control({{"command", "releaseAnswers"}, {"reversed", true}});
 
-    const auto bob = ordered_json::parse(await(std::move(forBob)).get<std::string>());
-    const auto ann = ordered_json::parse(await(std::move(forAnn)).get<std::string>());
+    const auto bob = Json::parse(await(std::move(forBob)).get<std::string>());
+    const auto ann = Json::parse(await(std::move(forAnn)).get<std::string>());
     EXPECT_EQ(ann.at(0)["nickname"], "安");
     EXPECT_EQ(bob.at(0)["nickname"], "博");
 }
@@ -97,7 +96,7 @@ TEST(ImRequests, WorkerFailuresAreAnsweredAtOnceWithCode401AndTheMethod)
     im_fixture::start();
     struct Case {
         const char* method;
-        ordered_json data;
+        Json data;
         const char* messagePart;
     };
     const Case cases[] = {
@@ -105,8 +104,8 @@ TEST(ImRequests, WorkerFailuresAreAnsweredAtOnceWithCode401AndTheMethod)
         {"GetConversationListSplit", {{"offset", "0"}, {"count", 10}}, "offset"},
         {"CreateLocationMessage", {{"description", "d"}, {"longitude", 1}, {"latitude", 2.5}}, "longitude"},
         {"GetUsersInfo", {{"userIDList", {"a", 1}}}, "userIDList"},
-        {"GetGroupsInfo", {{"groupIDList", ordered_json::array()}}, "GetGroupsInfo"},
-        {"NoSuchMethod", ordered_json::object(), "NoSuchMethod"},
+        {"GetGroupsInfo", {{"groupIDList", Json::array()}}, "GetGroupsInfo"},
+        {"NoSuchMethod", Json::object(), "NoSuchMethod"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method);

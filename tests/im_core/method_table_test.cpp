@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 #include <sstream>
 
-using nlohmann::ordered_json;
-
 namespace {
 
 struct Row {
@@ -149,16 +147,16 @@ std::vector<Argument> argumentsOf(const Row& row)
 }
 
 // A data map with a value of the right kind for every argument; texts carry their key's name.
-ordered_json dataFor(const Row& row)
+Json dataFor(const Row& row)
 {
-    ordered_json data = ordered_json::object();
+    Json data = Json::object();
     for (const auto& [kind, key] : argumentsOf(row)) {
         if (kind == "text" || kind == "object")
             data[key] = key;
         else if (kind == "texts")
             data[key] = {"me"};
         else if (kind == "json")
-            data[key] = ordered_json::array();
+            data[key] = Json::array();
         else if (kind == "int32" || kind == "int64")
             data[key] = 1;
         else if (kind == "bool")
@@ -201,7 +199,7 @@ TEST(MethodTable, EveryRowReachesItsCoreFunctionAndIsAnsweredAsItsRowSays)
 
         const auto arguments = argumentsOf(row);
         if (!arguments.empty() && isRequired(arguments.front().kind)) {
-            ordered_json missing = dataFor(row);
+            Json missing = dataFor(row);
             missing.erase(arguments.front().key);
             const PortResult refused = testing_support::await(VelmoraManager::send(row.method, missing));
             EXPECT_EQ(refused.errCode, 401);
@@ -214,8 +212,8 @@ TEST(MethodTable, EveryRowReachesItsCoreFunctionAndIsAnsweredAsItsRowSays)
 TEST(MethodTable, MessageArgumentsReachTheCoreAsJsonOrNull)
 {
     im_fixture::start();
-    const auto created = [](const char* method, const ordered_json& data) {
-        return ordered_json::parse(im_fixture::request(method, data).get<std::string>());
+    const auto created = [](const char* method, const Json& data) {
+        return Json::parse(im_fixture::request(method, data).get<std::string>());
     };
     const auto quote = created("CreateQuoteMessage", {{"text", "回复"}, {"message", {{"clientMsgID", "q1"}}}});
     EXPECT_EQ(quote["quoteElem"]["text"], "回复");
@@ -241,11 +239,11 @@ TEST(MethodTable, OnlyRowsAnsweredLaterWaitForTheCallback)
     ReceivePort reply;
     std::vector<PortResult> answers;
     reply.listen([&](const PortMessage& message) { answers.push_back(std::any_cast<PortResult>(message)); });
-    const auto requestOf = [&](const char* method, ordered_json data) {
+    const auto requestOf = [&](const char* method, Json data) {
         return PortModel{method, std::move(data), reply.sendPort(), {}, {}, {}};
     };
 
-    methodIm(requestOf("version", ordered_json::object()), core, waiting);
+    methodIm(requestOf("version", Json::object()), core, waiting);
     methodIm(requestOf("CreateTextMessage", {{"operationID", "op-create"}, {"text", "hi"}}), core, waiting);
     EXPECT_TRUE(waiting.empty());
     ASSERT_TRUE(testing_support::waitUntil([&] { return answers.size() == 2; }));

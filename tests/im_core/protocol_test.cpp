@@ -6,8 +6,6 @@
 #include <regex>
 #include <set>
 
-using nlohmann::ordered_json;
-
 namespace {
 
 TEST(OperationId, NewIdsAreVersion4UuidsInLowerCaseHexWithoutDashes)
@@ -33,8 +31,8 @@ TEST(VelmoraErrorText, AbsentPartsAreWrittenAsNull)
 
 TEST(PortResultValue, SuccessFailureAndMissingParts)
 {
-    EXPECT_EQ(PortResult::success(ordered_json("text")).value(), "text");
-    EXPECT_EQ(PortResult::success(ordered_json(7)).value(), 7);
+    EXPECT_EQ(PortResult::success(Json("text")).value(), "text");
+    EXPECT_EQ(PortResult::success(Json(7)).value(), 7);
     EXPECT_THROW(PortResult::success(std::nullopt).value(), MissingValueError);
     EXPECT_THROW(PortResult::failure("boom", std::nullopt, "Login").value(), MissingValueError);
     try {
@@ -49,8 +47,8 @@ TEST(PortResultValue, SuccessFailureAndMissingParts)
 
 TEST(PortModelJson, ReadsTheBridgeMessageAndChecksItsKinds)
 {
-    const auto model = PortModel::fromJson(ordered_json::parse(
-        R"({"method":"OnError","operationID":"op","callMethodName":"Login","errCode":-3,"data":"bad"})"));
+    const auto model = PortModel::fromJson(
+        Json::parse(R"({"method":"OnError","operationID":"op","callMethodName":"Login","errCode":-3,"data":"bad"})"));
     EXPECT_EQ(model.method, "OnError");
     EXPECT_EQ(model.operationID, "op");
     EXPECT_EQ(model.callMethodName, "Login");
@@ -60,19 +58,19 @@ TEST(PortModelJson, ReadsTheBridgeMessageAndChecksItsKinds)
     EXPECT_EQ(model.toJson().dump(),
         R"({"method":"OnError","data":"bad","errCode":-3,"operationID":"op","callMethodName":"Login"})");
 
-    const auto bare = PortModel::fromJson(ordered_json::parse(R"({"method":"OnConnecting"})"));
+    const auto bare = PortModel::fromJson(Json::parse(R"({"method":"OnConnecting"})"));
     EXPECT_TRUE(bare.data.is_null());
     EXPECT_FALSE(bare.errCode || bare.operationID || bare.callMethodName);
 
     for (const char* bad :
         {R"([])", R"({})", R"({"method":1})", R"({"method":"x","operationID":2})", R"({"method":"x","errCode":"1"})"}) {
-        EXPECT_THROW(PortModel::fromJson(ordered_json::parse(bad)), std::runtime_error) << bad;
+        EXPECT_THROW(PortModel::fromJson(Json::parse(bad)), std::runtime_error) << bad;
     }
 }
 
 TEST(ImUtilsDecoding, ObjectsAndListsOfObjects)
 {
-    const auto name = [](const ordered_json& object) { return object.at("name").get<std::string>(); };
+    const auto name = [](const Json& object) { return object.at("name").get<std::string>(); };
     EXPECT_EQ(IMUtils::toObj(R"({"name":"a"})", name), "a");
     EXPECT_EQ(IMUtils::toList(R"([{"name":"a"},{"name":"b"}])", name), (QList<std::string>{"a", "b"}));
     EXPECT_TRUE(IMUtils::toList("[]", name).empty());

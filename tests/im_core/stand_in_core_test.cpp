@@ -6,13 +6,11 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
-using nlohmann::ordered_json;
-
 namespace {
 
-ordered_json parsedRequest(const std::string& method, const ordered_json& data = {})
+Json parsedRequest(const std::string& method, const Json& data = {})
 {
-    return ordered_json::parse(im_fixture::request(method, data).get<std::string>());
+    return Json::parse(im_fixture::request(method, data).get<std::string>());
 }
 
 TEST(StandInCore, KeepsItsStoreUnderTheDataFolderForTheOwnerOnly)
@@ -28,7 +26,7 @@ TEST(StandInCore, SentAndReceivedMessagesMakeConversationsAndUnreadCounts)
     im_fixture::start();
     const std::string created = im_fixture::request("CreateTextMessage", {{"text", "你好"}}).get<std::string>();
     const auto sent = parsedRequest("SendMessage",
-        {{"message", ordered_json::parse(created)}, {"userID", "carol"}, {"groupID", ""}, {"offlinePushInfo", {}},
+        {{"message", Json::parse(created)}, {"userID", "carol"}, {"groupID", ""}, {"offlinePushInfo", {}},
             {"isOnlineOnly", false}});
     EXPECT_EQ(sent["status"], 2);
     EXPECT_EQ(sent["sendID"], "me");

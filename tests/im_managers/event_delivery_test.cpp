@@ -6,7 +6,6 @@
 #include <QMutex>
 #include <gtest/gtest.h>
 
-using nlohmann::ordered_json;
 using testing_support::waitUntil;
 
 namespace {
@@ -42,7 +41,7 @@ private:
     QtMessageHandler previous_;
 };
 
-void emitEvent(const char* method, const ordered_json& data)
+void emitEvent(const char* method, const Json& data)
 {
     im_fixture::control({{"command", "emit"}, {"method", method}, {"data", data}});
 }
@@ -51,8 +50,7 @@ TEST(EventDelivery, BatchWithATypingIndicationReachesTheListenerAsTheOtherTwoMes
 {
     im_fixture::start();
     RecordingListener listener;
-    im_fixture::control(
-        {{"command", "recvMessages"}, {"sendID", "ann"}, {"messages", ordered_json::parse(R"([{"text":"第一"},
+    im_fixture::control({{"command", "recvMessages"}, {"sendID", "ann"}, {"messages", Json::parse(R"([{"text":"第一"},
             {"contentType":113,"typingElem":{"msgTips":"yes"}},{"text":"第三"}])")}});
     ASSERT_TRUE(waitUntil([&] { return listener.calls("message").size() == 2; }));
     EXPECT_EQ(listener.calls("message"), (QStringList{"message 第一", "message 第三"}));
@@ -72,7 +70,7 @@ TEST(EventDelivery, FriendRecordArrivesEqualToTheOneSent)
 {
     im_fixture::start();
     RecordingListener listener;
-    const ordered_json friendJson
+    const Json friendJson
         = {{"userID", "zoe"}, {"nickname", "佐伊"}, {"remark", "老同学"}, {"createTime", 1700000000000}};
     emitEvent("OnFriendInfoChanged", friendJson.dump());
     ASSERT_TRUE(waitUntil([&] { return !listener.friends.isEmpty(); }));

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
-using nlohmann::ordered_json;
-
 namespace {
 
 constexpr std::chrono::milliseconds kLongHold = std::chrono::hours(1); // no test outlasts it
@@ -24,7 +22,7 @@ QString text(const QString& content)
 
 PortModel event(const std::string& method, std::optional<QString> data, std::optional<int64_t> errCode = {})
 {
-    return PortModel{method, data ? ordered_json(data->toStdString()) : ordered_json(), {}, errCode, {}, {}};
+    return PortModel{method, data ? Json(data->toStdString()) : Json(), {}, errCode, {}, {}};
 }
 
 // Decodes on the "worker" side and delivers on the UI side, as the two halves do.
@@ -167,7 +165,7 @@ TEST(ListenToClass, ForwardsDecodedEventsDropsTheRestAndAnswersWaitingRequests)
     EXPECT_EQ(info->remark, "佐");
     EXPECT_EQ(forwarded[1].data, "42");
     EXPECT_EQ(forwarded[1].errCode, 3);
-    EXPECT_EQ(answers[0].data, ordered_json("done"));
+    EXPECT_EQ(answers[0].data, Json("done"));
     EXPECT_TRUE(waiting.empty());
 }
 

@@ -11,7 +11,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using nlohmann::ordered_json;
 using testing_support::await;
 using testing_support::waitUntil;
 
@@ -235,8 +234,7 @@ TEST_F(ImSession, OwnProfileAndUploads)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("png");
     file.close();
-    const auto uploaded
-        = ordered_json::parse(await(manager().uploadFile("a.png", file.fileName(), "u-1")).get<std::string>());
+    const auto uploaded = Json::parse(await(manager().uploadFile("a.png", file.fileName(), "u-1")).get<std::string>());
     EXPECT_EQ(uploaded["url"], "file://" + file.fileName().toStdString());
     EXPECT_THROW(await(manager().uploadFile("b.png", dir.filePath("b.png"), "u-2")), VelmoraError);
 }

@@ -7,7 +7,6 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
-using nlohmann::ordered_json;
 using testing_support::await;
 using Plain = nlohmann::json; // compared without key order
 
@@ -18,7 +17,7 @@ IMManager& im()
     return Velmora::iMManager();
 }
 
-const ordered_json kMessage = {{"clientMsgID", "m1"}, {"contentType", 101}, {"textElem", {{"content", "hi"}}}};
+const Json kMessage = {{"clientMsgID", "m1"}, {"contentType", 101}, {"textElem", {{"content", "hi"}}}};
 
 Message sample()
 {
@@ -253,8 +252,8 @@ TEST(ManagerRequests, AnswersAreReadAsTheirKindSays)
         ASSERT_EQ(blocked.size(), 1);
         EXPECT_EQ(blocked[0].userID, "zoe");
     }
-    const std::pair<ordered_json, qint64> counts[] = {{"12", 12}, {" 7 ", 7}, {"-3", -3}, {"abc", 0}, {"", 0},
-        {"1.5", 0}, {"99999999999999999999", 0}, {5, 5}, {ordered_json::object(), 0}};
+    const std::pair<Json, qint64> counts[] = {{"12", 12}, {" 7 ", 7}, {"-3", -3}, {"abc", 0}, {"", 0}, {"1.5", 0},
+        {"99999999999999999999", 0}, {5, 5}, {Json::object(), 0}};
     for (const auto& [answer, expected] : counts) {
         SCOPED_TRACE(answer.dump());
         FakeWorker worker([answer = answer](const PortModel&) { return PortResult::success(answer); });
@@ -288,7 +287,7 @@ TEST(ManagerRequests, FailuresReachTheCallerAsVelmoraErrorOrTheDecodingFailure)
         });
         EXPECT_THROW(await(im().friendshipManager.getFriendApplicationListAsRecipient()), VelmoraError);
     }
-    for (const ordered_json& answer : {ordered_json("not json"), ordered_json("[]"), ordered_json(5)}) {
+    for (const Json& answer : {Json("not json"), Json("[]"), Json(5)}) {
         SCOPED_TRACE(answer.dump());
         FakeWorker worker([&](const PortModel&) { return PortResult::success(answer); });
         EXPECT_THROW(await(im().messageManager.createTextMessage("hi")), JsonReadError);

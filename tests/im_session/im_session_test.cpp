@@ -16,7 +16,6 @@
 #include <QStackedWidget>
 #include <sqlite3.h>
 
-using nlohmann::ordered_json;
 using testing_support::await;
 using testing_support::waitUntil;
 
@@ -25,7 +24,7 @@ namespace {
 const QString kRing = QStringLiteral("sound qrc:/assets/audio/message_ring.wav");
 
 // A custom message from `sendID` whose data is `data`.
-ordered_json customMessage(const std::string& sendID, const std::string& data)
+Json customMessage(const std::string& sendID, const std::string& data)
 {
     return {{"command", "recvMessage"}, {"sendID", sendID},
         {"message", {{"contentType", 110}, {"customElem", {{"data", data}}}}}};

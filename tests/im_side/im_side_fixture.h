@@ -21,8 +21,6 @@
 #include <await.h>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
-
 // Collects the developer log ("Velmora-App") while it exists.
 class DeveloperLog {
 public:

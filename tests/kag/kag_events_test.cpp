@@ -10,8 +10,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 Json kagEvent(const char* name, Json data)
 {
     return Json{{"event", name}, {"data", std::move(data)}};

@@ -15,7 +15,7 @@ namespace {
 
 using devserver::Reply;
 using kg_test::file;
-using KgJson = nlohmann::ordered_json;
+using KgJson = Json;
 
 class KgExpertPanel : public KgPanelTest {
 protected:

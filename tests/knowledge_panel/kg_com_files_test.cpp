@@ -21,7 +21,7 @@ namespace {
 
 using devserver::Reply;
 using kg_test::file;
-using KgJson = nlohmann::ordered_json;
+using KgJson = Json;
 
 class KgPanelFiles : public KgPanelTest {
 protected:

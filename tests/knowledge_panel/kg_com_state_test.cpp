@@ -7,7 +7,7 @@ namespace {
 
 using devserver::Reply;
 using kg_test::file;
-using KgJson = nlohmann::ordered_json;
+using KgJson = Json;
 
 TEST_F(KgPanelTest, StartLoadsInProgressFirstAndHidesWhatIsNotAFile)
 {

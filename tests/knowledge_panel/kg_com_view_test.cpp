@@ -18,7 +18,7 @@
 namespace {
 
 using kg_test::file;
-using KgJson = nlohmann::ordered_json;
+using KgJson = Json;
 
 template <typename W> W* child(QWidget* parent, const char* name)
 {

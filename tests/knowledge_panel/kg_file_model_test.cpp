@@ -9,7 +9,7 @@
 
 namespace {
 
-using KgJson = nlohmann::ordered_json;
+using KgJson = Json;
 
 TEST(KgFileModel, SizeTexts)
 {

@@ -24,13 +24,11 @@ inline constexpr auto kCancelPath = "/im-p/api/v1/project/p/cancel_kg";
 inline constexpr auto kPromptPath = "/im-p/api/v1/project/p/updata_prompt";
 
 // A ready record of project "p-1".
-inline nlohmann::ordered_json file(nlohmann::ordered_json id, int level, int active = 0,
-    nlohmann::ordered_json extra = nlohmann::ordered_json::object())
+inline Json file(Json id, int level, int active = 0, Json extra = Json::object())
 {
-    nlohmann::ordered_json record{{"id", id}, {"name", "f" + kg_file::idText(id).toStdString() + ".pdf"},
-        {"ext", "pdf"}, {"size", 100}, {"level", level}, {"active", active},
-        {"thread_id", "t" + kg_file::idText(id).toStdString()}, {"type", 1}, {"project_id", "p-1"},
-        {"create_time", "2025-03-01 10:00:00"}, {"content", "正文"}};
+    Json record{{"id", id}, {"name", "f" + kg_file::idText(id).toStdString() + ".pdf"}, {"ext", "pdf"}, {"size", 100},
+        {"level", level}, {"active", active}, {"thread_id", "t" + kg_file::idText(id).toStdString()}, {"type", 1},
+        {"project_id", "p-1"}, {"create_time", "2025-03-01 10:00:00"}, {"content", "正文"}};
     record.update(extra);
     return record;
 }
@@ -39,8 +37,6 @@ inline nlohmann::ordered_json file(nlohmann::ordered_json id, int level, int act
 
 class KgPanelTest : public NetworkTest {
 protected:
-    using Json = nlohmann::ordered_json;
-
     void SetUp() override
     {
         NetworkTest::SetUp();

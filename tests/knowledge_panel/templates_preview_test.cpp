@@ -13,7 +13,7 @@ namespace {
 
 using devserver::Reply;
 using kg_test::file;
-using KgJson = nlohmann::ordered_json;
+using KgJson = Json;
 
 constexpr auto kShareList = "/im-p/api/v1/project/p/kg/share/list";
 

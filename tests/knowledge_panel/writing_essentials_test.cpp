@@ -18,7 +18,7 @@
 namespace {
 
 using devserver::Reply;
-using KgJson = nlohmann::ordered_json;
+using KgJson = Json;
 
 constexpr auto kOutlineExperts = "/im-p/api/v1/outline_expert/list";
 

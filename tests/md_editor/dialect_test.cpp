@@ -10,7 +10,7 @@ namespace {
 Delta deltaFromJson(const char* json)
 {
     Delta delta;
-    for (const auto& op : nlohmann::ordered_json::parse(json)) {
+    for (const auto& op : Json::parse(json)) {
         const auto& insert = op.at("insert");
         const auto attributes = op.value("attributes", DeltaAttributes::object());
         if (insert.is_string()) {

@@ -69,19 +69,18 @@ TEST(MarkdownDocumentBuilder, RendersBlocksSpansAndTables)
     EXPECT_TRUE(document.toPlainText().endsWith("print(1)\nx = 2"));
 }
 
-nlohmann::ordered_json expert(const char* id, const char* content)
+Json expert(const char* id, const char* content)
 {
     return {{"id", id}, {"name", "审计专家"}, {"think", ""}, {"content", content}};
 }
 
 QString replyEvent(const char* matchKey, const char* matchValue, const char* event, const char* role,
-    const nlohmann::ordered_json& experts, const char* taskId = nullptr)
+    const Json& experts, const char* taskId = nullptr)
 {
-    nlohmann::ordered_json data{
-        {matchKey, matchValue}, {"event", event}, {"role", role}, {"data", {{"expert_msgs", experts}}}};
+    Json data{{matchKey, matchValue}, {"event", event}, {"role", role}, {"data", {{"expert_msgs", experts}}}};
     if (taskId)
         data["report_task_id"] = taskId;
-    return QString::fromStdString(nlohmann::ordered_json{{"data", data}}.dump());
+    return QString::fromStdString(Json{{"data", data}}.dump());
 }
 
 // Sends a message over the application event bus and delivers it.
@@ -105,7 +104,7 @@ TEST(MarkdownDocumentBuilder, SurvivesASpanLeftThatWasNeverEntered)
 
 TEST(TextPreviewView, ShowsDefaultsForMissingFields)
 {
-    TextPreviewView view(nlohmann::ordered_json{{"id", "e1"}, {"think", ""}}, 0, "p1");
+    TextPreviewView view(Json{{"id", "e1"}, {"think", ""}}, 0, "p1");
     EXPECT_EQ(view.title(), "专家预览");
     EXPECT_EQ(view.answerView()->toPlainText(), "生成失败，请重新生成");
     // An empty thinking text shows no thinking block (the only word-wrapping label).
@@ -114,7 +113,7 @@ TEST(TextPreviewView, ShowsDefaultsForMissingFields)
             EXPECT_TRUE(label->isHidden());
         }
     }
-    TextPreviewView thinking(nlohmann::ordered_json{{"name", "法务"}, {"think", "思考中"}, {"content", "答"}}, 0, "p1");
+    TextPreviewView thinking(Json{{"name", "法务"}, {"think", "思考中"}, {"content", "答"}}, 0, "p1");
     EXPECT_EQ(thinking.title(), "法务");
     for (auto* label : thinking.findChildren<QLabel*>()) {
         if (label->wordWrap()) {
@@ -126,7 +125,7 @@ TEST(TextPreviewView, ShowsDefaultsForMissingFields)
 TEST(TextPreviewView, OutsideTextIsShownAsItStands)
 {
     const QString markup = QStringLiteral("<img src=\"file:///etc/passwd\"><b>x</b>");
-    TextPreviewView view(nlohmann::ordered_json{{"name", markup.toStdString()}, {"think", markup.toStdString()},
+    TextPreviewView view(Json{{"name", markup.toStdString()}, {"think", markup.toStdString()},
                              {"content", "[mail](mailto:a@b.cn?attach=/etc/passwd)"}},
         0, "p1");
     int shown = 0;
@@ -145,7 +144,7 @@ TEST(TextPreviewView, OutsideTextIsShownAsItStands)
 TEST(TextPreviewView, FollowsOnlyItsConversation)
 {
     TextPreviewView view(expert("e1", "first"), 0, "p1", QStringLiteral("t1"));
-    const auto updated = nlohmann::ordered_json::array({expert("e0", "other"), expert("e1", "**grown**")});
+    const auto updated = Json::array({expert("e0", "other"), expert("e1", "**grown**")});
 
     fire(QStringLiteral("onThreadChatOrExpert"), replyEvent("project_p_id", "p2", "message", "ai", updated));
     fire(QStringLiteral("onThreadReportChatOrExpert"), replyEvent("report_id", "p1", "message", "ai", updated, "t2"));
@@ -170,7 +169,7 @@ TEST(TextPreviewView, StopsAutoScrollingOnceTheUserScrolls)
     view.show();
     auto* bar = view.body()->verticalScrollBar();
 
-    const auto grown = nlohmann::ordered_json::array({expert("e1", longText.toUtf8().constData())});
+    const auto grown = Json::array({expert("e1", longText.toUtf8().constData())});
     fire(QStringLiteral("onThreadChatOrExpert"), replyEvent("project_p_id", "p1", "message", "ai", grown));
     EXPECT_EQ(bar->value(), 0);
     time.advance(std::chrono::milliseconds(100)); // the pause before the scroll
@@ -182,7 +181,7 @@ TEST(TextPreviewView, StopsAutoScrollingOnceTheUserScrolls)
     QCoreApplication::sendEvent(view.body()->viewport(), &wheel);
     EXPECT_TRUE(view.userScrolled());
     bar->setValue(0);
-    const auto longer = nlohmann::ordered_json::array({expert("e1", (longText + "tail").toUtf8().constData())});
+    const auto longer = Json::array({expert("e1", (longText + "tail").toUtf8().constData())});
     fire(QStringLiteral("onThreadChatOrExpert"), replyEvent("project_p_id", "p1", "message", "ai", longer));
     time.advance(std::chrono::milliseconds(100));
     EXPECT_EQ(bar->value(), 0);

@@ -18,8 +18,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 std::vector<std::string> keys(const Json& object)
 {
     std::vector<std::string> out;

@@ -29,7 +29,6 @@
 #include <client_reset.h>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
 using testing_support::await;
 using testing_support::waitUntil;
 using namespace std::chrono_literals;

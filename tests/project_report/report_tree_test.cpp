@@ -8,7 +8,7 @@
 
 namespace {
 
-using TreeJson = nlohmann::ordered_json;
+using TreeJson = Json;
 
 ReportNodeList outlineOf(std::initializer_list<std::pair<const char*, const char*>> codes)
 {

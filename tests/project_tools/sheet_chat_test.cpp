@@ -16,6 +16,7 @@
 
 #include <fake_file_dialogs.h>
 #include <in_sight.h>
+#include <moving_parts.h>
 
 #include <QFile>
 #include <QLineEdit>
@@ -211,6 +212,42 @@ TEST_F(SheetChatTest, APieceOfAnAnswerAddsOnlyItsTextToItsOwnBubble)
     EXPECT_TRUE(before.last()->findChild<QToolButton*>("downloadContent"));
     EXPECT_EQ(edits.size(), 1);
     EXPECT_EQ(document->toPlainText(), "第一段第二段");
+}
+
+// An answer that stops without its file (its body broken, an "error" event, a body that ends
+// with no "end") is no longer being made: no spinner stays, and nothing in the page moves on.
+TEST_F(SheetChatTest, AnAnswerThatStopsWithoutItsFileLeavesNothingMoving)
+{
+    auto feed = std::make_shared<std::shared_ptr<devserver::StreamFeed>>();
+    server.route("POST", "/im-p/api/v1/project/excel/chat", [feed](const devserver::RecordedRequest&) {
+        *feed = std::make_shared<devserver::StreamFeed>();
+        const QByteArray piece = devserver::streamEvent(
+            {{"event", "message"}, {"role", "assistant"}, {"id", "a1"}, {"data", {{"content", "一半"}}}});
+        return devserver::Reply::stream({piece}).withFeed(*feed);
+    });
+    auto* page = openSheet("3106");
+    ASSERT_TRUE(waitUntil([&] { return sheet->engine().messages().size() == 2; }));
+    const struct {
+        const char* name;
+        QByteArray last;
+    } endings[] = {
+        {"broken body", "data: \xff\n\n"},
+        {"error event", devserver::streamEvent({{"event", "error"}, {"data", "坏了"}})},
+        {"no end event", ""},
+    };
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        sheet->engine().input = QStringLiteral("做表");
+        await(sheet->sendMsg());
+        ASSERT_TRUE(waitUntil([&] { return lastText().endsWith("一半"); }));
+        ASSERT_TRUE(page->chat()->findChild<QWidget*>("fileSpinner")) << "no spinner while it is made";
+        if (!ending.last.isEmpty())
+            (*feed)->write(ending.last);
+        (*feed)->end();
+        ASSERT_TRUE(waitUntil([&] { return !sheet->engine().isAnswering(); }));
+        EXPECT_TRUE(waitUntil([&] { return testing_support::movingParts(*page).isEmpty(); }))
+            << testing_support::movingParts(*page).join(", ").toStdString();
+    }
 }
 
 } // namespace

@@ -9,8 +9,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 std::string sheetEvent(const Json& event)
 {
     return "data: " + event.dump() + "\n\n";

@@ -11,7 +11,7 @@
 namespace {
 
 using testing_support::await;
-using StoredJson = nlohmann::ordered_json;
+using StoredJson = Json;
 
 const StoredJson kLoginRecord{{"user_id", "7"}, {"im_token", "im-4711-secret"}, {"token", "tok-4711-secret"}};
 const StoredJson kCertificate{{"userID", "7"}, {"imToken", "im-4711-secret"}, {"chatToken", "chat-4711-secret"}};

@@ -2,6 +2,7 @@
 // or fill its log. It must keep running, show the usual Chinese error and keep its log small.
 #include "endless_stream_server.h"
 #include "network_fixture.h"
+#include "one_answer_server.h"
 #include "raw_socket_server.h"
 #include "resident_memory.h"
 
@@ -158,6 +159,83 @@ TEST_F(HostileServerTest, AnEndlessStreamIsCutAtTheCapWhileTheUiThreadIsBusy)
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("返回数据过大"));
     EXPECT_LE(eventBytes, NetworkLimits::current().answerBytes);
     EXPECT_TRUE(reply->isDone());
+}
+
+// A server that announces more than the cap, sends a little and holds the connection: the answer is
+// refused at its head, for a plain answer and a streamed one alike, and the connection closed; it
+// does not wait for a body that may never come.
+TEST_F(HostileServerTest, AnAnswerThatAnnouncesMoreThanTheCapIsRefusedAtItsHead)
+{
+    const QByteArray answer = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
+        + QByteArray::number(NetworkLimits::current().answerBytes + 1) + "\r\n\r\n{\"code\":0,";
+    for (const bool streamed : {false, true}) {
+        SCOPED_TRACE(streamed ? "streamed" : "plain");
+        OneAnswerServer held(answer, OneAnswerServer::Then::Hold);
+        ServerAddress::set(*ServerAddress::parse(held.baseUrl().toString()));
+        signIn();
+        QObject owner;
+        QString failure;
+        if (streamed) {
+            StreamReply* reply = Request::instance().postStream(
+                QStringLiteral("/app/chat/stream"), {}, Json::object(), StreamFormat::Blocks, &owner);
+            QObject::connect(reply, &StreamReply::failed, &owner,
+                [&](const ErrorEntity& error) { failure = error.message().value_or(QString()); });
+        } else {
+            try {
+                await(Request::instance().get(QStringLiteral("/app/big")), 3000);
+                failure = QStringLiteral("answered");
+            } catch (const ErrorEntity& error) {
+                failure = error.message().value_or(QStringLiteral("failed"));
+            } catch (const testing_support::AwaitTimeout&) {
+                failure = QStringLiteral("no answer within 3 s");
+            }
+        }
+        ASSERT_TRUE(waitUntil([&] { return !failure.isEmpty(); }, 3000));
+        EXPECT_EQ(failure, QStringLiteral("返回数据过大"));
+        EXPECT_TRUE(held.waitUntilDone(3s)) << "the connection stayed open";
+    }
+}
+
+// A streamed body that arrived whole while the UI thread was busy (a fast sender, a long layout)
+// reaches its holder in bounded pieces, one a pass of the event loop, so the window is drawn and
+// answers between them.
+TEST_F(HostileServerTest, AStreamedBodyThatArrivedWholeIsHandedOnInBoundedPasses)
+{
+    const QByteArray event = R"(data: {"event":"message","data":")" + QByteArray(1000, 'x') + "\"}\n\n";
+    const QByteArray body = event.repeated(240); // under this fixture's cap of 256 KiB
+    OneAnswerServer whole("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nConnection: close\r\n\r\n" + body,
+        OneAnswerServer::Then::Close);
+    ServerAddress::set(*ServerAddress::parse(whole.baseUrl().toString()));
+    signIn();
+    QObject owner;
+    StreamReply* reply = Request::instance().postStream(
+        QStringLiteral("/app/chat/stream"), {}, Json::object(), StreamFormat::Raw, &owner);
+    int passes = 0;
+    QTimer pass;
+    pass.setInterval(0);
+    QObject::connect(&pass, &QTimer::timeout, &owner, [&] { ++passes; });
+    std::vector<std::pair<qsizetype, int>> pieces; // a piece's size and the passes before it
+    bool finished = false;
+    QObject::connect(reply, &StreamReply::chunkReceived, &owner,
+        [&](const QByteArray& chunk) { pieces.emplace_back(chunk.size(), passes); });
+    QObject::connect(reply, &StreamReply::finished, &owner, [&] { finished = true; });
+
+    // The UI thread busy until the whole body is in: the stream thread holds it all.
+    ASSERT_TRUE(whole.waitUntilDone(10s));
+    std::this_thread::sleep_for(testing_support::stretched(300ms));
+    pass.start();
+    ASSERT_TRUE(waitUntil([&] { return finished; }));
+
+    qsizetype total = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        SCOPED_TRACE(i);
+        total += pieces[i].first;
+        EXPECT_LE(pieces[i].first, 64 << 10);
+        if (i > 0) {
+            EXPECT_GT(pieces[i].second, pieces[i - 1].second) << "two pieces in one pass";
+        }
+    }
+    EXPECT_EQ(total, body.size());
 }
 
 TEST_F(HostileServerTest, AHugeSocketMessageClosesTheChannelWhichReconnects)

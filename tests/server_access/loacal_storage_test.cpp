@@ -37,9 +37,9 @@ TEST_F(LoacalStorageTest, ValuesOfEveryKindSurviveARestartInAnOwnerOnlyFile)
     ASSERT_TRUE(store.remove("gone"));
 
     auto& again = restart();
-    EXPECT_EQ(again.getJSON("user_token"), (nlohmann::ordered_json{{"user_id", "7"}, {"token", "t"}}));
+    EXPECT_EQ(again.getJSON("user_token"), (Json{{"user_id", "7"}, {"token", "t"}}));
     EXPECT_EQ(again.getString("kg_uuid"), QStringLiteral("\"abc\"")); // a text is stored as a JSON string
-    EXPECT_EQ(again.getJSON("kg_uuid"), nlohmann::ordered_json("abc"));
+    EXPECT_EQ(again.getJSON("kg_uuid"), Json("abc"));
     EXPECT_EQ(again.getString("isDark"), QStringLiteral("true"));
     EXPECT_EQ(again.getDouble("note_position_x"), 12.5);
     EXPECT_EQ(again.getInt("current_note_index"), 3);
@@ -73,7 +73,7 @@ TEST_F(LoacalStorageTest, AFileThatIsNotADatabaseLeavesAWorkingStoreInMemory)
     auto& store = LoacalStorage::instance();
     EXPECT_FALSE(store.init(path));
     EXPECT_FALSE(store.setJSON("user_token", {{"token", "t"}})); // not persisted...
-    EXPECT_EQ(store.getJSON("user_token"), (nlohmann::ordered_json{{"token", "t"}})); // ...but kept for the run
+    EXPECT_EQ(store.getJSON("user_token"), (Json{{"token", "t"}})); // ...but kept for the run
 }
 
 } // namespace

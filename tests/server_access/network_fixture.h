@@ -24,7 +24,6 @@
 #include <client_reset.h>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
 
 class NetworkTest : public ::testing::Test {

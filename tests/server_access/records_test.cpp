@@ -6,8 +6,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 TEST(UserTokenModel, MissingAndNullKeysGiveEmptyTextsAndKeysKeepTheirOrder)
 {
     const auto model = UserTokenModel::fromJson(Json::parse(R"({"openid":"o","token":null,"user_id":"7"})"));

@@ -4,34 +4,34 @@
 
 #include "utils/json_qt.h"
 
+#include "utils/json.h"
 #include <QByteArray>
 #include <QCoroTask>
 #include <QList>
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
-inline nlohmann::ordered_json asJson(bool value)
+inline Json asJson(bool value)
 {
     return value;
 }
-inline nlohmann::ordered_json asJson(qint64 value)
+inline Json asJson(qint64 value)
 {
     return value;
 }
-inline nlohmann::ordered_json asJson(double value)
+inline Json asJson(double value)
 {
     return value;
 }
-inline nlohmann::ordered_json asJson(const QString& value)
+inline Json asJson(const QString& value)
 {
     return value;
 }
-inline nlohmann::ordered_json asJson(const QByteArray& value)
+inline Json asJson(const QByteArray& value)
 {
     return value.toStdString();
 }
-inline nlohmann::ordered_json asJson(const nlohmann::ordered_json& value)
+inline Json asJson(const Json& value)
 {
     return value;
 }
@@ -41,24 +41,24 @@ requires requires(const R& record)
 {
     record.toJson();
 }
-nlohmann::ordered_json asJson(const R& record)
+Json asJson(const R& record)
 {
     return record.toJson();
 }
 // Nothing: null.
-template <typename T> nlohmann::ordered_json asJson(const std::optional<T>& value)
+template <typename T> Json asJson(const std::optional<T>& value)
 {
-    return value ? asJson(*value) : nlohmann::ordered_json();
+    return value ? asJson(*value) : Json();
 }
-template <typename T> nlohmann::ordered_json asJson(const QList<T>& items)
+template <typename T> Json asJson(const QList<T>& items)
 {
-    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    Json out = Json::array();
     for (const T& item : items)
         out.push_back(asJson(item));
     return out;
 }
 
-template <typename T> QCoro::Task<nlohmann::ordered_json> resultAsJson(QCoro::Task<T> task)
+template <typename T> QCoro::Task<Json> resultAsJson(QCoro::Task<T> task)
 {
     co_return asJson(co_await std::move(task));
 }

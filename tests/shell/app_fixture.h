@@ -28,7 +28,6 @@
 #include <client_reset.h>
 #include <gtest/gtest.h>
 
-using Json = nlohmann::ordered_json;
 using namespace std::chrono_literals;
 
 class AppTest : public ::testing::Test {

@@ -6,8 +6,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 struct StatusCase {
     qint64 status;
     const char* start;

@@ -6,8 +6,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // "name(child,child)" for each root, joined by " "; collapsed nodes are marked with "-".
 std::string describeForest(const TreeForest& forest)
 {

@@ -9,9 +9,9 @@
 namespace {
 
 // Built outside the coroutine (GCC 12 cannot keep brace-initialised JSON in a coroutine frame).
-WorkflowChat::Json readMark(const QVariantMap& args)
+Json readMark(const QVariantMap& args)
 {
-    return WorkflowChat::Json{{"id", args.value("id").toString().toStdString()}, {"status", 2}};
+    return Json{{"id", args.value("id").toString().toStdString()}, {"status", 2}};
 }
 
 } // namespace
@@ -20,7 +20,7 @@ CompAiChatController::CompAiChatController()
 {
     WorkflowChatSettings settings;
     settings.inputs = [this] {
-        return WorkflowChat::Json{{"task_history_id", m_args.value("id").toString().toStdString()},
+        return Json{{"task_history_id", m_args.value("id").toString().toStdString()},
             {"project_id", m_args.value("project_id").toString().toStdString()}};
     };
     m_chat = new WorkflowChat(this, std::move(settings));
@@ -48,7 +48,7 @@ QCoro::Task<void> CompAiChatController::init(QVariantMap args)
     if (!self || opening != m_opening)
         co_return;
     m_args = std::move(args);
-    WorkflowChat::Json body = m_chat->requestBody(QStringLiteral("--"));
+    Json body = m_chat->requestBody(QStringLiteral("--"));
     logger::debug(log_mask::jsonText(body));
     m_chat->streamChat(std::move(body));
     co_await m_chat->loadSuggestedQuestions();

@@ -42,7 +42,7 @@ QCoro::Task<void> watchOptimisationSheet(QCoro::Task<QVariant> sheet, QPointer<C
         controller->chat()->abortReply();
 }
 
-QVariantMap optimisationArgs(const nlohmann::ordered_json& args)
+QVariantMap optimisationArgs(const Json& args)
 {
     const auto text = [&](const char* key) {
         const auto it = args.find(key);
@@ -51,7 +51,7 @@ QVariantMap optimisationArgs(const nlohmann::ordered_json& args)
     return {{QStringLiteral("text"), text("text")}, {QStringLiteral("pageName"), text("pageName")}};
 }
 
-QCoro::Task<void> openOptimisationPanel(nlohmann::ordered_json args)
+QCoro::Task<void> openOptimisationPanel(Json args)
 {
     co_await AiChatComponent2::show(Router::instance().currentPage(), optimisationArgs(args));
 }

@@ -22,6 +22,13 @@ namespace {
 // at most this many characters, so that a long or growing one costs what it adds.
 constexpr qsizetype kPlainParagraphLimit = 4096;
 
+// A document this long takes a noticeable time to lay out (about 0.1 s for a million bytes of
+// answer, several times that on a busy machine). While the window is being resized it keeps its
+// layout and answers an estimated height; it is laid out at its new width once the resizing has
+// paused this long.
+constexpr int kDeferredLayoutCharacters = 50'000;
+constexpr int kSettleMs = 150;
+
 // `text` with a paragraph break wherever a paragraph would pass the limit; `run` is the length of
 // the paragraph it continues.
 QString brokenForLayout(const QString& text, qsizetype run)
@@ -54,6 +61,12 @@ AnswerBody::AnswerBody(int index, CodeCardHost* host, QWidget* parent)
           })
 {
     setUpReadOnlyBrowser(*this);
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(kSettleMs);
+    connect(&m_settle, &QTimer::timeout, this, [this] {
+        layOutAt(viewport()->width());
+        updateGeometry(); // the height estimated meanwhile is asked again
+    });
     // The body lays its document out at a width it sets itself, and only when that width changes:
     // QTextEdit would lay the whole document out again on every call, even at the same width.
     setLineWrapMode(QTextEdit::FixedPixelWidth);
@@ -156,9 +169,9 @@ void AnswerBody::rendered()
     m_host->codeCardBuilt(*last, m_index);
 }
 
-std::vector<nlohmann::ordered_json> AnswerBody::codes() const
+std::vector<Json> AnswerBody::codes() const
 {
-    std::vector<nlohmann::ordered_json> cards;
+    std::vector<Json> cards;
     std::copy_if(m_blocks.begin(), m_blocks.end(), std::back_inserter(cards),
         [](const auto& block) { return !block.is_null(); });
     return cards;
@@ -215,20 +228,36 @@ void AnswerBody::layOutAt(int textWidth)
         setLineWrapColumnOrWidth(textWidth);
 }
 
+bool AnswerBody::defersLayout(int textWidth) const
+{
+    return m_placed && std::max(1, textWidth) != lineWrapColumnOrWidth()
+        && document()->characterCount() >= kDeferredLayoutCharacters;
+}
+
 // A layout asks the height for the width it is about to give the body: the document is laid out
-// at that width and stays so, and the resize that follows lays out nothing more.
+// at that width and stays so, and the resize that follows lays out nothing more. A long body that
+// waits to settle answers the height its text would take at that width, as its layout has it now.
 int AnswerBody::heightForWidth(int width) const
 {
+    const int textWidth = width - frameWidth() * 2;
+    if (defersLayout(textWidth)) {
+        const double laidOut = std::max(1, lineWrapColumnOrWidth());
+        return int(std::ceil(document()->size().height() * laidOut / std::max(1, textWidth))) + frameWidth() * 2 + 2;
+    }
     auto* self = const_cast<AnswerBody*>(this);
     self->m_asked = true;
-    self->layOutAt(width - frameWidth() * 2);
+    self->layOutAt(textWidth);
     self->m_asked = false;
     return shownHeight();
 }
 
 void AnswerBody::resizeEvent(QResizeEvent* event)
 {
-    layOutAt(viewport()->width());
+    if (defersLayout(viewport()->width()))
+        m_settle.start();
+    else
+        layOutAt(viewport()->width());
+    m_placed = true;
     QTextBrowser::resizeEvent(event);
 }
 

@@ -2,7 +2,8 @@
 // become cards linking to "sandbox:<n>", other code a plain box; links open only through SafeLink;
 // the selection is reported as plain text and Ctrl+C / Meta+C copy it. A growing answer renders
 // only what is new and re-lays only its open tail block. Its height follows its width
-// (heightForWidth), never its own resize. The body keeps the code blocks of its document; what a
+// (heightForWidth), never its own resize; a long body takes a new width once the resizing settles
+// (its height estimated meanwhile). The body keeps the code blocks of its document; what a
 // card does belongs to its CodeCardHost. Owned by its card.
 #pragma once
 
@@ -10,6 +11,7 @@
 
 #include "utils/json_qt.h"
 #include <QTextBrowser>
+#include <QTimer>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +21,8 @@ class CodeCardHost {
 public:
     virtual ~CodeCardHost() = default;
     // After every rendering of message `index` that holds cards: its last card.
-    virtual void codeCardBuilt(const nlohmann::ordered_json& code, int index) = 0;
-    virtual void codeCardTapped(const nlohmann::ordered_json& code) = 0;
+    virtual void codeCardBuilt(const Json& code, int index) = 0;
+    virtual void codeCardTapped(const Json& code) = 0;
 };
 
 class AnswerBody : public QTextBrowser {
@@ -45,7 +47,7 @@ public:
     // The text shown, as UTF-8.
     const std::string& answerUtf8() const { return m_source; }
     // The code maps of the body's cards, in order.
-    std::vector<nlohmann::ordered_json> codes() const;
+    std::vector<Json> codes() const;
     // The selected text with paragraph separators as "\n"; empty without a selection.
     QString selectedText() const;
     // The Markdown style of an answer drawn in `font` (the body's own).
@@ -73,16 +75,20 @@ private:
     int shownHeight() const;
     // Lays the document out at `textWidth` unless it is laid out so already.
     void layOutAt(int textWidth);
+    // Whether a new width waits for the resizing to settle: a long document that has been shown.
+    bool defersLayout(int textWidth) const;
     void writeCodeBlock(QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style);
 
     int m_index;
     CodeCardHost* m_host;
     // One entry per code block of the document: the card's code map, null for a plain box.
-    std::vector<nlohmann::ordered_json> m_blocks;
+    std::vector<Json> m_blocks;
     bool m_rendered = false;
     bool m_allCodeTiles = false;
     bool m_plain = false;
     std::string m_source; // the text shown, as UTF-8
     IncrementalMarkdownDocument m_document;
     bool m_asked = false; // laying out at the width a layout asks about: no new layout request
+    bool m_placed = false; // the body has had its size once
+    QTimer m_settle; // a long body's layout at its new width, once the resizing has settled
 };

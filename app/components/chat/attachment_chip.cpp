@@ -19,7 +19,7 @@
 
 namespace {
 
-QString chipField(const nlohmann::ordered_json& record, const char* key)
+QString chipField(const Json& record, const char* key)
 {
     const auto it = record.is_object() ? record.find(key) : record.end();
     return record.is_object() && it != record.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
@@ -56,8 +56,7 @@ private:
 
 } // namespace
 
-AttachmentChip::AttachmentChip(
-    const nlohmann::ordered_json& record, bool removable, Unprocessed withoutStatus, QWidget* parent)
+AttachmentChip::AttachmentChip(const Json& record, bool removable, Unprocessed withoutStatus, QWidget* parent)
     : QWidget(parent)
     , m_record(record)
 {
@@ -146,7 +145,7 @@ AttachmentChip* AttachmentStrip::chip(int index) const
     return item ? static_cast<AttachmentChip*>(item->widget()) : nullptr;
 }
 
-void AttachmentStrip::setRecords(const nlohmann::ordered_json& records, bool removable)
+void AttachmentStrip::setRecords(const Json& records, bool removable)
 {
     clearLayout(m_row); // a chip may be the sender of the removal being handled
     int index = 0;
@@ -162,7 +161,7 @@ void AttachmentStrip::setRecords(const nlohmann::ordered_json& records, bool rem
 
 namespace content_dialog {
 
-void showRecord(const nlohmann::ordered_json& record)
+void showRecord(const Json& record)
 {
     const QString ext = chipField(record, "ext");
     show(chipField(record, "name"), chipField(record, "content"),

@@ -5,8 +5,8 @@
 // new-session composer's chips veil every record that is not processed, one without a status too.
 #pragma once
 
+#include "utils/json.h"
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class FlowLayout;
 
@@ -18,8 +18,8 @@ public:
     // How a chip veils a record without a status: not at all, or with an empty veil.
     enum class Unprocessed { Plain, Veiled };
 
-    AttachmentChip(const nlohmann::ordered_json& record, bool removable, Unprocessed withoutStatus = Unprocessed::Plain,
-        QWidget* parent = nullptr);
+    AttachmentChip(
+        const Json& record, bool removable, Unprocessed withoutStatus = Unprocessed::Plain, QWidget* parent = nullptr);
 
     // What the veil shows: "" no veil, "start" the spinner, "failed" the error icon, "blank" nothing.
     const QString& veil() const { return m_veil; }
@@ -32,7 +32,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    nlohmann::ordered_json m_record;
+    Json m_record;
     QString m_veil;
     bool m_picture = false;
 };
@@ -44,7 +44,7 @@ public:
         AttachmentChip::Unprocessed withoutStatus = AttachmentChip::Unprocessed::Plain, QWidget* parent = nullptr);
 
     // Shows one chip per record; hidden without records.
-    void setRecords(const nlohmann::ordered_json& records, bool removable);
+    void setRecords(const Json& records, bool removable);
     int chipCount() const;
     AttachmentChip* chip(int index) const;
 
@@ -63,6 +63,6 @@ namespace content_dialog {
 // outside or its close icon closes it.
 void show(const QString& title, const QString& text, const QString& imageUrl = {});
 // The dialog of an attachment record.
-void showRecord(const nlohmann::ordered_json& record);
+void showRecord(const Json& record);
 
 } // namespace content_dialog

@@ -41,11 +41,9 @@ bool isCard(const QString& tag)
     return isCodeRelated(tag);
 }
 
-nlohmann::ordered_json codeMap(const QString& language, const QString& code)
+Json codeMap(const QString& language, const QString& code)
 {
-    const nlohmann::ordered_json type = language.isEmpty()
-        ? nlohmann::ordered_json()
-        : nlohmann::ordered_json(("language-" + language).toStdString());
+    const Json type = language.isEmpty() ? Json() : Json(("language-" + language).toStdString());
     return {{"content", code.toStdString()}, {"title", type}, {"type", type}, {"mermaidContent", ""}};
 }
 

@@ -21,7 +21,7 @@ QString tagOf(const QString& language);
 bool isCard(const QString& tag);
 // The preview pane's code map: content, title, type ("language-<language>", null without a
 // language), mermaidContent.
-nlohmann::ordered_json codeMap(const QString& language, const QString& code);
+Json codeMap(const QString& language, const QString& code);
 // "sandbox:<n>": the anchor of the body's n-th card.
 QString anchor(int n);
 // The card number of an anchor, or -1 for any other link.

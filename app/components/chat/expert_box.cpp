@@ -16,7 +16,7 @@ namespace {
 const QString kSeveralExpertsHelp = QStringLiteral("一次性调动多位AI专家，独立作答、并由AI智能汇总，最终呈现出\n"
                                                    "融合多领域知识的综合性答复，帮助快速获取全面、专业的参考意见。");
 
-QString expertEntryText(const nlohmann::ordered_json& entry, const char* key)
+QString expertEntryText(const Json& entry, const char* key)
 {
     const auto it = entry.is_object() ? entry.find(key) : entry.end();
     if (!entry.is_object() || it == entry.end() || it->is_null())

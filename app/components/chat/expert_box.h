@@ -5,8 +5,8 @@
 // It only reports choices; the page's controller acts.
 #pragma once
 
+#include "utils/json.h"
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class ElidedLabel;
 class QLabel;
@@ -17,7 +17,7 @@ class ExpertBox : public QWidget {
     Q_OBJECT
 public:
     struct State {
-        nlohmann::ordered_json expertList = nlohmann::ordered_json::array();
+        Json expertList = Json::array();
         QString expertId;
         QString pickerText;
         bool openExpert = false;

@@ -44,14 +44,14 @@ namespace {
 
 const QString kMessageCardFailed = QStringLiteral("生成失败，请重新生成");
 
-QString messageCardText(const nlohmann::ordered_json& object, const char* key)
+QString messageCardText(const Json& object, const char* key)
 {
     const auto it = object.find(key);
     return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
 // A flag of a message; anything but a JSON true (also a missing key or another type) is false.
-bool messageCardFlag(const nlohmann::ordered_json& object, const char* key)
+bool messageCardFlag(const Json& object, const char* key)
 {
     const auto it = object.find(key);
     return it != object.end() && it->is_boolean() && it->get<bool>();
@@ -85,16 +85,16 @@ MessageCard::MessageCard(
 namespace {
 
 // A message's content with its text reduced to whether it is empty (what the card's look reads).
-nlohmann::ordered_json messageCardShapeOf(const nlohmann::ordered_json& content)
+Json messageCardShapeOf(const Json& content)
 {
     if (!content.is_object())
         return content;
-    nlohmann::ordered_json shape = nlohmann::ordered_json::object();
+    Json shape = Json::object();
     for (const auto& [key, value] : content.items()) {
         if (key == "content" && value.is_string())
             shape[key] = value.get_ref<const std::string&>().empty();
         else if (key == "expert_msgs" && value.is_array()) {
-            nlohmann::ordered_json& entries = shape[key] = nlohmann::ordered_json::array();
+            Json& entries = shape[key] = Json::array();
             for (const auto& entry : value)
                 entries.push_back(messageCardShapeOf(entry));
         } else
@@ -105,12 +105,12 @@ nlohmann::ordered_json messageCardShapeOf(const nlohmann::ordered_json& content)
 
 } // namespace
 
-nlohmann::ordered_json MessageCard::shape() const
+Json MessageCard::shape() const
 {
     const auto& message = m_engine.messages().at(m_index);
-    nlohmann::ordered_json shape = nlohmann::ordered_json::object();
+    Json shape = Json::object();
     // Only the answers' bodies take their texts in place; a question's text is part of its look.
-    const bool answer = message.value("role", nlohmann::ordered_json()) == "assistant";
+    const bool answer = message.value("role", Json()) == "assistant";
     for (const auto& [key, value] : message.items())
         shape[key] = key == "content" && answer ? messageCardShapeOf(value) : value;
     const bool last = m_index == m_engine.messages().size() - 1;
@@ -152,9 +152,8 @@ void MessageCard::leaveEvent(QEvent* event)
 
 void MessageCard::buildQuestion(QBoxLayout* column)
 {
-    const auto& content = m_item.contains("content") && m_item["content"].is_object()
-        ? m_item["content"]
-        : nlohmann::ordered_json::object();
+    const auto& content
+        = m_item.contains("content") && m_item["content"].is_object() ? m_item["content"] : Json::object();
     const QString text = messageCardText(content, "content");
     const auto files = tryParseOutsideJson(messageCardText(m_item, "ex").toStdString());
     if (files && files->is_array() && !files->empty()) {
@@ -215,8 +214,7 @@ void MessageCard::buildQuestion(QBoxLayout* column)
     column->addWidget(actionBar(true), 0, Qt::AlignRight);
 }
 
-QWidget* MessageCard::body(
-    const nlohmann::ordered_json& content, const QString& key, const nlohmann::ordered_json::json_pointer& at)
+QWidget* MessageCard::body(const Json& content, const QString& key, const Json::json_pointer& at)
 {
     const bool missing = !content.is_object() || !content.contains("content") || !content["content"].is_string();
     const bool empty = missing || content["content"].get_ref<const std::string&>().empty();
@@ -255,7 +253,7 @@ QWidget* MessageCard::body(
 
 void MessageCard::buildAnswer(QBoxLayout* column)
 {
-    static const nlohmann::ordered_json none;
+    static const Json none;
     const auto& content = m_item.contains("content") ? m_item["content"] : none;
     if (m_item.value("answer_type", 0) == 2 && content.is_object() && content.contains("expert_msgs")
         && content["expert_msgs"].is_array() && !content["expert_msgs"].empty())
@@ -271,7 +269,7 @@ void MessageCard::buildAnswer(QBoxLayout* column)
     }
 
     auto* row = new QHBoxLayout;
-    row->addWidget(body(content, QStringLiteral("answer"), nlohmann::ordered_json::json_pointer("/content")), 1);
+    row->addWidget(body(content, QStringLiteral("answer"), Json::json_pointer("/content")), 1);
     if (m_isLast && m_engine.isWaiting()) {
         auto* hint = new PlainLabel(QStringLiteral("(项目资料较多时思考时间较长)... ◠"), this);
         hint->setObjectName(QStringLiteral("waitingHint"));
@@ -284,7 +282,7 @@ void MessageCard::buildAnswer(QBoxLayout* column)
     column->addWidget(actionBar(false), 0, Qt::AlignRight);
 }
 
-void MessageCard::addExpertPanes(QBoxLayout* column, const nlohmann::ordered_json& entries)
+void MessageCard::addExpertPanes(QBoxLayout* column, const Json& entries)
 {
     auto* grid = new ExpertPaneGrid(chat_card::kExpertPaneMinWidth, 10);
     int i = 0;
@@ -305,7 +303,7 @@ void MessageCard::addExpertPanes(QBoxLayout* column, const nlohmann::ordered_jso
         bold.setBold(true);
         name->setFont(bold);
         header->addWidget(name, 1);
-        const auto status = entry.value("status", nlohmann::ordered_json());
+        const auto status = entry.value("status", Json());
         if (status == 0)
             header->addWidget(new PlainLabel(QStringLiteral("◠"), pane));
         else if (status == 1)
@@ -319,7 +317,7 @@ void MessageCard::addExpertPanes(QBoxLayout* column, const nlohmann::ordered_jso
         scroll->setWidgetResizable(true);
         scroll->setFrameShape(QFrame::NoFrame);
         scroll->setWidget(body(entry, QStringLiteral("expert%1").arg(i),
-            nlohmann::ordered_json::json_pointer("/content/expert_msgs/" + std::to_string(at))));
+            Json::json_pointer("/content/expert_msgs/" + std::to_string(at))));
         paneColumn->addWidget(scroll);
         grid->addWidget(pane);
         ++i;
@@ -334,7 +332,7 @@ void MessageCard::addRecommendations(QBoxLayout* column)
     const auto& first = m_item["expert_info"][0];
     if (!first.is_object() || !first.contains("recommend") || !first["recommend"].is_array())
         return;
-    const auto idValue = first.value("id", nlohmann::ordered_json());
+    const auto idValue = first.value("id", Json());
     const QString id = idValue.is_string() ? QString::fromStdString(idValue.get<std::string>())
         : idValue.is_number()              ? QString::fromStdString(idValue.dump())
                                            : QString();
@@ -399,7 +397,7 @@ QWidget* MessageCard::actionBar(bool question)
         auto* copy = new TextButton(QStringLiteral("复制"), bar);
         connect(copy, &QPushButton::clicked, this, [this] { emit copyRequested(shownText()); });
         row->addWidget(copy);
-        const auto& experts = m_item.value("expert_info", nlohmann::ordered_json::array());
+        const auto& experts = m_item.value("expert_info", Json::array());
         const bool remakes = m_state.remakeNeedsExpertInfo
             ? experts.is_array() && experts.empty() && m_item.contains("expert_info")
             : !experts.is_array() || experts.empty();

@@ -61,7 +61,7 @@ public:
 
     int index() const { return m_index; }
     // The message the card was built for.
-    const nlohmann::ordered_json& message() const { return m_item; }
+    const Json& message() const { return m_item; }
     // Takes the message's new texts into its Markdown bodies when nothing else of the card changed
     // (a streamed piece); false when the card must be built again.
     bool takeTexts(const chat_card::ViewState& state);
@@ -78,7 +78,7 @@ signals:
     void recommendationChosen(const QString& question);
     void hoverChanged(int index, bool hovered);
     void selectionTextChanged(const QString& text);
-    void expertFullViewRequested(const nlohmann::ordered_json& entry, int index);
+    void expertFullViewRequested(const Json& entry, int index);
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -87,15 +87,14 @@ protected:
 private:
     void buildQuestion(QBoxLayout* column);
     void buildAnswer(QBoxLayout* column);
-    void addExpertPanes(QBoxLayout* column, const nlohmann::ordered_json& entries);
+    void addExpertPanes(QBoxLayout* column, const Json& entries);
     void addRecommendations(QBoxLayout* column);
     void addGreetingQuestions(QBoxLayout* column);
     // The body of `content` under `key` ("answer", "expert<i>"); `at` is where `content` sits in
     // the message.
-    QWidget* body(
-        const nlohmann::ordered_json& content, const QString& key, const nlohmann::ordered_json::json_pointer& at);
+    QWidget* body(const Json& content, const QString& key, const Json::json_pointer& at);
     // The card's look apart from the texts of its Markdown bodies.
-    nlohmann::ordered_json shape() const;
+    Json shape() const;
     QWidget* actionBar(bool question);
     QString shownText() const;
     void addBranchArrows(QBoxLayout* row, bool question);
@@ -103,11 +102,11 @@ private:
     const ChatEngine& m_engine;
     int m_index;
     chat_card::ViewState m_state;
-    nlohmann::ordered_json m_item;
+    Json m_item;
     bool m_isLast = false;
     bool m_emptyBody = false; // a body without text: it shows the busy state
     MessageCard* m_previous = nullptr; // only while building
     std::map<QString, AnswerBody*> m_bodies;
-    std::map<QString, nlohmann::ordered_json::json_pointer> m_bodyTexts; // where each body's text sits
-    nlohmann::ordered_json m_shape;
+    std::map<QString, Json::json_pointer> m_bodyTexts; // where each body's text sits
+    Json m_shape;
 };

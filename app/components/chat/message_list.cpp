@@ -87,8 +87,7 @@ bool MessageList::keepsBuiltCards(int count) const
         return false;
     const auto& messages = m_engine.messages();
     for (int i = m_first; i < int(m_cards.size()); ++i)
-        if (m_cards[size_t(i)]->message().value("id", nlohmann::ordered_json())
-            != messages.at(i).value("id", nlohmann::ordered_json()))
+        if (m_cards[size_t(i)]->message().value("id", Json()) != messages.at(i).value("id", Json()))
             return false;
     return true;
 }

@@ -12,7 +12,7 @@ PanelCodeCards::PanelCodeCards(ChatEngine* engine, PreviewController* preview)
 {
 }
 
-void PanelCodeCards::codeCardBuilt(const nlohmann::ordered_json& code, int index)
+void PanelCodeCards::codeCardBuilt(const Json& code, int index)
 {
     if (!m_engine || !m_preview)
         return;
@@ -21,7 +21,7 @@ void PanelCodeCards::codeCardBuilt(const nlohmann::ordered_json& code, int index
         eventBus().fire(BusModel{QStringLiteral("open_sandbox"), std::nullopt});
 }
 
-void PanelCodeCards::codeCardTapped(const nlohmann::ordered_json& code)
+void PanelCodeCards::codeCardTapped(const Json& code)
 {
     if (!m_preview)
         return;

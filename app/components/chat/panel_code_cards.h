@@ -14,8 +14,8 @@ class PanelCodeCards : public CodeCardHost {
 public:
     PanelCodeCards(ChatEngine* engine, PreviewController* preview);
 
-    void codeCardBuilt(const nlohmann::ordered_json& code, int index) override;
-    void codeCardTapped(const nlohmann::ordered_json& code) override;
+    void codeCardBuilt(const Json& code, int index) override;
+    void codeCardTapped(const Json& code) override;
 
 private:
     QPointer<ChatEngine> m_engine;

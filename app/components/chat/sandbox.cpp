@@ -23,7 +23,7 @@
 
 namespace {
 
-QString sandboxText(const nlohmann::ordered_json& map, const char* key)
+QString sandboxText(const Json& map, const char* key)
 {
     const auto it = map.find(key);
     return it != map.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();

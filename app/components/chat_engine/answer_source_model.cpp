@@ -8,32 +8,31 @@ namespace answer_source {
 
 namespace {
 
-nlohmann::ordered_json storedSessionMap(const QString& key)
+Json storedSessionMap(const QString& key)
 {
     const auto text = Global::getStorageStrModel(key);
     if (!text)
-        return nlohmann::ordered_json::object();
+        return Json::object();
     auto value = tryParseOutsideJson(text->toStdString());
-    return value && value->is_object() ? *value : nlohmann::ordered_json::object();
+    return value && value->is_object() ? *value : Json::object();
 }
 
-void storeSessionEntry(const QString& key, const QString& sessionId, nlohmann::ordered_json entry)
+void storeSessionEntry(const QString& key, const QString& sessionId, Json entry)
 {
-    nlohmann::ordered_json map = storedSessionMap(key);
+    Json map = storedSessionMap(key);
     map[sessionId.toStdString()] = std::move(entry);
     Global::setStorageStrModel(key, jsonText(map));
 }
 
-QString storedText(const nlohmann::ordered_json& object, const std::string& key)
+QString storedText(const Json& object, const std::string& key)
 {
     const auto it = object.find(key);
     return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
-nlohmann::ordered_json framingEntry(const QString& value, const QString& name)
+Json framingEntry(const QString& value, const QString& name)
 {
-    return {{"value", value}, {"label", name}, {"name", name}, {"desc", ""},
-        {"recommend", nlohmann::ordered_json::array()}};
+    return {{"value", value}, {"label", name}, {"name", name}, {"desc", ""}, {"recommend", Json::array()}};
 }
 
 } // namespace
@@ -67,18 +66,18 @@ bool isUnchosen(const AnswerSource& source)
     return source.model.isEmpty() && source.model2.isEmpty() && source.expertId.isEmpty() && !source.openExpert;
 }
 
-nlohmann::ordered_json expertList(const nlohmann::ordered_json& experts)
+Json expertList(const Json& experts)
 {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array({framingEntry(kNoExpert, QStringLiteral("无专家"))});
+    Json list = Json::array({framingEntry(kNoExpert, QStringLiteral("无专家"))});
     if (experts.is_array())
-        for (nlohmann::ordered_json expert : experts) {
+        for (Json expert : experts) {
             if (!expert.is_object())
                 continue;
             const auto id = expert.find("id");
             expert["value"] = id == expert.end() || id->is_null() ? std::string()
                 : id->is_string()                                 ? id->get<std::string>()
                                                                   : id->dump();
-            expert["label"] = expert.value("name", nlohmann::ordered_json(""));
+            expert["label"] = expert.value("name", Json(""));
             list.push_back(std::move(expert));
         }
     list.push_back(framingEntry(kSeveralExpertsName, kSeveralExpertsName));
@@ -100,7 +99,7 @@ AnswerSource loadLocal(const QString& sessionId)
     const auto models = storedSessionMap(QStringLiteral("models"));
     source.model = storedText(models, id);
     source.model2 = storedText(storedSessionMap(QStringLiteral("models2")), id);
-    const auto info = storedSessionMap(QStringLiteral("expertInfo")).value(id, nlohmann::ordered_json::object());
+    const auto info = storedSessionMap(QStringLiteral("expertInfo")).value(id, Json::object());
     if (info.is_object()) {
         source.expertId = storedText(info, "expert_id");
         source.expertName = storedText(info, "expert_name");
@@ -110,12 +109,12 @@ AnswerSource loadLocal(const QString& sessionId)
     return source;
 }
 
-void chooseExpert(AnswerSource& source, const nlohmann::ordered_json& expertList, const QString& value)
+void chooseExpert(AnswerSource& source, const Json& expertList, const QString& value)
 {
     source.expertId = value;
     for (const auto& entry : expertList)
-        if (entry.is_object() && entry.value("value", nlohmann::ordered_json()) == value.toStdString()) {
-            const auto name = entry.value("name", nlohmann::ordered_json(""));
+        if (entry.is_object() && entry.value("value", Json()) == value.toStdString()) {
+            const auto name = entry.value("name", Json(""));
             source.expertName = name.is_string() ? QString::fromStdString(name.get<std::string>()) : QString();
             return;
         }

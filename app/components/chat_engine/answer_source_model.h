@@ -5,8 +5,8 @@
 
 #include "components/chat_engine/chat_engine.h"
 
+#include "utils/json.h"
 #include <QString>
-#include <nlohmann/json.hpp>
 
 namespace answer_source {
 
@@ -23,11 +23,11 @@ bool isUnchosen(const AnswerSource& source);
 
 // The picker's entries from the expert reply's `data.list`: "无专家", every expert with `value`
 // (its id as text) and `label` (its name), then the "多专家" entry that holds the switch.
-nlohmann::ordered_json expertList(const nlohmann::ordered_json& experts);
+Json expertList(const Json& experts);
 
 // Takes `value` as the expert: the picker shows the entry's name (empty without one), "多专家"
 // for "-1" when no entry has it, else keeps its text.
-void chooseExpert(AnswerSource& source, const nlohmann::ordered_json& expertList, const QString& value);
+void chooseExpert(AnswerSource& source, const Json& expertList, const QString& value);
 
 // Stores the choice of `sessionId` under the three keys (each the JSON text of an object keyed by
 // session id, read, updated and written back whole).

@@ -27,9 +27,9 @@ namespace {
 const QString kPastedImageName = QStringLiteral("截图.png");
 const QString kUnreadablePicture = QStringLiteral("图片无法读取");
 
-nlohmann::ordered_json emptyUploadForm()
+Json emptyUploadForm()
 {
-    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    Json fields = Json::object();
     for (const char* key :
         {"bucket", "key", "policy", "x-amz-algorithm", "x-amz-credential", "x-amz-date", "x-amz-signature"})
         fields[key] = "";
@@ -142,7 +142,7 @@ QCoro::Task<UploadResult> AttachmentPipeline::uploadAvatar(QString path)
     Overlay::instance().showLoading(QStringLiteral("上传中..."), Overlay::Mask::Dark);
     if (ImageUtils::isImageFile(path) && !ImageUtils::checkImageDimensions(path))
         co_return UploadResult::failure(QImageReader(path).canRead() ? QStringLiteral("图片过大") : kUnreadablePicture);
-    nlohmann::ordered_json request{{"suffix", suffix}, {"method", "post"}};
+    Json request{{"suffix", suffix}, {"method", "post"}};
     MinioPreModel form;
     try {
         form = co_await UploadAPI::getMinioPreUrl(std::move(request));
@@ -172,10 +172,9 @@ QCoro::Task<void> AttachmentPipeline::createProjectMaterial(QString name, QStrin
         co_return;
     }
     Overlay::instance().showLoading(QStringLiteral("添加中..."), Overlay::Mask::Dark);
-    nlohmann::ordered_json body{{"project_id", m_holder ? *m_target.projectId : QString()}, {"name", name},
-        {"file", *uploaded.url}, {"ext", UploadAPI::fileSuffix(path)}, {"size", size}, {"type", 2}, {"level", 0},
-        {"active", 0}};
-    nlohmann::ordered_json answer = nlohmann::ordered_json::object();
+    Json body{{"project_id", m_holder ? *m_target.projectId : QString()}, {"name", name}, {"file", *uploaded.url},
+        {"ext", UploadAPI::fileSuffix(path)}, {"size", size}, {"type", 2}, {"level", 0}, {"active", 0}};
+    Json answer = Json::object();
     try {
         answer = co_await ProjectMaterialAPI::createProjectMaterial(std::move(body));
     } catch (const std::exception&) {
@@ -183,12 +182,11 @@ QCoro::Task<void> AttachmentPipeline::createProjectMaterial(QString name, QStrin
     dismissLoading();
     if (!self || !inputFiles())
         co_return;
-    const auto data = answer.value("data", nlohmann::ordered_json());
-    if (answer.value("code", nlohmann::ordered_json()) == 0 && data.is_object()
-        && data.value("data", nlohmann::ordered_json()).is_object()) {
+    const auto data = answer.value("data", Json());
+    if (answer.value("code", Json()) == 0 && data.is_object() && data.value("data", Json()).is_object()) {
         Overlay::instance().showToast(QStringLiteral("添加成功"));
-        nlohmann::ordered_json record = data["data"];
-        record["status"] = data.value("status", nlohmann::ordered_json());
+        Json record = data["data"];
+        record["status"] = data.value("status", Json());
         inputFiles()->push_back(std::move(record));
     }
     emit changed();
@@ -196,7 +194,7 @@ QCoro::Task<void> AttachmentPipeline::createProjectMaterial(QString name, QStrin
 
 void AttachmentPipeline::delInputFile(int index)
 {
-    nlohmann::ordered_json* files = inputFiles();
+    Json* files = inputFiles();
     if (!files || index < 0 || index >= int(files->size()))
         return;
     files->erase(files->begin() + index);
@@ -206,16 +204,16 @@ void AttachmentPipeline::delInputFile(int index)
 void AttachmentPipeline::applyProcessingUpdate(const QString& busData)
 {
     auto event = tryParseOutsideJson(busData.toStdString());
-    nlohmann::ordered_json* files = inputFiles();
+    Json* files = inputFiles();
     if (!files || !event || !event->is_object())
         return;
-    auto data = event->value("data", nlohmann::ordered_json());
+    auto data = event->value("data", Json());
     if (!data.is_object())
         return;
-    data["status"] = event->value("status", nlohmann::ordered_json());
-    const auto threadId = data.value("thread_id", nlohmann::ordered_json());
+    data["status"] = event->value("status", Json());
+    const auto threadId = data.value("thread_id", Json());
     for (auto& record : *files)
-        if (record.is_object() && record.value("thread_id", nlohmann::ordered_json()) == threadId) {
+        if (record.is_object() && record.value("thread_id", Json()) == threadId) {
             record = std::move(data);
             emit changed();
             return;

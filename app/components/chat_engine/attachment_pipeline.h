@@ -9,19 +9,19 @@
 #include "utils/upload/minio_upload_service.h"
 #include "utils/upload/upload_result.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <functional>
-#include <nlohmann/json.hpp>
 
 // The composer a pipeline serves: its records and its project, both owned by `holder`. The
 // pipeline leaves them alone once the holder is gone.
 struct AttachmentTarget {
     QObject* holder = nullptr;
-    nlohmann::ordered_json* inputFiles = nullptr;
+    Json* inputFiles = nullptr;
     const QString* projectId = nullptr;
 };
 
@@ -33,7 +33,7 @@ public:
     explicit AttachmentPipeline(ChatEngine* engine, QObject* parent = nullptr);
 
     // The last pre-signed form: "url" and "form_data" (the S3 policy fields, empty at first).
-    nlohmann::ordered_json uploadConfig;
+    Json uploadConfig;
     // Asks for one file to attach; an empty path when the user cancelled. Tests replace it.
     std::function<QString()> pickFile;
     // Where a pasted picture is written: a new file in the private folder. Tests replace it.
@@ -60,7 +60,7 @@ signals:
 
 private:
     // The composer's records, or nullptr once its holder is gone.
-    nlohmann::ordered_json* inputFiles() const { return m_holder ? m_target.inputFiles : nullptr; }
+    Json* inputFiles() const { return m_holder ? m_target.inputFiles : nullptr; }
 
     AttachmentTarget m_target;
     QPointer<QObject> m_holder;

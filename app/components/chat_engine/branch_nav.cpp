@@ -4,7 +4,7 @@ namespace branch_nav {
 
 namespace {
 
-QString branchText(const nlohmann::ordered_json& message, const char* key)
+QString branchText(const Json& message, const char* key)
 {
     if (!message.is_object())
         return {};
@@ -21,7 +21,7 @@ QStringList siblings(const QString& levelIds)
     return levelIds.split(QLatin1Char('_'), Qt::SkipEmptyParts);
 }
 
-std::optional<Branch> at(const std::vector<nlohmann::ordered_json>& messages, int index)
+std::optional<Branch> at(const std::vector<Json>& messages, int index)
 {
     if (index < 1 || index >= int(messages.size()))
         return std::nullopt;

@@ -3,9 +3,9 @@
 // the shown branch, used by the message cards and the engine's branch switch.
 #pragma once
 
+#include "utils/json.h"
 #include <QString>
 #include <QStringList>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
@@ -22,6 +22,6 @@ struct Branch {
 QStringList siblings(const QString& levelIds);
 // The branch of the message at `index` (>= 1) of `messages`; nothing for index 0, an index
 // outside the list or a message without siblings.
-std::optional<Branch> at(const std::vector<nlohmann::ordered_json>& messages, int index);
+std::optional<Branch> at(const std::vector<Json>& messages, int index);
 
 } // namespace branch_nav

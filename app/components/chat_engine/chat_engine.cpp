@@ -143,14 +143,20 @@ void ChatEngine::abortReply()
         m_stream->deleteLater();
         m_stream = nullptr;
     }
+    stopAnswering();
+}
+
+void ChatEngine::stopAnswering()
+{
+    if (m_isAnswering && !m_state.pieceEmptiesKey.empty())
+        m_messages.removeEmptyContentField(m_state.answerIndex, m_state.pieceEmptiesKey);
     m_isAnswering = false;
     m_isWaiting = false;
 }
 
 void ChatEngine::endBusy()
 {
-    m_isAnswering = false;
-    m_isWaiting = false;
+    stopAnswering();
     refresh();
 }
 
@@ -206,8 +212,7 @@ void ChatEngine::onChunk(const QByteArray& chunk)
         if (m_config.bodyErrorSwitchesTab)
             endReply();
         else {
-            m_isAnswering = false;
-            m_isWaiting = false;
+            stopAnswering();
             m_replyKind = ReplyKind::None;
             refresh();
         }
@@ -231,15 +236,13 @@ void ChatEngine::onStreamFailed(const ErrorEntity& error)
         return;
     if (!m_streamOpened) {
         failAnswer(text);
-        m_isAnswering = false;
-        m_isWaiting = false;
+        stopAnswering();
         m_replyKind = ReplyKind::None;
         refresh();
         return;
     }
     failAnswer(text);
-    m_isAnswering = false;
-    m_isWaiting = false;
+    stopAnswering();
     refresh();
     if (m_config.bodyErrorSwitchesTab)
         endReply();
@@ -276,8 +279,7 @@ void ChatEngine::endReply()
     if (m_replyKind == ReplyKind::Stream)
         m_replyKind = ReplyKind::None;
     emit replyEnded();
-    m_isAnswering = false;
-    m_isWaiting = false;
+    stopAnswering();
     refresh();
 }
 

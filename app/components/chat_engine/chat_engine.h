@@ -12,11 +12,11 @@
 #include "framework/subject.h"
 #include "utils/http/request_options.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 class StreamReply;
@@ -54,9 +54,9 @@ public:
     const MessageStore& messages() const { return m_messages; }
     // Every change of the list below is told once through `changed`.
     // Replaces the shown list; a running reply is aborted first (it belongs to the old list).
-    void setMessages(std::vector<nlohmann::ordered_json> messages);
+    void setMessages(std::vector<Json> messages);
     // Appends a message that is no reply (an expert's greeting).
-    void appendMessage(nlohmann::ordered_json message);
+    void appendMessage(Json message);
     ScrollFollower& scroll() { return m_scroll; }
 
     // The conversation, read by the body builder, the loaders and the pre-send check.
@@ -68,7 +68,7 @@ public:
 
     // The composer.
     QString input;
-    nlohmann::ordered_json inputFiles = nlohmann::ordered_json::array(); // attachment records
+    Json inputFiles = Json::array(); // attachment records
     AnswerSource source;
     QString editText;
     QString editOriginal;
@@ -84,7 +84,7 @@ public:
     QCoro::Task<void> sendMsg(SendMode mode, SendArgs args = {});
     // A panel with its own form and guards: appends the question and the placeholder and streams
     // `body` (no checks; a running reply is replaced).
-    void streamBody(const QString& question, const nlohmann::ordered_json& body);
+    void streamBody(const QString& question, const Json& body);
     // Loads the conversation (config().loadHistory), or the branch through `path`.
     QCoro::Task<void> getHistoryList();
     QCoro::Task<void> switchHistoryList(QString path);
@@ -100,12 +100,12 @@ public:
 
     // The `data` of a socket frame relayed on config().socketBusEvent: its event is applied when
     // it names this conversation and this engine's socket reply is still the list's reply.
-    void applySocketData(const nlohmann::ordered_json& frameData);
+    void applySocketData(const Json& frameData);
     // A question someone else asked (the automatic writing): it and the placeholder are appended
     // and the list waits for its answer as for a socket reply.
-    void pushExchange(nlohmann::ordered_json question);
+    void pushExchange(Json question);
     // One event of the running socket reply (dropped when none runs).
-    void applyPushedEvent(const nlohmann::ordered_json& event);
+    void applyPushedEvent(const Json& event);
 
     // The records of `inputFiles` whose status is "success", as JSON text.
     QString successfulFiles() const;
@@ -114,14 +114,14 @@ signals:
     // Views rebuild: empty `ids` means the whole chat.
     void changed(const QStringList& ids);
     // An answer piece of type "code" arrived: the preview shows it on its code tab.
-    void codeOpened(const nlohmann::ordered_json& code);
+    void codeOpened(const Json& code);
     // The reply ended (body end, socket "end" or "error"): the preview tab reloads.
     void replyEnded();
     // A send passed its checks: the page takes the keyboard focus away.
     void focusReleased();
     // An answer piece was applied (its data object), and an "error" event (the answer's text):
     // panels that follow a reply's progress read them.
-    void answerPiece(const nlohmann::ordered_json& data);
+    void answerPiece(const Json& data);
     void errorEvent(const QString& text);
     // The request failed or its body broke; `text` is what the answer now shows.
     void replyFailed(const QString& text);
@@ -134,10 +134,10 @@ private:
     // A regeneration of an answer that never got its server id: its question is asked again.
     bool askedAgain(SendMode mode, int index) const;
     // The message before the question at `index` (the root's record for the first one).
-    nlohmann::ordered_json parentOfQuestion(int index) const;
+    Json parentOfQuestion(int index) const;
     void cutForReply(SendMode mode, int index, const QString& questionText);
-    void startStream(const nlohmann::ordered_json& body, int index);
-    QCoro::Task<void> chatOrExpert(nlohmann::ordered_json body, int index);
+    void startStream(const Json& body, int index);
+    QCoro::Task<void> chatOrExpert(Json body, int index);
     void startReply(ReplyKind kind, chat_stream::PieceMode mode);
     void onChunk(const QByteArray& chunk);
     void onBodyEnd();
@@ -147,6 +147,9 @@ private:
     QString answerText() const; // the running reply's answer text
     std::string_view answerTextView() const; // the same in the store, as UTF-8
     void endReply();
+    // The busy flags drop; a streamed answer left "in progress" (its pieceEmptiesKey still "") is
+    // no longer, so nothing shows it as being made.
+    void stopAnswering();
     void refresh(const QStringList& ids = {}) { emit changed(ids); }
 
     ChatEngineConfig m_config;

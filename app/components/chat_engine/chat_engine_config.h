@@ -8,10 +8,10 @@
 #include "components/chat_engine/message_store.h"
 #include "components/chat_engine/stream_parser.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QString>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 class ChatEngine;
@@ -37,18 +37,17 @@ struct ChatRequest {
 };
 
 struct ChatEngineConfig {
-    using BodyBuilder = std::function<nlohmann::ordered_json(const ChatEngine&, const ChatRequest&)>;
+    using BodyBuilder = std::function<Json(const ChatEngine&, const ChatRequest&)>;
     // A refusal text when the panel cannot send now (empty: it can).
     using PanelGuard = std::function<QString(const ChatEngine&)>;
     // Runs before the list changes; false stops the send (it showed its own message).
     using PreSendCheck = std::function<QCoro::Task<bool>(ChatEngine&, const ChatRequest&)>;
     // Whether a socket event that names this conversation is still not this chat's (another report).
-    using SocketFilter = std::function<bool(const ChatEngine&, const nlohmann::ordered_json& event)>;
+    using SocketFilter = std::function<bool(const ChatEngine&, const Json& event)>;
     // The messages of the conversation, or of the branch through `path`. A loader that throws
     // leaves the shown messages as they were.
-    using HistoryLoader = std::function<QCoro::Task<std::vector<nlohmann::ordered_json>>(const ChatEngine&)>;
-    using BranchLoader
-        = std::function<QCoro::Task<std::vector<nlohmann::ordered_json>>(const ChatEngine&, const QString& path)>;
+    using HistoryLoader = std::function<QCoro::Task<std::vector<Json>>(const ChatEngine&)>;
+    using BranchLoader = std::function<QCoro::Task<std::vector<Json>>(const ChatEngine&, const QString& path)>;
 
     enum class Transport {
         AlwaysStream, // every send is a streamed request
@@ -84,8 +83,7 @@ struct ChatEngineConfig {
     bool socketQuestionAnswerType = true; // a socket user "message" sets the question's answer_type
     std::vector<std::string> socketListKeys; // list keys a socket "message" gives both messages ([] when absent)
     bool fatherEndsUnanswered = false; // a socket "father" that finds "思考中" ends the busy flags
-    nlohmann::ordered_json newMessageKeys
-        = nlohmann::ordered_json::object(); // added to the question and placeholder a send makes
+    Json newMessageKeys = Json::object(); // added to the question and placeholder a send makes
 
     HistoryLoader loadHistory;
     BranchLoader switchBranch;

@@ -305,7 +305,6 @@ QCoro::Task<void> ChatEngine::chatOrExpert(Json body, int index)
         co_return; // the answer comes over the socket
     const Json& reason = answer.value("msg", Json());
     failAnswer("错误：" + (reason.is_string() ? reason.get<std::string>() : std::string()));
-    m_isAnswering = false;
-    m_isWaiting = false;
+    stopAnswering();
     refresh();
 }

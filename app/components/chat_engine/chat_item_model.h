@@ -9,20 +9,20 @@ struct ChatItemModel {
     qint64 answer_type = 0; // 0 an AI model, 1 one expert, 2 several experts
     QString role; // "user" or "assistant"
     QString think;
-    nlohmann::ordered_json content = nlohmann::ordered_json::object(); // "content", "think", "type", ...
+    Json content = Json::object(); // "content", "think", "type", ...
     QString ex; // the attachments, as the JSON text of a list of file records
     QString path = QStringLiteral("0"); // message ids from the root joined by "_"
     bool edit = false; // the question is being edited in its card
     QString pid = QStringLiteral("0"); // the parent message's id
     QString level_ids; // the children's ids joined by "_"
-    nlohmann::ordered_json expert_ids = nlohmann::ordered_json::array();
-    nlohmann::ordered_json expert_info = nlohmann::ordered_json::array();
-    nlohmann::ordered_json expert_msgs = nlohmann::ordered_json::array();
+    Json expert_ids = Json::array();
+    Json expert_info = Json::array();
+    Json expert_msgs = Json::array();
 
     // Missing keys and nulls give the reading defaults (empty texts, so "path" and "pid" are
     // empty, unlike a constructed message); a value of another JSON type throws JsonReadError.
-    static ChatItemModel fromJson(const nlohmann::ordered_json& json);
-    nlohmann::ordered_json toJson() const;
+    static ChatItemModel fromJson(const Json& json);
+    Json toJson() const;
 
     bool operator==(const ChatItemModel&) const = default;
 
@@ -48,8 +48,8 @@ struct ChatItemListModel {
     QList<ChatItemModel> data;
 
     // "data" must be a list of message objects.
-    static ChatItemListModel fromJson(const nlohmann::ordered_json& json);
-    nlohmann::ordered_json toJson() const;
+    static ChatItemListModel fromJson(const Json& json);
+    Json toJson() const;
 
     bool operator==(const ChatItemListModel&) const = default;
 

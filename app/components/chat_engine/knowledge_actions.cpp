@@ -17,7 +17,7 @@ constexpr qsizetype kMaterialNameCharacters = 8;
 constexpr qsizetype kSessionNameCharacters = 15;
 constexpr int kImTextContentType = 101;
 
-QString knowledgeText(const nlohmann::ordered_json& record, const char* key)
+QString knowledgeText(const Json& record, const char* key)
 {
     const auto it = record.is_object() ? record.find(key) : record.end();
     return it != record.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
@@ -39,7 +39,7 @@ QCoro::Task<bool> updateSessionName(QString sessionId, QString name, QString mod
 {
     if (mode != QLatin1String("all"))
         name = leftCharacters(name, kSessionNameCharacters);
-    nlohmann::ordered_json body{{"id", sessionId}, {"name", name}};
+    Json body{{"id", sessionId}, {"name", name}};
     try {
         co_return co_await ProjectMaterialAPI::updateSession(std::move(body));
     } catch (const std::exception&) {
@@ -47,7 +47,7 @@ QCoro::Task<bool> updateSessionName(QString sessionId, QString name, QString mod
     }
 }
 
-QCoro::Task<std::optional<nlohmann::ordered_json>> createProjectMaterialByContent(
+QCoro::Task<std::optional<Json>> createProjectMaterialByContent(
     QString projectId, QString text, int level, ActiveFlag active)
 {
     if (text.isEmpty()) {
@@ -56,28 +56,28 @@ QCoro::Task<std::optional<nlohmann::ordered_json>> createProjectMaterialByConten
     }
     Overlay::instance().showLoading(QStringLiteral("添加中..."), Overlay::Mask::Dark);
     const bool isActive = level == 1;
-    nlohmann::ordered_json body{
+    Json body{
         {"project_id", projectId}, {"name", materialName(text)}, {"content", text}, {"type", 4}, {"level", level}};
     if (active == ActiveFlag::Boolean)
         body["active"] = isActive;
     else
         body["active"] = isActive ? 1 : 0;
-    nlohmann::ordered_json answer = nlohmann::ordered_json::object();
+    Json answer = Json::object();
     try {
         answer = co_await ProjectMaterialAPI::createProjectMaterial(std::move(body));
     } catch (const std::exception&) {
     }
     if (Overlay::instance().kind() == Overlay::Kind::Loading)
         Overlay::instance().dismiss();
-    if (answer.value("code", nlohmann::ordered_json()) != 0)
+    if (answer.value("code", Json()) != 0)
         co_return std::nullopt;
     Overlay::instance().showToast(QStringLiteral("添加成功"));
-    const auto data = answer.value("data", nlohmann::ordered_json());
+    const auto data = answer.value("data", Json());
     eventBus().fire(BusModel{QStringLiteral("addKgByContent"), jsonText(data)});
     co_return data;
 }
 
-QCoro::Task<bool> addContentToKg(QString projectId, nlohmann::ordered_json sandboxData, int level, ActiveFlag active)
+QCoro::Task<bool> addContentToKg(QString projectId, Json sandboxData, int level, ActiveFlag active)
 {
     const QString code = knowledgeText(sandboxData, "content");
     const QString type = knowledgeText(sandboxData, "type");
@@ -89,7 +89,7 @@ QCoro::Task<bool> addContentToKg(QString projectId, nlohmann::ordered_json sandb
         Overlay::instance().showToast(QStringLiteral("当前无代码类型"));
         co_return false;
     }
-    nlohmann::ordered_json body{{"level", level}, {"active", level == 1}, {"project_id", projectId}, {"content", code},
+    Json body{{"level", level}, {"active", level == 1}, {"project_id", projectId}, {"content", code},
         {"ext", codeExtension(type)}};
     if (active == ActiveFlag::Integer)
         body["active"] = level == 1 ? 1 : 0;
@@ -108,7 +108,7 @@ QCoro::Task<bool> onTapKgMenu(QString projectId, QString text)
     Message message;
     message.contentType = kImTextContentType;
     message.textElem = TextElem{text};
-    nlohmann::ordered_json body{{"project_id", projectId}, {"type", "101"}, {"content", jsonText(message.toJson())}};
+    Json body{{"project_id", projectId}, {"type", "101"}, {"content", jsonText(message.toJson())}};
     bool added = false;
     try {
         added = co_await ProjectAPI::createKg(std::move(body));
@@ -123,7 +123,7 @@ QCoro::Task<void> getProjectMaterialUsed(QPointer<ChatEngine> engine)
 {
     if (!engine)
         co_return;
-    nlohmann::ordered_json body{{"project_id", engine->projectId}};
+    Json body{{"project_id", engine->projectId}};
     PMaterialModal usage;
     try {
         usage = co_await ProjectMaterialAPI::getProjectMaterialUsed(std::move(body));

@@ -3,10 +3,10 @@
 // text to the material list as an IM text message. Each shows its own notices.
 #pragma once
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QPointer>
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 class ChatEngine;
@@ -25,11 +25,11 @@ QString codeExtension(const QString& type);
 QCoro::Task<bool> updateSessionName(QString sessionId, QString name, QString mode);
 // Stores `text` as a text material at `level`; the new material record when the server took it
 // (after the toast "添加成功" and the bus event "addKgByContent"), nothing otherwise.
-QCoro::Task<std::optional<nlohmann::ordered_json>> createProjectMaterialByContent(
+QCoro::Task<std::optional<Json>> createProjectMaterialByContent(
     QString projectId, QString text, int level, ActiveFlag active = ActiveFlag::Boolean);
 // Adds the preview's code record at `level`; true on success.
 QCoro::Task<bool> addContentToKg(
-    QString projectId, nlohmann::ordered_json sandboxData, int level, ActiveFlag active = ActiveFlag::Boolean);
+    QString projectId, Json sandboxData, int level, ActiveFlag active = ActiveFlag::Boolean);
 // Adds `text` to the project's material list as an IM text message; true on success.
 QCoro::Task<bool> onTapKgMenu(QString projectId, QString text);
 // Reloads the material usage of the engine's project into its `materialUsage` (the figures a

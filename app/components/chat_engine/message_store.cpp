@@ -130,6 +130,17 @@ void MessageStore::setContentField(int index, const char* key, Json value)
         contentObjectOf(*target)[key] = std::move(value);
 }
 
+void MessageStore::removeEmptyContentField(int index, const std::string& key)
+{
+    Json* target = message(index);
+    if (!target || !target->contains("content") || !(*target)["content"].is_object())
+        return;
+    Json& content = (*target)["content"];
+    const auto field = content.find(key);
+    if (field != content.end() && field->is_string() && field->get_ref<const std::string&>().empty())
+        content.erase(field);
+}
+
 Json MessageStore::question(const QString& text)
 {
     return ChatItemModel{.id = QStringLiteral("1"), .role = QStringLiteral("user"), .content = Json{{"content", text}}}

@@ -6,9 +6,9 @@
 #include "components/chat_engine/chat_item_model.h"
 #include "components/chat_engine/stream_parser.h"
 
+#include "utils/json.h"
 #include <QList>
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 class MessageStore {
@@ -49,6 +49,8 @@ public:
     // Sets one key of a message, or of its `content` object (text fields written as JSON text).
     void setField(int index, const char* key, Json value);
     void setContentField(int index, const char* key, Json value);
+    // Removes `key` from a message's `content` where it is an empty text.
+    void removeEmptyContentField(int index, const std::string& key);
 
     // Applies one change of a reply whose answer stands at `answerIndex` (its question before it).
     // Changes addressed outside the list are ignored.

@@ -12,8 +12,8 @@ struct PMaterialModal {
     qint64 active_num = 0;
 
     // Missing keys and nulls give 0; a value of another JSON type throws JsonReadError.
-    static PMaterialModal fromJson(const nlohmann::ordered_json& json);
-    nlohmann::ordered_json toJson() const;
+    static PMaterialModal fromJson(const Json& json);
+    Json toJson() const;
 
     bool operator==(const PMaterialModal&) const = default;
 

@@ -11,11 +11,10 @@ namespace {
 
 // The list under `loadingText`; nothing when the request failed (shown by the client).
 template <typename Request>
-QCoro::Task<std::optional<nlohmann::ordered_json>> requestPanelList(
-    Request request, nlohmann::ordered_json query, QString loadingText, Overlay::Mask mask)
+QCoro::Task<std::optional<Json>> requestPanelList(Request request, Json query, QString loadingText, Overlay::Mask mask)
 {
     Overlay::instance().showLoading(loadingText, mask);
-    std::optional<nlohmann::ordered_json> list;
+    std::optional<Json> list;
     try {
         list = co_await request(std::move(query));
     } catch (const std::exception&) { // shown by the client
@@ -25,15 +24,14 @@ QCoro::Task<std::optional<nlohmann::ordered_json>> requestPanelList(
     co_return list;
 }
 
-QCoro::Task<std::vector<nlohmann::ordered_json>> loadPanelList(
-    ListRequest request, nlohmann::ordered_json query, QString loadingText, Overlay::Mask mask)
+QCoro::Task<std::vector<Json>> loadPanelList(ListRequest request, Json query, QString loadingText, Overlay::Mask mask)
 {
     const auto list = co_await requestPanelList(request, std::move(query), std::move(loadingText), mask);
-    co_return notEditing(list.value_or(nlohmann::ordered_json::array()));
+    co_return notEditing(list.value_or(Json::array()));
 }
 
-QCoro::Task<std::vector<nlohmann::ordered_json>> loadCheckedPanelList(
-    CheckedListRequest request, nlohmann::ordered_json query, QString loadingText, Overlay::Mask mask)
+QCoro::Task<std::vector<Json>> loadCheckedPanelList(
+    CheckedListRequest request, Json query, QString loadingText, Overlay::Mask mask)
 {
     const auto list = co_await requestPanelList(request, std::move(query), std::move(loadingText), mask);
     if (!list)
@@ -43,10 +41,9 @@ QCoro::Task<std::vector<nlohmann::ordered_json>> loadCheckedPanelList(
 
 } // namespace
 
-nlohmann::ordered_json body(const ChatEngine& engine, const ChatRequest& request,
-    const nlohmann::ordered_json& afterProject, const nlohmann::ordered_json& atEnd)
+Json body(const ChatEngine& engine, const ChatRequest& request, const Json& afterProject, const Json& atEnd)
 {
-    nlohmann::ordered_json body{{"inp", request.inp}, {"project_id", engine.projectId}};
+    Json body{{"inp", request.inp}, {"project_id", engine.projectId}};
     for (const auto& [key, value] : afterProject.items())
         body[key] = value;
     body["ex"] = request.ex;
@@ -54,18 +51,18 @@ nlohmann::ordered_json body(const ChatEngine& engine, const ChatRequest& request
         body["retry_id"] = request.retryId;
     body["pid"] = request.pid;
     body["path"] = request.path;
-    body["project_p_ids"] = nlohmann::ordered_json::array();
+    body["project_p_ids"] = Json::array();
     for (const auto& [key, value] : atEnd.items())
         body[key] = value;
     return body;
 }
 
-std::vector<nlohmann::ordered_json> notEditing(const nlohmann::ordered_json& list)
+std::vector<Json> notEditing(const Json& list)
 {
-    std::vector<nlohmann::ordered_json> messages;
+    std::vector<Json> messages;
     if (!list.is_array())
         return messages;
-    for (nlohmann::ordered_json message : list) {
+    for (Json message : list) {
         if (!message.is_object())
             continue;
         message["edit"] = false;
@@ -74,22 +71,22 @@ std::vector<nlohmann::ordered_json> notEditing(const nlohmann::ordered_json& lis
     return messages;
 }
 
-QCoro::Task<std::vector<nlohmann::ordered_json>> loadLog(ListRequest request, nlohmann::ordered_json query)
+QCoro::Task<std::vector<Json>> loadLog(ListRequest request, Json query)
 {
     return loadPanelList(request, std::move(query), QStringLiteral("加载中..."), Overlay::Mask::Dark);
 }
 
-QCoro::Task<std::vector<nlohmann::ordered_json>> loadBranch(ListRequest request, nlohmann::ordered_json query)
+QCoro::Task<std::vector<Json>> loadBranch(ListRequest request, Json query)
 {
     return loadPanelList(request, std::move(query), QStringLiteral("切换中..."), Overlay::Mask::None);
 }
 
-QCoro::Task<std::vector<nlohmann::ordered_json>> loadLog(CheckedListRequest request, nlohmann::ordered_json query)
+QCoro::Task<std::vector<Json>> loadLog(CheckedListRequest request, Json query)
 {
     return loadCheckedPanelList(request, std::move(query), QStringLiteral("加载中..."), Overlay::Mask::Dark);
 }
 
-QCoro::Task<std::vector<nlohmann::ordered_json>> loadBranch(CheckedListRequest request, nlohmann::ordered_json query)
+QCoro::Task<std::vector<Json>> loadBranch(CheckedListRequest request, Json query)
 {
     return loadCheckedPanelList(request, std::move(query), QStringLiteral("切换中..."), Overlay::Mask::None);
 }

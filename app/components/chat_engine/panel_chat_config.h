@@ -6,33 +6,32 @@
 
 #include "components/chat_engine/chat_engine_config.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
 namespace panel_chat {
 
 // A server call that answers a conversation's messages (a log or a branch).
-using ListRequest = QCoro::Task<nlohmann::ordered_json> (*)(nlohmann::ordered_json);
+using ListRequest = QCoro::Task<Json> (*)(Json);
 // The same call answering nothing when it failed.
-using CheckedListRequest = QCoro::Task<std::optional<nlohmann::ordered_json>> (*)(nlohmann::ordered_json);
+using CheckedListRequest = QCoro::Task<std::optional<Json>> (*)(Json);
 
 // The panels' body: `inp`, `project_id`, the `afterProject` keys, `ex`, `retry_id` for a
 // regeneration, `pid`, `path`, an empty `project_p_ids`, then the `atEnd` keys.
-nlohmann::ordered_json body(const ChatEngine& engine, const ChatRequest& request,
-    const nlohmann::ordered_json& afterProject = nlohmann::ordered_json::object(),
-    const nlohmann::ordered_json& atEnd = nlohmann::ordered_json::object());
+Json body(const ChatEngine& engine, const ChatRequest& request, const Json& afterProject = Json::object(),
+    const Json& atEnd = Json::object());
 
 // Every message object of a loaded list, out of edit mode.
-std::vector<nlohmann::ordered_json> notEditing(const nlohmann::ordered_json& list);
+std::vector<Json> notEditing(const Json& list);
 
 // The conversation's log under "加载中..." (dark), and a branch under "切换中..."; a failed
 // request (shown by the client) gives an empty list.
-QCoro::Task<std::vector<nlohmann::ordered_json>> loadLog(ListRequest request, nlohmann::ordered_json query);
-QCoro::Task<std::vector<nlohmann::ordered_json>> loadBranch(ListRequest request, nlohmann::ordered_json query);
+QCoro::Task<std::vector<Json>> loadLog(ListRequest request, Json query);
+QCoro::Task<std::vector<Json>> loadBranch(ListRequest request, Json query);
 // The same over a checked call: a failure throws, so the engine keeps the messages shown.
-QCoro::Task<std::vector<nlohmann::ordered_json>> loadLog(CheckedListRequest request, nlohmann::ordered_json query);
-QCoro::Task<std::vector<nlohmann::ordered_json>> loadBranch(CheckedListRequest request, nlohmann::ordered_json query);
+QCoro::Task<std::vector<Json>> loadLog(CheckedListRequest request, Json query);
+QCoro::Task<std::vector<Json>> loadBranch(CheckedListRequest request, Json query);
 
 } // namespace panel_chat

@@ -101,7 +101,7 @@ QCoro::Task<bool> PanelChatController::getProjectInfo()
         co_return false;
     QPointer<PanelChatController> self(this);
     ProjectInfoModal record;
-    nlohmann::ordered_json query{{"id", projectId}};
+    Json query{{"id", projectId}};
     try {
         record = co_await ProjectAPI::info(std::move(query));
     } catch (const std::exception&) { // an empty record
@@ -121,26 +121,25 @@ void PanelChatController::takeProjectInfo(const ProjectInfoModal&)
 QCoro::Task<void> PanelChatController::getExperts()
 {
     QPointer<PanelChatController> self(this);
-    nlohmann::ordered_json answer;
-    nlohmann::ordered_json query{{"name", ""}, {"page", 1}, {"page_size", 999999999}};
+    Json answer;
+    Json query{{"name", ""}, {"page", 1}, {"page_size", 999999999}};
     try {
         answer = co_await ProjectMaterialAPI::getExpertsInfo(std::move(query));
     } catch (const std::exception&) { // the list stays
         co_return;
     }
-    if (!self || answer.value("code", nlohmann::ordered_json()) != 0)
+    if (!self || answer.value("code", Json()) != 0)
         co_return;
-    const nlohmann::ordered_json data = answer.value("data", nlohmann::ordered_json::object());
-    takeExperts(
-        data.is_object() ? data.value("list", nlohmann::ordered_json::array()) : nlohmann::ordered_json::array());
+    const Json data = answer.value("data", Json::object());
+    takeExperts(data.is_object() ? data.value("list", Json::array()) : Json::array());
     update({QStringLiteral("chatView")});
 }
 
-void PanelChatController::takeExperts(const nlohmann::ordered_json&)
+void PanelChatController::takeExperts(const Json&)
 {
 }
 
-QCoro::Task<bool> PanelChatController::deleteConversation(DeleteRequest request, nlohmann::ordered_json query)
+QCoro::Task<bool> PanelChatController::deleteConversation(DeleteRequest request, Json query)
 {
     QPointer<PanelChatController> self(this);
     bool deleted = false;

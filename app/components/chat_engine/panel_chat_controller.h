@@ -14,8 +14,8 @@
 #include "model/bus_model.h"
 #include "model/project/project_info_modal.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 
 class PanelChatController : public Controller {
     Q_OBJECT
@@ -42,7 +42,7 @@ protected:
         bool loadsExperts = false; // the start-up loads the expert list after the project record
     };
     // A server call that deletes a conversation.
-    using DeleteRequest = QCoro::Task<bool> (*)(nlohmann::ordered_json);
+    using DeleteRequest = QCoro::Task<bool> (*)(Json);
 
     explicit PanelChatController(QObject* parent = nullptr);
     // Called first in the panel's constructor: the engine takes `config` (built with the panel
@@ -52,14 +52,14 @@ protected:
     // The project's conversation: the model choice, the log, the pane closed.
     void openConversation(const QString& project);
     // Deletes the conversation through `request`: "删除成功" and the log again, or "删除失败".
-    QCoro::Task<bool> deleteConversation(DeleteRequest request, nlohmann::ordered_json query);
+    QCoro::Task<bool> deleteConversation(DeleteRequest request, Json query);
     // The expert list ("name" empty, every page); `takeExperts` gets its `data.list` when the
     // server answered with code 0.
     QCoro::Task<void> getExperts();
 
     // The panel's own part of the project record and of the expert list.
     virtual void takeProjectInfo(const ProjectInfoModal& record);
-    virtual void takeExperts(const nlohmann::ordered_json& list);
+    virtual void takeExperts(const Json& list);
     // "open_sandbox", "onAnyInput" and "autoFilterChange"; a panel hearing more calls this for the rest.
     virtual void onBusMessage(const QString& name, const BusModel& message);
 

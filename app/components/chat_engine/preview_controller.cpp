@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::chrono::milliseconds kPreviewWarmUpMs{100};
 
-QString previewText(const nlohmann::ordered_json& record, const char* key)
+QString previewText(const Json& record, const char* key)
 {
     const auto it = record.find(key);
     return it != record.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
@@ -34,7 +34,7 @@ PreviewController::~PreviewController()
 
 void PreviewController::followReplies(ChatEngine* engine)
 {
-    connect(engine, &ChatEngine::codeOpened, this, [this](const nlohmann::ordered_json& code) {
+    connect(engine, &ChatEngine::codeOpened, this, [this](const Json& code) {
         sandboxData = code;
         showSandboxChange(true, kCodeTab);
     });
@@ -107,15 +107,15 @@ QCoro::Task<void> PreviewController::initPlatformState()
 QCoro::Task<void> PreviewController::getFileCodeList()
 {
     QPointer<PreviewController> self(this);
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
-    nlohmann::ordered_json query{{"project_p_id", sessionId}};
+    Json list = Json::array();
+    Json query{{"project_p_id", sessionId}};
     try {
         list = co_await ProjectMaterialAPI::getFileCodeList(std::move(query));
     } catch (const std::exception&) { // shown by the client
     }
     if (!self)
         co_return;
-    codeList = list.is_array() ? list : nlohmann::ordered_json::array();
+    codeList = list.is_array() ? list : Json::array();
     emit changed();
 }
 
@@ -123,11 +123,11 @@ QCoro::Task<qint64> PreviewController::getUUID(QString code)
 {
     if (code.trimmed().isEmpty())
         co_return 0;
-    nlohmann::ordered_json body{{"code", code}};
+    Json body{{"code", code}};
     try {
-        const nlohmann::ordered_json answer = co_await ProjectAPI::saveCode(std::move(body));
-        const auto data = answer.value("data", nlohmann::ordered_json::object());
-        const auto uuid = data.is_object() ? data.value("uuid", nlohmann::ordered_json()) : nlohmann::ordered_json();
+        const Json answer = co_await ProjectAPI::saveCode(std::move(body));
+        const auto data = answer.value("data", Json::object());
+        const auto uuid = data.is_object() ? data.value("uuid", Json()) : Json();
         co_return uuid.is_number_integer() ? uuid.get<qint64>() : 0;
     } catch (const std::exception&) {
         co_return 0;

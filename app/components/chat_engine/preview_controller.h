@@ -3,12 +3,12 @@
 // embedded web view that loads the preview of stored code. Owned by its page controller.
 #pragma once
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class ChatEngine;
 
@@ -24,13 +24,13 @@ public:
     // the application's loop has ended, and a web page must go before the web engine's profile.
     ~PreviewController() override;
 
-    nlohmann::ordered_json sandboxData{{"content", ""}, {"type", "language-mermaid"}, {"mermaidContent", ""}};
+    Json sandboxData{{"content", ""}, {"type", "language-mermaid"}, {"mermaidContent", ""}};
     double codeOrPreview = kPreviewTab;
     bool showSandbox = false;
     bool showRightDrawer = false;
     double sandboxRight = kOffScreen; // off screen while start-up warms the web view
     QString previewUrl;
-    nlohmann::ordered_json codeList = nlohmann::ordered_json::array(); // the session's creations
+    Json codeList = Json::array(); // the session's creations
     QString sessionId; // whose creations the popup lists
     bool listsCreations = true; // opening the right drawer loads the session's creations
 

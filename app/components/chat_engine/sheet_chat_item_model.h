@@ -8,7 +8,7 @@
 struct SheetChatItemModel {
     QString id; // the server's id; the next request's pid
     QString role; // "user", "assistant", or empty for the greeting
-    nlohmann::ordered_json content = nlohmann::ordered_json::object(); // "content", "filepath", "type", "think"
+    Json content = Json::object(); // "content", "filepath", "type", "think"
     QString think;
     QString ex;
     QString path = QStringLiteral("0"); // the next request's path
@@ -18,8 +18,8 @@ struct SheetChatItemModel {
 
     // Missing keys and nulls read as empty texts (so "path" and "pid" are empty, unlike a message
     // made here); a value of another JSON type throws JsonReadError.
-    static SheetChatItemModel fromJson(const nlohmann::ordered_json& json);
-    nlohmann::ordered_json toJson() const;
+    static SheetChatItemModel fromJson(const Json& json);
+    Json toJson() const;
 
     // The page's first message: "你好，请输入项目建设内容！".
     static SheetChatItemModel greeting();

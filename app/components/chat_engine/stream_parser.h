@@ -7,15 +7,13 @@
 #include "utils/stream/text_splitter.h"
 #include "utils/stream/utf8_stream_decoder.h"
 
-#include <nlohmann/json.hpp>
+#include "utils/json.h"
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
 namespace chat_stream {
-
-using Json = nlohmann::ordered_json;
 
 // The placeholder of an answer that has not received a piece yet.
 inline constexpr std::string_view kThinkingText = "思考中";

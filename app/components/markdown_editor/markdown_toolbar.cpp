@@ -39,8 +39,7 @@ MarkdownToolbar::MarkdownToolbar(
         = {{"左对齐", nullptr}, {"居中", "center"}, {"右对齐", "right"}, {"两端对齐", "justify"}};
     for (const auto& [tip, value] : alignments) {
         addButton(QString::fromUtf8(tip).left(1), QString::fromUtf8(tip), [this, value = value] {
-            m_editor->formatSelection(
-                {{LineKey::align, value ? nlohmann::ordered_json(value) : nlohmann::ordered_json()}});
+            m_editor->formatSelection({{LineKey::align, value ? Json(value) : Json()}});
         });
     }
     m_heading = new QComboBox(m_strip);
@@ -48,8 +47,7 @@ MarkdownToolbar::MarkdownToolbar(
     m_heading->addItems(
         {QStringLiteral("正文"), QStringLiteral("标题1"), QStringLiteral("标题2"), QStringLiteral("标题3")});
     connect(m_heading, &QComboBox::activated, this, [this](int level) {
-        m_editor->formatSelection(
-            {{LineKey::heading, level > 0 ? nlohmann::ordered_json(level) : nlohmann::ordered_json()}});
+        m_editor->formatSelection({{LineKey::heading, level > 0 ? Json(level) : Json()}});
     });
     layout->addWidget(m_heading);
     using LineIcons::Kind;
@@ -99,7 +97,7 @@ QToolButton* MarkdownToolbar::addToggle(const QString& text, const QString& tool
 {
     auto* button = addButton(text, tooltip, [this, key] {
         const bool on = m_editor->selectionStyle().contains(key);
-        m_editor->formatSelection({{key, on ? nlohmann::ordered_json() : nlohmann::ordered_json(true)}});
+        m_editor->formatSelection({{key, on ? Json() : Json(true)}});
         refresh();
     });
     button->setCheckable(true);
@@ -122,8 +120,7 @@ void MarkdownToolbar::askLink()
                          .trimmed();
     if (!ok)
         return;
-    m_editor->formatSelection(
-        {{InlineKey::link, url.isEmpty() ? nlohmann::ordered_json() : nlohmann::ordered_json(url.toStdString())}});
+    m_editor->formatSelection({{InlineKey::link, url.isEmpty() ? Json() : Json(url.toStdString())}});
 }
 
 void MarkdownToolbar::refresh()

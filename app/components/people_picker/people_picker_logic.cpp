@@ -18,7 +18,7 @@ void PeoplePickerLogic::onInit()
     getFriendList();
 }
 
-nlohmann::ordered_json PeoplePickerLogic::membersQuery(const QString& projectId)
+Json PeoplePickerLogic::membersQuery(const QString& projectId)
 {
     return {{"page", 1}, {"size", 999}, {"project_id", projectId.toStdString()}, {"is_audit", 1}};
 }

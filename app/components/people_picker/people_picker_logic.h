@@ -40,6 +40,6 @@ public:
 protected:
     void onInit() override;
     // The project's members for the marks; logs and shows "获取好友列表失败" on failure.
-    static nlohmann::ordered_json membersQuery(const QString& projectId);
+    static Json membersQuery(const QString& projectId);
     static void showLoadFailure(const std::exception& error);
 };

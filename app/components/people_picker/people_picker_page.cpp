@@ -81,7 +81,7 @@ PeoplePickerPage::PeoplePickerPage(PeoplePickerLogic* logic, const QString& titl
         const QVariant data = item->data(Qt::UserRole);
         if (!data.isValid())
             return; // a section header
-        const auto record = nlohmann::ordered_json::parse(data.toString().toStdString());
+        const auto record = Json::parse(data.toString().toStdString());
         if (m_logic->picking())
             m_logic->onTapItem(FriendInfo::fromJson(record));
         else

@@ -37,7 +37,7 @@ std::function<void(const QString&)>& linkHandler()
 
 constexpr int kScrollDelayMs = 100;
 
-QString textOf(const nlohmann::ordered_json& object, const char* key)
+QString textOf(const Json& object, const char* key)
 {
     if (!object.is_object())
         return {};
@@ -47,7 +47,7 @@ QString textOf(const nlohmann::ordered_json& object, const char* key)
     return QString::fromStdString(it->is_string() ? it->get<std::string>() : it->dump());
 }
 
-bool present(const nlohmann::ordered_json& object, const char* key)
+bool present(const Json& object, const char* key)
 {
     return object.is_object() && object.contains(key) && !object.at(key).is_null();
 }
@@ -64,10 +64,10 @@ void TextPreviewView::setLinkHandler(std::function<void(const QString&)> handler
     linkHandler() = std::move(handler);
 }
 
-TextPreviewView::TextPreviewView(const nlohmann::ordered_json& message, int messageIndex, const QString& matchId,
+TextPreviewView::TextPreviewView(const Json& message, int messageIndex, const QString& matchId,
     const std::optional<QString>& reportTaskId, QWidget* parent)
     : QWidget(parent)
-    , m_message(message.is_object() ? message : nlohmann::ordered_json::object())
+    , m_message(message.is_object() ? message : Json::object())
     , m_messageIndex(messageIndex)
     , m_matchId(matchId)
     , m_reportTaskId(reportTaskId)
@@ -231,8 +231,8 @@ void TextPreviewView::scrollToBottom2()
     });
 }
 
-void TextPreviewView::openDialog(const nlohmann::ordered_json& message, int messageIndex, const QString& matchId,
-    const std::optional<QString>& reportTaskId)
+void TextPreviewView::openDialog(
+    const Json& message, int messageIndex, const QString& matchId, const std::optional<QString>& reportTaskId)
 {
     Router::instance().dialog(
         [message, messageIndex, matchId, reportTaskId] {

@@ -6,8 +6,8 @@
 
 #include "components/text_preview/markdown_document_builder.h"
 
+#include "utils/json.h"
 #include <QWidget>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 struct BusModel;
@@ -21,10 +21,10 @@ class Throttle;
 class TextPreviewView : public QWidget {
     Q_OBJECT
 public:
-    TextPreviewView(const nlohmann::ordered_json& message, int messageIndex, const QString& matchId,
+    TextPreviewView(const Json& message, int messageIndex, const QString& matchId,
         const std::optional<QString>& reportTaskId = std::nullopt, QWidget* parent = nullptr);
 
-    const nlohmann::ordered_json& shownMessage() const { return m_message; }
+    const Json& shownMessage() const { return m_message; }
     bool userScrolled() const { return m_userScrolled; }
     QString title() const;
     QTextBrowser* answerView() const { return m_answer; }
@@ -32,8 +32,8 @@ public:
 
     // Opens the view as the dialog "expertFullView", 720 wide and 0.6 of the window high; its close
     // goes back.
-    static void openDialog(const nlohmann::ordered_json& message, int messageIndex, const QString& matchId,
-        const std::optional<QString>& reportTaskId);
+    static void openDialog(
+        const Json& message, int messageIndex, const QString& matchId, const std::optional<QString>& reportTaskId);
     // Fenced code in the answer; the AI workspace installs its own.
     static void setCodeBlockBuilder(MarkdownDocumentBuilder::CodeBlockBuilder builder, int messageIndex);
     // Opens a tapped link; by default http and https links with the system's handler.
@@ -51,7 +51,7 @@ private:
     void render();
     void scrollToBottom2();
 
-    nlohmann::ordered_json m_message;
+    Json m_message;
     int m_messageIndex;
     QString m_matchId;
     std::optional<QString> m_reportTaskId;

@@ -19,9 +19,9 @@ QString tokenField(std::optional<QString> UserTokenModel::*field)
 }
 
 // Built outside the coroutines (GCC 12 cannot keep brace-initialised JSON in a coroutine frame).
-nlohmann::ordered_json workflowQuery(const char* key, const QString& value)
+Json workflowQuery(const char* key, const QString& value)
 {
-    nlohmann::ordered_json query = nlohmann::ordered_json::object();
+    Json query = Json::object();
     query[key] = value.toStdString();
     return query;
 }
@@ -89,7 +89,7 @@ void WorkflowChat::showRecord(const WorkflowRecord& record, bool replaceLast)
     refreshPieces();
 }
 
-WorkflowChat::Json WorkflowChat::requestBody(const QString& query) const
+Json WorkflowChat::requestBody(const QString& query) const
 {
     Json body{{"user", tokenField(&UserTokenModel::userId).toStdString()}, {"query", query.toStdString()},
         {"response_mode", "streaming"}, {"inputs", m_settings.inputs ? m_settings.inputs() : Json::object()},

@@ -23,7 +23,7 @@ class StreamReply;
 
 struct WorkflowChatSettings {
     // The request body's "inputs" at the moment of sending.
-    std::function<nlohmann::ordered_json()> inputs;
+    std::function<Json()> inputs;
     // Starts, ends and failures refresh the whole page and answer pieces "counter" alone; else
     // every change refreshes "counter" and "footer".
     bool wholePageRefresh = false;
@@ -36,7 +36,6 @@ struct WorkflowChatSettings {
 class WorkflowChat : public QObject {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
     static constexpr const char* kChatPath = "/workflow/v1/chat-messages";
 
     WorkflowChat(Controller* owner, WorkflowChatSettings settings);

@@ -52,8 +52,6 @@ void WorkflowState::rename(int index, const QString& id)
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 QString errorText(const Json& event)
 {
     const auto it = event.find("message");

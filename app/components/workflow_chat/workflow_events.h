@@ -4,10 +4,10 @@
 
 #include "components/workflow_chat/answer_merge.h"
 
+#include "utils/json.h"
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <nlohmann/json.hpp>
 
 // One shown message: role "user" or "system"; id "1" for the user's (and greetings), "0" for the
 // pending answer, else the service's message id.
@@ -56,7 +56,6 @@ struct Applied {
 // Applies one decoded event ("message", "agent_message", "error"; others are ignored). A piece
 // holding `pieceMark` (when not empty) is never shown: the first one of a reply removes the last
 // record and reports `marked`; later ones change nothing but the conversation.
-Applied apply(WorkflowState state, const nlohmann::ordered_json& event, answer_merge::Placement placement,
-    const QString& pieceMark = {});
+Applied apply(WorkflowState state, const Json& event, answer_merge::Placement placement, const QString& pieceMark = {});
 
 } // namespace workflow_events

@@ -30,9 +30,8 @@ void PushController::_init()
     initGetuiSdk();
     // The event's data holds client ids, device tokens and message bodies: only its name is logged.
     guarded("setEventHandler", [](PushClient& client) {
-        client.setEventHandler([](PushEvent event, const nlohmann::ordered_json&) {
-            logger::debug(QStringLiteral("Getui ") + pushEventName(event));
-        });
+        client.setEventHandler(
+            [](PushEvent event, const Json&) { logger::debug(QStringLiteral("Getui ") + pushEventName(event)); });
     });
 }
 

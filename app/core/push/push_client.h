@@ -3,11 +3,11 @@
 // tests install a recording one.
 #pragma once
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QString>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 
 // The client's events that the application listens to; it keeps the client's defaults for the
 // others (authorisation, live activities, online state).
@@ -36,7 +36,7 @@ QString pushEventName(PushEvent event);
 class PushClient {
 public:
     // Called with each event the service reports and its data (a text or an object).
-    using EventHandler = std::function<void(PushEvent event, const nlohmann::ordered_json& data)>;
+    using EventHandler = std::function<void(PushEvent event, const Json& data)>;
 
     virtual ~PushClient() = default;
 

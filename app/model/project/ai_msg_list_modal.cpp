@@ -1,31 +1,31 @@
 #include "model/project/ai_msg_list_modal.h"
 
-History History::fromJson(const nlohmann::ordered_json& json)
+History History::fromJson(const Json& json)
 {
     return record_fields::fromJson<History>(json, "history");
 }
 
-nlohmann::ordered_json History::toJson() const
+Json History::toJson() const
 {
     return record_fields::toJson(*this);
 }
 
-Clock Clock::fromJson(const nlohmann::ordered_json& json)
+Clock Clock::fromJson(const Json& json)
 {
     return record_fields::fromJson<Clock>(json, "clock");
 }
 
-nlohmann::ordered_json Clock::toJson() const
+Json Clock::toJson() const
 {
     return record_fields::toJson(*this);
 }
 
-AiMsgListModal AiMsgListModal::fromJson(const nlohmann::ordered_json& json)
+AiMsgListModal AiMsgListModal::fromJson(const Json& json)
 {
     return record_fields::fromJson<AiMsgListModal>(json, "AI notices");
 }
 
-nlohmann::ordered_json AiMsgListModal::toJson() const
+Json AiMsgListModal::toJson() const
 {
     return record_fields::toJson(*this);
 }

@@ -12,8 +12,8 @@ struct History {
     QString task_id;
     QString task_name;
 
-    static History fromJson(const nlohmann::ordered_json& json);
-    nlohmann::ordered_json toJson() const;
+    static History fromJson(const Json& json);
+    Json toJson() const;
     bool operator==(const History&) const = default;
 
     template <typename Self, typename Field> static void fields(Self& self, Field&& field)
@@ -34,8 +34,8 @@ struct Clock {
     QString task_id;
     QString time;
 
-    static Clock fromJson(const nlohmann::ordered_json& json);
-    nlohmann::ordered_json toJson() const;
+    static Clock fromJson(const Json& json);
+    Json toJson() const;
     bool operator==(const Clock&) const = default;
 
     template <typename Self, typename Field> static void fields(Self& self, Field&& field)
@@ -57,8 +57,8 @@ struct AiMsgListModal {
 
     // Missing keys and nulls give the defaults (missing lists are empty); a value of another JSON
     // type throws JsonReadError.
-    static AiMsgListModal fromJson(const nlohmann::ordered_json& json);
-    nlohmann::ordered_json toJson() const;
+    static AiMsgListModal fromJson(const Json& json);
+    Json toJson() const;
     bool operator==(const AiMsgListModal&) const = default;
 
     template <typename Self, typename Field> static void fields(Self& self, Field&& field)

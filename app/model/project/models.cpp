@@ -1,21 +1,21 @@
 #include "model/project/models.h"
 
-Model Model::fromJson(const nlohmann::ordered_json& json)
+Model Model::fromJson(const Json& json)
 {
     return record_fields::fromJson<Model>(json, "model");
 }
 
-nlohmann::ordered_json Model::toJson() const
+Json Model::toJson() const
 {
     return record_fields::toJson(*this);
 }
 
-Models Models::fromJson(const nlohmann::ordered_json& json)
+Models Models::fromJson(const Json& json)
 {
     return record_fields::fromJson<Models>(json, "models");
 }
 
-nlohmann::ordered_json Models::toJson() const
+Json Models::toJson() const
 {
     return record_fields::toJson(*this);
 }

@@ -16,8 +16,8 @@ struct Model {
 
     // Missing keys and nulls give the defaults (the three flags 1); a value of another JSON type
     // throws JsonReadError.
-    static Model fromJson(const nlohmann::ordered_json& json);
-    nlohmann::ordered_json toJson() const;
+    static Model fromJson(const Json& json);
+    Json toJson() const;
 
     bool operator==(const Model&) const = default;
 
@@ -46,8 +46,8 @@ struct Models {
     ModelChoices choices() const;
 
     // "data" must be a list of model objects.
-    static Models fromJson(const nlohmann::ordered_json& json);
-    nlohmann::ordered_json toJson() const;
+    static Models fromJson(const Json& json);
+    Json toJson() const;
 
     bool operator==(const Models&) const = default;
 

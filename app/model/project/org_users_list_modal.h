@@ -12,8 +12,8 @@ struct OrgUsersListModal {
     QString remark;
 
     // Missing keys and nulls give the defaults; a value of another JSON type throws JsonReadError.
-    static OrgUsersListModal fromJson(const nlohmann::ordered_json& json);
-    nlohmann::ordered_json toJson() const;
+    static OrgUsersListModal fromJson(const Json& json);
+    Json toJson() const;
     bool operator==(const OrgUsersListModal&) const = default;
 
     template <typename Self, typename Field> static void fields(Self& self, Field&& field)

@@ -16,8 +16,8 @@ struct ProjectGroupInfo {
     QString updater;
 
     // Missing keys and nulls give the defaults; a value of another JSON type throws JsonReadError.
-    static ProjectGroupInfo fromJson(const nlohmann::ordered_json& json);
-    nlohmann::ordered_json toJson() const;
+    static ProjectGroupInfo fromJson(const Json& json);
+    Json toJson() const;
 
     bool operator==(const ProjectGroupInfo&) const = default;
 
@@ -39,7 +39,7 @@ struct ProjectGroupInfo {
 struct ProjectInfoModal {
     qint64 association_knowledge = 0; // 1: the associated knowledge is used
     qint64 is_creator = 0;
-    nlohmann::ordered_json expert = nlohmann::ordered_json::object(); // the chosen expert's details
+    Json expert = Json::object(); // the chosen expert's details
     QString createTime; // "create_time"
     QString expert_id;
     QString creator;
@@ -65,8 +65,8 @@ struct ProjectInfoModal {
 
     // Missing keys and nulls give the defaults (a missing "group" the all-default group);
     // a value of another JSON type throws JsonReadError.
-    static ProjectInfoModal fromJson(const nlohmann::ordered_json& json);
-    nlohmann::ordered_json toJson() const;
+    static ProjectInfoModal fromJson(const Json& json);
+    Json toJson() const;
 
     bool operator==(const ProjectInfoModal&) const = default;
 

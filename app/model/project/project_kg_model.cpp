@@ -1,11 +1,11 @@
 #include "model/project/project_kg_model.h"
 
-ProjectKgModel ProjectKgModel::fromJson(const nlohmann::ordered_json& json)
+ProjectKgModel ProjectKgModel::fromJson(const Json& json)
 {
     return record_fields::fromJson<ProjectKgModel>(json, "knowledge entry");
 }
 
-nlohmann::ordered_json ProjectKgModel::toJson() const
+Json ProjectKgModel::toJson() const
 {
     return record_fields::toJson(*this);
 }

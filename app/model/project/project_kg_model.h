@@ -17,9 +17,9 @@ struct ProjectKgModel {
     std::optional<QString> updater;
 
     // A value of another JSON type throws JsonReadError.
-    static ProjectKgModel fromJson(const nlohmann::ordered_json& json);
+    static ProjectKgModel fromJson(const Json& json);
     // Every key, null where the field is null.
-    nlohmann::ordered_json toJson() const;
+    Json toJson() const;
     bool operator==(const ProjectKgModel&) const = default;
 
     template <typename Self, typename Field> static void fields(Self& self, Field&& field)

@@ -25,8 +25,8 @@ struct ProjectDatum {
     QString progress;
 
     // Missing keys and nulls give the defaults; a value of another JSON type throws JsonReadError.
-    static ProjectDatum fromJson(const nlohmann::ordered_json& json);
-    nlohmann::ordered_json toJson() const;
+    static ProjectDatum fromJson(const Json& json);
+    Json toJson() const;
 
     bool operator==(const ProjectDatum&) const = default;
 

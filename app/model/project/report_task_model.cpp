@@ -1,11 +1,11 @@
 #include "model/project/report_task_model.h"
 
-ReportTaskModel ReportTaskModel::fromJson(const nlohmann::ordered_json& json)
+ReportTaskModel ReportTaskModel::fromJson(const Json& json)
 {
     return record_fields::fromJson<ReportTaskModel>(json, "outline node");
 }
 
-nlohmann::ordered_json ReportTaskModel::toJson() const
+Json ReportTaskModel::toJson() const
 {
     return record_fields::toJson(*this);
 }

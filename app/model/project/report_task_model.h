@@ -8,8 +8,8 @@
 // Built with designated initialisers, e.g. ReportTaskModel{.id = id, .question = title}.
 struct ReportTaskModel {
     QString answer; // the written text (Markdown)
-    nlohmann::ordered_json position = nlohmann::ordered_json::array(); // read, never written back
-    nlohmann::ordered_json records = nlohmann::ordered_json::array(); // the last AI edit records
+    Json position = Json::array(); // read, never written back
+    Json records = Json::array(); // the last AI edit records
     qint64 auto_ = 0; // "auto"
     QString code;
     QString createTime; // "create_time"
@@ -35,9 +35,9 @@ struct ReportTaskModel {
 
     // Missing keys and nulls give the defaults; a value of another JSON type anywhere in the
     // subtree throws JsonReadError (no partial tree).
-    static ReportTaskModel fromJson(const nlohmann::ordered_json& json);
+    static ReportTaskModel fromJson(const Json& json);
     // Children nested; no "position".
-    nlohmann::ordered_json toJson() const;
+    Json toJson() const;
 
     bool operator==(const ReportTaskModel&) const = default;
 

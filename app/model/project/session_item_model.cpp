@@ -1,21 +1,21 @@
 #include "model/project/session_item_model.h"
 
-SessionItemModel SessionItemModel::fromJson(const nlohmann::ordered_json& json)
+SessionItemModel SessionItemModel::fromJson(const Json& json)
 {
     return record_fields::fromJson<SessionItemModel>(json, "session");
 }
 
-nlohmann::ordered_json SessionItemModel::toJson() const
+Json SessionItemModel::toJson() const
 {
     return record_fields::toJson(*this);
 }
 
-SessionListModel SessionListModel::fromJson(const nlohmann::ordered_json& json)
+SessionListModel SessionListModel::fromJson(const Json& json)
 {
     return record_fields::fromJson<SessionListModel>(json, "sessions");
 }
 
-nlohmann::ordered_json SessionListModel::toJson() const
+Json SessionListModel::toJson() const
 {
     return record_fields::toJson(*this);
 }

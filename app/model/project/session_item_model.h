@@ -11,11 +11,11 @@ struct SessionItemModel {
     QString create_time;
     QString project_p_model_id;
     qint64 collect = 0; // 0 not collected; anything else collected
-    nlohmann::ordered_json project_p_model = nlohmann::ordered_json::object(); // target, bg, analysis
+    Json project_p_model = Json::object(); // target, bg, analysis
 
     // Missing keys and nulls give the defaults; a value of another JSON type throws JsonReadError.
-    static SessionItemModel fromJson(const nlohmann::ordered_json& json);
-    nlohmann::ordered_json toJson() const;
+    static SessionItemModel fromJson(const Json& json);
+    Json toJson() const;
 
     bool operator==(const SessionItemModel&) const = default;
 
@@ -35,8 +35,8 @@ struct SessionListModel {
     QList<SessionItemModel> data;
 
     // "data" must be a list of session objects.
-    static SessionListModel fromJson(const nlohmann::ordered_json& json);
-    nlohmann::ordered_json toJson() const;
+    static SessionListModel fromJson(const Json& json);
+    Json toJson() const;
 
     bool operator==(const SessionListModel&) const = default;
 

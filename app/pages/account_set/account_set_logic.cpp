@@ -18,8 +18,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 Json emptyUploadForm()
 {
     return {{"url", ""},
@@ -82,7 +80,7 @@ QCoro::Task<void> AccountSetLogic::getDepartMent()
         applyDepartments(answer->list);
 }
 
-void AccountSetLogic::applyDepartments(const nlohmann::ordered_json& list)
+void AccountSetLogic::applyDepartments(const Json& list)
 {
     if (!list.is_array() || list.empty())
         return;
@@ -123,10 +121,10 @@ QCoro::Task<void> AccountSetLogic::getJobs()
         applyPosts(answer->list);
 }
 
-void AccountSetLogic::applyPosts(const nlohmann::ordered_json& list)
+void AccountSetLogic::applyPosts(const Json& list)
 {
     ++loadCount;
-    posts = idNameItems<Post>(list.is_array() ? list : nlohmann::ordered_json::array());
+    posts = idNameItems<Post>(list.is_array() ? list : Json::array());
     update();
     initJobselect();
 }

@@ -6,9 +6,9 @@
 #include "framework/controller.h"
 #include "model/account_models.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QList>
-#include <nlohmann/json.hpp>
 
 class MinioUploadService;
 
@@ -41,7 +41,7 @@ public:
     // All posts of the organisation: one list for the run, shared by every visit of the page.
     static inline QList<Post> posts;
     int loadCount = 0;
-    nlohmann::ordered_json uploadConfig;
+    Json uploadConfig;
     // True while an avatar upload runs: the save waits for it.
     bool uploading = false;
 
@@ -49,9 +49,9 @@ public:
     QCoro::Task<void> getUserDetail();
     QCoro::Task<void> getJobs();
     // What each load does with its answer; the order of the three does not matter.
-    void applyDepartments(const nlohmann::ordered_json& list);
+    void applyDepartments(const Json& list);
     void applyProfile(const MyUserInfoResponseModel& profile);
-    void applyPosts(const nlohmann::ordered_json& list);
+    void applyPosts(const Json& list);
     void initJobselect();
     // The post picker's answer, in the order it returns them.
     void selectPosts(const QList<Post>& chosen);

@@ -41,9 +41,9 @@ QByteArray assistantTokenField(std::optional<QString> UserTokenModel::*field)
 }
 
 // Built outside the coroutines (GCC 12 cannot keep brace-initialised JSON in a coroutine frame).
-nlohmann::ordered_json assistantQuery(const char* key, const QString& value)
+Json assistantQuery(const char* key, const QString& value)
 {
-    nlohmann::ordered_json query = nlohmann::ordered_json::object();
+    Json query = Json::object();
     query[key] = value.toStdString();
     return query;
 }
@@ -140,7 +140,7 @@ QCoro::Task<void> AiAssistController::initGetList()
 QCoro::Task<void> AiAssistController::getList()
 {
     QPointer<AiAssistController> self(this);
-    nlohmann::ordered_json query = assistantQuery("project_id", projectId);
+    Json query = assistantQuery("project_id", projectId);
     query["page"] = page;
     query["size"] = size;
     const int loadedPage = page;
@@ -306,7 +306,7 @@ QCoro::Task<void> AiAssistController::sendMsg()
     messages.data << question << placeholder;
     scrollToBottom();
     update();
-    nlohmann::ordered_json body = assistantQuery("task_id", taskId);
+    Json body = assistantQuery("task_id", taskId);
     body["input_data"] = text.toStdString();
     QPointer<AiAssistController> self(this);
     try {

@@ -26,7 +26,6 @@ public:
         QString content;
     };
 
-    using Json = nlohmann::ordered_json;
     static constexpr const char* kStreamPath = "/im-p/api/v1/project_ai/stream";
 
     AiAssistController();

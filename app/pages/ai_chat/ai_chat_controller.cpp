@@ -33,7 +33,7 @@ bool isCallSignal(const Message& message)
 {
     if (message.contentType.value_or(0) != MessageType::custom || !message.customElem || !message.customElem->data)
         return false;
-    const auto data = nlohmann::ordered_json::parse(message.customElem->data->toStdString(), nullptr, false);
+    const auto data = Json::parse(message.customElem->data->toStdString(), nullptr, false);
     if (!data.is_object())
         return false;
     const auto type = data.find("customType");
@@ -342,7 +342,7 @@ bool AiChatController::isCurrentChat(const Message& message) const
             return false;
         if (!projectId || projectId->isEmpty())
             return true;
-        const auto ex = nlohmann::ordered_json::parse(aiChatText(message.ex).toStdString(), nullptr, false);
+        const auto ex = Json::parse(aiChatText(message.ex).toStdString(), nullptr, false);
         if (!ex.is_object())
             return false;
         const auto project = ex.find("projectID");

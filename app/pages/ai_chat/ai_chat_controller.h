@@ -17,6 +17,7 @@
 #include "widgets/chat/chat_message_model.h"
 #include "widgets/chat/chat_values.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QHash>
 #include <QPointer>
@@ -24,7 +25,6 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 class IMController;
@@ -58,7 +58,6 @@ private:
 class AiChatController : public Controller {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
     // The history page size of the IM core.
     static constexpr int kPageSize = 20;
 

@@ -37,7 +37,7 @@
 
 namespace {
 
-QString pageJsonText(const nlohmann::ordered_json& json, const char* key)
+QString pageJsonText(const Json& json, const char* key)
 {
     const auto it = json.find(key);
     if (it == json.end())

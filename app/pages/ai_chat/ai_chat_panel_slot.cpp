@@ -31,7 +31,7 @@ AiChatPanelSlot::AiChatPanelSlot(Opener opener, QObject* parent)
 {
 }
 
-QCoro::Task<void> AiChatPanelSlot::open(nlohmann::ordered_json args)
+QCoro::Task<void> AiChatPanelSlot::open(Json args)
 {
     if (auto* slot = Registry::instance().find<AiChatPanelSlot>(); slot && slot->m_opener) {
         co_await slot->m_opener(std::move(args));

@@ -3,22 +3,22 @@
 // is registered the button opens a labelled placeholder sheet.
 #pragma once
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QObject>
 #include <functional>
-#include <nlohmann/json.hpp>
 
 class AiChatPanelSlot : public QObject {
     Q_OBJECT
 public:
     // Opens the panel with {"text": as typed, "pageName": the page that takes the answer back};
     // completes once the panel is open.
-    using Opener = std::function<QCoro::Task<void>(nlohmann::ordered_json args)>;
+    using Opener = std::function<QCoro::Task<void>(Json args)>;
 
     explicit AiChatPanelSlot(Opener opener, QObject* parent = nullptr);
 
     // The registered panel, else the placeholder.
-    static QCoro::Task<void> open(nlohmann::ordered_json args);
+    static QCoro::Task<void> open(Json args);
 
 private:
     Opener m_opener;

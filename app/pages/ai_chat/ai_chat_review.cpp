@@ -10,7 +10,7 @@
 namespace {
 
 // A key of a message's ex object as text; empty when absent or not a text.
-QString reviewExText(const nlohmann::ordered_json& ex, const char* key)
+QString reviewExText(const Json& ex, const char* key)
 {
     const auto it = ex.find(key);
     return it != ex.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();

@@ -10,22 +10,22 @@
 
 namespace {
 
-QString itemExText(const nlohmann::ordered_json& ex, const char* key)
+QString itemExText(const Json& ex, const char* key)
 {
     const auto it = ex.find(key);
     return it != ex.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
-nlohmann::ordered_json itemEx(const Message& message)
+Json itemEx(const Message& message)
 {
     if (!message.ex)
-        return nlohmann::ordered_json::object();
-    auto ex = nlohmann::ordered_json::parse(message.ex->toStdString(), nullptr, false);
-    return ex.is_object() ? ex : nlohmann::ordered_json::object();
+        return Json::object();
+    auto ex = Json::parse(message.ex->toStdString(), nullptr, false);
+    return ex.is_object() ? ex : Json::object();
 }
 
 // "status" compared with a number: the text "3" is no status 3.
-bool itemStatusIs(const nlohmann::ordered_json& record, qint64 status)
+bool itemStatusIs(const Json& record, qint64 status)
 {
     const auto it = record.find("status");
     return it != record.end() && it->is_number_integer() && it->get<qint64>() == status;
@@ -173,7 +173,7 @@ void ChatMessageItem::rebuild(const Message& message)
     placeButtons();
 }
 
-void ChatMessageItem::showReviewForm(const nlohmann::ordered_json& record)
+void ChatMessageItem::showReviewForm(const Json& record)
 {
     TaskReviewForm::show(record);
 }

@@ -38,7 +38,7 @@ public:
     bool waitsForDecision() const { return m_review || m_approve; }
 
     // Opens the task review form for a task record.
-    static void showReviewForm(const nlohmann::ordered_json& record);
+    static void showReviewForm(const Json& record);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -3,9 +3,9 @@
 // rejecting ("拒绝"). Edits the conversation controller's review form; the controller submits.
 #pragma once
 
+#include "utils/json.h"
 #include <QPointer>
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class AiChatController;
 class QLineEdit;
@@ -15,8 +15,6 @@ class QFrame;
 class TaskReviewForm : public QWidget {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
-
     TaskReviewForm(AiChatController* controller, Json record, QWidget* parent = nullptr);
 
     // Fills the controller's review form from `record` and opens the sheet; nothing (logged)

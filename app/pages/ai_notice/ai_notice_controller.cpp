@@ -13,16 +13,16 @@
 namespace {
 
 // Built outside the coroutines (GCC 12 cannot keep brace-initialised JSON in a coroutine frame).
-nlohmann::ordered_json noticeQuery(const char* key, const QString& value)
+Json noticeQuery(const char* key, const QString& value)
 {
-    nlohmann::ordered_json query = nlohmann::ordered_json::object();
+    Json query = Json::object();
     query[key] = value.toStdString();
     return query;
 }
 
-nlohmann::ordered_json noticePageQuery(const QString& projectId, int page)
+Json noticePageQuery(const QString& projectId, int page)
 {
-    nlohmann::ordered_json query = noticeQuery("project_id", projectId);
+    Json query = noticeQuery("project_id", projectId);
     query["page"] = page;
     query["size"] = AiNoticeController::kPageSize;
     return query;

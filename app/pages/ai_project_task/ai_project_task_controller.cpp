@@ -50,7 +50,7 @@ QNetworkRequest roleQuestionsRequest(const HeaderList& headers)
 
 QStringList roleQuestionsOf(const QByteArray& body)
 {
-    const auto reply = nlohmann::ordered_json::parse(body.toStdString());
+    const auto reply = Json::parse(body.toStdString());
     if (!reply.is_object())
         throw std::runtime_error("not an object");
     const auto list = reply.find("suggested_questions");
@@ -62,13 +62,13 @@ QStringList roleQuestionsOf(const QByteArray& body)
     return questions;
 }
 
-QString roleField(const nlohmann::ordered_json& entry, const char* key)
+QString roleField(const Json& entry, const char* key)
 {
     const auto it = entry.find(key);
     return it != entry.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
-QList<AiProjectTaskController::Role> rolesOf(const nlohmann::ordered_json& list)
+QList<AiProjectTaskController::Role> rolesOf(const Json& list)
 {
     QList<AiProjectTaskController::Role> roles;
     if (!list.is_array())
@@ -81,9 +81,9 @@ QList<AiProjectTaskController::Role> rolesOf(const nlohmann::ordered_json& list)
 }
 
 // Built outside the coroutine (GCC 12 cannot keep brace-initialised JSON in a coroutine frame).
-nlohmann::ordered_json roleListQuery()
+Json roleListQuery()
 {
-    nlohmann::ordered_json query = nlohmann::ordered_json::object();
+    Json query = Json::object();
     query["key"] = "ai_project_task";
     return query;
 }
@@ -103,7 +103,7 @@ WorkflowRecord greetingRecord(const QString& text)
 AiProjectTaskController::AiProjectTaskController()
 {
     WorkflowChatSettings settings;
-    settings.inputs = [this] { return WorkflowChat::Json{{"project_id", projectId.toStdString()}}; };
+    settings.inputs = [this] { return Json{{"project_id", projectId.toStdString()}}; };
     settings.wholePageRefresh = true;
     settings.placement = answer_merge::Placement::IdFirst;
     m_chat = new WorkflowChat(this, std::move(settings));
@@ -137,7 +137,7 @@ void AiProjectTaskController::onClose()
 QCoro::Task<void> AiProjectTaskController::init()
 {
     QPointer<AiProjectTaskController> self(this);
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    Json list = Json::array();
     try {
         list = co_await WorkflowKeyAPI::list(roleListQuery());
     } catch (const ErrorEntity&) { // shown by the client; no roles

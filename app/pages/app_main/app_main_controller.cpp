@@ -84,7 +84,7 @@ QCoro::Task<void> AppMainController::getUserDetail()
         co_return;
     MyUserInfoResponseModel profile;
     try {
-        nlohmann::ordered_json query{{"key", "val"}};
+        Json query{{"key", "val"}};
         profile = co_await LoginAPI::getUserInfo(std::move(query));
     } catch (const std::exception& error) {
         // The request's failure was shown by the client; the rail keeps what it has.

@@ -28,7 +28,7 @@ QCoro::Task<QVariant> showCreatedDialog()
 Create_taskLogic::Create_taskLogic()
 {
     WorkflowChatSettings settings;
-    settings.inputs = [] { return WorkflowChat::Json{{"man_list", ""}}; };
+    settings.inputs = [] { return Json{{"man_list", ""}}; };
     settings.wholePageRefresh = true;
     settings.pieceMark = QString::fromLatin1(kCreatedMark);
     m_chat = new WorkflowChat(this, std::move(settings));

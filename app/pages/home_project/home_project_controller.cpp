@@ -8,7 +8,7 @@ namespace {
 
 const QString kCreationId = QStringLiteral("-1");
 
-nlohmann::ordered_json topBody(const QString& projectId, bool top)
+Json topBody(const QString& projectId, bool top)
 {
     return {{"project_id", projectId.toStdString()}, {"is_top", top ? 1 : 0}};
 }

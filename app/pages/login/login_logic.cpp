@@ -27,7 +27,7 @@ template <typename T> T* registered()
     return Registry::instance().isRegistered<T>() ? Registry::instance().find<T>() : nullptr;
 }
 
-QString textOf(const nlohmann::ordered_json& form, const char* key)
+QString textOf(const Json& form, const char* key)
 {
     const auto it = form.find(key);
     return it != form.end() && it->is_string() ? it->get<QString>() : QString();
@@ -187,7 +187,7 @@ QCoro::Task<QString> LoginLogic::getOpenIds()
 
 QCoro::Task<void> LoginLogic::getOpenId()
 {
-    nlohmann::ordered_json query{{"key", "val"}};
+    Json query{{"key", "val"}};
     const OpenIdResponseModel answer = co_await LoginAPI::getOpenId(std::move(query));
     Global::isPersonalAccount = answer.list.empty();
     logger::debug(Global::isPersonalAccount ? QStringLiteral("个人") : QStringLiteral("公司"));

@@ -6,16 +6,14 @@
 #include "framework/binding.h"
 #include "framework/controller.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 
 struct LoginResponseModel;
 
 class LoginLogic : public Controller {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
-
     bool agreed() const { return m_agreed; }
     bool passwordHidden() const { return m_passwordHidden; }
     // {"account", "password", "platform": 3, "code": "827"}; the texts follow the fields.

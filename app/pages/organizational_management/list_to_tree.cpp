@@ -4,8 +4,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 std::unique_ptr<TreeNode> treeNodeOf(const Json& item)
 {
     auto node = std::make_unique<TreeNode>();

@@ -2,9 +2,9 @@
 // its parent, turned into expandable nodes. Pure functions; the caller owns the nodes it gets.
 #pragma once
 
+#include "utils/json.h"
 #include <QString>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
@@ -25,10 +25,10 @@ public:
     // as text; a repeated id replaces the earlier item at its place; items whose parent is missing
     // (no pid, a null pid, an unknown pid) are dropped with their subtrees, and so are items whose
     // parents lead back to themselves.
-    static TreeForest listToTree(const nlohmann::ordered_json& list);
+    static TreeForest listToTree(const Json& list);
 
     // A JSON value as text: a text as it stands, numbers and booleans written out, null as "null".
-    static QString textForm(const nlohmann::ordered_json& value);
+    static QString textForm(const Json& value);
 
     // The node with that id anywhere under `forest`, or nullptr.
     static TreeNode* find(const TreeForest& forest, const QString& id);

@@ -15,8 +15,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // The decimal integer of a text; nothing for anything else.
 std::optional<qint64> integerOf(const QString& text)
 {

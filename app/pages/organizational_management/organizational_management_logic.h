@@ -6,9 +6,9 @@
 #include "framework/controller.h"
 #include "pages/organizational_management/list_to_tree.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QHash>
-#include <nlohmann/json.hpp>
 
 class Debouncer;
 
@@ -32,7 +32,7 @@ public:
     TreeForest departmentTree;
     QList<Executive> executives;
     bool isAdmin = false;
-    nlohmann::ordered_json orgInfo{{"invate", ""}, {"name", ""}, {"contact_user_id", ""}};
+    Json orgInfo{{"invate", ""}, {"name", ""}, {"contact_user_id", ""}};
 
     QCoro::Task<void> getOpenIds();
     void getLocalUser();

@@ -16,8 +16,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 QString atlasRowText(const Json& row, const char* key)
 {
     const Json& value = row.is_object() ? row.value(key, Json()) : Json();

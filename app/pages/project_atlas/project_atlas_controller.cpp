@@ -7,8 +7,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 QString atlasValueText(const Json& value)
 {
     if (value.is_string())

@@ -5,10 +5,10 @@
 
 #include "framework/controller.h"
 
+#include "utils/json.h"
 #include <QColor>
 #include <QCoroTask>
 #include <QList>
-#include <nlohmann/json.hpp>
 
 struct AtlasCategory {
     QString key; // "afoot", "week", "delay", "error"
@@ -17,7 +17,7 @@ struct AtlasCategory {
     QColor color; // the stored colour, about 10 % opaque
     QString num = QStringLiteral("0");
     double percentage = 0.0;
-    nlohmann::ordered_json list = nlohmann::ordered_json::array(); // {"name", "progress"} rows
+    Json list = Json::array(); // {"name", "progress"} rows
 };
 
 struct AtlasPeriod {
@@ -41,7 +41,7 @@ public:
     const QList<AtlasPeriod> periods{{QStringLiteral("今日"), 1}, {QStringLiteral("本周"), 7},
         {QStringLiteral("本月"), 30}, {QStringLiteral("本年度"), 365}};
     QString selectedLabel = QStringLiteral("本周");
-    nlohmann::ordered_json query{{"day", 7}};
+    Json query{{"day", 7}};
     bool tappedLeft = false; // the last tap on the chart lay in the left half of the window
 
     QCoro::Task<void> init();

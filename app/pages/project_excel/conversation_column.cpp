@@ -17,8 +17,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 QString conversationText(const Json& conversation, const char* key)
 {
     const Json& value = conversation.value(key, Json());

@@ -3,8 +3,8 @@
 // and delete dialogs. Follows the controller's conversation list and current id. Owned by the page.
 #pragma once
 
+#include "utils/json.h"
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class ProjectExcelController;
 class QPushButton;
@@ -19,12 +19,12 @@ public:
     // The items in list order.
     QList<QWidget*> items() const { return m_items; }
 
-    static void showEditDialog(ProjectExcelController* controller, const nlohmann::ordered_json& conversation);
-    static void showDeleteDialog(ProjectExcelController* controller, const nlohmann::ordered_json& conversation);
+    static void showEditDialog(ProjectExcelController* controller, const Json& conversation);
+    static void showDeleteDialog(ProjectExcelController* controller, const Json& conversation);
 
 private:
     void rebuild();
-    QWidget* buildConversationItem(const nlohmann::ordered_json& conversation, bool isCurrent);
+    QWidget* buildConversationItem(const Json& conversation, bool isCurrent);
 
     ProjectExcelController* m_controller;
     QPushButton* m_new;

@@ -16,8 +16,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 QString sheetIdText(const Json& value)
 {
     if (value.is_string())

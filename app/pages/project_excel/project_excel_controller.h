@@ -6,8 +6,8 @@
 #include "framework/controller.h"
 #include "framework/rx.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 
 class ChatEngine;
 
@@ -18,7 +18,7 @@ public:
 
     QString projectId;
     // The project's conversations in server order: maps with "id", "name" and "create_time".
-    RxList<nlohmann::ordered_json> conversations;
+    RxList<Json> conversations;
     // The current conversation's id; empty when none is chosen.
     Rx<QString> excelId;
 

@@ -12,8 +12,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 bool isMine(const Json& message)
 {
     return message.value("role", Json()) == "user";

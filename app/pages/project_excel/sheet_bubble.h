@@ -5,8 +5,8 @@
 // one shown is shown in place: only the new text is added. Owned by the chat view.
 #pragma once
 
+#include "utils/json.h"
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class AnswerBody;
 class QVBoxLayout;
@@ -14,12 +14,12 @@ class QVBoxLayout;
 class SheetBubble : public QWidget {
     Q_OBJECT
 public:
-    SheetBubble(const nlohmann::ordered_json& message, int widest, QWidget* parent = nullptr);
+    SheetBubble(const Json& message, int widest, QWidget* parent = nullptr);
 
     // Whether `message` can be shown in place: the same side, and a text that extends this one's.
-    bool canShow(const nlohmann::ordered_json& message) const;
+    bool canShow(const Json& message) const;
     // Shows `message`, which canShow.
-    void showMessage(const nlohmann::ordered_json& message);
+    void showMessage(const Json& message);
     // The widest the bubble may be, as the window changes.
     void setWidest(int widest);
     AnswerBody* text() const { return m_text; }

@@ -10,9 +10,9 @@ ChatEngineConfig sheetChatConfig()
     config.streamPath = QStringLiteral("/im-p/api/v1/project/excel/chat");
     config.body = [](const ChatEngine& engine, const ChatRequest& request) {
         // Keys in the order the server reads them; the conversation is the engine's session.
-        return nlohmann::ordered_json{{"content", request.inp.toStdString()},
-            {"project_id", engine.projectId.toStdString()}, {"excel_id", engine.sessionId.toStdString()},
-            {"model", kSheetChatModel}, {"pid", request.pid.toStdString()}, {"path", request.path.toStdString()}};
+        return Json{{"content", request.inp.toStdString()}, {"project_id", engine.projectId.toStdString()},
+            {"excel_id", engine.sessionId.toStdString()}, {"model", kSheetChatModel},
+            {"pid", request.pid.toStdString()}, {"path", request.path.toStdString()}};
     };
     config.checkParentIds = false;
     config.userMessageFillsAnswer = true;

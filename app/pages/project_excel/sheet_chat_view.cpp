@@ -89,7 +89,7 @@ void SheetChatView::rebuild()
 
 void SheetChatView::showBubble(int index)
 {
-    const nlohmann::ordered_json& message = m_controller->engine().messages().at(index);
+    const Json& message = m_controller->engine().messages().at(index);
     if (index < m_bubbles.size() && m_bubbles.at(index)->canShow(message)) {
         m_bubbles.at(index)->showMessage(message);
         return;

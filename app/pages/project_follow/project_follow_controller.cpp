@@ -11,8 +11,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // A record's progress as a number; nothing when it is not one.
 std::optional<double> followRecordProgress(const Json& record)
 {

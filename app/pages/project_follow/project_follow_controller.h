@@ -5,8 +5,8 @@
 
 #include "framework/controller.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 
 class ProjectFollowController : public Controller {
     Q_OBJECT
@@ -17,7 +17,7 @@ public:
 
     QString projectId;
     bool showEdit = false;
-    nlohmann::ordered_json records = nlohmann::ordered_json::array(); // {"create_time", "progress", "desc"}
+    Json records = Json::array(); // {"create_time", "progress", "desc"}
     double progress = 0; // the chosen progress
     double floor = 0; // the latest record's progress
     QString desc; // the description box

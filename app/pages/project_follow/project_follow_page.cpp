@@ -19,8 +19,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr int kFollowStep = 5;
 
 QString followText(const Json& record, const char* key)

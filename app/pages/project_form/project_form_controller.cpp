@@ -12,9 +12,9 @@
 namespace {
 
 // The create request: the name as typed, the end date, no description and the chosen members.
-nlohmann::ordered_json createBody(const ProjectFormDataModel& form)
+Json createBody(const ProjectFormDataModel& form)
 {
-    auto users = nlohmann::ordered_json::array();
+    auto users = Json::array();
     for (const FormDataMembersModel& member : form.members)
         users.push_back(member.toJson());
     return {{"name", form.title.toStdString()}, {"end_time", form.endTime.toStdString()}, {"description", ""},

@@ -17,7 +17,7 @@ public:
     using Controller::Controller;
 
     ProjectFormDataModel formData;
-    nlohmann::ordered_json requestMap = nlohmann::ordered_json::object();
+    Json requestMap = Json::object();
     QList<OrgUsersListModal> orgMembers;
     QStringList memberNames;
     QList<qint64> chosenIds;

@@ -1,13 +1,13 @@
 #include "pages/project_form/project_form_data_model.h"
 
-nlohmann::ordered_json FormDataMembersModel::toJson() const
+Json FormDataMembersModel::toJson() const
 {
     return {{"user_id", user_id.toStdString()}, {"user_name", user_name.toStdString()}};
 }
 
-nlohmann::ordered_json ProjectFormDataModel::toJson() const
+Json ProjectFormDataModel::toJson() const
 {
-    auto list = nlohmann::ordered_json::array();
+    auto list = Json::array();
     for (const FormDataMembersModel& member : members)
         list.push_back(member.toJson());
     return {{"title", title.toStdString()}, {"title_is_gl", title_is_gl}, {"description", description.toStdString()},

@@ -2,15 +2,15 @@
 // Plain values held by ProjectFormController.
 #pragma once
 
+#include "utils/json.h"
 #include <QList>
 #include <QString>
-#include <nlohmann/json.hpp>
 
 struct FormDataMembersModel {
     QString user_id; // the organisation member's integer id, in decimal
     QString user_name;
 
-    nlohmann::ordered_json toJson() const;
+    Json toJson() const;
     bool operator==(const FormDataMembersModel&) const = default;
 };
 
@@ -23,5 +23,5 @@ struct ProjectFormDataModel {
     bool endTime_is_gl = false;
     QList<FormDataMembersModel> members;
 
-    nlohmann::ordered_json toJson() const;
+    Json toJson() const;
 };

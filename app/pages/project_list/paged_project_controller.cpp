@@ -48,7 +48,7 @@ QCoro::Task<QVariant> askDelete()
 
 } // namespace
 
-nlohmann::ordered_json PagedProjectController::idBody(const char* key, const QString& id)
+Json PagedProjectController::idBody(const char* key, const QString& id)
 {
     return {{key, id.toStdString()}};
 }

@@ -8,14 +8,12 @@
 #include "framework/controller.h"
 #include "model/project/project_modal.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 
 class PagedProjectController : public Controller {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
-
     Json query;
     ProjectModal projectModal;
     LoadMoreState loadState = LoadMoreState::Idle;

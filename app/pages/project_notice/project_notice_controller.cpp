@@ -115,7 +115,7 @@ QCoro::Task<void> ProjectNoticeController::getList2()
     QPointer self(this);
     QList<AiMsgListModal> notices;
     try {
-        notices = co_await ProjectAPI::imList(nlohmann::ordered_json::object());
+        notices = co_await ProjectAPI::imList(Json::object());
     } catch (const ErrorEntity&) {
         // The HTTP client has shown the failure; the list goes on without AI rows.
     }
@@ -157,7 +157,7 @@ QCoro::Task<void> ProjectNoticeController::getList2()
 
 QCoro::Task<QList<ProjectInfoModal>> ProjectNoticeController::getProjectInfoList(QStringList ids)
 {
-    nlohmann::ordered_json body = {{"ids", nlohmann::ordered_json::array()}};
+    Json body = {{"ids", Json::array()}};
     for (const QString& id : ids)
         body["ids"].push_back(id.toStdString());
     try {

@@ -10,11 +10,11 @@
 #include "pages/project_report/report_tree.h"
 #include "utils/upload/minio_upload_service.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QHash>
 #include <QPointer>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 class Debouncer;
@@ -26,8 +26,6 @@ struct BusModel;
 class ProjectReportLogic : public Controller {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
-
     static constexpr auto kEditorTag = "report";
     static constexpr int kSaveDelayMs = 500;
 

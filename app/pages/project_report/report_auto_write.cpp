@@ -19,7 +19,7 @@ const QStringList& allPanes()
     return panes;
 }
 
-QString idText(const nlohmann::ordered_json& value)
+QString idText(const Json& value)
 {
     if (value.is_string())
         return value.get<QString>();

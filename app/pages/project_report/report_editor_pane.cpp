@@ -55,7 +55,7 @@ ReportEditorPane::ReportEditorPane(ProjectReportLogic& logic, std::function<doub
     m_chip->setStyleSheet(QStringLiteral("QPushButton { background: rgba(37, 124, 255, 30); color: #257CFF;"
                                          " border: none; border-radius: 10px; padding: 3px 10px; }"));
     connect(m_chip, &QPushButton::clicked, this, [this] {
-        const nlohmann::ordered_json records = m_logic.selectedNode->task.records;
+        const Json records = m_logic.selectedNode->task.records;
         Router::instance().dialog([records] { return new LastAIEditPreview(records); },
             {.name = QStringLiteral("reportLastEdit"), .width = 600});
     });

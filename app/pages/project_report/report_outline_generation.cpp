@@ -21,7 +21,7 @@ constexpr auto kOutlineStreamPath = "/im-p/api/v1/project/report_outline/stream_
 constexpr auto kThinkingText = "思考中...";
 constexpr std::chrono::milliseconds kAutoFilterDelay{200};
 
-QString textAt(const nlohmann::ordered_json& object, const char* key)
+QString textAt(const Json& object, const char* key)
 {
     if (!object.is_object())
         return {};
@@ -252,7 +252,7 @@ void ProjectReportLogic::endOutlineStream()
     update({QStringLiteral("outlineView")});
 }
 
-ProjectReportLogic::Json& ProjectReportLogic::lastLogContent()
+Json& ProjectReportLogic::lastLogContent()
 {
     Json& item = logList.back();
     if (!item["content"].is_object())

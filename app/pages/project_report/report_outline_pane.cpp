@@ -242,11 +242,10 @@ void ReportOutlinePane::openWritingPoints()
     QPointer<ProjectReportLogic> logic(&m_logic);
     Router::instance().dialog(
         [logic] {
-            auto* form
-                = new WritingEssentials({.pageType = 1, .onGenerate = [logic](const nlohmann::ordered_json& form) {
-                                             if (logic)
-                                                 logic->createWritePoint(form);
-                                         }});
+            auto* form = new WritingEssentials({.pageType = 1, .onGenerate = [logic](const Json& form) {
+                                                    if (logic)
+                                                        logic->createWritePoint(form);
+                                                }});
             QObject::connect(form, &WritingEssentials::closeRequested, form,
                 [] { closeDialogNamed(QStringLiteral("reportWritePoints")); });
             if (logic)

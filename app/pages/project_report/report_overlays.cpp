@@ -124,7 +124,7 @@ QCoro::Task<bool> showFilterConfirm(ProjectReportLogic& logic)
     QPointer<ProjectReportLogic> owner(&logic);
     KgCom* picker = KgCom::kgComSelect(
         logic.projectId, logic.knowledgeIds, [] {},
-        [owner](const nlohmann::ordered_json& ids) {
+        [owner](const Json& ids) {
             if (owner)
                 owner->projectPKgIdsChange(ids);
         },

@@ -16,7 +16,7 @@ QString errorText(const ErrorEntity& error)
     return error.message().value_or(error.toString());
 }
 
-std::optional<qint64> wholeNumber(const nlohmann::ordered_json& value)
+std::optional<qint64> wholeNumber(const Json& value)
 {
     if (value.is_number_integer())
         return value.get<qint64>();

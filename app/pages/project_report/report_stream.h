@@ -4,8 +4,8 @@
 #include "utils/http/error_entity.h"
 #include "utils/http/request_options.h"
 
+#include "utils/json.h"
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace report_stream {
@@ -15,6 +15,6 @@ RequestOptions streamOptions();
 // The failure's message as the user reads it.
 QString errorText(const ErrorEntity& error);
 // A count given as an integer or as the text of a whole number (no sign, no decimals).
-std::optional<qint64> wholeNumber(const nlohmann::ordered_json& value);
+std::optional<qint64> wholeNumber(const Json& value);
 
 } // namespace report_stream

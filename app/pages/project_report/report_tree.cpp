@@ -31,7 +31,7 @@ ReportForest listToTree(const ReportNodeList& nodes)
 
 namespace report_tree {
 
-ReportNodeList fromJson(const nlohmann::ordered_json& list)
+ReportNodeList fromJson(const Json& list)
 {
     ReportNodeList nodes;
     if (!list.is_array())
@@ -74,11 +74,11 @@ ReportTaskModel nestedNode(const ReportNode& node)
     return task;
 }
 
-nlohmann::ordered_json nodeJson(const ReportNode& node)
+Json nodeJson(const ReportNode& node)
 {
-    nlohmann::ordered_json json = node.task.toJson(); // task.children is empty
-    nlohmann::ordered_json& children = json["children"];
-    children = nlohmann::ordered_json::array();
+    Json json = node.task.toJson(); // task.children is empty
+    Json& children = json["children"];
+    children = Json::array();
     for (const ReportNode* child : node.children)
         children.push_back(nodeJson(*child));
     return json;
@@ -126,9 +126,9 @@ QList<ReportTaskModel> nested(const ReportForest& nodes)
     return out;
 }
 
-nlohmann::ordered_json toJson(const ReportForest& nodes)
+Json toJson(const ReportForest& nodes)
 {
-    nlohmann::ordered_json list = nlohmann::ordered_json::array();
+    Json list = Json::array();
     for (const ReportNode* node : nodes)
         list.push_back(nodeJson(*node));
     return list;

@@ -31,7 +31,7 @@ ReportForest listToTree(const ReportNodeList& nodes);
 
 namespace report_tree {
 
-ReportNodeList fromJson(const nlohmann::ordered_json& list);
+ReportNodeList fromJson(const Json& list);
 // The first node with `id` in pre-order; nullptr when none has it.
 ReportNode* getNodeById(const ReportForest& nodes, const QString& id);
 // The ids of the checked nodes in pre-order.
@@ -40,7 +40,7 @@ QStringList getCheckedIds(const ReportForest& nodes);
 ReportNodeList removeSubtree(ReportNodeList& nodes, const QString& code);
 // The forest as the outline save sends it: each node's record with its children nested.
 QList<ReportTaskModel> nested(const ReportForest& nodes);
-nlohmann::ordered_json toJson(const ReportForest& nodes);
+Json toJson(const ReportForest& nodes);
 
 } // namespace report_tree
 

@@ -15,8 +15,6 @@
 class TaskControlController : public Controller {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
-
     static inline const QString kPopupId = QStringLiteral("popup");
     static inline const QString kPopupDelayId = QStringLiteral("popup_delay");
     static constexpr int kPageSize = 999;

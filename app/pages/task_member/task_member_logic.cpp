@@ -11,8 +11,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 // Built outside the coroutines (GCC 12 cannot keep brace-initialised JSON in a coroutine frame).
 Json teamQuery()
 {

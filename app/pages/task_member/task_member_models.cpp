@@ -6,12 +6,12 @@
 
 namespace task_member {
 
-template <typename R> QList<R> readRows(const nlohmann::ordered_json& rows)
+template <typename R> QList<R> readRows(const Json& rows)
 {
     QList<R> records;
     if (!rows.is_array())
         return records;
-    for (const nlohmann::ordered_json& row : rows) {
+    for (const Json& row : rows) {
         try {
             records.append(R::fromJson(row));
         } catch (const JsonReadError& error) {
@@ -21,7 +21,7 @@ template <typename R> QList<R> readRows(const nlohmann::ordered_json& rows)
     return records;
 }
 
-template QList<Member> readRows<Member>(const nlohmann::ordered_json& rows);
-template QList<CompanyMember> readRows<CompanyMember>(const nlohmann::ordered_json& rows);
+template QList<Member> readRows<Member>(const Json& rows);
+template QList<CompanyMember> readRows<CompanyMember>(const Json& rows);
 
 } // namespace task_member

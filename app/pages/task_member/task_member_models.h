@@ -45,6 +45,6 @@ struct CompanyMember : record_fields::Record<CompanyMember> {
 namespace task_member {
 
 // The records of the rows that read (a row of another shape is logged and left out).
-template <typename R> QList<R> readRows(const nlohmann::ordered_json& rows);
+template <typename R> QList<R> readRows(const Json& rows);
 
 } // namespace task_member

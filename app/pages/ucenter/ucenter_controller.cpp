@@ -57,7 +57,7 @@ QCoro::Task<void> UcenterController::getUserDetail()
 {
     QPointer self(this);
     MyUserInfoResponseModel profile;
-    nlohmann::ordered_json query = nlohmann::ordered_json::object();
+    Json query = Json::object();
     query["key"] = "val";
     try {
         profile = co_await LoginAPI::getUserInfo(std::move(query));

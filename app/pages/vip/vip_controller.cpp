@@ -89,7 +89,7 @@ QCoro::Task<void> VipController::pay()
     }
     QPointer self(this);
     try {
-        auto requestBody = nlohmann::ordered_json{{"price", amount * 100}};
+        auto requestBody = Json{{"price", amount * 100}};
         const OrderModel order = co_await PayAPI::create(std::move(requestBody));
         // A refused order (already shown) has no serial number: nothing more is asked.
         if (order.serviceSn.value_or(QString()).isEmpty())

@@ -30,7 +30,7 @@ std::unique_ptr<Request>& requestSlot()
 
 const QByteArray kContentType = "application/json; charset=utf-8";
 
-QByteArray queryValue(const nlohmann::ordered_json& value)
+QByteArray queryValue(const Json& value)
 {
     if (value.is_string())
         return QByteArray::fromStdString(value.get<std::string>());
@@ -40,7 +40,7 @@ QByteArray queryValue(const nlohmann::ordered_json& value)
 }
 
 // The query string of `params`; a list gives the key once per element.
-QString encodeQuery(const nlohmann::ordered_json& params)
+QString encodeQuery(const Json& params)
 {
     QByteArrayList items;
     if (!params.is_object())
@@ -120,8 +120,8 @@ HeaderList Request::getAuthorizationHeader()
     return headers;
 }
 
-Request::Prepared Request::prepare(const QString& path, const nlohmann::ordered_json& data,
-    const nlohmann::ordered_json& params, const HeaderList& callerHeaders, HeaderRule rule) const
+Request::Prepared Request::prepare(
+    const QString& path, const Json& data, const Json& params, const HeaderList& callerHeaders, HeaderRule rule) const
 {
     QUrl url = ServerAddress::current().restUrl(path);
     const QString query = encodeQuery(params);
@@ -149,26 +149,25 @@ Request::Prepared Request::prepare(const QString& path, const nlohmann::ordered_
     return prepared;
 }
 
-QCoro::Task<Response> Request::post(QString path, nlohmann::ordered_json data, RequestOptions options)
+QCoro::Task<Response> Request::post(QString path, Json data, RequestOptions options)
 {
-    return send("POST", std::move(path), std::move(data), nlohmann::ordered_json::object(), std::move(options),
-        HeaderRule::Replace);
+    return send("POST", std::move(path), std::move(data), Json::object(), std::move(options), HeaderRule::Replace);
 }
 
-QCoro::Task<Response> Request::get(QString path, RequestOptions options, nlohmann::ordered_json params)
+QCoro::Task<Response> Request::get(QString path, RequestOptions options, Json params)
 {
     return send("GET", std::move(path), nullptr, std::move(params), std::move(options), HeaderRule::Replace);
 }
 
-QCoro::Task<nlohmann::ordered_json> Request::getWorkFlow(RequestOptions options, nlohmann::ordered_json query)
+QCoro::Task<Json> Request::getWorkFlow(RequestOptions options, Json query)
 {
     const Response response = co_await send(QByteArrayLiteral("GET"), QStringLiteral("/workflow/v1/parameters"),
         nullptr, std::move(query), std::move(options), HeaderRule::Keep);
     co_return response.data;
 }
 
-QCoro::Task<Response> Request::send(QByteArray verb, QString path, nlohmann::ordered_json data,
-    nlohmann::ordered_json params, RequestOptions options, HeaderRule rule)
+QCoro::Task<Response> Request::send(
+    QByteArray verb, QString path, Json data, Json params, RequestOptions options, HeaderRule rule)
 {
     const Prepared prepared = prepare(path, data, params, options.headers, rule);
     const request_log::Sent sent{prepared.request.url(), prepared.headers, prepared.body, params};
@@ -227,10 +226,10 @@ ErrorEntity Request::handleError(const RequestFailure& failure, const QByteArray
     return error;
 }
 
-StreamReply* Request::postStream(const QString& path, RequestOptions options, const nlohmann::ordered_json& data,
-    StreamFormat format, QObject* owner)
+StreamReply* Request::postStream(
+    const QString& path, RequestOptions options, const Json& data, StreamFormat format, QObject* owner)
 {
-    const Prepared prepared = prepare(path, data, nlohmann::ordered_json::object(), options.headers, HeaderRule::Merge);
+    const Prepared prepared = prepare(path, data, Json::object(), options.headers, HeaderRule::Merge);
     logger::debug(request_log::request({prepared.request.url(), prepared.headers, prepared.body, {}}));
     if (!m_streams)
         m_streams = std::make_unique<StreamNetwork>();

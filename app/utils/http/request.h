@@ -25,16 +25,15 @@ public:
     static void resetForTests();
 
     // POST `data` as the JSON body (null: no body) to the base address + `path`.
-    QCoro::Task<Response> post(QString path, nlohmann::ordered_json data = nullptr, RequestOptions options = {});
+    QCoro::Task<Response> post(QString path, Json data = nullptr, RequestOptions options = {});
     // GET with `params` (an object) as the query.
-    QCoro::Task<Response> get(
-        QString path, RequestOptions options = {}, nlohmann::ordered_json params = nlohmann::ordered_json::object());
+    QCoro::Task<Response> get(QString path, RequestOptions options = {}, Json params = Json::object());
     // POST a streamed request; the caller's headers stay and the authorization headers are added.
     // The returned reply (a child of `owner`) emits the body's events as `format` cuts them.
-    StreamReply* postStream(const QString& path, RequestOptions options, const nlohmann::ordered_json& data,
-        StreamFormat format, QObject* owner);
+    StreamReply* postStream(
+        const QString& path, RequestOptions options, const Json& data, StreamFormat format, QObject* owner);
     // GET "/workflow/v1/parameters" with exactly the caller's headers; the decoded body.
-    QCoro::Task<nlohmann::ordered_json> getWorkFlow(RequestOptions options, nlohmann::ordered_json query);
+    QCoro::Task<Json> getWorkFlow(RequestOptions options, Json query);
 
     // `Authorization` and `open-id` from the login record (`Global::token`); each only when its
     // field is present; empty without a record.
@@ -61,10 +60,10 @@ private:
         QByteArray body;
     };
 
-    QCoro::Task<Response> send(QByteArray verb, QString path, nlohmann::ordered_json data,
-        nlohmann::ordered_json params, RequestOptions options, HeaderRule rule);
-    Prepared prepare(const QString& path, const nlohmann::ordered_json& data, const nlohmann::ordered_json& params,
-        const HeaderList& callerHeaders, HeaderRule rule) const;
+    QCoro::Task<Response> send(
+        QByteArray verb, QString path, Json data, Json params, RequestOptions options, HeaderRule rule);
+    Prepared prepare(const QString& path, const Json& data, const Json& params, const HeaderList& callerHeaders,
+        HeaderRule rule) const;
     // The error-handling step: logs, maps, reports once (notice or return to "/login").
     // `sentAuthorization` is the request's Authorization value: a 401 returns to "/login" only
     // while that login is still the current one and no sign-in is running.

@@ -13,7 +13,7 @@ struct Sent {
     QUrl url; // with its query
     HeaderList headers;
     QByteArray body;
-    nlohmann::ordered_json query;
+    Json query;
 };
 
 // "================== 请求数据 ==========================" and the url, headers, data and

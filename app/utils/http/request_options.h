@@ -1,10 +1,10 @@
 // Per-request settings a caller may give the HTTP client, and the answer it gets back.
 #pragma once
 
+#include "utils/json.h"
 #include <QByteArray>
 #include <QList>
 #include <QPair>
-#include <nlohmann/json.hpp>
 
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
@@ -22,6 +22,6 @@ struct Response {
     int statusCode = 0;
     // The decoded body (for the application server, the envelope), or the body text as a JSON
     // string when the answer is not JSON; null for ResponseType::Bytes.
-    nlohmann::ordered_json data;
+    Json data;
     QByteArray bytes; // the raw body, for ResponseType::Bytes
 };

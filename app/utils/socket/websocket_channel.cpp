@@ -1,5 +1,7 @@
 #include "utils/socket/websocket_channel.h"
 
+#include "utils/http/socket_buffers.h"
+
 #include <QCryptographicHash>
 #include <QPointer>
 #include <QRandomGenerator>
@@ -58,7 +60,7 @@ void WebSocketChannel::open(const QUrl& url)
     m_state = State::Handshake;
     auto* socket = secure ? new QSslSocket(this) : new QTcpSocket(this);
     m_socket = socket;
-    socket->setReadBufferSize(kReadAheadBytes);
+    socket_buffers::bound(*socket, kReadAheadBytes);
     connect(socket, &QTcpSocket::readyRead, this, &WebSocketChannel::onReadyRead);
     connect(socket, &QTcpSocket::disconnected, this, &WebSocketChannel::onSocketDisconnected);
     connect(socket, &QAbstractSocket::errorOccurred, this, [this] {

@@ -220,13 +220,13 @@ void WebsocketClient::reset()
     connect();
 }
 
-void WebsocketClient::emitEvent(const QString& event, const nlohmann::ordered_json& data)
+void WebsocketClient::emitEvent(const QString& event, const Json& data)
 {
     if (!m_isConnected || !m_channel) {
         reportError(QStringLiteral("WebSocket not connected") + QLatin1String(flagText(m_isConnected)));
         return;
     }
-    const nlohmann::ordered_json frame{{"event", event.toStdString()}, {"data", data}};
+    const Json frame{{"event", event.toStdString()}, {"data", data}};
     const QString text = QString::fromStdString(frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     if (m_handshakeDone)
         m_channel->sendTextMessage(text);
@@ -258,7 +258,7 @@ void WebsocketClient::handleMessage(const std::string& text)
             throw std::runtime_error("a frame must be an object with a text \"event\"");
         const QString event = QString::fromStdString(frame["event"].get<std::string>());
         const auto found = frame.find("data");
-        const nlohmann::ordered_json data = found != frame.end() ? std::move(*found) : nlohmann::ordered_json();
+        const Json data = found != frame.end() ? std::move(*found) : Json();
         // Listeners added or removed meanwhile take part from the next frame on.
         const std::vector<Entry> listeners = m_listeners;
         for (const Entry& entry : listeners) {

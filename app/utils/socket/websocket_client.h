@@ -4,6 +4,7 @@
 // One instance for the process (`instance()`); it lives until the process ends.
 #pragma once
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -12,7 +13,6 @@
 #include <QUrl>
 #include <chrono>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 class WebSocketChannel;
@@ -28,7 +28,7 @@ struct WebsocketTiming {
 
 class WebsocketClient {
 public:
-    using Listener = std::function<void(const QString& event, const nlohmann::ordered_json& data)>;
+    using Listener = std::function<void(const QString& event, const Json& data)>;
 
     using Timing = WebsocketTiming;
 
@@ -52,7 +52,7 @@ public:
     // Sends {"event", "data"}; while down, reports "WebSocket not connected<flag>" and schedules
     // a reconnection. Frames sent before the handshake ends go out once one does (after the
     // onConnected hook's frames), also when that is the handshake of a later reconnection.
-    void emitEvent(const QString& event, const nlohmann::ordered_json& data);
+    void emitEvent(const QString& event, const Json& data);
 
     // Adds `owner`'s listener; it is called for every frame while `owner` exists.
     void onAny(QObject* owner, Listener listener);

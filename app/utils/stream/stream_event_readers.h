@@ -5,12 +5,12 @@
 
 #include "utils/stream/text_splitter.h"
 
+#include "utils/json.h"
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <string_view>
 
-using StreamEvent = nlohmann::ordered_json;
+using StreamEvent = Json;
 using StreamEventSink = std::function<void(StreamEvent&&)>;
 
 enum class StreamFormat {

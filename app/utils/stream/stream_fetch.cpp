@@ -12,17 +12,23 @@ StreamFetch::StreamFetch(QNetworkRequest request, QByteArray body, qint64 cap)
 {
 }
 
-StreamFetch::Arrived StreamFetch::take()
+StreamFetch::Arrived StreamFetch::take(qsizetype maxBytes)
 {
     QMutexLocker lock(&m_mutex);
-    Arrived taken = std::move(m_arrived);
-    m_arrived = Arrived{};
     // The head and the end stay known; only the bytes are handed over once.
-    m_arrived.status = taken.status;
-    m_arrived.ended = taken.ended;
-    m_arrived.tooLarge = taken.tooLarge;
-    m_arrived.failure = taken.failure;
-    m_signalled = false;
+    Arrived taken{{}, m_arrived.status, m_arrived.ended, m_arrived.tooLarge, m_arrived.failure};
+    const qsizetype left = m_arrived.bytes.size() - m_taken;
+    if (left <= maxBytes) {
+        taken.bytes = m_taken == 0 ? std::move(m_arrived.bytes) : m_arrived.bytes.sliced(m_taken);
+        m_arrived.bytes = QByteArray();
+        m_taken = 0;
+    } else {
+        taken.bytes = m_arrived.bytes.sliced(m_taken, maxBytes);
+        m_taken += maxBytes;
+        taken.ended = false;
+        taken.more = true;
+    }
+    m_signalled = taken.more;
     return taken;
 }
 

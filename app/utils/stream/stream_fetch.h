@@ -23,15 +23,17 @@ public:
     struct Arrived {
         QByteArray bytes;
         std::optional<int> status; // the HTTP status, once the answer's head has arrived
-        bool ended = false; // the answer is over (`failure` tells how, `tooLarge` first)
+        bool ended = false; // the answer is over and every byte taken (`failure` tells how, `tooLarge` first)
         bool tooLarge = false; // passed the cap and aborted: the body does not count
         std::optional<RequestFailure> failure;
+        bool more = false; // bytes wait for the next take, which no `arrived` announces
     };
 
     StreamFetch(QNetworkRequest request, QByteArray body, qint64 cap);
 
-    // Any thread: what arrived since the last call; the next arrival signals again.
-    Arrived take();
+    // Any thread: at most `maxBytes` of what arrived since the last call. Unless `more` is set,
+    // the next arrival signals again.
+    Arrived take(qsizetype maxBytes);
 
     // Stream thread: sends the request with `manager`.
     void start(QNetworkAccessManager* manager);
@@ -56,5 +58,6 @@ private:
 
     QMutex m_mutex; // guards what follows
     Arrived m_arrived;
+    qsizetype m_taken = 0; // bytes of m_arrived.bytes already handed over
     bool m_signalled = false;
 };

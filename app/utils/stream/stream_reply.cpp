@@ -10,6 +10,10 @@ namespace {
 
 int s_running = 0;
 
+// What one pass of the event loop hands on at most: a body that arrived whole (a fast sender, a
+// busy moment) reaches its holder over several passes, and the window answers in between.
+constexpr qsizetype kPassBytes = 64 << 10;
+
 bool passes(std::optional<int> status)
 {
     return status && *status >= 200 && *status <= 299;
@@ -114,7 +118,9 @@ void StreamReply::onArrived()
     if (m_done || !m_fetch)
         return;
     m_silence.start();
-    StreamFetch::Arrived arrived = m_fetch->take();
+    StreamFetch::Arrived arrived = m_fetch->take(kPassBytes);
+    if (arrived.more)
+        QMetaObject::invokeMethod(this, &StreamReply::onArrived, Qt::QueuedConnection);
     if (arrived.tooLarge) {
         logger::debug(QStringLiteral("Stream error: 返回数据过大: ") + m_path);
         fail(Request::instance().handleError(Request::tooLarge(), m_authorization));

@@ -16,8 +16,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 struct UploadFailure {
     QString text;
 };

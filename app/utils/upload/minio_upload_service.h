@@ -8,10 +8,10 @@
 #include "utils/upload/upload_result.h"
 
 #include "utils/http/bounded_network_manager.h"
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QObject>
 #include <functional>
-#include <nlohmann/json.hpp>
 
 class MinioUploadService : public QObject {
     Q_OBJECT
@@ -29,7 +29,7 @@ public:
     // stored object's address is `target` followed by the form's "key". Never throws: every
     // failure comes back with `success` false and `error` set.
     QCoro::Task<UploadResult> uploadFile(
-        QString path, nlohmann::ordered_json fields, Progress progress, QString target, HeaderList headers = {});
+        QString path, Json fields, Progress progress, QString target, HeaderList headers = {});
 
 private:
     BoundedNetworkManager m_network; // a child: its uploads in flight are among the service's children

@@ -1,5 +1,7 @@
 #include "utils/http/connection_pool.h"
 
+#include "utils/http/socket_buffers.h"
+
 #include <QSslSocket>
 #include <QUrl>
 
@@ -36,7 +38,7 @@ ConnectionPool::Taken ConnectionPool::take(const QUrl& url, const QSslConfigurat
 
     const bool secure = url.scheme() == QLatin1String("https");
     QAbstractSocket* socket = secure ? new QSslSocket(owner) : new QTcpSocket(owner);
-    socket->setReadBufferSize(kSocketBufferBytes);
+    socket_buffers::bound(*socket, kSocketBufferBytes);
     const quint16 port = quint16(url.port(secure ? 443 : 80));
     if (secure) {
         auto* tls = static_cast<QSslSocket*>(socket);

@@ -8,7 +8,7 @@
 namespace log_mask {
 namespace {
 
-using MaskedJson = nlohmann::ordered_json;
+using MaskedJson = Json;
 
 // Bodies larger than this are masked as text, without trying to read them as JSON.
 constexpr qsizetype kMaxParsedBytes = 1024 * 1024;
@@ -191,12 +191,12 @@ QString headers(const HeaderList& list)
     return QLatin1Char('{') + parts.join(QStringLiteral(", ")) + QLatin1Char('}');
 }
 
-nlohmann::ordered_json json(const nlohmann::ordered_json& value, const QList<QByteArray>& extraKeys)
+Json json(const Json& value, const QList<QByteArray>& extraKeys)
 {
     return maskedCopy(value, extraKeys, 0);
 }
 
-QString jsonText(const nlohmann::ordered_json& value, const QList<QByteArray>& extraKeys)
+QString jsonText(const Json& value, const QList<QByteArray>& extraKeys)
 {
     const std::string printed = json(value, extraKeys).dump(-1, ' ', false, MaskedJson::error_handler_t::replace);
     return cut(QString::fromStdString(printed), qsizetype(printed.size()));

@@ -4,12 +4,12 @@
 // the HTTP clients, the socket, the upload and the IM side all log through it.
 #pragma once
 
+#include "utils/json.h"
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QPair>
 #include <QString>
-#include <nlohmann/json.hpp>
 
 namespace log_mask {
 
@@ -33,10 +33,10 @@ QString headers(const HeaderList& headers);
 // A copy of `value` with every secret field masked and personal values hidden but their last
 // four characters, at any depth up to the outside-JSON limit; anything deeper is left out.
 // `extraKeys` adds names that are secret only on some paths (the workflow key's "key").
-nlohmann::ordered_json json(const nlohmann::ordered_json& value, const QList<QByteArray>& extraKeys = {});
+Json json(const Json& value, const QList<QByteArray>& extraKeys = {});
 
 // `value` masked and printed for the log, cut after kMaxLoggedChars.
-QString jsonText(const nlohmann::ordered_json& value, const QList<QByteArray>& extraKeys = {});
+QString jsonText(const Json& value, const QList<QByteArray>& extraKeys = {});
 
 // Outside text (an answer body, a socket frame, a storage answer) for the log: masked JSON when
 // it is JSON, else the text with secret "name=value" pairs, phone numbers and e-mail addresses

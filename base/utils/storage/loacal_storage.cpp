@@ -211,17 +211,17 @@ template <typename T> std::optional<T> LoacalStorage::get(const QString& key, QM
     return it->value<T>();
 }
 
-bool LoacalStorage::setJSON(const QString& key, const nlohmann::ordered_json& value)
+bool LoacalStorage::setJSON(const QString& key, const Json& value)
 {
     return setString(key, QString::fromStdString(value.dump()));
 }
 
-std::optional<nlohmann::ordered_json> LoacalStorage::getJSON(const QString& key) const
+std::optional<Json> LoacalStorage::getJSON(const QString& key) const
 {
     const auto text = getString(key);
     if (!text)
         return std::nullopt;
-    auto value = nlohmann::ordered_json::parse(text->toStdString(), nullptr, false);
+    auto value = Json::parse(text->toStdString(), nullptr, false);
     if (value.is_discarded())
         return std::nullopt;
     return value;

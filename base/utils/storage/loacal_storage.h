@@ -4,13 +4,13 @@
 // credentials named to `loadSecrets` go to the desktop's secret service instead, where one runs.
 #pragma once
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QHash>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 struct sqlite3;
@@ -39,9 +39,9 @@ public:
     bool secretsInKeychain() const { return !m_keychainService.isEmpty(); }
 
     // The JSON text of `value`, stored as a text.
-    bool setJSON(const QString& key, const nlohmann::ordered_json& value);
+    bool setJSON(const QString& key, const Json& value);
     // The value decoded from the stored JSON text; nothing when absent, not a text or not JSON.
-    std::optional<nlohmann::ordered_json> getJSON(const QString& key) const;
+    std::optional<Json> getJSON(const QString& key) const;
     bool remove(const QString& key);
     bool contains(const QString& key) const { return m_values.contains(key); }
 

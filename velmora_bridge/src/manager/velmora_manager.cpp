@@ -12,8 +12,6 @@
 #include <memory>
 #include <utility>
 
-using nlohmann::ordered_json;
-
 namespace {
 
 struct ManagerState {
@@ -69,9 +67,9 @@ void stopWorker()
 }
 
 // The request's data map: "operationID" first, then the operation's keys.
-ordered_json requestData(ordered_json data, const std::optional<std::string>& operationID)
+Json requestData(Json data, const std::optional<std::string>& operationID)
 {
-    ordered_json map = {{"operationID", IMUtils::checkOperationID(operationID)}};
+    Json map = {{"operationID", IMUtils::checkOperationID(operationID)}};
     if (data.is_object()) {
         for (auto& [key, value] : data.items())
             map[key] = std::move(value);
@@ -79,7 +77,7 @@ ordered_json requestData(ordered_json data, const std::optional<std::string>& op
     return map;
 }
 
-bool sendToWorker(const std::string& method, ordered_json data, const ReceivePort& reply)
+bool sendToWorker(const std::string& method, Json data, const ReceivePort& reply)
 {
     const auto& worker = state().sendPort;
     return worker && worker->send(PortModel{method, std::move(data), reply.sendPort(), {}, {}, {}});
@@ -117,8 +115,7 @@ QCoro::Task<bool> VelmoraManager::initSdk(QString apiAddr, QString dataDir, QStr
     co_return co_await done->value();
 }
 
-QCoro::Task<PortResult> VelmoraManager::send(
-    std::string method, ordered_json data, std::optional<std::string> operationID)
+QCoro::Task<PortResult> VelmoraManager::send(std::string method, Json data, std::optional<std::string> operationID)
 {
     ReceivePort reply;
     auto answer = std::make_shared<OneShot<PortMessage>>();
@@ -133,14 +130,13 @@ QCoro::Task<PortResult> VelmoraManager::send(
     throw MissingValueError("IM 应答格式不对");
 }
 
-QCoro::Task<ordered_json> VelmoraManager::request(
-    std::string method, ordered_json data, std::optional<std::string> operationID)
+QCoro::Task<Json> VelmoraManager::request(std::string method, Json data, std::optional<std::string> operationID)
 {
     const PortResult result = co_await send(std::move(method), std::move(data), std::move(operationID));
     co_return result.value();
 }
 
-void VelmoraManager::post(std::string method, ordered_json data)
+void VelmoraManager::post(std::string method, Json data)
 {
     // The reply port closes at once: the worker's answer finds it closed and is dropped.
     ReceivePort reply;

@@ -4,10 +4,10 @@
 
 #include "protocol/port_model.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QString>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -24,12 +24,11 @@ public:
     // The request of every manager operation: sends `method` with `data` and a fresh
     // "operationID" (or the given one) to the worker and yields its single answer.
     static QCoro::Task<PortResult> send(
-        std::string method, nlohmann::ordered_json data = {}, std::optional<std::string> operationID = {});
+        std::string method, Json data = {}, std::optional<std::string> operationID = {});
     // The same, yielding the answer's value; a failure raises VelmoraError.
-    static QCoro::Task<nlohmann::ordered_json> request(
-        std::string method, nlohmann::ordered_json data = {}, std::optional<std::string> operationID = {});
+    static QCoro::Task<Json> request(std::string method, Json data = {}, std::optional<std::string> operationID = {});
     // Sends the request and returns at once; its answer is discarded unread.
-    static void post(std::string method, nlohmann::ordered_json data = {});
+    static void post(std::string method, Json data = {});
 
     // Test seam: requests go to `port` (a fake worker; none: nowhere) until the returned
     // previous port is put back the same way. The event lists the worker sent still go back to it.

@@ -31,7 +31,7 @@ std::optional<int64_t> parseDecimal(const std::string& text)
     return value;
 }
 
-nlohmann::ordered_json parseJson(const std::string& text)
+Json parseJson(const std::string& text)
 {
     try {
         return parseOutsideJson(text);

@@ -4,8 +4,8 @@
 
 #include "utils/json_fields.h"
 
+#include "utils/json.h"
 #include <QList>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 
@@ -19,7 +19,7 @@ std::string checkOperationID(const std::optional<std::string>& id = std::nullopt
 std::optional<int64_t> parseDecimal(const std::string& text);
 
 // `text` parsed as JSON; JsonReadError when it is not JSON.
-nlohmann::ordered_json parseJson(const std::string& text);
+Json parseJson(const std::string& text);
 
 // Decodes `text`, which must hold a JSON object, with `fromJson`; JsonReadError otherwise.
 template <typename FromJson> auto toObj(const std::string& text, FromJson fromJson)

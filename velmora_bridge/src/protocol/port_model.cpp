@@ -2,11 +2,9 @@
 
 #include "utils/json_fields.h"
 
-using nlohmann::ordered_json;
-
 namespace {
 
-std::optional<std::string> optionalText(const ordered_json& object, const char* key)
+std::optional<std::string> optionalText(const Json& object, const char* key)
 {
     const auto found = object.find(key);
     if (found == object.end() || found->is_null())
@@ -16,9 +14,9 @@ std::optional<std::string> optionalText(const ordered_json& object, const char* 
     return found->get<std::string>();
 }
 
-ordered_json orNull(const auto& value)
+Json orNull(const auto& value)
 {
-    return value ? ordered_json(*value) : ordered_json();
+    return value ? Json(*value) : Json();
 }
 
 std::string textOrNull(const std::optional<std::string>& text)
@@ -28,13 +26,13 @@ std::string textOrNull(const std::optional<std::string>& text)
 
 } // namespace
 
-ordered_json PortModel::toJson() const
+Json PortModel::toJson() const
 {
     return {{"method", method}, {"data", data}, {"errCode", orNull(errCode)}, {"operationID", orNull(operationID)},
         {"callMethodName", orNull(callMethodName)}};
 }
 
-PortModel PortModel::fromJson(ordered_json object)
+PortModel PortModel::fromJson(Json object)
 {
     if (!object.is_object())
         throw std::runtime_error("回调消息应为 JSON 对象");
@@ -73,7 +71,7 @@ std::string VelmoraError::toString() const
     return "error: " + std::to_string(error) + ", message: " + textOrNull(message) + ", method: " + textOrNull(method);
 }
 
-ordered_json PortResult::value() const
+Json PortResult::value() const
 {
     check();
     if (!data)

@@ -5,9 +5,9 @@
 
 #include "ports/native_ports.h"
 
+#include "utils/json.h"
 #include <any>
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -18,7 +18,7 @@ struct PortModel {
     std::string method;
     // request: the data map; "initSDK": a bool; callback: the bridge's text; event: its data.
     // Absent is null.
-    nlohmann::ordered_json data;
+    Json data;
     std::optional<SendPort> sendPort; // requests only; never part of the JSON form
     std::optional<int64_t> errCode;
     std::optional<std::string> operationID;
@@ -28,9 +28,9 @@ struct PortModel {
     std::any record;
 
     // "method", "data", "errCode", "operationID", "callMethodName", in this order.
-    nlohmann::ordered_json toJson() const;
+    Json toJson() const;
     // "method" must be a text, "errCode" an integer or absent, the two ids texts or absent.
-    static PortModel fromJson(nlohmann::ordered_json object);
+    static PortModel fromJson(Json object);
     // A callback as the bridge posts it: its JSON text, read as outside JSON (depth and number
     // limits) and then with fromJson; JsonReadError, a parse error or runtime_error otherwise.
     static PortModel fromText(std::string_view text);
@@ -60,12 +60,12 @@ struct MissingValueError : std::runtime_error {
 };
 
 struct PortResult {
-    std::optional<nlohmann::ordered_json> data;
+    std::optional<Json> data;
     std::optional<std::string> error;
     std::optional<int64_t> errCode;
     std::optional<std::string> callMethodName;
 
-    static PortResult success(std::optional<nlohmann::ordered_json> data) { return {std::move(data), {}, {}, {}}; }
+    static PortResult success(std::optional<Json> data) { return {std::move(data), {}, {}, {}}; }
     static PortResult failure(
         std::optional<std::string> error, std::optional<int64_t> errCode, std::optional<std::string> callMethodName)
     {
@@ -73,7 +73,7 @@ struct PortResult {
     }
     // The data of a success; raises VelmoraError for a failure and MissingValueError for an
     // answer without data or without a code.
-    nlohmann::ordered_json value() const;
+    Json value() const;
     // Nothing for a success, whatever its data; a failure raises as value() does.
     void check() const;
 };

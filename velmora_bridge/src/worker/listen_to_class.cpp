@@ -32,8 +32,7 @@ void forward(PortModel event, EventBatch& events)
 
 void answerSuccess(const PortModel& model, SendPortMap& waiting)
 {
-    answer(model, waiting,
-        PortResult::success(model.data.is_null() ? std::nullopt : std::optional<nlohmann::ordered_json>(model.data)));
+    answer(model, waiting, PortResult::success(model.data.is_null() ? std::nullopt : std::optional<Json>(model.data)));
 }
 
 void answerError(const PortModel& model, SendPortMap& waiting)

@@ -5,7 +5,7 @@
 namespace method_arguments {
 namespace {
 
-const ordered_json& required(const ordered_json& data, const char* key, const char* kind)
+const Json& required(const Json& data, const char* key, const char* kind)
 {
     const auto found = data.find(key);
     if (found == data.end())
@@ -18,15 +18,15 @@ const ordered_json& required(const ordered_json& data, const char* key, const ch
     throw std::runtime_error(std::string("参数 \"") + key + "\" 应为" + kind);
 }
 
-ordered_json valueOrNull(const ordered_json& data, const char* key)
+Json valueOrNull(const Json& data, const char* key)
 {
     const auto found = data.find(key);
-    return found == data.end() ? ordered_json() : *found;
+    return found == data.end() ? Json() : *found;
 }
 
 } // namespace
 
-std::string Text::read(const ordered_json& data) const
+std::string Text::read(const Json& data) const
 {
     const auto& value = required(data, key, "文本");
     if (!value.is_string())
@@ -34,9 +34,9 @@ std::string Text::read(const ordered_json& data) const
     return value.get<std::string>();
 }
 
-std::string Json::read(const ordered_json& data) const
+std::string JsonText::read(const Json& data) const
 {
-    const ordered_json value = valueOrNull(data, key);
+    const Json value = valueOrNull(data, key);
     if (textList) {
         if (!value.is_array())
             wrongKind(key, "文本列表");
@@ -48,7 +48,7 @@ std::string Json::read(const ordered_json& data) const
     return value.dump();
 }
 
-int32_t Int32::read(const ordered_json& data) const
+int32_t Int32::read(const Json& data) const
 {
     const auto& value = required(data, key, "整数");
     if (!value.is_number_integer())
@@ -56,7 +56,7 @@ int32_t Int32::read(const ordered_json& data) const
     return static_cast<int32_t>(value.get<int64_t>());
 }
 
-int64_t Int64::read(const ordered_json& data) const
+int64_t Int64::read(const Json& data) const
 {
     const auto& value = required(data, key, "整数");
     if (!value.is_number_integer())
@@ -64,7 +64,7 @@ int64_t Int64::read(const ordered_json& data) const
     return value.get<int64_t>();
 }
 
-bool Bool::read(const ordered_json& data) const
+bool Bool::read(const Json& data) const
 {
     const auto& value = required(data, key, "布尔值");
     if (!value.is_boolean())
@@ -72,7 +72,7 @@ bool Bool::read(const ordered_json& data) const
     return value.get<bool>();
 }
 
-double Double::read(const ordered_json& data) const
+double Double::read(const Json& data) const
 {
     const auto& value = required(data, key, "小数");
     if (!value.is_number_float())
@@ -80,11 +80,11 @@ double Double::read(const ordered_json& data) const
     return value.get<double>();
 }
 
-std::string Object::read(const ordered_json& data) const
+std::string Object::read(const Json& data) const
 {
-    ordered_json object = ordered_json::object();
+    Json object = Json::object();
     for (const auto& field : fields) {
-        ordered_json value = valueOrNull(data, field.key);
+        Json value = valueOrNull(data, field.key);
         if (field.check == Check::text && !value.is_string())
             wrongKind(field.key, "文本");
         if (field.check == Check::integer && !value.is_number_integer())
@@ -94,7 +94,7 @@ std::string Object::read(const ordered_json& data) const
     return object.dump();
 }
 
-std::string WholeMap::read(const ordered_json& data) const
+std::string WholeMap::read(const Json& data) const
 {
     return data.dump();
 }

@@ -6,7 +6,6 @@
 #include <tuple>
 #include <type_traits>
 
-using nlohmann::ordered_json;
 using namespace method_arguments;
 
 namespace {
@@ -21,12 +20,11 @@ template <typename Result> constexpr Reply replyOf()
         return Reply::nowInteger;
 }
 
-template <typename Result, typename Function, typename... Native>
-ordered_json callCore(Function function, Native... args)
+template <typename Result, typename Function, typename... Native> Json callCore(Function function, Native... args)
 {
     if constexpr (std::is_void_v<Result>) {
         function(args...);
-        return ordered_json();
+        return Json();
     } else if constexpr (std::is_same_v<Result, const char*>) {
         const char* text = function(args...);
         if (text == nullptr)
@@ -41,8 +39,8 @@ ordered_json callCore(Function function, Native... args)
 template <typename Result, bool withOperationID, typename... Args>
 MethodRow makeRow(const char* method, const char* exportName, Args... args)
 {
-    auto invoke = [exportName, args...](VelmoraSdkFfiBindings& core, const ordered_json& data,
-                      const std::function<void()>& beforeCall) -> ordered_json {
+    auto invoke = [exportName, args...](
+                      VelmoraSdkFfiBindings& core, const Json& data, const std::function<void()>& beforeCall) -> Json {
         if constexpr (withOperationID) {
             const std::string operationID = Text{"operationID"}.read(data);
             const std::tuple<typename Args::Held...> held{args.read(data)...};
@@ -94,7 +92,7 @@ std::vector<MethodRow> buildRows()
         later("Logout"),
         makeRow<int32_t, true>("GetLoginStatus", "GetLoginStatus"),
         makeRow<const char*, false>("version", "GetSdkVersion"),
-        later("GetUsersInfo", Json{"userIDList", true}),
+        later("GetUsersInfo", JsonText{"userIDList", true}),
         later("GetSelfUserInfo"),
         later("SetSelfInfo",
             fields({"nickname", "faceURL", "gender", "appMangerLevel", "phoneNumber", "birth", "email", "ex"})),
@@ -108,33 +106,34 @@ std::vector<MethodRow> buildRows()
         later("GetConversationListSplit", Int32{"offset"}, Int32{"count"}),
         nowText("GetConversationIDBySessionType", Text{"sourceID"}, Int32{"sessionType"}, Text{"projectID"}),
         later("SetConversationDraft", Text{"conversationID"}, Text{"draftText"}),
-        later("SetConversationRecvMessageOpt", Json{"conversationIDList"}, Text{"status"}),
+        later("SetConversationRecvMessageOpt", JsonText{"conversationIDList"}, Text{"status"}),
         later("DeleteConversationAndDeleteAllMsg", Text{"conversationID"}),
         later("GetTotalUnreadMsgCount"),
         later("MarkConversationMessageAsRead", Text{"conversationID"}),
         nowText("GetAtAllTag"),
         // Messages
-        later("SendMessage", Json{"message"}, Text{"userID"}, Text{"groupID"}, Json{"offlinePushInfo"},
+        later("SendMessage", JsonText{"message"}, Text{"userID"}, Text{"groupID"}, JsonText{"offlinePushInfo"},
             Bool{"isOnlineOnly"}),
-        later("SendMessageNotOss", Json{"message"}, Text{"userID"}, Text{"groupID"}, Json{"offlinePushInfo"},
+        later("SendMessageNotOss", JsonText{"message"}, Text{"userID"}, Text{"groupID"}, JsonText{"offlinePushInfo"},
             Bool{"isOnlineOnly"}),
         later("RevokeMessage", Text{"conversationID"}, Text{"clientMsgID"}),
         later("DeleteMessage", Text{"conversationID"}, Text{"messageID"}),
         later("DeleteMessageFromLocalStorage", Text{"conversationID"}, Text{"clientMsgID"}),
         later("DeleteAllMsgFromLocal"),
         later("DeleteAllMsgFromLocalAndSvr"),
-        later("InsertSingleMessageToLocalStorage", Json{"message"}, Text{"receiverID"}, Text{"senderID"}),
-        later("InsertGroupMessageToLocalStorage", Json{"message"}, Text{"groupID"}, Text{"senderID"}),
-        later("MarkMessagesAsReadByMsgID", Text{"conversationID"}, Json{"messageIDList"}),
+        later("InsertSingleMessageToLocalStorage", JsonText{"message"}, Text{"receiverID"}, Text{"senderID"}),
+        later("InsertGroupMessageToLocalStorage", JsonText{"message"}, Text{"groupID"}, Text{"senderID"}),
+        later("MarkMessagesAsReadByMsgID", Text{"conversationID"}, JsonText{"messageIDList"}),
         later("TypingStatusUpdate", Text{"userID"}, Text{"msgTip"}),
         later("GetAdvancedHistoryMessageList", kHistoryOptions),
         later("GetAdvancedHistoryMessageListReverse", kHistoryOptions),
-        later("FindMessageList", Json{"searchParams"}),
+        later("FindMessageList", JsonText{"searchParams"}),
         later("SearchLocalMessages", WholeMap{}),
         // Creating messages
         nowText("CreateTextMessage", Text{"text"}),
-        nowText("CreateTextAtMessage", Text{"text"}, Json{"atUserList"}, Json{"atUsersInfo"}, Json{"message"}),
-        nowText("CreateQuoteMessage", Text{"text"}, Json{"message"}),
+        nowText(
+            "CreateTextAtMessage", Text{"text"}, JsonText{"atUserList"}, JsonText{"atUsersInfo"}, JsonText{"message"}),
+        nowText("CreateQuoteMessage", Text{"text"}, JsonText{"message"}),
         nowText("CreateImageMessage", Text{"imagePath"}),
         nowText("CreateImageMessageFromFullPath", Text{"imagePath"}),
         nowText("CreateSoundMessage", Text{"soundPath"}, Int64{"duration"}),
@@ -144,27 +143,27 @@ std::vector<MethodRow> buildRows()
             Text{"snapshotPath"}),
         nowText("CreateFileMessage", Text{"filePath"}, Text{"fileName"}),
         nowText("CreateFileMessageFromFullPath", Text{"filePath"}, Text{"fileName"}),
-        nowText("CreateMergerMessage", Json{"messageList"}, Text{"title"}, Json{"summaryList"}),
-        nowText("CreateForwardMessage", Json{"message"}),
+        nowText("CreateMergerMessage", JsonText{"messageList"}, Text{"title"}, JsonText{"summaryList"}),
+        nowText("CreateForwardMessage", JsonText{"message"}),
         nowText("CreateLocationMessage", Text{"description"}, Double{"longitude"}, Double{"latitude"}),
         nowText("CreateCustomMessage", Text{"data"}, Text{"extension"}, Text{"description"}),
-        nowText("CreateCardMessage", Json{"data"}),
+        nowText("CreateCardMessage", JsonText{"data"}),
         nowText("CreateFaceMessage", Int32{"index"}, Text{"data"}),
-        nowText("CreateAdvancedTextMessage", Text{"text"}, Json{"richMessageInfoList"}),
-        nowText("CreateAdvancedQuoteMessage", Text{"text"}, Json{"message"}, Json{"richMessageInfoList"}),
-        nowText("CreateImageMessageByURL", Json{"sourcePath"}, Json{"sourcePicture"}, Json{"bigPicture"},
-            Json{"snapshotPicture"}),
-        nowText("CreateSoundMessageByURL", Json{"soundElem"}),
-        nowText("CreateVideoMessageByURL", Json{"videoElem"}),
-        nowText("CreateFileMessageByURL", Json{"fileElem"}),
+        nowText("CreateAdvancedTextMessage", Text{"text"}, JsonText{"richMessageInfoList"}),
+        nowText("CreateAdvancedQuoteMessage", Text{"text"}, JsonText{"message"}, JsonText{"richMessageInfoList"}),
+        nowText("CreateImageMessageByURL", JsonText{"sourcePath"}, JsonText{"sourcePicture"}, JsonText{"bigPicture"},
+            JsonText{"snapshotPicture"}),
+        nowText("CreateSoundMessageByURL", JsonText{"soundElem"}),
+        nowText("CreateVideoMessageByURL", JsonText{"videoElem"}),
+        nowText("CreateFileMessageByURL", JsonText{"fileElem"}),
         // Friends and blacklist
-        laterAs("GetFriendsInfo", "GetSpecifiedFriendsInfo", Json{"userIDList"}, Bool{"filterBlack"}),
+        laterAs("GetFriendsInfo", "GetSpecifiedFriendsInfo", JsonText{"userIDList"}, Bool{"filterBlack"}),
         later("GetFriendList", Bool{"filterBlack"}),
-        later("CheckFriend", Json{"userIDList"}),
-        later("AddFriend", Json{"data"}),
+        later("CheckFriend", JsonText{"userIDList"}),
+        later("AddFriend", JsonText{"data"}),
         later("DeleteFriend", Text{"userID"}),
-        later("AcceptFriendApplication", Json{"data"}),
-        later("RefuseFriendApplication", Json{"data"}),
+        later("AcceptFriendApplication", JsonText{"data"}),
+        later("RefuseFriendApplication", JsonText{"data"}),
         later("GetFriendApplicationListAsRecipient"),
         later("SearchFriends", WholeMap{}),
         later("AddBlacklist", Text{"userID"}, Text{"ex"}),
@@ -172,26 +171,26 @@ std::vector<MethodRow> buildRows()
         later("RemoveBlacklist", Text{"userID"}),
         // Groups
         later("CreateGroup", fields({"groupInfo", "memberUserIDs", "adminUserIDs", "ownerUserID"})),
-        later("SetGroupInfo", Json{"gInfo"}),
-        laterAs("getGroupsInfo", "GetGroupInfo", Json{"groupIDList"}),
+        later("SetGroupInfo", JsonText{"gInfo"}),
+        laterAs("getGroupsInfo", "GetGroupInfo", JsonText{"groupIDList"}),
         later("GetJoinedGroupList"),
         later("JoinGroup", Text{"gid"}, Text{"reason"}, Int32{"joinSource"}, Text{"ex"}),
         later("QuitGroup", Text{"gid"}),
         later("DismissGroup", Text{"gid"}),
         later("TransferGroupOwner", Text{"gid"}, Text{"uid"}),
-        later("InviteUserToGroup", Text{"groupId"}, Text{"reason"}, Json{"uidList"}),
-        later("KickGroupMember", Text{"groupId"}, Text{"reason"}, Json{"uidList"}),
+        later("InviteUserToGroup", Text{"groupId"}, Text{"reason"}, JsonText{"uidList"}),
+        later("KickGroupMember", Text{"groupId"}, Text{"reason"}, JsonText{"uidList"}),
         later("AcceptGroupApplication", Text{"gid"}, Text{"uid"}, Text{"handleMsg"}),
         later("RefuseGroupApplication", Text{"gid"}, Text{"uid"}, Text{"handleMsg"}),
         later("ChangeGroupMute", Text{"gid"}, Bool{"mute"}),
         later("ChangeGroupMemberMute", Text{"gid"}, Text{"uid"}, Int32{"seconds"}),
-        laterAs("GetGroupMembersInfo", "GetSpecifiedGroupMembersInfo", Text{"groupID"}, Json{"userIDList"}),
+        laterAs("GetGroupMembersInfo", "GetSpecifiedGroupMembersInfo", Text{"groupID"}, JsonText{"userIDList"}),
         later("GetGroupMemberList", Text{"groupId"}, Int32{"filter"}, Int32{"offset"}, Int32{"count"}),
         later("GetGroupMemberListByJoinTimeFilter", Text{"gid"}, Int32{"offset"}, Int32{"count"},
-            Int64{"joinTimeBegin"}, Int64{"joinTimeEnd"}, Json{"excludeUserIDList"}),
+            Int64{"joinTimeBegin"}, Int64{"joinTimeEnd"}, JsonText{"excludeUserIDList"}),
         later("GetGroupMemberOwnerAndAdmin", Text{"gid"}),
         later("SearchGroups", WholeMap{}),
-        later("SearchGroupMembers", Json{"searchParam"}),
+        later("SearchGroupMembers", JsonText{"searchParam"}),
         later("SetGroupMemberInfo", WholeMap{}),
     };
 }
@@ -223,7 +222,7 @@ void methodIm(const PortModel& request, VelmoraSdkFfiBindings& core, SendPortMap
         throw std::runtime_error("没有名为 " + request.method + " 的 IM 方法");
     if (!request.data.is_object())
         throw std::runtime_error("请求数据应为 JSON 对象");
-    const ordered_json result = row->invoke(core, request.data, [&] {
+    const Json result = row->invoke(core, request.data, [&] {
         if (row->reply != Reply::later)
             return;
         if (!request.sendPort)

@@ -5,8 +5,8 @@
 #include "ffi/velmora_sdk_bindings.h"
 #include "protocol/port_model.h"
 
+#include "utils/json.h"
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -23,9 +23,7 @@ struct MethodRow {
     Reply reply;
     // Reads and checks the arguments, runs `beforeCall`, calls the core function; yields the
     // copied result of a row answered now, else null.
-    std::function<nlohmann::ordered_json(
-        VelmoraSdkFfiBindings& core, const nlohmann::ordered_json& data, const std::function<void()>& beforeCall)>
-        invoke;
+    std::function<Json(VelmoraSdkFfiBindings& core, const Json& data, const std::function<void()>& beforeCall)> invoke;
 };
 
 const std::vector<MethodRow>& methodRows();

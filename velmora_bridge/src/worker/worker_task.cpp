@@ -1,6 +1,6 @@
 #include "worker/worker_task.h"
 
-#include <nlohmann/json.hpp>
+#include "utils/json.h"
 
 namespace {
 // Names the kind of client to the core; the same in every start.
@@ -9,9 +9,8 @@ constexpr const char* kSystemType = "qt";
 
 std::string InitSdkParams::configurationText() const
 {
-    const nlohmann::ordered_json config
-        = {{"platformID", platformID}, {"apiAddr", apiAddr}, {"wsAddr", wsAddr}, {"dataDir", dataDir},
-            {"logLevel", logLevel}, {"isCompression", isCompression}, {"isNeedEncryption", isNeedEncryption},
-            {"isLogStandardOutput", isLogStandardOutput}, {"logFilePath", logFilePath}, {"systemType", kSystemType}};
+    const Json config = {{"platformID", platformID}, {"apiAddr", apiAddr}, {"wsAddr", wsAddr}, {"dataDir", dataDir},
+        {"logLevel", logLevel}, {"isCompression", isCompression}, {"isNeedEncryption", isNeedEncryption},
+        {"isLogStandardOutput", isLogStandardOutput}, {"logFilePath", logFilePath}, {"systemType", kSystemType}};
     return config.dump();
 }

@@ -3,6 +3,7 @@
 // files, previews). Static operations on the UI thread; no state of their own.
 #pragma once
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QDateTime>
 #include <QHash>
@@ -11,7 +12,6 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
-#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <stop_token>
 
@@ -28,7 +28,7 @@ public:
     // "[" + StrRes.unsupportedMessage + "]". `selfUserID` is the signed-in IM user.
     static QString parseMsg(const Message& message, const QString& selfUserID);
     // How to show a custom message ({"viewType", ...}), or nothing.
-    static std::optional<nlohmann::ordered_json> parseCustomMessage(const Message& message);
+    static std::optional<Json> parseCustomMessage(const Message& message);
     // The name to show for each mentioned user id of a text with mentions; `nicknames` are the
     // group's nicknames by user id.
     static QHash<QString, QString> getAtMapping(const Message& message, const QHash<QString, QString>& nicknames);

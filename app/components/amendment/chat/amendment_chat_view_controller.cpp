@@ -10,8 +10,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr auto kAmendmentStreamPath = "/im-p/api/v1/project/report/stream_modify";
 
 QString amendmentText(const Json& map, const char* key)

@@ -8,8 +8,8 @@
 
 #include "components/chat_engine/panel_chat_controller.h"
 
+#include "utils/json.h"
 #include <QStringList>
-#include <nlohmann/json.hpp>
 
 class AmendmentChatViewController : public PanelChatController {
     Q_OBJECT
@@ -23,12 +23,12 @@ public:
     QString reportId;
     QStringList textInputs; // the boxes' texts, in screen order
     QString mode = QStringLiteral("form"); // "form", then "step" once sent
-    nlohmann::ordered_json progress = initialProgress();
+    Json progress = initialProgress();
     bool isFailed = false;
     QString expertId = QStringLiteral("0");
     QString expertDesc;
 
-    static nlohmann::ordered_json initialProgress();
+    static Json initialProgress();
     int step() const;
 
     // The panel's start-up for the report: the history, the pane closed, the boxes emptied.
@@ -47,7 +47,7 @@ protected:
     void onBusMessage(const QString& name, const BusModel& message) override;
 
 private:
-    void onProgress(const nlohmann::ordered_json& data);
+    void onProgress(const Json& data);
     void onError(const QString& text);
     void finish();
 

@@ -11,8 +11,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr int kFoldedLines = 3;
 
 QString progressText(const Json& map, const char* key)

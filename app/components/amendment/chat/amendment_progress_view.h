@@ -21,9 +21,9 @@ TaskState taskState(int n, int step, bool failed);
 // The line under task `n`: green when done, #EEEEEE otherwise, transparent for the fourth.
 QString lineColour(int n, TaskState state);
 // The edit points of a task's `list` text; none when it is absent, no JSON or no array.
-nlohmann::ordered_json editPoints(const nlohmann::ordered_json& task);
+Json editPoints(const Json& task);
 // The text shown under a chapter of task `n`: `suggestion` in the second task, else `answer`.
-QString chapterText(int n, const nlohmann::ordered_json& chapter);
+QString chapterText(int n, const Json& chapter);
 
 } // namespace amendment_progress
 
@@ -51,5 +51,5 @@ private:
 class AmendmentProgressView : public QWidget {
     Q_OBJECT
 public:
-    AmendmentProgressView(const nlohmann::ordered_json& progress, bool failed, QWidget* parent = nullptr);
+    AmendmentProgressView(const Json& progress, bool failed, QWidget* parent = nullptr);
 };

@@ -10,11 +10,11 @@ ChatEngineConfig config()
 {
     ChatEngineConfig c = ChatEngineConfig::panel(QString::fromLatin1(kStreamPath));
     c.loadHistory = [](const ChatEngine& engine) {
-        nlohmann::ordered_json query{{"project_id", engine.projectId}};
+        Json query{{"project_id", engine.projectId}};
         return panel_chat::loadLog(&FileWriteAPI::getKgChatList, std::move(query));
     };
     c.switchBranch = [](const ChatEngine& engine, const QString& path) {
-        nlohmann::ordered_json body{{"project_id", engine.projectId}, {"path", path}};
+        Json body{{"project_id", engine.projectId}, {"path", path}};
         return panel_chat::loadBranch(&FileWriteAPI::switchKgHistoryList, std::move(body));
     };
     return c;

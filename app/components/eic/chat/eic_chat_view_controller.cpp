@@ -30,5 +30,5 @@ void EICChatViewController::takeProjectInfo(const ProjectInfoModal& record)
 
 QCoro::Task<bool> EICChatViewController::resetChat()
 {
-    return deleteConversation(&FileWriteAPI::resetKgChat, nlohmann::ordered_json{{"project_id", projectId}});
+    return deleteConversation(&FileWriteAPI::resetKgChat, Json{{"project_id", projectId}});
 }

@@ -11,8 +11,6 @@ namespace expert_chat {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 QCoro::Task<std::vector<Json>> expertLog(QString projectId, std::function<QString()> description)
 {
     Json query{{"project_id", projectId}};

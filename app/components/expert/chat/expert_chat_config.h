@@ -17,7 +17,7 @@ inline constexpr auto kStreamPath = "/im-p/api/v1/expert/chat/stream";
 ChatEngineConfig config(ExpertChatViewController* controller);
 
 // The greeting made from a conversation's first message with an expert's description.
-nlohmann::ordered_json greeting(const nlohmann::ordered_json& first, const QString& description);
+Json greeting(const Json& first, const QString& description);
 // The project's expert log under "加载中...", with the greeting appended to a one-message log when
 // `description()` (read when the log arrives) is not empty; without `expertId()` nothing loads.
 // The expert and amendment panels load it.

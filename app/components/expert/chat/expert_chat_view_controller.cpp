@@ -11,8 +11,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr std::chrono::milliseconds kExpertCountDelay{200};
 
 QString expertText(const Json& map, const char* key)

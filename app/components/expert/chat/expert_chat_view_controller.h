@@ -8,16 +8,16 @@
 
 #include "components/chat_engine/panel_chat_controller.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QStringList>
-#include <nlohmann/json.hpp>
 
 class ExpertChatViewController : public PanelChatController {
     Q_OBJECT
 public:
     explicit ExpertChatViewController(QObject* parent = nullptr);
 
-    nlohmann::ordered_json expertList = nlohmann::ordered_json::array(); // with `value` and `label`
+    Json expertList = Json::array(); // with `value` and `label`
     QString expertId = QStringLiteral("0");
     QString expertDesc;
     QStringList recommendList;
@@ -39,9 +39,9 @@ public:
     QCoro::Task<bool> resetChat();
 
     // The greeting made from the conversation's first message.
-    nlohmann::ordered_json greetingFrom(const nlohmann::ordered_json& first) const;
+    Json greetingFrom(const Json& first) const;
 
 protected:
     void takeProjectInfo(const ProjectInfoModal& record) override;
-    void takeExperts(const nlohmann::ordered_json& list) override;
+    void takeExperts(const Json& list) override;
 };

@@ -260,7 +260,7 @@ void ChatView::refreshHeader()
     const bool narrow = chat_view::isNarrow(m_controller->rightWidth);
     QString report;
     if (m_logic) {
-        const auto title = m_logic->reportInfo.value("title", nlohmann::ordered_json(""));
+        const auto title = m_logic->reportInfo.value("title", Json(""));
         report = title.is_string() ? QString::fromStdString(title.get<std::string>()) : QString();
     }
     m_title->setText(
@@ -388,7 +388,7 @@ void ChatView::connectCard(MessageCard* card)
 }
 
 // One expert's answer in a dialog 720 wide and 60 % of the window high, following its pushes.
-void ChatView::openExpertFullView(const nlohmann::ordered_json& entry, int index)
+void ChatView::openExpertFullView(const Json& entry, int index)
 {
     const QString reportId = m_controller->reportId;
     const QString chapterId = m_controller->reportTask.id;

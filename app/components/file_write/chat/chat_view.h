@@ -93,7 +93,7 @@ private:
     void send();
     void autoWrite();
     void addToBody(const QString& text);
-    void openExpertFullView(const nlohmann::ordered_json& entry, int index);
+    void openExpertFullView(const Json& entry, int index);
     void openHeaderMenu();
     void onPointer(QObject* watched, QEvent* event);
 

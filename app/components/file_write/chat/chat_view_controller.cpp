@@ -18,8 +18,6 @@ namespace filewrite {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 const QString kReportChatView = QStringLiteral("chatView");
 
 QString reportChatIdText(const Json& value)

@@ -10,11 +10,11 @@
 #include "pages/project_info/project_manager/load_model_choices.h"
 #include "pages/project_report/report_chat_link.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QPointF>
 #include <QPointer>
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 namespace filewrite {
 
@@ -30,7 +30,7 @@ public:
     double centerWidth = 0; // the editor pane's width
     double rightWidth = 0; // this chat's width
 
-    nlohmann::ordered_json expertList = nlohmann::ordered_json::array();
+    Json expertList = Json::array();
     QPointer<QWidget> overlayHost; // the window the filter's confirmation lies over (the view's)
     QString selectText;
     bool showToolBar = false;
@@ -82,12 +82,12 @@ public:
 protected:
     void onInit() override;
     void takeProjectInfo(const ProjectInfoModal& record) override;
-    void takeExperts(const nlohmann::ordered_json& list) override;
+    void takeExperts(const Json& list) override;
     void onBusMessage(const QString& name, const BusModel& message) override;
 
 private:
     QCoro::Task<void> loadModelsAfterBinding();
-    void applyAutoWrite(const nlohmann::ordered_json& frame);
+    void applyAutoWrite(const Json& frame);
 };
 
 // The report page's side of the chat (ReportChatLink), registered beside the controller while

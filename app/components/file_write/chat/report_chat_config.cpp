@@ -12,8 +12,6 @@ namespace filewrite::report_chat {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 QString reportChatIdOf(const Json& value)
 {
     if (value.is_string())

@@ -20,7 +20,7 @@ inline const QString kNoChapter = QStringLiteral("请选择章节。");
 ChatEngineConfig config(ChatViewController* controller);
 
 // The request body of a send, keys in the server's order.
-nlohmann::ordered_json body(const ChatEngine& engine, const QString& reportId, const ChatRequest& request);
+Json body(const ChatEngine& engine, const QString& reportId, const ChatRequest& request);
 
 } // namespace report_chat
 } // namespace filewrite

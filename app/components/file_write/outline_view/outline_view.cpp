@@ -39,7 +39,7 @@ QString outlineButtonStyle(bool chosen)
                          " padding: 0 16px; }");
 }
 
-QString textOfJson(const nlohmann::ordered_json& object, const char* key)
+QString textOfJson(const Json& object, const char* key)
 {
     if (!object.is_object())
         return {};
@@ -316,15 +316,14 @@ void OutlineView::onStart()
         Router::instance().back();
 }
 
-QWidget* OutlineView::logItem(const nlohmann::ordered_json& item, int index)
+QWidget* OutlineView::logItem(const Json& item, int index)
 {
     const ReportPalette palette = ReportPalette::current();
     auto* bubble = new QWidget;
     bubble->setObjectName(QStringLiteral("outlineLogItem"));
     bubble->setProperty("logIndex", index);
     const QString role = textOfJson(item, "role");
-    const auto content
-        = item.is_object() ? item.value("content", nlohmann::ordered_json::object()) : nlohmann::ordered_json::object();
+    const auto content = item.is_object() ? item.value("content", Json::object()) : Json::object();
     QString text = textOfJson(content, "content");
     auto* layout = new QHBoxLayout(bubble);
     layout->setContentsMargins(12, 10, 12, 10);

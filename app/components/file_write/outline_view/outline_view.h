@@ -4,8 +4,8 @@
 // registry; rebuilt on its update id "outlineView". Shown as a dialog's content.
 #pragma once
 
+#include "utils/json.h"
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class ProjectReportLogic;
 class IosSwitch;
@@ -41,7 +41,7 @@ private:
     void build();
     void refresh();
     QWidget* formItem(QWidget* control, const QString& label, const QString& tooltip = {});
-    QWidget* logItem(const nlohmann::ordered_json& item, int index);
+    QWidget* logItem(const Json& item, int index);
     void openOwnOutline();
     void onStart();
     void scrollToEnd();

@@ -5,10 +5,10 @@
 // buttons close it.
 #pragma once
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QWidget>
 #include <functional>
-#include <nlohmann/json.hpp>
 
 #include "framework/subject.h"
 
@@ -25,8 +25,6 @@ class QStackedWidget;
 class WritingEssentials : public QWidget {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
-
     struct Params {
         QString text; // mode 2: the chapter's points
         QString title; // mode 2: the chapter's title

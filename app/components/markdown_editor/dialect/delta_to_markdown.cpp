@@ -5,12 +5,12 @@
 
 namespace {
 
-QString str(const nlohmann::ordered_json& value)
+QString str(const Json& value)
 {
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
 }
 
-QString openMarker(const std::string& key, const nlohmann::ordered_json&)
+QString openMarker(const std::string& key, const Json&)
 {
     if (key == InlineKey::bold)
         return QStringLiteral("**");
@@ -25,14 +25,14 @@ QString openMarker(const std::string& key, const nlohmann::ordered_json&)
     return {}; // underline and colours have no Markdown
 }
 
-QString closeMarker(const std::string& key, const nlohmann::ordered_json& value)
+QString closeMarker(const std::string& key, const Json& value)
 {
     if (key == InlineKey::link)
         return QStringLiteral("](") + str(value) + u')';
     return openMarker(key, value);
 }
 
-bool carries(const DeltaAttributes& style, const std::string& key, const nlohmann::ordered_json& value)
+bool carries(const DeltaAttributes& style, const std::string& key, const Json& value)
 {
     const auto it = style.find(key);
     return it != style.end() && *it == value;
@@ -150,7 +150,7 @@ private:
             --keep;
         const QString trailing = m_out.mid(keep);
         m_out.truncate(keep);
-        std::vector<std::pair<std::string, nlohmann::ordered_json>> open;
+        std::vector<std::pair<std::string, Json>> open;
         for (const auto& [key, value] : previous.items())
             open.emplace_back(key, value);
         for (auto it = open.rbegin(); it != open.rend(); ++it) {
@@ -190,7 +190,7 @@ private:
                 m_out += u'\n';
             }
         } else if (embed.type == QLatin1String("image")) {
-            const auto source = str(embed.data.value("source", nlohmann::ordered_json()));
+            const auto source = str(embed.data.value("source", Json()));
             if (source.isEmpty())
                 return;
             const auto side = [&embed](const char* key) {

@@ -31,7 +31,7 @@ const Patterns& patterns()
     return compiled;
 }
 
-DeltaAttributes with(const DeltaAttributes& base, const char* key, const nlohmann::ordered_json& value)
+DeltaAttributes with(const DeltaAttributes& base, const char* key, const Json& value)
 {
     return mergeAttributes(base, {{key, value}});
 }

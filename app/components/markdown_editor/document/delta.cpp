@@ -10,9 +10,9 @@ bool sameOp(const DeltaOp& a, const DeltaOp& b)
 
 DocumentEmbed DocumentEmbed::table(const std::vector<std::vector<QString>>& rows)
 {
-    auto list = nlohmann::ordered_json::array();
+    auto list = Json::array();
     for (const auto& row : rows) {
-        auto cells = nlohmann::ordered_json::array();
+        auto cells = Json::array();
         for (const auto& cell : row)
             cells.push_back(cell.toStdString());
         list.push_back(std::move(cells));
@@ -42,7 +42,7 @@ std::vector<std::vector<QString>> DocumentEmbed::tableRows() const
     return rows;
 }
 
-nlohmann::ordered_json DocumentEmbed::toJson() const
+Json DocumentEmbed::toJson() const
 {
     auto json = data;
     json["_type"] = type.toStdString();
@@ -143,14 +143,14 @@ int Delta::length() const
     return total;
 }
 
-nlohmann::ordered_json Delta::toJson() const
+Json Delta::toJson() const
 {
-    auto list = nlohmann::ordered_json::array();
+    auto list = Json::array();
     for (const auto& op : m_ops) {
-        nlohmann::ordered_json json;
+        Json json;
         switch (op.kind) {
         case DeltaOp::Kind::Insert:
-            json["insert"] = op.embed ? op.embed->toJson() : nlohmann::ordered_json(op.text.toStdString());
+            json["insert"] = op.embed ? op.embed->toJson() : Json(op.text.toStdString());
             break;
         case DeltaOp::Kind::Retain:
             json["retain"] = op.count;

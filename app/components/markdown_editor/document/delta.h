@@ -3,19 +3,19 @@
 // Plain values, owned by whoever builds them.
 #pragma once
 
+#include "utils/json.h"
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
 // Attribute maps keep the order in which keys were set: the Markdown writer opens inline
 // attributes in that order.
-using DeltaAttributes = nlohmann::ordered_json;
+using DeltaAttributes = Json;
 
 // A block embed: its type ("table", "image") and its data map.
 struct DocumentEmbed {
     QString type;
-    nlohmann::ordered_json data = nlohmann::ordered_json::object();
+    Json data = Json::object();
 
     static DocumentEmbed table(const std::vector<std::vector<QString>>& rows);
     static DocumentEmbed image(const QString& source, double width, double height);
@@ -26,7 +26,7 @@ struct DocumentEmbed {
     std::vector<std::vector<QString>> tableRows() const;
 
     // JSON form: the data map plus "_type" and "_inline" (false).
-    nlohmann::ordered_json toJson() const;
+    Json toJson() const;
     bool operator==(const DocumentEmbed& other) const { return type == other.type && data == other.data; }
 };
 
@@ -61,7 +61,7 @@ public:
     int length() const;
 
     // [{"insert": ..., "attributes": {...}}, {"retain": n}, {"delete": n}]
-    nlohmann::ordered_json toJson() const;
+    Json toJson() const;
     bool operator==(const Delta& other) const;
 
 private:

@@ -128,7 +128,7 @@ std::optional<DocumentEmbed> embed(const QTextFormat& format)
 {
     if (format.objectType() != kEmbedObjectType)
         return std::nullopt;
-    auto json = nlohmann::ordered_json::parse(format.property(kEmbedProperty).toString().toStdString(), nullptr, false);
+    auto json = Json::parse(format.property(kEmbedProperty).toString().toStdString(), nullptr, false);
     if (!json.is_object())
         return std::nullopt;
     DocumentEmbed result{QString::fromStdString(json.value("_type", std::string())), json};

@@ -35,7 +35,7 @@ QCoro::Task<void> AddFriendLogic::getFriendsList()
     QPointer self(this);
     FriendListModel answer;
     try {
-        auto requestBody = nlohmann::ordered_json{{"mobile", text.toStdString()}};
+        auto requestBody = Json{{"mobile", text.toStdString()}};
         answer = co_await FriendAPI::getFriendByPhone(std::move(requestBody));
     } catch (const std::exception& error) {
         // The client has shown the failure; the rows stay.
@@ -44,7 +44,7 @@ QCoro::Task<void> AddFriendLogic::getFriendsList()
     }
     if (!self)
         co_return;
-    results = answer.list.is_array() ? answer.list : nlohmann::ordered_json::array();
+    results = answer.list.is_array() ? answer.list : Json::array();
     update();
 }
 
@@ -52,6 +52,6 @@ void AddFriendLogic::clearSearch()
 {
     m_debouncer->cancel();
     text.clear();
-    results = nlohmann::ordered_json::array();
+    results = Json::array();
     update();
 }

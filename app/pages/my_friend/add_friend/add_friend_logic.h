@@ -4,8 +4,8 @@
 
 #include "framework/controller.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 
 class Debouncer;
 
@@ -17,7 +17,7 @@ public:
     AddFriendLogic();
 
     QString text; // the search field's text
-    nlohmann::ordered_json results = nlohmann::ordered_json::array();
+    Json results = Json::array();
 
     // A keystroke: the search runs kDebounceMs after the last one.
     void onTextChanged(const QString& value);

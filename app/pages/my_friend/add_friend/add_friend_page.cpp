@@ -20,7 +20,7 @@
 
 namespace {
 
-QWidget* foundUserRow(const nlohmann::ordered_json& record)
+QWidget* foundUserRow(const Json& record)
 {
     auto* row = new TapArea([record] {
         Router::instance().toNamed(QStringLiteral("/is_friend"), {{QStringLiteral("data"), userRecordToMap(record)}});
@@ -114,7 +114,7 @@ void AddFriendPage::refresh()
 {
     m_clear->setVisible(!m_field->text().isEmpty());
     clearLayoutNow(m_rows);
-    for (const nlohmann::ordered_json& record : m_logic->results)
+    for (const Json& record : m_logic->results)
         if (record.is_object())
             m_rows->addWidget(foundUserRow(record));
 }

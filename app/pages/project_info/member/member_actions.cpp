@@ -17,8 +17,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 constexpr qint64 kSingleChat = 1;
 constexpr qint64 kGroupChat = 3;
 

@@ -18,8 +18,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 MemberDatum groupRow()
 {
     MemberDatum row;

@@ -35,7 +35,7 @@ public:
     QString type; // "look": view only
     QVariantList memberList; // picked organisation members, {"u_id", "u_name"} maps
     QVariantList friendList; // picked friends, same form
-    nlohmann::ordered_json formData = nlohmann::ordered_json::object();
+    Json formData = Json::object();
     QList<ConversationInfo> selectedList; // selection mode
     QStringList checkedList; // selection mode
     double progress = 0;

@@ -7,7 +7,7 @@
 
 QCoro::Task<ModelChoices> loadModelChoices(QString projectId)
 {
-    nlohmann::ordered_json query{{"project_id", projectId}};
+    Json query{{"project_id", projectId}};
     try {
         const Models models = co_await ProjectMaterialAPI::getModels(std::move(query));
         co_return models.choices();
@@ -16,19 +16,19 @@ QCoro::Task<ModelChoices> loadModelChoices(QString projectId)
     }
 }
 
-QCoro::Task<std::optional<nlohmann::ordered_json>> loadExpertList()
+QCoro::Task<std::optional<Json>> loadExpertList()
 {
-    nlohmann::ordered_json query{{"name", ""}, {"page", 1}, {"page_size", 999999999}};
-    nlohmann::ordered_json answer;
+    Json query{{"name", ""}, {"page", 1}, {"page_size", 999999999}};
+    Json answer;
     try {
         answer = co_await ProjectMaterialAPI::getExpertsInfo(std::move(query));
     } catch (const std::exception&) {
         co_return std::nullopt;
     }
-    if (answer.value("code", nlohmann::ordered_json()) != 0)
+    if (answer.value("code", Json()) != 0)
         co_return std::nullopt;
-    const auto data = answer.value("data", nlohmann::ordered_json::object());
-    co_return answer_source::expertList(data.is_object() ? data.value("list", nlohmann::ordered_json()) : data);
+    const auto data = answer.value("data", Json::object());
+    co_return answer_source::expertList(data.is_object() ? data.value("list", Json()) : data);
 }
 
 void ComposerModels::takeModelChoices(const ModelChoices& choices)

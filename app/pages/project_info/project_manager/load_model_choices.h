@@ -5,15 +5,15 @@
 
 #include "model/project/models.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 // The project's model choices from the server; none when the request fails (the request shows the
 // server's message).
 QCoro::Task<ModelChoices> loadModelChoices(QString projectId);
 // The expert picker's entries ("无专家", the experts, "多专家"); nothing when the server refuses.
-QCoro::Task<std::optional<nlohmann::ordered_json>> loadExpertList();
+QCoro::Task<std::optional<Json>> loadExpertList();
 
 // A composer controller's models: the ones offered and those behind the "通用" and "写作增强" chips.
 struct ComposerModels {

@@ -112,7 +112,7 @@ void ProjectManagerController::readArguments(const RouteArguments& arguments)
     m_engine->input = workspaceArgument(arguments, "sendMsg");
     const QString ex = arguments.value(QStringLiteral("ex"), QStringLiteral("[]")).toString();
     const auto files = tryParseOutsideJson(ex.toStdString());
-    m_engine->inputFiles = files && files->is_array() ? *files : nlohmann::ordered_json::array();
+    m_engine->inputFiles = files && files->is_array() ? *files : Json::array();
     m_engine->projectId = projectId;
     m_engine->sessionId = session.id;
     m_preview->sessionId = session.id;
@@ -189,19 +189,18 @@ QCoro::Task<bool> ProjectManagerController::switchExpertPost(QString expertId)
     const MessageStore& messages = m_engine->messages();
     const ChatItemModel last = messages.empty() ? ChatItemModel{} : messages.item(messages.size() - 1);
     QPointer<ProjectManagerController> self(this);
-    nlohmann::ordered_json answer;
-    nlohmann::ordered_json body{{"expert_id", expertId}, {"project_id", projectId}, {"pid", last.id},
-        {"path", last.path}, {"project_p_id", session.id}};
+    Json answer;
+    Json body{{"expert_id", expertId}, {"project_id", projectId}, {"pid", last.id}, {"path", last.path},
+        {"project_p_id", session.id}};
     try {
         answer = co_await ProjectMaterialAPI::switchExpertPost(std::move(body));
     } catch (const std::exception&) {
         co_return false;
     }
-    if (!self || answer.value("code", nlohmann::ordered_json()) != 0)
+    if (!self || answer.value("code", Json()) != 0)
         co_return false;
     try {
-        m_engine->appendMessage(
-            ChatItemModel::fromJson(answer.value("data", nlohmann::ordered_json::object())).toJson());
+        m_engine->appendMessage(ChatItemModel::fromJson(answer.value("data", Json::object())).toJson());
     } catch (const std::exception&) {
         co_return false;
     }
@@ -214,7 +213,7 @@ QCoro::Task<bool> ProjectManagerController::getProjectInfo()
 {
     QPointer<ProjectManagerController> self(this);
     ProjectInfoModal info;
-    nlohmann::ordered_json query{{"id", projectId}};
+    Json query{{"id", projectId}};
     try {
         info = co_await ProjectAPI::info(std::move(query));
     } catch (const std::exception&) {
@@ -231,7 +230,7 @@ QCoro::Task<void> ProjectManagerController::getSessionInfo()
 {
     QPointer<ProjectManagerController> self(this);
     SessionItemModel record;
-    nlohmann::ordered_json query{{"project_p_id", session.id}};
+    Json query{{"project_p_id", session.id}};
     try {
         record = co_await ProjectAPI::sessioInfo(std::move(query));
     } catch (const std::exception&) {
@@ -259,7 +258,7 @@ QCoro::Task<void> ProjectManagerController::getModels()
 QCoro::Task<void> ProjectManagerController::getExperts()
 {
     QPointer<ProjectManagerController> self(this);
-    std::optional<nlohmann::ordered_json> experts = co_await loadExpertList();
+    std::optional<Json> experts = co_await loadExpertList();
     if (!self || !experts)
         co_return;
     expertList = std::move(*experts);
@@ -270,7 +269,7 @@ QCoro::Task<bool> ProjectManagerController::getProjectMaterialUsed()
 {
     QPointer<ProjectManagerController> self(this);
     PMaterialModal usage;
-    nlohmann::ordered_json query{{"project_id", projectId}};
+    Json query{{"project_id", projectId}};
     try {
         usage = co_await ProjectMaterialAPI::getProjectMaterialUsed(std::move(query));
     } catch (const std::exception&) {

@@ -15,8 +15,8 @@
 #include "model/project/session_item_model.h"
 #include "pages/project_info/project_manager/load_model_choices.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 
 class ProjectManagerController : public Controller, public ComposerModels {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
     QString type; // "look": the workspace without its composer
     SessionItemModel session;
     ProjectInfoModal projectInfo;
-    nlohmann::ordered_json expertList = nlohmann::ordered_json::array();
+    Json expertList = Json::array();
     bool pin = false;
     bool isStarted() const { return m_started; }
 

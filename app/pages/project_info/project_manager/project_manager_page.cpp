@@ -378,7 +378,7 @@ void ProjectManagerPage::backToSessionList()
     workspace_session::backToSessionList(*m_controller);
 }
 
-void ProjectManagerPage::openExpertFullView(const nlohmann::ordered_json& entry, int index)
+void ProjectManagerPage::openExpertFullView(const Json& entry, int index)
 {
     WorkspaceCodeCards::installInTextPreview(index);
     const QString sessionId = m_controller->session.id;

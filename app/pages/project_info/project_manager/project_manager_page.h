@@ -4,9 +4,9 @@
 // popup. Registers the workspace controller unless one is registered; all state lives there.
 #pragma once
 
+#include "utils/json.h"
 #include <QPointer>
 #include <QWidget>
-#include <nlohmann/json.hpp>
 #include <string>
 
 class AttachmentStrip;
@@ -39,7 +39,7 @@ public:
     ChatControlsPopup* popup() const { return m_popup; }
     DragAutoScroll* dragAutoScroll() const { return m_drag; }
     // The expert full view of one expert's answer (720 pixels wide, 60 % of the window high).
-    void openExpertFullView(const nlohmann::ordered_json& entry, int index);
+    void openExpertFullView(const Json& entry, int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -7,29 +7,28 @@
 
 namespace {
 
-nlohmann::ordered_json workspaceBody(const ChatEngine& engine, const ChatRequest& request)
+Json workspaceBody(const ChatEngine& engine, const ChatRequest& request)
 {
-    nlohmann::ordered_json body{{"inp", request.inp}, {"project_id", engine.projectId},
-        {"project_p_id", engine.sessionId}, {"model", request.model}, {"ex", request.ex}, {"pid", request.pid},
-        {"path", request.path}, {"expert_id", request.expertId}, {"multi_experts", request.multiExperts}};
+    Json body{{"inp", request.inp}, {"project_id", engine.projectId}, {"project_p_id", engine.sessionId},
+        {"model", request.model}, {"ex", request.ex}, {"pid", request.pid}, {"path", request.path},
+        {"expert_id", request.expertId}, {"multi_experts", request.multiExperts}};
     if (request.mode == SendMode::Remake)
         body["retry_id"] = request.retryId;
     return body;
 }
 
-std::vector<nlohmann::ordered_json> workspaceMessages(const ChatItemListModel& list)
+std::vector<Json> workspaceMessages(const ChatItemListModel& list)
 {
-    std::vector<nlohmann::ordered_json> messages;
+    std::vector<Json> messages;
     messages.reserve(size_t(list.data.size()));
     for (const ChatItemModel& item : list.data)
         messages.push_back(item.toJson());
     return messages;
 }
 
-QCoro::Task<std::vector<nlohmann::ordered_json>> workspaceHistory(QString projectId, QString sessionId)
+QCoro::Task<std::vector<Json>> workspaceHistory(QString projectId, QString sessionId)
 {
-    nlohmann::ordered_json query{
-        {"page", "1"}, {"size", "9999"}, {"project_id", projectId}, {"project_p_id", sessionId}};
+    Json query{{"page", "1"}, {"size", "9999"}, {"project_id", projectId}, {"project_p_id", sessionId}};
     try {
         co_return workspaceMessages(co_await ProjectMaterialAPI::getHistoryList(std::move(query)));
     } catch (const std::exception&) { // shown by the client
@@ -37,9 +36,9 @@ QCoro::Task<std::vector<nlohmann::ordered_json>> workspaceHistory(QString projec
     }
 }
 
-QCoro::Task<std::vector<nlohmann::ordered_json>> workspaceBranch(QString projectId, QString sessionId, QString path)
+QCoro::Task<std::vector<Json>> workspaceBranch(QString projectId, QString sessionId, QString path)
 {
-    nlohmann::ordered_json query{{"project_id", projectId}, {"project_p_id", sessionId}, {"path", path}};
+    Json query{{"project_id", projectId}, {"project_p_id", sessionId}, {"path", path}};
     try {
         co_return workspaceMessages(co_await ProjectMaterialAPI::switchHistoryList(std::move(query)));
     } catch (const std::exception&) {

@@ -53,8 +53,7 @@ void SessionListController::sktOnAny()
 {
     WebsocketClient& socket = WebsocketClient::instance();
     socket.offAny(this);
-    socket.onAny(
-        this, [this](const QString& event, const nlohmann::ordered_json& data) { routeSocketFrame(event, data); });
+    socket.onAny(this, [this](const QString& event, const Json& data) { routeSocketFrame(event, data); });
 }
 
 void SessionListController::onClose()
@@ -63,7 +62,7 @@ void SessionListController::onClose()
     m_bus.cancel();
 }
 
-void SessionListController::routeSocketFrame(const QString& event, const nlohmann::ordered_json& data) const
+void SessionListController::routeSocketFrame(const QString& event, const Json& data) const
 {
     const auto& record = json_read::field(data, "data");
     if (json_read::field(data, "status") == "failed") {
@@ -76,17 +75,16 @@ void SessionListController::routeSocketFrame(const QString& event, const nlohman
     }
     if (!record.is_object())
         return;
-    const bool sameProject = record.value("project_id", nlohmann::ordered_json()) == projectId.toStdString();
-    const bool typeTwo = record.value("type", nlohmann::ordered_json()) == 2;
-    auto fire = [](const char* name, const nlohmann::ordered_json& payload) {
+    const bool sameProject = record.value("project_id", Json()) == projectId.toStdString();
+    const bool typeTwo = record.value("type", Json()) == 2;
+    auto fire = [](const char* name, const Json& payload) {
         eventBus().fire(BusModel{QString::fromLatin1(name), jsonText(payload)});
     };
-    auto framed = [&] { return nlohmann::ordered_json{{"event", event.toStdString()}, {"data", data}}; };
+    auto framed = [&] { return Json{{"event", event.toStdString()}, {"data", data}}; };
     // A chat's frames (and the automatic writing's) carry the whole answer so far: they go on as the
     // value read here.
     auto handOn = [&data](const char* name) {
-        eventBus().fire(
-            BusModel{QString::fromLatin1(name), std::nullopt, std::make_shared<const nlohmann::ordered_json>(data)});
+        eventBus().fire(BusModel{QString::fromLatin1(name), std::nullopt, std::make_shared<const Json>(data)});
     };
 
     if (event == QLatin1String("thread_project_kg") && sameProject)
@@ -113,7 +111,7 @@ void SessionListController::pageInit()
 QCoro::Task<void> SessionListController::getProjectInfo()
 {
     QPointer<SessionListController> self(this);
-    nlohmann::ordered_json query{{"id", projectId}};
+    Json query{{"id", projectId}};
     ProjectInfoModal info;
     try {
         info = co_await ProjectAPI::info(std::move(query));
@@ -129,7 +127,7 @@ QCoro::Task<void> SessionListController::getProjectInfo()
 QCoro::Task<void> SessionListController::getSessionList()
 {
     QPointer<SessionListController> self(this);
-    nlohmann::ordered_json query{{"project_id", projectId}};
+    Json query{{"project_id", projectId}};
     SessionListModel sessions;
     try {
         sessions = co_await ProjectMaterialAPI::getSessionList(std::move(query));
@@ -157,7 +155,7 @@ QCoro::Task<void> SessionListController::getModels()
 QCoro::Task<void> SessionListController::getExperts()
 {
     QPointer<SessionListController> self(this);
-    std::optional<nlohmann::ordered_json> experts = co_await loadExpertList();
+    std::optional<Json> experts = co_await loadExpertList();
     if (!self || !experts)
         co_return;
     expertList = std::move(*experts);
@@ -208,8 +206,7 @@ QCoro::Task<void> SessionListController::addSession(std::optional<QString> analy
     isAdding = true;
     Overlay::instance().showLoading(QStringLiteral("发送中..."), Overlay::Mask::Dark);
     QPointer<SessionListController> self(this);
-    nlohmann::ordered_json body{
-        {"prompt", ""}, {"name", name}, {"project_id", projectId}, {"project_p_model", projectPModel}};
+    Json body{{"prompt", ""}, {"name", name}, {"project_id", projectId}, {"project_p_model", projectPModel}};
     qint64 id = 0;
     try {
         id = co_await ProjectMaterialAPI::addSession(std::move(body));
@@ -223,9 +220,9 @@ QCoro::Task<void> SessionListController::addSession(std::optional<QString> analy
     if (id != 0) {
         const QString sessionId = QString::number(id);
         answer_source::saveLocal(sessionId, source);
-        nlohmann::ordered_json files = nlohmann::ordered_json::array();
+        Json files = Json::array();
         for (const auto& file : inputFiles)
-            if (file.is_object() && file.value("status", nlohmann::ordered_json()) == "success")
+            if (file.is_object() && file.value("status", Json()) == "success")
                 files.push_back(file);
         RouteArguments arguments{{"project_id", projectId}, {"session_id", sessionId}, {"expert_id", source.expertId},
             {"expert_name", source.expertName}, {"openExpert", source.openExpert}, {"type", QString()},
@@ -235,7 +232,7 @@ QCoro::Task<void> SessionListController::addSession(std::optional<QString> analy
             arguments.insert(QStringLiteral("analysis"), *analysis);
         Router::instance().toNamed(QStringLiteral("/project_manager"), arguments);
         // A refused session keeps what the user wrote and attached for another try.
-        inputFiles = nlohmann::ordered_json::array();
+        inputFiles = Json::array();
         input.clear();
     }
     update({QStringLiteral("session_list_box")});
@@ -257,7 +254,7 @@ QCoro::Task<bool> SessionListController::delSession(SessionItemModel session)
 {
     Overlay::instance().showLoading(QStringLiteral("删除中..."), Overlay::Mask::Dark);
     QPointer<SessionListController> self(this);
-    nlohmann::ordered_json body{{"id", session.id}};
+    Json body{{"id", session.id}};
     bool deleted = false;
     try {
         deleted = co_await ProjectMaterialAPI::delSession(std::move(body));
@@ -288,7 +285,7 @@ QCoro::Task<bool> SessionListController::editPName()
         co_return false;
     }
     QPointer<SessionListController> self(this);
-    nlohmann::ordered_json body{{"project_id", projectId}, {"name", name}};
+    Json body{{"project_id", projectId}, {"name", name}};
     bool renamed = false;
     try {
         renamed = co_await ProjectAPI::updateProjectName(std::move(body));
@@ -308,7 +305,7 @@ QCoro::Task<void> SessionListController::getProjectMaterialUsed()
     QPointer<SessionListController> self(this);
     PMaterialModal used;
     try {
-        nlohmann::ordered_json requestBody{{"project_id", projectId}};
+        Json requestBody{{"project_id", projectId}};
         used = co_await ProjectMaterialAPI::getProjectMaterialUsed(std::move(requestBody));
     } catch (const std::exception&) { // shown by the client
         co_return;
@@ -338,7 +335,7 @@ void SessionListController::changeLeftTab(const QString& key)
 QCoro::Task<void> SessionListController::getFileWriteList()
 {
     QPointer<SessionListController> self(this);
-    fileWriteList = nlohmann::ordered_json::array();
+    fileWriteList = Json::array();
     const auto rows = co_await report_actions::load(projectId);
     if (!self)
         co_return;
@@ -352,7 +349,7 @@ QCoro::Task<void> SessionListController::createReport()
     co_await report_actions::create(projectId, type);
 }
 
-QCoro::Task<void> SessionListController::shareReport(nlohmann::ordered_json row)
+QCoro::Task<void> SessionListController::shareReport(Json row)
 {
     QPointer<SessionListController> self(this);
     co_await report_actions::share(std::move(row));
@@ -360,15 +357,15 @@ QCoro::Task<void> SessionListController::shareReport(nlohmann::ordered_json row)
         co_await getFileWriteList();
 }
 
-QCoro::Task<bool> SessionListController::delFileWrite(nlohmann::ordered_json row)
+QCoro::Task<bool> SessionListController::delFileWrite(Json row)
 {
     QPointer<SessionListController> self(this);
     const QString id = report_actions::field(row, "id");
     if (!co_await report_actions::remove(std::move(row)) || !self)
         co_return false;
     auto& rows = fileWriteList;
-    rows.erase(std::remove_if(rows.begin(), rows.end(),
-                   [&](const nlohmann::ordered_json& item) { return report_actions::field(item, "id") == id; }),
+    rows.erase(std::remove_if(
+                   rows.begin(), rows.end(), [&](const Json& item) { return report_actions::field(item, "id") == id; }),
         rows.end());
     update({QStringLiteral("session_list_box"), QStringLiteral("session_draw")});
     co_return true;

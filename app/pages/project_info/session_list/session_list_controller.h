@@ -16,8 +16,8 @@
 #include "model/project/session_item_model.h"
 #include "pages/project_info/project_manager/load_model_choices.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 
 class SessionListController : public Controller, public ComposerModels {
     Q_OBJECT
@@ -33,8 +33,8 @@ public:
     ProjectInfoModal projectInfo;
     QList<SessionItemModel> sessionList;
     int maxLength = kCollapsedLength;
-    nlohmann::ordered_json expertList = nlohmann::ordered_json::array();
-    nlohmann::ordered_json projectPModel = nlohmann::ordered_json::object();
+    Json expertList = Json::array();
+    Json projectPModel = Json::object();
     QString pNameText; // the project-name edit field
     bool showEditName = false;
     bool isAdding = false;
@@ -42,11 +42,11 @@ public:
     bool showDrawer = false; // the conversation drawer over the page
     QString leftTabKey = QStringLiteral("chat"); // the foot tab menu's chosen entry
     QString unreadCount = QStringLiteral("0"); // the IM unread count, as decimal text
-    nlohmann::ordered_json fileWriteList = nlohmann::ordered_json::array(); // the project's reports
+    Json fileWriteList = Json::array(); // the project's reports
 
     // The new-session composer: input, attachments and answer source.
     QString input;
-    nlohmann::ordered_json inputFiles = nlohmann::ordered_json::array();
+    Json inputFiles = Json::array();
     AnswerSource source;
     AttachmentPipeline& attachments() { return *m_attachments; }
 
@@ -68,8 +68,8 @@ public:
     // The report operations of the foot tab menu's report list; each refreshes the list's parts.
     QCoro::Task<void> getFileWriteList();
     QCoro::Task<void> createReport();
-    QCoro::Task<void> shareReport(nlohmann::ordered_json row);
-    QCoro::Task<bool> delFileWrite(nlohmann::ordered_json row);
+    QCoro::Task<void> shareReport(Json row);
+    QCoro::Task<bool> delFileWrite(Json row);
     // The project's material usage ("session_list_box" redraws with it).
     QCoro::Task<void> getProjectMaterialUsed();
     PMaterialModal materialUsed;
@@ -100,7 +100,7 @@ protected:
 
 private:
     // Turns the open project's socket events into bus events.
-    void routeSocketFrame(const QString& event, const nlohmann::ordered_json& data) const;
+    void routeSocketFrame(const QString& event, const Json& data) const;
 
     AttachmentPipeline* m_attachments;
     Subscription m_bus;

@@ -24,7 +24,7 @@ QCoro::Task<void> CancelAccountLogic::cancelAccount()
     logger::debug(QStringLiteral("cancelAccount"));
     QPointer self(this);
     const QString busy = QStringLiteral("申请中...");
-    nlohmann::ordered_json body = feedbackBody("99", QString(), QStringList());
+    Json body = feedbackBody("99", QString(), QStringList());
     const std::optional<qint64> code = co_await sendFeedback(std::move(body), busy);
     if (!self || code != 0)
         co_return;

@@ -48,7 +48,7 @@ QLabel* expertLabel(const QString& text, int size = 16)
     return label;
 }
 
-QString recordText(const ExpertsLogic::Json& record, const char* key)
+QString recordText(const Json& record, const char* key)
 {
     const auto found = record.find(key);
     return found != record.end() && found->is_string() ? QString::fromStdString(found->get<std::string>()) : QString();

@@ -12,7 +12,7 @@ void ExpertSocketLogic::sktOnAny()
 {
     WebsocketClient& socket = WebsocketClient::instance();
     socket.offAny(this);
-    socket.onAny(this, [this](const QString& event, const nlohmann::ordered_json& data) {
+    socket.onAny(this, [this](const QString& event, const Json& data) {
         expert_socket_router::route(event, data, m_idKey, editedExpertId);
     });
 }

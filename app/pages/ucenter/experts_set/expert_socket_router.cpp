@@ -22,24 +22,23 @@ void showFailure(const QString& message)
         {.name = QStringLiteral("expert_failed_dialog")});
 }
 
-void route(const QString& event, const nlohmann::ordered_json& data, const char* idKey, const QString& expertId)
+void route(const QString& event, const Json& data, const char* idKey, const QString& expertId)
 {
-    if (data.is_object() && data.value("status", nlohmann::ordered_json()) == "failed") {
+    if (data.is_object() && data.value("status", Json()) == "failed") {
         const auto& failure = json_read::field(data, "data");
-        const auto message
-            = failure.is_object() ? failure.value("message", nlohmann::ordered_json()) : nlohmann::ordered_json();
+        const auto message = failure.is_object() ? failure.value("message", Json()) : Json();
         showFailure(
             message.is_string() ? QString::fromStdString(message.get<std::string>()) : QStringLiteral("未知错误"));
     }
     const auto& record = json_read::field(data, "data");
     if (event != QLatin1String("thread_project_kg") || !record.is_object())
         return;
-    if (record.value(idKey, nlohmann::ordered_json()) != expertId.toStdString())
+    if (record.value(idKey, Json()) != expertId.toStdString())
         return;
-    if (record.value("type", nlohmann::ordered_json()) == 2) {
+    if (record.value("type", Json()) == 2) {
         eventBus().fire(BusModel{QStringLiteral("onAnyInput"), jsonText(data)});
     } else {
-        const nlohmann::ordered_json framed{{"event", event.toStdString()}, {"data", data}};
+        const Json framed{{"event", event.toStdString()}, {"data", data}};
         eventBus().fire(BusModel{QStringLiteral("onAnyKgCom"), jsonText(framed)});
     }
 }

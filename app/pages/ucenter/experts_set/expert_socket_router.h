@@ -4,8 +4,8 @@
 // page's logic.
 #pragma once
 
+#include "utils/json.h"
 #include <QString>
-#include <nlohmann/json.hpp>
 
 namespace expert_socket_router {
 
@@ -13,6 +13,6 @@ namespace expert_socket_router {
 // The one-button dialog "知道了" with `message` as plain text, when a page host exists.
 void showFailure(const QString& message);
 
-void route(const QString& event, const nlohmann::ordered_json& data, const char* idKey, const QString& expertId);
+void route(const QString& event, const Json& data, const char* idKey, const QString& expertId);
 
 } // namespace expert_socket_router

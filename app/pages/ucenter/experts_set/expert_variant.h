@@ -3,12 +3,11 @@
 // their grant comes from. Everything else is ExpertsLogic and ExpertsPage.
 #pragma once
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QString>
-#include <nlohmann/json.hpp>
 
 struct ExpertVariant {
-    using Json = nlohmann::ordered_json;
     using Operation = QCoro::Task<Json> (*)(Json);
 
     Operation list;

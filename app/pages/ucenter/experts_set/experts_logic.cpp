@@ -9,8 +9,6 @@
 
 #include <QPointer>
 
-using Json = ExpertsLogic::Json;
-
 namespace {
 
 std::string expertText(const Json& record, const char* key)

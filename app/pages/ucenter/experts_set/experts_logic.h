@@ -8,16 +8,15 @@
 #include "pages/ucenter/experts_set/expert_socket_logic.h"
 #include "pages/ucenter/experts_set/expert_variant.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QStringList>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 class ExpertsLogic : public ExpertSocketLogic {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
     // A record of the list; the page holds it to name the expert it edits or deletes.
     using Record = std::shared_ptr<const Json>;
     static constexpr int kPageSize = 10;

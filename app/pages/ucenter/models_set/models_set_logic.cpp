@@ -12,8 +12,6 @@
 #include <QRegularExpression>
 #include <cmath>
 
-using Json = ModelsSetLogic::Json;
-
 const std::array<ModelsSetLogic::Role, ModelsSetLogic::kRoleCount> ModelsSetLogic::kRoles = {{
     {"frame_model", "处理框架：", "选择处理框架时使用的模型"},
     {"auto_filter_model", "自动筛选：", "知识库自动筛选时使用的模型"},

@@ -7,16 +7,15 @@
 
 #include "framework/controller.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <array>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <vector>
 
 class ModelsSetLogic : public Controller {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
     // A list entry; the page holds it to name the entry it edits or deletes.
     using Entry = std::shared_ptr<const Json>;
 

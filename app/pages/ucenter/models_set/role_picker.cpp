@@ -89,12 +89,12 @@ void RolePicker::fillMenu()
     menu->setStyleSheet(QStringLiteral("QMenu { background: %1; } QMenu::item { min-height: 48px; padding: 0 16px; "
                                        "color: %2; } QMenu::item:checked { background: #333333; color: white; }")
                             .arg(theme.dialogBackgroundColor.name(), theme.primaryColor.name()));
-    const nlohmann::ordered_json own = m_logic->role(m_role).value("value", nlohmann::ordered_json());
+    const Json own = m_logic->role(m_role).value("value", Json());
     QPointer<ModelsSetLogic> logic = m_logic;
     const int role = m_role;
     for (const ModelsSetLogic::Entry& entry : m_logic->modelList()) {
         const QString label = QString::fromStdString(entry->value("label", std::string()));
-        const nlohmann::ordered_json value = entry->value("value", nlohmann::ordered_json());
+        const Json value = entry->value("value", Json());
         QAction* item = menu->addAction(menu->fontMetrics().elidedText(label, Qt::ElideRight, 400));
         item->setCheckable(true);
         item->setChecked(!own.is_null() && value == own);

@@ -21,13 +21,13 @@ void logFeedbackUpload(qint64 sent, qint64 total)
 
 } // namespace
 
-nlohmann::ordered_json feedbackBody(const char* type, const QString& content, const QStringList& images)
+Json feedbackBody(const char* type, const QString& content, const QStringList& images)
 {
     return {
         {"type", type}, {"content", content.toStdString()}, {"images", images.join(QLatin1Char(',')).toStdString()}};
 }
 
-QCoro::Task<std::optional<qint64>> sendFeedback(nlohmann::ordered_json body, QString busy)
+QCoro::Task<std::optional<qint64>> sendFeedback(Json body, QString busy)
 {
     Overlay::instance().showLoading(busy, Overlay::Mask::Dark);
     FeedbackAnswer answer;
@@ -78,7 +78,7 @@ QCoro::Task<void> OpinionLogic::uploadAvatar(QString path)
     ++pendingUploads;
     update();
     MinioPreModel form;
-    nlohmann::ordered_json formRequest{{"suffix", suffix.toStdString()}, {"method", "post"}};
+    Json formRequest{{"suffix", suffix.toStdString()}, {"method", "post"}};
     try {
         form = co_await UploadAPI::getMinioPreUrl(std::move(formRequest));
     } catch (const std::exception& error) {
@@ -122,7 +122,7 @@ QCoro::Task<void> OpinionLogic::submitFeedback()
     logger::debug(QStringLiteral("图片数量: ") + QString::number(images.size()));
     QPointer self(this);
     const QString busy = QStringLiteral("反馈中...");
-    nlohmann::ordered_json body = feedbackBody("1", content, images);
+    Json body = feedbackBody("1", content, images);
     const std::optional<qint64> code = co_await sendFeedback(std::move(body), busy);
     if (!self || code != 0)
         co_return;

@@ -5,9 +5,9 @@
 
 #include "framework/controller.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QStringList>
-#include <nlohmann/json.hpp>
 
 class MinioUploadService;
 class QWidget;
@@ -22,7 +22,7 @@ public:
     QString text; // the text field's
     QStringList images; // addresses of the uploaded images, in upload order
     int pendingUploads = 0;
-    nlohmann::ordered_json uploadForm;
+    Json uploadForm;
 
     // Held plus running uploads leave room for another image.
     bool canAddImage() const { return int(images.size()) + pendingUploads < kMaxImages; }
@@ -36,8 +36,8 @@ private:
 };
 
 // The body of a feedback request: {"type", "content", "images"}.
-nlohmann::ordered_json feedbackBody(const char* type, const QString& content, const QStringList& images);
+Json feedbackBody(const char* type, const QString& content, const QStringList& images);
 
 // Sends the feedback under "`busy`": the server's answer, or nothing when the request failed on
 // the way (already shown). A refusal shows the server's "msg", or "提交失败" without one.
-QCoro::Task<std::optional<qint64>> sendFeedback(nlohmann::ordered_json body, QString busy);
+QCoro::Task<std::optional<qint64>> sendFeedback(Json body, QString busy);

@@ -51,7 +51,7 @@ QCoro::Task<void> PwdSetLogic::editPwd()
     }
     overlay.showLoading(QStringLiteral("正在修改密码..."));
     bool changed = false;
-    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    Json body = Json::object();
     body["old_password"] = LoginLogic::generateMd5(oldText).toStdString();
     body["new_password"] = LoginLogic::generateMd5(newText).toStdString();
     body["re_new_password"] = LoginLogic::generateMd5(repeated).toStdString();

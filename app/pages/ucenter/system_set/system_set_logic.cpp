@@ -10,7 +10,7 @@
 #include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
-#include <nlohmann/json.hpp>
+#include "utils/json.h"
 
 namespace {
 
@@ -45,13 +45,13 @@ bool SystemSetLogic::preference(const char* key) const
 
 QString SystemSetLogic::settingsText() const
 {
-    nlohmann::ordered_json settings = nlohmann::ordered_json::object();
+    Json settings = Json::object();
     std::optional<UserFullInfo> profile;
     if (m_imLogic)
         profile = m_imLogic->userInfo.value();
     for (const char* key : kPreferenceKeys) {
         const std::optional<qint64>* field = profile ? preferenceField(*profile, key) : nullptr;
-        settings[key] = field && *field ? nlohmann::ordered_json(**field) : nlohmann::ordered_json();
+        settings[key] = field && *field ? Json(**field) : Json();
     }
     return QString::fromStdString(settings.dump());
 }
@@ -117,8 +117,8 @@ QCoro::Task<bool> SystemSetLogic::verifyPwd()
 {
     QPointer self(this);
     Overlay::instance().showLoading(QStringLiteral("正在验证密码..."));
-    nlohmann::ordered_json answer;
-    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    Json answer;
+    Json body = Json::object();
     body["password"] = LoginLogic::generateMd5(password).toStdString();
     try {
         answer = co_await ProjectMaterialAPI::verifyPwd(std::move(body));
@@ -134,9 +134,7 @@ QCoro::Task<bool> SystemSetLogic::verifyPwd()
     if (answer.empty())
         co_return false;
     const auto data = answer.find("data");
-    const nlohmann::ordered_json grant = data != answer.end() && data->is_object()
-        ? data->value("power_uuid", nlohmann::ordered_json())
-        : nlohmann::ordered_json();
+    const Json grant = data != answer.end() && data->is_object() ? data->value("power_uuid", Json()) : Json();
     const QString text = grant.is_string() ? QString::fromStdString(grant.get<std::string>())
         : grant.is_number()                ? QString::fromStdString(grant.dump())
                                            : QString();

@@ -22,8 +22,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 QString historyText(const Json& map, const char* key)
 {
     const auto it = map.is_object() ? map.find(key) : map.end();

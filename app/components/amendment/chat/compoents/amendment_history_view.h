@@ -18,9 +18,9 @@ public:
     AmendmentHistoryView(QString projectId, QString reportId, QWidget* parent = nullptr);
 
     bool isLoading() const { return m_isLoading; }
-    const nlohmann::ordered_json& historyList() const { return m_historyList; }
+    const Json& historyList() const { return m_historyList; }
     // The lines of a run's card.
-    static QStringList inputLines(const nlohmann::ordered_json& run);
+    static QStringList inputLines(const Json& run);
 
 signals:
     void loaded();
@@ -32,7 +32,7 @@ private:
     QString m_projectId;
     QString m_reportId;
     bool m_isLoading = false;
-    nlohmann::ordered_json m_historyList = nlohmann::ordered_json::array();
+    Json m_historyList = Json::array();
     QWidget* m_body;
     QVBoxLayout* m_list;
 };

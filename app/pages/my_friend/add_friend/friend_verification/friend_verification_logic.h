@@ -5,8 +5,8 @@
 
 #include "framework/controller.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 
 class FriendVerificationLogic : public Controller {
     Q_OBJECT
@@ -16,7 +16,7 @@ public:
 
     QString text;
     QString userId; // the target's
-    nlohmann::ordered_json record = nlohmann::ordered_json::object();
+    Json record = Json::object();
 
     void getArgments();
     void onTextChanged(const QString& value);

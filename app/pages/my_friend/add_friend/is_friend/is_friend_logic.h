@@ -5,13 +5,13 @@
 
 #include "framework/controller.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 
 class IsFriendLogic : public Controller {
     Q_OBJECT
 public:
-    nlohmann::ordered_json record{{"nickname", "xx"}};
+    Json record{{"nickname", "xx"}};
     QString userId; // the signed-in user's
     bool isFriend = false;
 

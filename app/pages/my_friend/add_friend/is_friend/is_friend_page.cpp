@@ -106,7 +106,7 @@ IsFriendPage::IsFriendPage(QWidget* parent)
 
 void IsFriendPage::refresh()
 {
-    const nlohmann::ordered_json& record = m_logic->record;
+    const Json& record = m_logic->record;
     const QString nickname = userRecordText(record, "nickname");
     if (userRecordHas(record, "avatar") && userRecordText(record, "avatar").isEmpty())
         m_avatar->setLetter(CircleAvatar::initialOf(nickname));

@@ -5,8 +5,6 @@
 
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 Json objectOfText(const QByteArray& text)
 {
     const Json parsed = Json::parse(text.constBegin(), text.constEnd(), nullptr, false);

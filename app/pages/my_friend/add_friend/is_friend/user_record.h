@@ -3,15 +3,15 @@
 // record ("userID", "nickname", "faceURL", ...). It arrives as a map or as JSON text.
 #pragma once
 
+#include "utils/json.h"
 #include <QVariant>
-#include <nlohmann/json.hpp>
 
 // The record of a route argument: a map, or JSON text of an object; an empty object otherwise.
-nlohmann::ordered_json userRecordFromArgument(const QVariant& argument);
-QVariantMap userRecordToMap(const nlohmann::ordered_json& record);
+Json userRecordFromArgument(const QVariant& argument);
+QVariantMap userRecordToMap(const Json& record);
 
 // The value under `key` as text: a text as it stands, a number written out; "" when absent.
-QString userRecordText(const nlohmann::ordered_json& record, const char* key);
-bool userRecordHas(const nlohmann::ordered_json& record, const char* key);
+QString userRecordText(const Json& record, const char* key);
+bool userRecordHas(const Json& record, const char* key);
 // The user's id: "id" when the record has one, else "userID", as text.
-QString userRecordId(const nlohmann::ordered_json& record);
+QString userRecordId(const Json& record);

@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kPopupListMaxHeight = 200;
 
-QString popupText(const nlohmann::ordered_json& object, const char* key)
+QString popupText(const Json& object, const char* key)
 {
     const auto it = object.is_object() ? object.find(key) : object.end();
     return object.is_object() && it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
@@ -116,8 +116,7 @@ void ChatControlsPopup::refresh()
         clearLayout(list, 1);
     int n = 0;
     for (const auto& record : m_controller.preview().codeList) {
-        const auto content = record.is_object() ? record.value("content", nlohmann::ordered_json::object())
-                                                : nlohmann::ordered_json::object();
+        const auto content = record.is_object() ? record.value("content", Json::object()) : Json::object();
         m_creations->insertWidget(
             n++, card(popupText(content, "title"), popupText(record, "create_time"), true, record));
     }
@@ -126,8 +125,7 @@ void ChatControlsPopup::refresh()
         m_files->insertWidget(n++, card(popupText(record, "name"), popupText(record, "create_time"), false, record));
 }
 
-QWidget* ChatControlsPopup::card(
-    const QString& title, const QString& time, bool creation, const nlohmann::ordered_json& record)
+QWidget* ChatControlsPopup::card(const QString& title, const QString& time, bool creation, const Json& record)
 {
     auto* card = new QWidget;
     card->setObjectName(creation ? QStringLiteral("creationCard") : QStringLiteral("fileCard"));
@@ -137,8 +135,7 @@ QWidget* ChatControlsPopup::card(
                                  : QStringLiteral("#fileCard { border: 1px solid #D0D3D9; border-radius: 6px; }"));
     auto* row = new QHBoxLayout(card);
     row->setContentsMargins(6, 6, 6, 6);
-    const auto content
-        = creation && record.is_object() ? record.value("content", nlohmann::ordered_json::object()) : record;
+    const auto content = creation && record.is_object() ? record.value("content", Json::object()) : record;
     auto* tile = new PopupTapTarget(
         creation ? QStringLiteral("◆") : QStringLiteral("📄"),
         [title, text = popupText(content, "content")] { content_dialog::show(title, text); }, card);
@@ -163,9 +160,9 @@ QWidget* ChatControlsPopup::card(
     return card;
 }
 
-void ChatControlsPopup::openCreation(const nlohmann::ordered_json& record)
+void ChatControlsPopup::openCreation(const Json& record)
 {
     PreviewController& preview = m_controller.preview();
-    preview.sandboxData = record.value("content", nlohmann::ordered_json::object());
+    preview.sandboxData = record.value("content", Json::object());
     preview.showSandboxChange(true);
 }

@@ -4,8 +4,8 @@
 // preview pane (which closes the popup). Keeps nothing; rebuilt with the page.
 #pragma once
 
+#include "utils/json.h"
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class ProjectManagerController;
 class QVBoxLayout;
@@ -19,8 +19,8 @@ public:
     void refresh();
 
 private:
-    QWidget* card(const QString& title, const QString& time, bool creation, const nlohmann::ordered_json& record);
-    void openCreation(const nlohmann::ordered_json& record);
+    QWidget* card(const QString& title, const QString& time, bool creation, const Json& record);
+    void openCreation(const Json& record);
 
     ProjectManagerController& m_controller;
     QVBoxLayout* m_creations;

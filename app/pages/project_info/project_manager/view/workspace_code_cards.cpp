@@ -19,7 +19,7 @@ WorkspaceCodeCards& WorkspaceCodeCards::instance()
     return cards;
 }
 
-void WorkspaceCodeCards::codeCardBuilt(const nlohmann::ordered_json& code, int index)
+void WorkspaceCodeCards::codeCardBuilt(const Json& code, int index)
 {
     auto* controller = Registry::instance().find<ProjectManagerController>();
     if (!controller)
@@ -30,7 +30,7 @@ void WorkspaceCodeCards::codeCardBuilt(const nlohmann::ordered_json& code, int i
         eventBus().fire(BusModel{QStringLiteral("open_sandbox"), std::nullopt});
 }
 
-void WorkspaceCodeCards::codeCardTapped(const nlohmann::ordered_json& code)
+void WorkspaceCodeCards::codeCardTapped(const Json& code)
 {
     auto* controller = Registry::instance().find<ProjectManagerController>();
     if (!controller)
@@ -43,7 +43,7 @@ void WorkspaceCodeCards::installInTextPreview(int index)
 {
     // The preview lays its whole answer out again on every piece: a card keeps the number of the
     // first card with the same code.
-    auto cards = std::make_shared<std::vector<nlohmann::ordered_json>>();
+    auto cards = std::make_shared<std::vector<Json>>();
     TextPreviewView::setCodeBlockBuilder(
         [cards, index](QTextCursor& cursor, const QString& language, const QString& code, const MarkdownStyle& style) {
             const QString tag = code_card::tagOf(language);

@@ -10,8 +10,8 @@ class WorkspaceCodeCards : public CodeCardHost {
 public:
     static WorkspaceCodeCards& instance();
 
-    void codeCardBuilt(const nlohmann::ordered_json& code, int index) override;
-    void codeCardTapped(const nlohmann::ordered_json& code) override;
+    void codeCardBuilt(const Json& code, int index) override;
+    void codeCardTapped(const Json& code) override;
 
     // Makes the text preview view (the expert full view) draw the cards of message `index` and
     // hand their taps here; its other links open through SafeLink (http, https, mailto).

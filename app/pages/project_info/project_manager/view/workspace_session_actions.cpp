@@ -48,7 +48,7 @@ QCoro::Task<void> collecSession(ProjectManagerController& controller)
 {
     QPointer<ProjectManagerController> alive(&controller);
     const bool collected = controller.session.collect != 0;
-    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    Json body = Json::object();
     body["project_p_id"] = controller.session.id.toStdString();
     body["collect"] = collected ? 0 : 1;
     bool ok = false;
@@ -66,7 +66,7 @@ QCoro::Task<void> collecSession(ProjectManagerController& controller)
 QCoro::Task<bool> delSession(ProjectManagerController& controller)
 {
     QPointer<ProjectManagerController> alive(&controller);
-    nlohmann::ordered_json body = nlohmann::ordered_json::object();
+    Json body = Json::object();
     body["id"] = controller.session.id.toStdString();
     Overlay::instance().showLoading(QStringLiteral("删除中..."), Overlay::Mask::Dark);
     bool ok = false;

@@ -123,13 +123,13 @@ QWidget* FootTabCom::buildSideContent(SessionListController& controller, int wid
                         owner->createReport();
                 },
             .open = [projectId = controller.projectId, type = controller.type](
-                        const nlohmann::ordered_json& row) { report_actions::open(projectId, row, type); },
+                        const Json& row) { report_actions::open(projectId, row, type); },
             .share =
-                [owner](const nlohmann::ordered_json& row) {
+                [owner](const Json& row) {
                     if (owner)
                         owner->shareReport(row);
                 },
-            .remove = [owner](nlohmann::ordered_json row) -> QCoro::Task<bool> {
+            .remove = [owner](Json row) -> QCoro::Task<bool> {
                 if (!owner)
                     co_return false;
                 co_return co_await owner->delFileWrite(std::move(row));

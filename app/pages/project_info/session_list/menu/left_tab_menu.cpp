@@ -309,17 +309,17 @@ QWidget* LeftTabCom::reportPanel()
     QPointer<LeftTabCom> self(this);
     ReportListActions actions{
         .create = [projectId = m_projectId, type = m_type] { report_actions::create(projectId, type); },
-        .open = [projectId = m_projectId, type = m_type](
-                    const nlohmann::ordered_json& row) { report_actions::open(projectId, row, type); },
+        .open
+        = [projectId = m_projectId, type = m_type](const Json& row) { report_actions::open(projectId, row, type); },
         .share =
-            [self](const nlohmann::ordered_json& row) {
-                [](QPointer<LeftTabCom> self, nlohmann::ordered_json row) -> QCoro::Task<void> {
+            [self](const Json& row) {
+                [](QPointer<LeftTabCom> self, Json row) -> QCoro::Task<void> {
                     co_await report_actions::share(std::move(row));
                     if (self)
                         co_await self->getFileWriteList();
                 }(self, row);
             },
-        .remove = [self](nlohmann::ordered_json row) -> QCoro::Task<bool> {
+        .remove = [self](Json row) -> QCoro::Task<bool> {
             const QString id = report_actions::field(row, "id");
             if (!co_await report_actions::remove(std::move(row)) || !self)
                 co_return false;
@@ -333,7 +333,7 @@ QWidget* LeftTabCom::reportPanel()
             self->rebuild();
             co_return true;
         },
-        .rename = [self](nlohmann::ordered_json row, QString title) -> QCoro::Task<bool> {
+        .rename = [self](Json row, QString title) -> QCoro::Task<bool> {
             const QString id = report_actions::field(row, "id");
             if (!co_await report_actions::rename(id, title) || !self)
                 co_return false;

@@ -7,10 +7,10 @@
 
 #include "framework/subject.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QPointer>
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class QVBoxLayout;
 
@@ -27,7 +27,7 @@ public:
     double panelWidth() const { return m_panelWidth; }
     bool socketConnected() const { return m_socketConnected; }
     const QString& unreadCount() const { return m_unreadCount; }
-    const nlohmann::ordered_json& fileWriteList() const { return m_fileWriteList; }
+    const Json& fileWriteList() const { return m_fileWriteList; }
     // The panel shown, or nullptr.
     QWidget* panel() const { return m_panel; }
 
@@ -66,7 +66,7 @@ private:
     double m_panelWidth = kInitialPanelWidth;
     bool m_socketConnected = false;
     QString m_unreadCount = QStringLiteral("0");
-    nlohmann::ordered_json m_fileWriteList = nlohmann::ordered_json::array();
+    Json m_fileWriteList = Json::array();
     Subscription m_bus;
     QWidget* m_column = nullptr;
     QVBoxLayout* m_entries = nullptr;

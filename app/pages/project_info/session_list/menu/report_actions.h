@@ -3,14 +3,12 @@
 // request shows its own loading caption and the server's message when it fails.
 #pragma once
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace report_actions {
-
-using Json = nlohmann::ordered_json;
 
 // The project's report rows in server order; nothing when the request failed.
 QCoro::Task<std::optional<Json>> load(QString projectId);

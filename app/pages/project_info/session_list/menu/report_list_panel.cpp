@@ -60,7 +60,7 @@ QSize ReportListPanel::cardSize(Variant variant)
 }
 
 ReportListPanel::ReportListPanel(
-    Variant variant, const nlohmann::ordered_json& rows, ReportListActions actions, int width, QWidget* parent)
+    Variant variant, const Json& rows, ReportListActions actions, int width, QWidget* parent)
     : QWidget(parent)
     , m_variant(variant)
     , m_actions(std::move(actions))
@@ -84,7 +84,7 @@ ReportListPanel::ReportListPanel(
     grid->setColumnStretch(columns, 1);
 }
 
-QWidget* ReportListPanel::reportCard(const nlohmann::ordered_json& row)
+QWidget* ReportListPanel::reportCard(const Json& row)
 {
     const MenuPalette palette = MenuPalette::current();
     auto* card = new ReportCardFrame([this, row] { m_actions.open(row); }, this);
@@ -121,7 +121,7 @@ QWidget* ReportListPanel::reportCard(const nlohmann::ordered_json& row)
     column->addWidget(time);
     column->addStretch();
     if (owner) {
-        const bool on = row.value("status", nlohmann::ordered_json()) == 2;
+        const bool on = row.value("status", Json()) == 2;
         const QString colour = on ? QStringLiteral("#10B981") : palette.secondaryText;
         auto* box = new QCheckBox(QStringLiteral("协作 ⓘ"), card);
         box->setObjectName(QStringLiteral("reportShare"));
@@ -161,7 +161,7 @@ QWidget* ReportListPanel::createCard()
     return card;
 }
 
-void ReportListPanel::confirmDelete(const nlohmann::ordered_json& row)
+void ReportListPanel::confirmDelete(const Json& row)
 {
     auto remove = m_actions.remove;
     Router::instance().dialog(
@@ -171,7 +171,7 @@ void ReportListPanel::confirmDelete(const nlohmann::ordered_json& row)
                 .onCancel = [] { Router::instance().back(); },
                 .onConfirm =
                     [remove, row] {
-                        [](auto remove, nlohmann::ordered_json row) -> QCoro::Task<void> {
+                        [](auto remove, Json row) -> QCoro::Task<void> {
                             const QString name = QStringLiteral("deleteReport");
                             if (co_await remove(std::move(row)) && Router::instance().stack().endsWith(name))
                                 Router::instance().back();
@@ -181,7 +181,7 @@ void ReportListPanel::confirmDelete(const nlohmann::ordered_json& row)
         {.name = QStringLiteral("deleteReport"), .barrierDismissible = false});
 }
 
-void ReportListPanel::editTitle(const nlohmann::ordered_json& row)
+void ReportListPanel::editTitle(const Json& row)
 {
     auto rename = m_actions.rename;
     Router::instance().dialog(
@@ -201,7 +201,7 @@ void ReportListPanel::editTitle(const nlohmann::ordered_json& row)
             submit->setObjectName(QStringLiteral("reportTitleSubmit"));
             column->addWidget(submit, 0, Qt::AlignRight);
             QObject::connect(submit, &QPushButton::clicked, content, [rename, row, field] {
-                [](auto rename, nlohmann::ordered_json row, QString title) -> QCoro::Task<void> {
+                [](auto rename, Json row, QString title) -> QCoro::Task<void> {
                     const QString name = QStringLiteral("editReportTitle");
                     if (co_await rename(std::move(row), std::move(title)) && Router::instance().stack().endsWith(name))
                         Router::instance().back();

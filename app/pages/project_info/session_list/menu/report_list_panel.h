@@ -3,21 +3,21 @@
 // card, in rows. It keeps nothing: its owner gives the rows and runs the operations.
 #pragma once
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QWidget>
 #include <functional>
-#include <nlohmann/json.hpp>
 
 class QGridLayout;
 
 struct ReportListActions {
     std::function<void()> create;
-    std::function<void(const nlohmann::ordered_json& row)> open;
-    std::function<void(const nlohmann::ordered_json& row)> share;
+    std::function<void(const Json& row)> open;
+    std::function<void(const Json& row)> share;
     // True when the report was deleted (the confirmation then closes).
-    std::function<QCoro::Task<bool>(nlohmann::ordered_json row)> remove;
+    std::function<QCoro::Task<bool>(Json row)> remove;
     // The left menu only: true when the title was saved (the dialog then closes).
-    std::function<QCoro::Task<bool>(nlohmann::ordered_json row, QString title)> rename;
+    std::function<QCoro::Task<bool>(Json row, QString title)> rename;
 };
 
 class ReportListPanel : public QWidget {
@@ -25,17 +25,16 @@ class ReportListPanel : public QWidget {
 public:
     enum class Variant { Left, Foot };
 
-    ReportListPanel(Variant variant, const nlohmann::ordered_json& rows, ReportListActions actions, int width,
-        QWidget* parent = nullptr);
+    ReportListPanel(Variant variant, const Json& rows, ReportListActions actions, int width, QWidget* parent = nullptr);
 
     static QSize cardSize(Variant variant);
 
     // The dialogs the cards open (tests drive them).
-    void confirmDelete(const nlohmann::ordered_json& row);
-    void editTitle(const nlohmann::ordered_json& row);
+    void confirmDelete(const Json& row);
+    void editTitle(const Json& row);
 
 private:
-    QWidget* reportCard(const nlohmann::ordered_json& row);
+    QWidget* reportCard(const Json& row);
     QWidget* createCard();
 
     Variant m_variant;

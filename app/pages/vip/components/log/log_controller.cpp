@@ -37,7 +37,7 @@ QCoro::Task<void> LogController::log()
     loading = true;
     update();
     try {
-        auto requestBody = nlohmann::ordered_json{{"type", type.toStdString()}, {"page", 0}};
+        auto requestBody = Json{{"type", type.toStdString()}, {"page", 0}};
         const QList<UserLogModel> first = co_await UserAPI::log(std::move(requestBody));
         if (!self)
             co_return;
@@ -62,7 +62,7 @@ QCoro::Task<void> LogController::loadMore()
     loading = true;
     update();
     try {
-        auto requestBody = nlohmann::ordered_json{{"type", type.toStdString()}, {"page", page + 1}};
+        auto requestBody = Json{{"type", type.toStdString()}, {"page", page + 1}};
         const QList<UserLogModel> next = co_await UserAPI::log(std::move(requestBody));
         if (!self)
             co_return;

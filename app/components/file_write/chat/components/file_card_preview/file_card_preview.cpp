@@ -37,7 +37,7 @@ MarkdownController* previewEditor()
 
 } // namespace
 
-FileCardPreview::FileCardPreview(int kind, nlohmann::ordered_json fileMap, QString powerUuid, QWidget* parent)
+FileCardPreview::FileCardPreview(int kind, Json fileMap, QString powerUuid, QWidget* parent)
     : QWidget(parent)
     , m_kind(kind)
     , m_fileMap(std::move(fileMap))
@@ -55,7 +55,7 @@ FileCardPreview::FileCardPreview(int kind, nlohmann::ordered_json fileMap, QStri
 QString FileCardPreview::storedContent() const
 {
     // A file the user may not open never shows its text, whoever opens the preview.
-    if (m_fileMap.value("source", nlohmann::ordered_json()) == 2)
+    if (m_fileMap.value("source", Json()) == 2)
         return {};
     return kg_file::text(m_fileMap, "content");
 }
@@ -144,16 +144,15 @@ QCoro::Task<bool> FileCardPreview::editFileContent(QString text)
     }
     QPointer<FileCardPreview> self(this);
     Overlay::instance().showLoading(QStringLiteral("保存中..."));
-    const QString id = kg_file::idText(m_fileMap.value("id", nlohmann::ordered_json()));
+    const QString id = kg_file::idText(m_fileMap.value("id", Json()));
     const QString name = kg_file::text(m_fileMap, "name");
     bool accepted = false;
     try {
         if (m_kind == 1) {
-            nlohmann::ordered_json body{{"project_p_kg_id", id}, {"name", name}, {"content", text}};
+            Json body{{"project_p_kg_id", id}, {"name", name}, {"content", text}};
             accepted = co_await ProjectMaterialAPI::updateFileName(std::move(body));
         } else {
-            nlohmann::ordered_json body{
-                {"expert_kg_id", id}, {"name", name}, {"content", text}, {"power_uuid", m_powerUuid}};
+            Json body{{"expert_kg_id", id}, {"name", name}, {"content", text}, {"power_uuid", m_powerUuid}};
             auto update = m_kind == 3 ? ProjectMaterialAPI::updateOutlineExpertsFileName(std::move(body))
                                       : ProjectMaterialAPI::updateExpertsFileName(std::move(body));
             accepted = co_await std::move(update);

@@ -5,9 +5,9 @@
 // "fileCardPreview" stays registered for later previews.
 #pragma once
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class MarkdownController;
 class QPushButton;
@@ -18,11 +18,11 @@ class FileCardPreview : public QWidget {
 public:
     static constexpr auto kEditorTag = "fileCardPreview";
 
-    FileCardPreview(int kind, nlohmann::ordered_json fileMap, QString powerUuid, QWidget* parent = nullptr);
+    FileCardPreview(int kind, Json fileMap, QString powerUuid, QWidget* parent = nullptr);
 
     bool editing() const { return m_editing; }
     MarkdownController* editor() const { return m_editor; }
-    const nlohmann::ordered_json& fileMap() const { return m_fileMap; }
+    const Json& fileMap() const { return m_fileMap; }
 
     void fileEditChange(bool editing);
     // Saves `text` as the file's content; true when the server took it.
@@ -37,7 +37,7 @@ private:
     QString storedContent() const;
 
     const int m_kind;
-    nlohmann::ordered_json m_fileMap;
+    Json m_fileMap;
     const QString m_powerUuid;
     bool m_editing = false;
     MarkdownController* m_editor = nullptr;

@@ -67,13 +67,13 @@ KgCom* KgCom::kgComOutlineExpert(const QString& expertId, const QString& powerUu
         KgComSettings::expert(isOutline), expertId, [&](KgComState& state) { state.powerUuid = powerUuid; }, parent);
 }
 
-KgCom* KgCom::kgComSelect(const QString& projectId, nlohmann::ordered_json knowledgeIds, std::function<void()> onChange,
-    std::function<void(const nlohmann::ordered_json&)> onSelectChange, QWidget* parent)
+KgCom* KgCom::kgComSelect(const QString& projectId, Json knowledgeIds, std::function<void()> onChange,
+    std::function<void(const Json&)> onSelectChange, QWidget* parent)
 {
     return new KgCom(
         KgComSettings::select(), projectId,
         [&](KgComState& state) {
-            state.knowledgeIds = knowledgeIds.is_array() ? std::move(knowledgeIds) : nlohmann::ordered_json::array();
+            state.knowledgeIds = knowledgeIds.is_array() ? std::move(knowledgeIds) : Json::array();
             state.onChange = std::move(onChange);
             state.onSelectChange = std::move(onSelectChange);
         },

@@ -7,10 +7,10 @@
 
 #include "components/file_write/chat/components/kg_com/kg_com_settings.h"
 
+#include "utils/json.h"
 #include <QWidget>
 #include <array>
 #include <functional>
-#include <nlohmann/json.hpp>
 
 class KgBatchPane;
 class KgComHeader;
@@ -31,9 +31,8 @@ public:
         const QString& expertId, const QString& powerUuid, bool isOutline, QWidget* parent = nullptr);
     // The picker: ticks `knowledgeIds` when the list arrives; the ticked ids go to
     // `onSelectChange` after every change of the ticks.
-    static KgCom* kgComSelect(const QString& projectId, nlohmann::ordered_json knowledgeIds,
-        std::function<void()> onChange, std::function<void(const nlohmann::ordered_json&)> onSelectChange,
-        QWidget* parent = nullptr);
+    static KgCom* kgComSelect(const QString& projectId, Json knowledgeIds, std::function<void()> onChange,
+        std::function<void(const Json&)> onSelectChange, QWidget* parent = nullptr);
 
     KgComState* state() const { return m_state; }
     KgLayerSection* section(int layer) const { return m_sections[size_t(layer)]; }

@@ -172,7 +172,7 @@ void projectPrompt(QPointer<KgComState> state)
         {.width = kKgFormWidth});
 }
 
-void rename(QPointer<KgComState> state, const nlohmann::ordered_json& record, int layer)
+void rename(QPointer<KgComState> state, const Json& record, int layer)
 {
     if (!state)
         return;
@@ -197,7 +197,7 @@ void rename(QPointer<KgComState> state, const nlohmann::ordered_json& record, in
         {.width = kKgFormWidth});
 }
 
-void confirmDelete(QPointer<KgComState> state, const nlohmann::ordered_json& record, int layer)
+void confirmDelete(QPointer<KgComState> state, const Json& record, int layer)
 {
     kgConfirm(QStringLiteral("确定要删除该知识库文件？"), [state, record, layer] {
         if (state)
@@ -271,11 +271,11 @@ void menuChange(QPointer<KgComState> state, const QString& value)
     }
 }
 
-void preview(QPointer<KgComState> state, const nlohmann::ordered_json& record)
+void preview(QPointer<KgComState> state, const Json& record)
 {
     if (!state)
         return;
-    if (record.value("source", nlohmann::ordered_json()) == 2) {
+    if (record.value("source", Json()) == 2) {
         Overlay::instance().showToast(QStringLiteral("无权限查看"));
         return;
     }
@@ -287,7 +287,7 @@ void preview(QPointer<KgComState> state, const nlohmann::ordered_json& record)
         auto* preview = new FileCardPreview(kind, record, grant);
         QObject::connect(preview, &FileCardPreview::closeRequested, preview, [] { Router::instance().back(); });
         QObject::connect(preview, &FileCardPreview::saved, preview,
-            [state, id = record.value("id", nlohmann::ordered_json())](const QString& content) {
+            [state, id = record.value("id", Json())](const QString& content) {
                 if (state)
                     state->storeContent(id, content);
             });

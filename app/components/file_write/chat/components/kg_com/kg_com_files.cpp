@@ -42,10 +42,10 @@ QString addedToLayerText(int level, const QString& name)
     }
 }
 
-KgComState::Records::iterator findKgRecordById(KgComState::Records& records, const nlohmann::ordered_json& id)
+KgComState::Records::iterator findKgRecordById(KgComState::Records& records, const Json& id)
 {
-    return std::find_if(records.begin(), records.end(),
-        [&](const nlohmann::ordered_json& record) { return record.value("id", nlohmann::ordered_json()) == id; });
+    return std::find_if(
+        records.begin(), records.end(), [&](const Json& record) { return record.value("id", Json()) == id; });
 }
 
 } // namespace

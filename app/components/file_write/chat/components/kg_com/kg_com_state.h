@@ -24,7 +24,6 @@
 class KgComState : public QObject {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
     using Records = std::vector<Json>;
 
     // A file waiting in the batch pane.

@@ -39,7 +39,7 @@ QLabel* kgFailureMark(const QString& tip, QWidget* parent)
 
 } // namespace
 
-KgFileCard::KgFileCard(const KgComSettings& settings, const nlohmann::ordered_json& record, QWidget* parent)
+KgFileCard::KgFileCard(const KgComSettings& settings, const Json& record, QWidget* parent)
     : QFrame(parent)
     , m_settings(settings)
     , m_record(record)
@@ -51,7 +51,7 @@ KgFileCard::KgFileCard(const KgComSettings& settings, const nlohmann::ordered_js
     build();
 }
 
-void KgFileCard::setRecord(const nlohmann::ordered_json& record)
+void KgFileCard::setRecord(const Json& record)
 {
     m_record = record;
     build();
@@ -106,7 +106,7 @@ void KgFileCard::build()
         nameRow->addWidget(new KgSpinner(14, this));
     texts->addLayout(nameRow);
     const QString second = kg_file::text(m_record, "create_time") + QStringLiteral("  ")
-        + kg_file::sizeText(m_record.value("size", nlohmann::ordered_json()));
+        + kg_file::sizeText(m_record.value("size", Json()));
     auto* detail = elidedLine(second.trimmed(), 12, false, palette.secondary);
     detail->setObjectName(QStringLiteral("kgFileDetail"));
     texts->addWidget(detail);

@@ -5,8 +5,8 @@
 
 #include "components/file_write/chat/components/kg_com/kg_com_settings.h"
 
+#include "utils/json.h"
 #include <QFrame>
-#include <nlohmann/json.hpp>
 
 class QCheckBox;
 class QHBoxLayout;
@@ -14,11 +14,11 @@ class QHBoxLayout;
 class KgFileCard : public QFrame {
     Q_OBJECT
 public:
-    KgFileCard(const KgComSettings& settings, const nlohmann::ordered_json& record, QWidget* parent = nullptr);
+    KgFileCard(const KgComSettings& settings, const Json& record, QWidget* parent = nullptr);
 
     // Shows another record in place (a live replacement or a rename).
-    void setRecord(const nlohmann::ordered_json& record);
-    const nlohmann::ordered_json& record() const { return m_record; }
+    void setRecord(const Json& record);
+    const Json& record() const { return m_record; }
 
     // The tooltip of a failed file's mark.
     QString failureTip() const;
@@ -36,7 +36,7 @@ private:
     void build();
 
     const KgComSettings& m_settings;
-    nlohmann::ordered_json m_record;
+    Json m_record;
     QHBoxLayout* m_row;
 };
 

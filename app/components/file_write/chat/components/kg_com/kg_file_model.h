@@ -3,16 +3,16 @@
 // live events. Plain functions over those objects.
 #pragma once
 
+#include "utils/json.h"
 #include <QString>
 #include <array>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace kg_file {
 
-using Record = nlohmann::ordered_json;
+using Record = Json;
 
 // One knowledge layer: its key, the level records and requests use, its title, help text and icon.
 struct Layer {

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-LastAIEditPreview::LastAIEditPreview(nlohmann::ordered_json records, QWidget* parent)
+LastAIEditPreview::LastAIEditPreview(Json records, QWidget* parent)
     : QWidget(parent)
     , m_records(std::move(records))
 {

@@ -3,8 +3,8 @@
 // deleted text struck through on red. Shown as a dialog's content.
 #pragma once
 
+#include "utils/json.h"
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class MarkdownController;
 class MarkdownPage;
@@ -14,7 +14,7 @@ class LastAIEditPreview : public QWidget {
 public:
     static constexpr auto kTag = "listAIEditPreview";
 
-    explicit LastAIEditPreview(nlohmann::ordered_json records, QWidget* parent = nullptr);
+    explicit LastAIEditPreview(Json records, QWidget* parent = nullptr);
 
     MarkdownController* controller() const { return m_controller; }
     MarkdownPage* editor() const { return m_editor; }
@@ -22,7 +22,7 @@ public:
 private:
     void fill();
 
-    nlohmann::ordered_json m_records;
+    Json m_records;
     MarkdownController* m_controller = nullptr;
     MarkdownPage* m_editor = nullptr;
 };

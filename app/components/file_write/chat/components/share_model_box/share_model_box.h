@@ -4,10 +4,10 @@
 // dialog's content; `onUse` runs after a template was applied.
 #pragma once
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QWidget>
 #include <functional>
-#include <nlohmann/json.hpp>
 
 class LoadMoreList;
 class QVBoxLayout;
@@ -15,7 +15,6 @@ class QVBoxLayout;
 class ShareModelBox : public QWidget {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
     // The size of the dialog that shows the list.
     static constexpr int kWidth = 914;
     static constexpr int kHeight = 600;

@@ -19,7 +19,7 @@
 
 namespace {
 
-QString kagRecordText(const nlohmann::ordered_json& object, const char* key)
+QString kagRecordText(const Json& object, const char* key)
 {
     if (!object.is_object())
         return {};
@@ -158,11 +158,11 @@ void KagChatCard::buildAnswer()
     column->addWidget(m_actions);
 }
 
-void KagChatCard::refresh(const nlohmann::ordered_json& record, bool waiting, bool actions)
+void KagChatCard::refresh(const Json& record, bool waiting, bool actions)
 {
-    static const nlohmann::ordered_json none;
+    static const Json none;
     const auto found = record.is_object() ? record.find("content") : record.end();
-    const nlohmann::ordered_json& content = record.is_object() && found != record.end() ? *found : none;
+    const Json& content = record.is_object() && found != record.end() ? *found : none;
     m_answer = kagRecordText(content, "content");
     if (m_question) {
         if (m_text->toPlainText() != m_answer) {
@@ -171,12 +171,11 @@ void KagChatCard::refresh(const nlohmann::ordered_json& record, bool waiting, bo
         }
         return;
     }
-    m_steps->setNodes(content.is_object() ? content.value("nodes", nlohmann::ordered_json::array())
-                                          : nlohmann::ordered_json::array());
+    m_steps->setNodes(content.is_object() ? content.value("nodes", Json::array()) : Json::array());
     m_steps->setVisible(m_steps->stepCount() > 0);
     m_body->setAnswer(m_answer);
     m_waiting->setVisible(waiting);
-    m_file = record.is_object() ? record.value("file", nlohmann::ordered_json()) : nlohmann::ordered_json();
+    m_file = record.is_object() ? record.value("file", Json()) : Json();
     m_chip->setFile(m_file);
     m_actions->setVisible(actions);
     m_copy->setVisible(kagRecordText(content, "type") != QLatin1String("error"));
@@ -225,7 +224,7 @@ KagFileChip::KagFileChip(QWidget* parent)
     hide();
 }
 
-void KagFileChip::setFile(const nlohmann::ordered_json& file)
+void KagFileChip::setFile(const Json& file)
 {
     m_name = kagRecordText(file, "name");
     m_type = kagRecordText(file, "type");

@@ -4,8 +4,8 @@
 // the record and the dialog's flags again, re-laying only what changed. Owned by the dialog.
 #pragma once
 
+#include "utils/json.h"
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class AnswerBody;
 class KagStepsFlow;
@@ -29,7 +29,7 @@ public:
     KagChatCard(int index, bool question, QWidget* parent = nullptr);
 
     // Draws `record`; `waiting` shows the waiting row, `actions` the action bar.
-    void refresh(const nlohmann::ordered_json& record, bool waiting, bool actions);
+    void refresh(const Json& record, bool waiting, bool actions);
 
     int index() const { return m_index; }
     AnswerBody* answerBody() const { return m_body; }
@@ -62,7 +62,7 @@ private:
     int m_index;
     bool m_question;
     QString m_answer;
-    nlohmann::ordered_json m_file;
+    Json m_file;
     QTextBrowser* m_text = nullptr;
     KagStepsFlow* m_steps = nullptr;
     AnswerBody* m_body = nullptr;
@@ -80,7 +80,7 @@ class KagFileChip : public QWidget {
 public:
     explicit KagFileChip(QWidget* parent = nullptr);
 
-    void setFile(const nlohmann::ordered_json& file);
+    void setFile(const Json& file);
     QString state() const { return m_state; }
     QPushButton* downloadButton() const { return m_download; }
 

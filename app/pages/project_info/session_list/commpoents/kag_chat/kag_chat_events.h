@@ -2,13 +2,11 @@
 // functions over (assistant record, flags, event), so that the dialog only draws the result.
 #pragma once
 
+#include "utils/json.h"
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace kag_chat {
-
-using Json = nlohmann::ordered_json;
 
 // The exchange's flags: the input is refused while `busy`; the waiting row shows while `thinking`.
 struct Flags {

@@ -31,7 +31,7 @@ public:
     // Sends the input as a question.
     void sendMsg();
 
-    const QList<kag_chat::Json>& messages() const { return m_messages; }
+    const QList<Json>& messages() const { return m_messages; }
     const kag_chat::Flags& flags() const { return m_flags; }
     bool userScrolled() const { return m_userScrolled; }
     const HeaderList& streamHeaders() const { return m_streamHeaders; }
@@ -50,9 +50,9 @@ protected:
 
 private:
     QWidget* buildCard();
-    void streamChat(const kag_chat::Json& body, int index);
-    void applyEvent(int index, const kag_chat::Json& event);
-    void endExchange(int index, const std::function<void(kag_chat::Json&, kag_chat::Flags&)>& change);
+    void streamChat(const Json& body, int index);
+    void applyEvent(int index, const Json& event);
+    void endExchange(int index, const std::function<void(Json&, kag_chat::Flags&)>& change);
     // Appends the cards of records not shown yet.
     void addCards();
     // Draws record `index` again, and the action bars of the others when `allBars`.
@@ -70,7 +70,7 @@ private:
     QString m_baseUuid;
     QString m_projectId;
     HeaderList m_streamHeaders;
-    QList<kag_chat::Json> m_messages;
+    QList<Json> m_messages;
     kag_chat::Flags m_flags;
     bool m_userScrolled = false;
     int m_current = -1; // the assistant record of the newest exchange

@@ -19,7 +19,7 @@ QString kagErrorText(const ErrorEntity& error)
 
 } // namespace
 
-void KAGChatModelBox::streamChat(const kag_chat::Json& body, int index)
+void KAGChatModelBox::streamChat(const Json& body, int index)
 {
     m_current = index;
     m_flags.busy = true;
@@ -34,19 +34,19 @@ void KAGChatModelBox::streamChat(const kag_chat::Json& body, int index)
     connect(reply, &StreamReply::eventReceived, this,
         [this, index](const StreamEvent& event) { applyEvent(index, event); });
     connect(reply, &StreamReply::finished, this, [this, index, reply] {
-        endExchange(index, [](kag_chat::Json&, kag_chat::Flags& flags) { flags = {}; });
+        endExchange(index, [](Json&, kag_chat::Flags& flags) { flags = {}; });
         reply->deleteLater();
     });
     connect(reply, &StreamReply::failed, this, [this, index, reply, opened](const ErrorEntity& error) {
         const QString text
             = (*opened ? QStringLiteral("流错误：") : QStringLiteral("流请求失败：")) + kagErrorText(error);
-        endExchange(index,
-            [text](kag_chat::Json& record, kag_chat::Flags& flags) { kag_chat::failExchange(record, flags, text); });
+        endExchange(
+            index, [text](Json& record, kag_chat::Flags& flags) { kag_chat::failExchange(record, flags, text); });
         reply->deleteLater();
     });
 }
 
-void KAGChatModelBox::applyEvent(int index, const kag_chat::Json& event)
+void KAGChatModelBox::applyEvent(int index, const Json& event)
 {
     if (index >= m_messages.size())
         return;
@@ -65,7 +65,7 @@ void KAGChatModelBox::applyEvent(int index, const kag_chat::Json& event)
         scrollToBottom();
 }
 
-void KAGChatModelBox::endExchange(int index, const std::function<void(kag_chat::Json&, kag_chat::Flags&)>& change)
+void KAGChatModelBox::endExchange(int index, const std::function<void(Json&, kag_chat::Flags&)>& change)
 {
     if (index >= m_messages.size())
         return;

@@ -11,9 +11,9 @@ namespace {
 constexpr int kStepHeader = 30;
 constexpr int kStepPadding = 8;
 
-QString stepText(const nlohmann::ordered_json& step, const char* key)
+QString stepText(const Json& step, const char* key)
 {
-    const auto value = step.is_object() ? step.value(key, nlohmann::ordered_json()) : nlohmann::ordered_json();
+    const auto value = step.is_object() ? step.value(key, Json()) : Json();
     return value.is_string() ? kag_grants::textOf(value) : QString();
 }
 
@@ -34,7 +34,7 @@ KagStepsFlow::KagStepsFlow(QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void KagStepsFlow::setNodes(const nlohmann::ordered_json& nodes)
+void KagStepsFlow::setNodes(const Json& nodes)
 {
     if (nodes == m_nodes)
         return;

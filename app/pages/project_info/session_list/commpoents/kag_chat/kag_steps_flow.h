@@ -4,8 +4,8 @@
 
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_marks.h"
 
+#include "utils/json.h"
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class KagStepsFlow : public QWidget {
     Q_OBJECT
@@ -16,7 +16,7 @@ public:
     explicit KagStepsFlow(QWidget* parent = nullptr);
 
     // Replaces the steps (a list of step records); an unchanged list changes nothing.
-    void setNodes(const nlohmann::ordered_json& nodes);
+    void setNodes(const Json& nodes);
     int stepCount() const { return int(m_steps.size()); }
     // The mark drawn for step `index`.
     kag_marks::Mark markOf(int index) const { return m_steps.at(size_t(index)).mark; }
@@ -36,7 +36,7 @@ private:
     };
     int boxHeight(const Step& step) const;
 
-    nlohmann::ordered_json m_nodes;
+    Json m_nodes;
     std::vector<Step> m_steps;
     KagTurnClock* m_clock;
 };

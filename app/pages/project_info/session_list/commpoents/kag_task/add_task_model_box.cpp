@@ -122,7 +122,7 @@ void AddTaskModelBox::KAGUploadFile(const QString& path)
     m_fileName.clear();
     m_uploading = true;
     showUploadState();
-    const nlohmann::ordered_json fields{{"key", download_save::proposedFileName(file.fileName())}};
+    const Json fields{{"key", download_save::proposedFileName(file.fileName())}};
     const QString target
         = ServerAddress::current().restUrl(QString::fromLatin1(MinioUploadService::kKagUploadPath)).toString();
     QPointer<AddTaskModelBox> self(this);
@@ -163,7 +163,7 @@ void AddTaskModelBox::save()
     }(this);
 }
 
-std::optional<nlohmann::ordered_json> AddTaskModelBox::checkedJob() const
+std::optional<Json> AddTaskModelBox::checkedJob() const
 {
     const auto refuse = [](const QString& text) {
         Overlay::instance().showToast(text);
@@ -177,10 +177,9 @@ std::optional<nlohmann::ordered_json> AddTaskModelBox::checkedJob() const
     const qlonglong splitLength = m_splitLength->text().trimmed().toLongLong(&isNumber);
     if (!isNumber) // empty, or too long for 64 bits
         return refuse(QStringLiteral("请输入分段最大长度"));
-    const nlohmann::ordered_json extractConfig{
-        {"llmType", "DEFAULT"}, {"llmPrompt", ""}, {"autoSchema", true}, {"autoWrite", true}};
-    const nlohmann::ordered_json splitConfig{{"splitLength", splitLength}, {"semanticSplit", m_semantic->isChecked()}};
-    return nlohmann::ordered_json{{"projectId", m_projectId}, {"jobName", m_jobName->text()}, {"fileUrl", m_fileUrl},
+    const Json extractConfig{{"llmType", "DEFAULT"}, {"llmPrompt", ""}, {"autoSchema", true}, {"autoWrite", true}};
+    const Json splitConfig{{"splitLength", splitLength}, {"semanticSplit", m_semantic->isChecked()}};
+    return Json{{"projectId", m_projectId}, {"jobName", m_jobName->text()}, {"fileUrl", m_fileUrl},
         {"type", "FILE_EXTRACT"}, {"extension", {{"extractConfig", extractConfig}, {"splitConfig", splitConfig}}},
         {"kg_uuid", kag_grants::managementGrant()}};
 }
@@ -193,25 +192,25 @@ QCoro::Task<bool> AddTaskModelBox::createKAGkg()
         if (!granted || !self)
             co_return false;
     }
-    std::optional<nlohmann::ordered_json> body = checkedJob();
+    std::optional<Json> body = checkedJob();
     if (!body)
         co_return false;
     Overlay::instance().showLoading(QStringLiteral("新建中..."), Overlay::Mask::Dark);
-    nlohmann::ordered_json answer;
+    Json answer;
     try {
         answer = co_await ProjectAPI::createKAGTask(std::move(*body));
     } catch (const std::exception&) { // shown by the client
     }
     if (Overlay::instance().kind() == Overlay::Kind::Loading)
         Overlay::instance().dismiss();
-    const bool accepted = answer.is_object() && answer.value("code", nlohmann::ordered_json()) == 0;
+    const bool accepted = answer.is_object() && answer.value("code", Json()) == 0;
     if (!accepted) {
         kag_grants::forgetManagementGrant();
         co_return false;
     }
     Overlay::instance().showToast(QStringLiteral("新建成功"));
     if (self && self->m_onCreated)
-        self->m_onCreated(answer.value("data", nlohmann::ordered_json::object()));
+        self->m_onCreated(answer.value("data", Json::object()));
     co_return true;
 }
 

@@ -4,10 +4,10 @@
 // task list.
 #pragma once
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QWidget>
 #include <functional>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 class MinioUploadService;
@@ -18,7 +18,7 @@ class KagUploadArea;
 class AddTaskModelBox : public QWidget {
     Q_OBJECT
 public:
-    using Created = std::function<void(const nlohmann::ordered_json& job)>;
+    using Created = std::function<void(const Json& job)>;
 
     AddTaskModelBox(QString projectId, Created onCreated, QWidget* parent = nullptr);
 
@@ -50,7 +50,7 @@ signals:
 private:
     void save();
     // The job's body, or nothing after the toast of the first check that fails.
-    std::optional<nlohmann::ordered_json> checkedJob() const;
+    std::optional<Json> checkedJob() const;
     void showUploadState();
 
     QString m_projectId;

@@ -11,9 +11,9 @@ namespace {
 constexpr int kLogIndent = 30;
 constexpr int kLogGap = 20;
 
-QString kagStepText(const nlohmann::ordered_json& step, const char* key)
+QString kagStepText(const Json& step, const char* key)
 {
-    const auto value = step.is_object() ? step.value(key, nlohmann::ordered_json()) : nlohmann::ordered_json();
+    const auto value = step.is_object() ? step.value(key, Json()) : Json();
     return value.is_string() ? kag_grants::textOf(value) : QString();
 }
 
@@ -29,7 +29,7 @@ QFont kagLogFont(const QWidget& widget, int points, bool bold)
 
 namespace kag_log {
 
-int lastFinishedPosition(const nlohmann::ordered_json& steps)
+int lastFinishedPosition(const Json& steps)
 {
     int last = 0;
     if (steps.is_array())
@@ -58,9 +58,9 @@ KagLogTimeline::KagLogTimeline(QWidget* parent)
     setSizePolicy(policy);
 }
 
-void KagLogTimeline::setSteps(const nlohmann::ordered_json& steps)
+void KagLogTimeline::setSteps(const Json& steps)
 {
-    m_steps = steps.is_array() ? steps : nlohmann::ordered_json::array();
+    m_steps = steps.is_array() ? steps : Json::array();
     bool running = false;
     for (const auto& step : m_steps)
         running = running || kagStepText(step, "status") == QLatin1String("RUNNING");

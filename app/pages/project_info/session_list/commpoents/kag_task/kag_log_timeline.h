@@ -4,16 +4,16 @@
 // last) and the step's name over its log text.
 #pragma once
 
+#include "utils/json.h"
 #include <QColor>
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class KagTurnClock;
 
 namespace kag_log {
 
 // The position of the last step whose status is "FINISH"; 0 when none has it.
-int lastFinishedPosition(const nlohmann::ordered_json& steps);
+int lastFinishedPosition(const Json& steps);
 // The connector under step `index` of `count`: transparent for the last, blue (#0984F9) up to
 // `lastFinished`, grey beyond.
 QColor connectorColour(int index, int count, int lastFinished);
@@ -26,8 +26,8 @@ public:
     explicit KagLogTimeline(QWidget* parent = nullptr);
 
     // Replaces every step (a list of step records).
-    void setSteps(const nlohmann::ordered_json& steps);
-    const nlohmann::ordered_json& steps() const { return m_steps; }
+    void setSteps(const Json& steps);
+    const Json& steps() const { return m_steps; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -40,6 +40,6 @@ private:
     // The height of step `index` at `width`.
     int stepHeight(int index, int width) const;
 
-    nlohmann::ordered_json m_steps = nlohmann::ordered_json::array();
+    Json m_steps = Json::array();
     KagTurnClock* m_clock;
 };

@@ -23,9 +23,9 @@ namespace {
 
 constexpr QSize kTaskListSize(914, 600);
 
-QString kagJobId(const nlohmann::ordered_json& job)
+QString kagJobId(const Json& job)
 {
-    return kag_grants::textOf(job.is_object() ? job.value("id", nlohmann::ordered_json()) : nlohmann::ordered_json());
+    return kag_grants::textOf(job.is_object() ? job.value("id", Json()) : Json());
 }
 
 } // namespace
@@ -85,8 +85,8 @@ void KAGTaskModelBox::getShareModelList()
         return;
     m_loading = true;
     m_list->setFooterVisible(true);
-    [](QPointer<KAGTaskModelBox> self, nlohmann::ordered_json query, int page) -> QCoro::Task<void> {
-        std::optional<nlohmann::ordered_json> rows;
+    [](QPointer<KAGTaskModelBox> self, Json query, int page) -> QCoro::Task<void> {
+        std::optional<Json> rows;
         try {
             rows = co_await ProjectAPI::getKAGTaskList(std::move(query));
         } catch (const std::exception&) { // shown by the client
@@ -105,7 +105,7 @@ void KAGTaskModelBox::getShareModelList()
                 self->m_jobs.append(job);
         self->m_ended = int(rows->size()) < kPageSize;
         self->rebuildRows();
-    }(this, nlohmann::ordered_json{{"projectId", m_projectId}, {"page", m_page}, {"size", kPageSize}}, m_page);
+    }(this, Json{{"projectId", m_projectId}, {"page", m_page}, {"size", kPageSize}}, m_page);
 }
 
 void KAGTaskModelBox::loadNextPage()
@@ -126,7 +126,7 @@ void KAGTaskModelBox::fillWhileShort()
 void KAGTaskModelBox::rebuildRows()
 {
     clearLayout(m_rowColumn);
-    for (const nlohmann::ordered_json& job : m_jobs) {
+    for (const Json& job : m_jobs) {
         auto* row = new KagTaskRow(job, m_rows);
         const QString id = kagJobId(job);
         connect(row, &KagTaskRow::logRequested, this, [this, id] { openLog(id); });
@@ -141,10 +141,10 @@ void KAGTaskModelBox::addTask()
     [](QPointer<KAGTaskModelBox> self, QString projectId) -> QCoro::Task<void> {
         if (!co_await kag_password::managementGate() || !self)
             co_return;
-        AddTaskModelBox::open(projectId, [self](const nlohmann::ordered_json& job) {
+        AddTaskModelBox::open(projectId, [self](const Json& job) {
             if (!self)
                 return;
-            self->m_jobs.append(job.is_object() ? job : nlohmann::ordered_json::object());
+            self->m_jobs.append(job.is_object() ? job : Json::object());
             self->rebuildRows();
         });
     }(this, m_projectId);
@@ -179,7 +179,7 @@ QCoro::Task<void> KAGTaskModelBox::deleteJob(QString jobId, QString grant)
     QPointer<KAGTaskModelBox> self(this);
     bool deleted = false;
     try {
-        nlohmann::ordered_json body{{"jobId", jobId}, {"kg_uuid", grant}};
+        Json body{{"jobId", jobId}, {"kg_uuid", grant}};
         deleted = co_await ProjectAPI::deleteKAGTaskModel(std::move(body));
     } catch (const std::exception&) { // shown by the client
     }
@@ -194,7 +194,7 @@ QCoro::Task<void> KAGTaskModelBox::deleteJob(QString jobId, QString grant)
 
 void KAGTaskModelBox::removeJob(const QString& jobId)
 {
-    m_jobs.removeIf([&jobId](const nlohmann::ordered_json& job) { return kagJobId(job) == jobId; });
+    m_jobs.removeIf([&jobId](const Json& job) { return kagJobId(job) == jobId; });
     rebuildRows();
 }
 
@@ -204,7 +204,7 @@ void KAGTaskModelBox::openLog(const QString& jobId)
     LogsModelBox::open(jobId, [self, jobId](const QString& event) {
         if (!self)
             return;
-        for (nlohmann::ordered_json& job : self->m_jobs)
+        for (Json& job : self->m_jobs)
             if (kagJobId(job) == jobId)
                 job["status"] = event;
         self->rebuildRows();

@@ -3,10 +3,10 @@
 // management gate, and each row's "日志". Closing drops the list.
 #pragma once
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QList>
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class LoadMoreList;
 class QVBoxLayout;
@@ -30,7 +30,7 @@ public:
     // The log dialog of the job; its "FINISH" marks the row finished.
     void openLog(const QString& jobId);
 
-    const QList<nlohmann::ordered_json>& jobs() const { return m_jobs; }
+    const QList<Json>& jobs() const { return m_jobs; }
     int page() const { return m_page; }
     bool loading() const { return m_loading; }
     LoadMoreList* list() const { return m_list; }
@@ -47,7 +47,7 @@ private:
     void removeJob(const QString& jobId);
 
     QString m_projectId;
-    QList<nlohmann::ordered_json> m_jobs;
+    QList<Json> m_jobs;
     int m_page = 1;
     bool m_loading = false;
     bool m_ended = false;

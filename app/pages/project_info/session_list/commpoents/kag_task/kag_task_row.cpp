@@ -12,24 +12,24 @@
 
 namespace {
 
-QString kagJobText(const nlohmann::ordered_json& job, const char* key)
+QString kagJobText(const Json& job, const char* key)
 {
-    return kag_grants::textOf(job.is_object() ? job.value(key, nlohmann::ordered_json()) : nlohmann::ordered_json());
+    return kag_grants::textOf(job.is_object() ? job.value(key, Json()) : Json());
 }
 
-bool kagJobRunning(const nlohmann::ordered_json& job)
+bool kagJobRunning(const Json& job)
 {
     return kagJobText(job, "status") == QLatin1String("RUNNING");
 }
 
 } // namespace
 
-QString KagTaskRow::statusLabel(const nlohmann::ordered_json& job)
+QString KagTaskRow::statusLabel(const Json& job)
 {
     return kagJobRunning(job) ? QStringLiteral("执行中") : QStringLiteral("已完成");
 }
 
-KagTaskRow::KagTaskRow(const nlohmann::ordered_json& job, QWidget* parent)
+KagTaskRow::KagTaskRow(const Json& job, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("kagTaskRow"));

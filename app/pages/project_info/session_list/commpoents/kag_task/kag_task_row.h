@@ -2,16 +2,16 @@
 // time, "创建者:" and "任务状态:" with a blue "执行中" (status "RUNNING") or a green "已完成".
 #pragma once
 
+#include "utils/json.h"
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class KagTaskRow : public QWidget {
     Q_OBJECT
 public:
-    explicit KagTaskRow(const nlohmann::ordered_json& job, QWidget* parent = nullptr);
+    explicit KagTaskRow(const Json& job, QWidget* parent = nullptr);
 
     // "执行中" for the status "RUNNING", else "已完成".
-    static QString statusLabel(const nlohmann::ordered_json& job);
+    static QString statusLabel(const Json& job);
 
 signals:
     void logRequested();

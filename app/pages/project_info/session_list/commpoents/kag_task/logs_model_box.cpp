@@ -69,17 +69,16 @@ void LogsModelBox::getLogs()
 {
     RequestOptions options;
     options.headers = m_headers;
-    StreamReply* reply = Request::instance().postStream(QString::fromLatin1(kJobLogPath), options,
-        nlohmann::ordered_json{{"jobId", m_jobId}}, StreamFormat::Blocks, this);
+    StreamReply* reply = Request::instance().postStream(
+        QString::fromLatin1(kJobLogPath), options, Json{{"jobId", m_jobId}}, StreamFormat::Blocks, this);
     auto opened = std::make_shared<bool>(false);
     connect(reply, &StreamReply::opened, this, [opened] { *opened = true; });
     connect(reply, &StreamReply::eventReceived, this, [this](const StreamEvent& event) {
-        const auto data = event.value("data", nlohmann::ordered_json());
-        const auto steps
-            = data.is_object() ? data.value("resultMessage", nlohmann::ordered_json()) : nlohmann::ordered_json();
+        const auto data = event.value("data", Json());
+        const auto steps = data.is_object() ? data.value("resultMessage", Json()) : Json();
         if (steps.is_array())
             m_timeline->setSteps(steps);
-        const auto name = event.value("event", nlohmann::ordered_json());
+        const auto name = event.value("event", Json());
         if (name == "FINISH" && m_onEvent)
             m_onEvent(QStringLiteral("FINISH"));
     });

@@ -15,9 +15,9 @@
 
 namespace {
 
-QString kagCardText(const nlohmann::ordered_json& record, const char* key)
+QString kagCardText(const Json& record, const char* key)
 {
-    return record.is_object() ? kag_grants::textOf(record.value(key, nlohmann::ordered_json())) : QString();
+    return record.is_object() ? kag_grants::textOf(record.value(key, Json())) : QString();
 }
 
 // A closed padlock in the hint colour.
@@ -45,15 +45,15 @@ QLabel* kagLockIcon(QWidget* parent)
 
 } // namespace
 
-bool KagBaseCard::hasPassword(const nlohmann::ordered_json& record)
+bool KagBaseCard::hasPassword(const Json& record)
 {
     if (!record.is_object())
         return false;
-    const auto marker = record.value("encrypt_password", nlohmann::ordered_json());
+    const auto marker = record.value("encrypt_password", Json());
     return !(marker.is_null() || (marker.is_string() && marker.get<std::string>().empty()));
 }
 
-KagBaseCard::KagBaseCard(const nlohmann::ordered_json& record, QWidget* parent)
+KagBaseCard::KagBaseCard(const Json& record, QWidget* parent)
     : QWidget(parent)
 {
     setObjectName(QStringLiteral("kagBaseCard"));

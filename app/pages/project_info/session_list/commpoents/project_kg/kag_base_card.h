@@ -3,8 +3,8 @@
 // elsewhere on a base card emits opened(). Owned by the section.
 #pragma once
 
+#include "utils/json.h"
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class QPushButton;
 
@@ -15,12 +15,12 @@ public:
     static constexpr int kHeight = 124;
 
     // A base's card.
-    explicit KagBaseCard(const nlohmann::ordered_json& record, QWidget* parent = nullptr);
+    explicit KagBaseCard(const Json& record, QWidget* parent = nullptr);
     // The new-base card ("新建KAG知识库").
     explicit KagBaseCard(QWidget* parent = nullptr);
 
     // True when the record has a non-empty `encrypt_password` (nothing else of it is kept).
-    static bool hasPassword(const nlohmann::ordered_json& record);
+    static bool hasPassword(const Json& record);
 
 signals:
     void opened();

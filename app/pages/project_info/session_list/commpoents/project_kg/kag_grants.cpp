@@ -10,13 +10,13 @@ namespace {
 const QString kManagementKey = QStringLiteral("kg_uuid");
 const QString kBaseKey = QStringLiteral("kg_project_uuids");
 
-nlohmann::ordered_json storedBaseGrants()
+Json storedBaseGrants()
 {
     const std::optional<QString> text = Global::getStorageStrModel(kBaseKey);
     if (!text || text->isEmpty())
-        return nlohmann::ordered_json::object();
-    auto grants = nlohmann::ordered_json::parse(text->toStdString(), nullptr, false);
-    return grants.is_object() ? grants : nlohmann::ordered_json::object();
+        return Json::object();
+    auto grants = Json::parse(text->toStdString(), nullptr, false);
+    return grants.is_object() ? grants : Json::object();
 }
 
 } // namespace
@@ -38,19 +38,19 @@ void forgetManagementGrant()
 
 QString baseGrant(const QString& baseId)
 {
-    const nlohmann::ordered_json grants = storedBaseGrants();
+    const Json grants = storedBaseGrants();
     const auto it = grants.find(baseId.toStdString());
     return it != grants.end() && it->is_string() ? it->get<QString>() : QString();
 }
 
 void setBaseGrant(const QString& baseId, const QString& grant)
 {
-    nlohmann::ordered_json grants = storedBaseGrants();
+    Json grants = storedBaseGrants();
     grants[baseId.toStdString()] = grant;
     Global::setStorageStrModel(kBaseKey, jsonText(grants));
 }
 
-QString textOf(const nlohmann::ordered_json& value)
+QString textOf(const Json& value)
 {
     if (value.is_string())
         return value.get<QString>();

@@ -4,8 +4,8 @@
 // the service's JSON values (ids are numbers or texts).
 #pragma once
 
+#include "utils/json.h"
 #include <QString>
-#include <nlohmann/json.hpp>
 
 namespace kag_grants {
 
@@ -21,6 +21,6 @@ QString baseGrant(const QString& baseId);
 void setBaseGrant(const QString& baseId, const QString& grant);
 
 // A text as itself, null as the empty text, any other value as its JSON text.
-QString textOf(const nlohmann::ordered_json& value);
+QString textOf(const Json& value);
 
 } // namespace kag_grants

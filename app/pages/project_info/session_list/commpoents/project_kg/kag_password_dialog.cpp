@@ -46,19 +46,19 @@ void dismissVerifying()
 }
 
 // The grant at `pointer` of a check's answer, or empty after "密码错误，请重新输入".
-QCoro::Task<QString> checkedGrant(QCoro::Task<nlohmann::ordered_json> check, const char* key)
+QCoro::Task<QString> checkedGrant(QCoro::Task<Json> check, const char* key)
 {
     Overlay::instance().showLoading(QStringLiteral("正在验证密码..."));
-    nlohmann::ordered_json answer;
+    Json answer;
     try {
         answer = co_await std::move(check);
     } catch (const std::exception&) { // shown by the client
     }
     dismissVerifying();
-    const auto data = answer.is_object() ? answer.value("data", nlohmann::ordered_json()) : nlohmann::ordered_json();
-    const auto grant = data.is_object() ? data.value(key, nlohmann::ordered_json()) : nlohmann::ordered_json();
+    const auto data = answer.is_object() ? answer.value("data", Json()) : Json();
+    const auto grant = data.is_object() ? data.value(key, Json()) : Json();
     const QString text = kag_grants::textOf(grant);
-    const bool accepted = answer.is_object() && answer.value("code", nlohmann::ordered_json()) == 0;
+    const bool accepted = answer.is_object() && answer.value("code", Json()) == 0;
     if (!accepted || text.isEmpty()) {
         Overlay::instance().showError(QStringLiteral("密码错误，请重新输入"));
         co_return QString();
@@ -141,7 +141,7 @@ namespace kag_password {
 
 QCoro::Task<QString> verifyKAGPwd(QString password)
 {
-    nlohmann::ordered_json body{{"password", LoginLogic::generateMd5(password)}};
+    Json body{{"password", LoginLogic::generateMd5(password)}};
     const QString grant = co_await checkedGrant(ProjectAPI::verifyKAGPwd(std::move(body)), "kg_uuid");
     if (!grant.isEmpty())
         kag_grants::setManagementGrant(grant);
@@ -150,7 +150,7 @@ QCoro::Task<QString> verifyKAGPwd(QString password)
 
 QCoro::Task<QString> verifyKAGkgPwd(QString baseId, QString password)
 {
-    nlohmann::ordered_json body{{"projectId", baseId}, {"password", LoginLogic::generateMd5(password)}};
+    Json body{{"projectId", baseId}, {"password", LoginLogic::generateMd5(password)}};
     const QString grant = co_await checkedGrant(ProjectAPI::verifyKAGkgPwd(std::move(body)), "kg_project_uuid");
     if (!grant.isEmpty())
         kag_grants::setBaseGrant(baseId, grant);

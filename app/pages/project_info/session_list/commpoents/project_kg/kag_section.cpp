@@ -42,12 +42,12 @@ KagSection::KagSection(QString projectId, QWidget* parent)
 void KagSection::rebuildCards()
 {
     clearLayout(m_flow);
-    for (const nlohmann::ordered_json& record : m_controller->kgList) {
+    for (const Json& record : m_controller->kgList) {
         auto* card = new KagBaseCard(record, m_cards);
         connect(card, &KagBaseCard::opened, this, [this, record] { openBase(record); });
         connect(card, &KagBaseCard::deleteRequested, this, [this, record] { delKAGkg(record); });
         connect(card, &KagBaseCard::buildRequested, this,
-            [record] { KAGTaskModelBox::open(kag_grants::textOf(record.value("id", nlohmann::ordered_json()))); });
+            [record] { KAGTaskModelBox::open(kag_grants::textOf(record.value("id", Json()))); });
         m_flow->addWidget(card);
         card->show(); // at once, so the fill check below measures it
     }
@@ -74,9 +74,9 @@ void KagSection::resizeEvent(QResizeEvent* event)
     QTimer::singleShot(0, this, &KagSection::fillWhileShort);
 }
 
-void KagSection::openBase(const nlohmann::ordered_json& record)
+void KagSection::openBase(const Json& record)
 {
-    const QString baseId = kag_grants::textOf(record.value("id", nlohmann::ordered_json()));
+    const QString baseId = kag_grants::textOf(record.value("id", Json()));
     const bool locked = KagBaseCard::hasPassword(record);
     [](QString baseId, bool locked, QString projectId) -> QCoro::Task<void> {
         QString grant = kag_grants::baseGrant(baseId);
@@ -98,10 +98,10 @@ void KagSection::addKAGkg()
     }(controller);
 }
 
-void KagSection::delKAGkg(const nlohmann::ordered_json& record)
+void KagSection::delKAGkg(const Json& record)
 {
     QPointer<ProjectKgMdController> controller(m_controller);
-    [](QPointer<ProjectKgMdController> controller, nlohmann::ordered_json record) -> QCoro::Task<void> {
+    [](QPointer<ProjectKgMdController> controller, Json record) -> QCoro::Task<void> {
         if (!co_await kag_password::managementGate() || !controller)
             co_return;
         auto deleting = std::make_shared<bool>(false);
@@ -115,8 +115,8 @@ void KagSection::delKAGkg(const nlohmann::ordered_json& record)
                     if (*deleting || !controller)
                         return;
                     *deleting = true;
-                    [](QPointer<ProjectKgMdController> controller, nlohmann::ordered_json record,
-                        std::shared_ptr<bool> deleting, QPointer<QWidget> shown) -> QCoro::Task<void> {
+                    [](QPointer<ProjectKgMdController> controller, Json record, std::shared_ptr<bool> deleting,
+                        QPointer<QWidget> shown) -> QCoro::Task<void> {
                         bool deleted = false;
                         if (controller)
                             deleted = co_await controller->delKAGkg(record);

@@ -4,8 +4,8 @@
 // creating or deleting. Works on the shared ProjectKgMdController.
 #pragma once
 
+#include "utils/json.h"
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class FlowLayout;
 class LoadMoreList;
@@ -19,11 +19,11 @@ public:
     LoadMoreList* list() const { return m_list; }
 
     // The base gate, then the question answering of the base.
-    void openBase(const nlohmann::ordered_json& record);
+    void openBase(const Json& record);
     // The management gate, then the create dialog.
     void addKAGkg();
     // The management gate, then the delete confirmation of the base.
-    void delKAGkg(const nlohmann::ordered_json& record);
+    void delKAGkg(const Json& record);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

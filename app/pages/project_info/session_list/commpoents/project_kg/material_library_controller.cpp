@@ -21,7 +21,7 @@ QCoro::Task<void> MaterialLibraryController::getProjectKgList()
     QPointer<MaterialLibraryController> self(this);
     QList<ProjectKgModel> records;
     try {
-        nlohmann::ordered_json requestBody{{"project_id", projectId}, {"page", 1}, {"size", m_loading.listSize}};
+        Json requestBody{{"project_id", projectId}, {"page", 1}, {"size", m_loading.listSize}};
         records = co_await ProjectAPI::getKg(std::move(requestBody));
     } catch (const std::exception&) { // shown by the client
         co_return;

@@ -22,9 +22,9 @@ namespace material_upload {
 namespace {
 
 // The "url" of the upload's answer (a JSON text or an object); empty when it has none.
-QString uploadedUrl(const nlohmann::ordered_json& answer)
+QString uploadedUrl(const Json& answer)
 {
-    std::optional<nlohmann::ordered_json> decoded = answer;
+    std::optional<Json> decoded = answer;
     if (answer.is_string())
         decoded = tryParseOutsideJson(answer.get<std::string>());
     if (!decoded || !decoded->is_object())
@@ -66,7 +66,7 @@ QCoro::Task<std::optional<Message>> uploadAsFileMessage(QString path)
 
 QCoro::Task<bool> storeMessage(QString projectId, Message message)
 {
-    const nlohmann::ordered_json body{{"project_id", projectId},
+    const Json body{{"project_id", projectId},
         {"type", QString::number(message.contentType.value_or(MessageType::file))},
         {"content", jsonText(message.toJson())}};
     bool added = false;
@@ -98,7 +98,7 @@ QCoro::Task<bool> deleteRecord(QString id)
     if (!co_await confirmDelete())
         co_return false;
     try {
-        nlohmann::ordered_json requestBody{{"id", id}, {"kg_uuid", grant}};
+        Json requestBody{{"id", id}, {"kg_uuid", grant}};
         co_return co_await ProjectAPI::deleteKg(std::move(requestBody));
     } catch (const std::exception&) { // shown by the client
     }

@@ -32,10 +32,10 @@ void ProjectKgMdController::pageTypeChange(int type)
 QCoro::Task<bool> ProjectKgMdController::addToProjectKg(ProjectKgModel record, int level)
 {
     Overlay::instance().showLoading(QStringLiteral("正在添加..."));
-    nlohmann::ordered_json answer;
+    Json answer;
     try {
-        nlohmann::ordered_json requestBody{{"project_id", projectId}, {"project_kg_id", record.id.value_or(QString())},
-            {"level", level}, {"active", level == 1 ? 1 : 0}};
+        Json requestBody{{"project_id", projectId}, {"project_kg_id", record.id.value_or(QString())}, {"level", level},
+            {"active", level == 1 ? 1 : 0}};
         answer = co_await ProjectAPI::fileToPkg(std::move(requestBody));
     } catch (const std::exception&) { // shown by the client
     }
@@ -46,8 +46,7 @@ QCoro::Task<bool> ProjectKgMdController::addToProjectKg(ProjectKgModel record, i
     }
     if (auto* sessions = Registry::instance().find<SessionListController>())
         sessions->getProjectMaterialUsed();
-    eventBus().fire(
-        BusModel{QStringLiteral("addKgByContent"), jsonText(answer.value("data", nlohmann::ordered_json()))});
+    eventBus().fire(BusModel{QStringLiteral("addKgByContent"), jsonText(answer.value("data", Json()))});
     Overlay::instance().showSuccess(QStringLiteral("添加成功"));
     co_return true;
 }

@@ -7,9 +7,9 @@
 
 #include "pages/project_info/session_list/commpoents/project_kg/material_library_controller.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QList>
-#include <nlohmann/json.hpp>
 
 class ProjectKgMdController : public MaterialLibraryController {
     Q_OBJECT
@@ -34,7 +34,7 @@ public:
     // KAG bases: the records as the server sent them, in arrival order, a page of kKgPageSize at
     // a time. One page request at a time; a short page ends the list.
     static constexpr int kKgPageSize = 6;
-    QList<nlohmann::ordered_json> kgList;
+    QList<Json> kgList;
     int kgPage = 1;
     bool kgLoading = false;
     bool kgListEnded = false;
@@ -54,7 +54,7 @@ public:
     // is held); true when the server took it. The password entry is emptied once sent.
     QCoro::Task<bool> createKAGkg();
     // Deletes the base; true when the server took it.
-    QCoro::Task<bool> delKAGkg(nlohmann::ordered_json record);
+    QCoro::Task<bool> delKAGkg(Json record);
 
 private:
     quint64 m_kgSerial = 0;

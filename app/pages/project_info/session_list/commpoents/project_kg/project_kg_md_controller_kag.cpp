@@ -16,9 +16,9 @@ void dismissKagBusy()
         Overlay::instance().dismiss();
 }
 
-bool kagAccepted(const nlohmann::ordered_json& answer)
+bool kagAccepted(const Json& answer)
 {
-    return answer.is_object() && answer.value("code", nlohmann::ordered_json()) == 0;
+    return answer.is_object() && answer.value("code", Json()) == 0;
 }
 
 } // namespace
@@ -42,17 +42,17 @@ QCoro::Task<void> ProjectKgMdController::getKgList()
     const quint64 serial = m_kgSerial;
     const int page = kgPage;
     QPointer<ProjectKgMdController> self(this);
-    nlohmann::ordered_json answer;
+    Json answer;
     try {
-        nlohmann::ordered_json query{{"page", page}, {"size", kKgPageSize}, {"sort", ""}, {"sortBy", ""}};
+        Json query{{"page", page}, {"size", kKgPageSize}, {"sort", ""}, {"sortBy", ""}};
         answer = co_await ProjectAPI::getKAGKgList(std::move(query));
     } catch (const std::exception&) { // shown by the client
     }
     if (!self || serial != m_kgSerial)
         co_return;
     kgLoading = false;
-    const auto data = kagAccepted(answer) ? answer.value("data", nlohmann::ordered_json()) : nlohmann::ordered_json();
-    const auto results = data.is_object() ? data.value("results", nlohmann::ordered_json()) : nlohmann::ordered_json();
+    const auto data = kagAccepted(answer) ? answer.value("data", Json()) : Json();
+    const auto results = data.is_object() ? data.value("results", Json()) : Json();
     if (!results.is_array()) {
         // A refusal: the same page is asked again at the next end of the list.
         if (page > 1)
@@ -93,11 +93,10 @@ QCoro::Task<bool> ProjectKgMdController::createKAGkg()
     const QString password = kgPassword;
     kgPassword.clear();
     Overlay::instance().showLoading(QStringLiteral("添加中..."));
-    nlohmann::ordered_json answer;
+    Json answer;
     try {
-        nlohmann::ordered_json body{{"kg_uuid", kag_grants::managementGrant()}, {"name", name},
-            {"description", kgDescription.trimmed()}, {"namespace", nameSpace}, {"password", password},
-            {"encrypt_password", LoginLogic::generateMd5(password)}};
+        Json body{{"kg_uuid", kag_grants::managementGrant()}, {"name", name}, {"description", kgDescription.trimmed()},
+            {"namespace", nameSpace}, {"password", password}, {"encrypt_password", LoginLogic::generateMd5(password)}};
         answer = co_await ProjectAPI::addKAGkg(std::move(body));
     } catch (const std::exception&) { // shown by the client
     }
@@ -109,20 +108,20 @@ QCoro::Task<bool> ProjectKgMdController::createKAGkg()
     Overlay::instance().showToast(QStringLiteral("添加成功"));
     if (!self)
         co_return true;
-    const auto created = answer.value("data", nlohmann::ordered_json());
-    kgList.append(created.is_object() ? created : nlohmann::ordered_json::object());
+    const auto created = answer.value("data", Json());
+    kgList.append(created.is_object() ? created : Json::object());
     update({QStringLiteral("kagList")});
     co_return true;
 }
 
-QCoro::Task<bool> ProjectKgMdController::delKAGkg(nlohmann::ordered_json record)
+QCoro::Task<bool> ProjectKgMdController::delKAGkg(Json record)
 {
     QPointer<ProjectKgMdController> self(this);
-    const nlohmann::ordered_json id = record.is_object() ? record.value("id", nlohmann::ordered_json()) : nullptr;
+    const Json id = record.is_object() ? record.value("id", Json()) : nullptr;
     Overlay::instance().showLoading(QStringLiteral("删除中..."));
-    nlohmann::ordered_json answer;
+    Json answer;
     try {
-        nlohmann::ordered_json body{{"projectId", id}, {"kg_uuid", kag_grants::managementGrant()}};
+        Json body{{"projectId", id}, {"kg_uuid", kag_grants::managementGrant()}};
         answer = co_await ProjectAPI::delKAGkg(std::move(body));
     } catch (const std::exception&) { // shown by the client
     }
@@ -134,9 +133,7 @@ QCoro::Task<bool> ProjectKgMdController::delKAGkg(nlohmann::ordered_json record)
     Overlay::instance().showToast(QStringLiteral("删除成功"));
     if (!self)
         co_return true;
-    kgList.removeIf([&id](const nlohmann::ordered_json& kept) {
-        return kept.is_object() && kept.value("id", nlohmann::ordered_json()) == id;
-    });
+    kgList.removeIf([&id](const Json& kept) { return kept.is_object() && kept.value("id", Json()) == id; });
     update({QStringLiteral("kagList")});
     co_return true;
 }

@@ -16,7 +16,7 @@ kgSelectController* kgSelectController::shared()
     return registry.put(std::make_unique<kgSelectController>(), {.permanent = true});
 }
 
-kgSelectController::Json kgSelectController::emptyLayers()
+Json kgSelectController::emptyLayers()
 {
     return Json{{"core", Json::array()}, {"special", Json::array()}, {"support", Json::array()},
         {"important_chat", Json::array()}};
@@ -73,7 +73,7 @@ QCoro::Task<void> kgSelectController::getProjectMaterialMutilList()
     QPointer<kgSelectController> self(this);
     Json layers = Json::object();
     try {
-        nlohmann::ordered_json requestBody{{"project_id", projectId}};
+        Json requestBody{{"project_id", projectId}};
         layers = co_await ProjectMaterialAPI::getProjectMaterialMutilList(std::move(requestBody));
     } catch (const std::exception&) { // shown by the client
     }

@@ -6,15 +6,13 @@
 
 #include "framework/controller.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QHash>
-#include <nlohmann/json.hpp>
 
 class kgSelectController : public Controller {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
-
     // The registered instance, registered now when there is none.
     static kgSelectController* shared();
     // The four layers, each empty.

@@ -19,7 +19,7 @@
 
 namespace {
 
-QString pickerText(const nlohmann::ordered_json& entry, const char* key)
+QString pickerText(const Json& entry, const char* key)
 {
     const auto it = entry.is_object() ? entry.find(key) : entry.end();
     return it != entry.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
@@ -104,7 +104,7 @@ void kgSelectMdPage::rebuild()
     m_layers->addStretch(1);
 }
 
-QWidget* kgSelectMdPage::layerSection(const QString& key, const nlohmann::ordered_json& entries)
+QWidget* kgSelectMdPage::layerSection(const QString& key, const Json& entries)
 {
     auto* section = new QWidget;
     section->setObjectName(QStringLiteral("layerSection"));
@@ -154,7 +154,7 @@ QWidget* kgSelectMdPage::layerSection(const QString& key, const nlohmann::ordere
     return section;
 }
 
-QWidget* kgSelectMdPage::FileCard(const QString& key, int index, const nlohmann::ordered_json& entry)
+QWidget* kgSelectMdPage::FileCard(const QString& key, int index, const Json& entry)
 {
     auto* card = new PickerCard([this, key, index] { m_controller->checkChange(true, key, index); });
     card->setObjectName(QStringLiteral("materialCard"));
@@ -177,8 +177,7 @@ QWidget* kgSelectMdPage::FileCard(const QString& key, int index, const nlohmann:
     name->setStyleSheet(QStringLiteral("font-weight:bold;font-size:14px;"));
     texts->addWidget(name);
     auto* meta = plainLabel(pickerText(entry, "create_time") + QStringLiteral("     ")
-            + kgSelectController::tokenSize(
-                entry.is_object() ? entry.value("size", nlohmann::ordered_json()) : nlohmann::ordered_json()),
+            + kgSelectController::tokenSize(entry.is_object() ? entry.value("size", Json()) : Json()),
         card);
     meta->setObjectName(QStringLiteral("materialMeta"));
     meta->setStyleSheet(QStringLiteral("font-size:12px;color:#99A0B4;"));
@@ -200,7 +199,7 @@ void kgSelectMdPage::showHelp(const QString& key)
         {.name = QStringLiteral("layerHelp")});
 }
 
-void kgSelectMdPage::showPreview(const nlohmann::ordered_json& entry)
+void kgSelectMdPage::showPreview(const Json& entry)
 {
     Router::instance().dialog(
         [entry] {

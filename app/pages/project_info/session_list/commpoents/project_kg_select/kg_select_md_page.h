@@ -3,8 +3,8 @@
 // shared kgSelectController; "选择" hands the selection to the start-point form's item.
 #pragma once
 
+#include "utils/json.h"
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class QVBoxLayout;
 class kgSelectController;
@@ -19,10 +19,10 @@ public:
 
 private:
     void rebuild();
-    QWidget* layerSection(const QString& key, const nlohmann::ordered_json& entries);
-    QWidget* FileCard(const QString& key, int index, const nlohmann::ordered_json& entry);
+    QWidget* layerSection(const QString& key, const Json& entries);
+    QWidget* FileCard(const QString& key, int index, const Json& entry);
     void showHelp(const QString& key);
-    void showPreview(const nlohmann::ordered_json& entry);
+    void showPreview(const Json& entry);
 
     int m_position;
     kgSelectController* m_controller;

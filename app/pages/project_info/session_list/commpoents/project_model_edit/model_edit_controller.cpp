@@ -8,7 +8,7 @@
 
 namespace {
 
-QString modelEditText(const nlohmann::ordered_json& row, const char* key)
+QString modelEditText(const Json& row, const char* key)
 {
     const auto it = row.is_object() ? row.find(key) : row.end();
     return it != row.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();

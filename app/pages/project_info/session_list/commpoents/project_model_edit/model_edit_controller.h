@@ -6,14 +6,12 @@
 #include "framework/controller.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/bg_items.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
-#include <nlohmann/json.hpp>
 
 class ModelEditController : public Controller {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
-
     static BgItems::Settings editSettings();
     explicit ModelEditController(BgItems::Settings settings = editSettings(), QObject* parent = nullptr);
 

@@ -32,8 +32,7 @@ void syncEditField(QPlainTextEdit* field, const QString& text)
 
 } // namespace
 
-ModelEditPage::ModelEditPage(
-    const QString& projectId, const QString& sessionId, const nlohmann::ordered_json& row, QWidget* parent)
+ModelEditPage::ModelEditPage(const QString& projectId, const QString& sessionId, const Json& row, QWidget* parent)
     : QWidget(parent)
     , m_controller(Registry::instance().put(std::make_unique<ModelEditController>()))
 {

@@ -3,8 +3,8 @@
 // closes the dialog and reloads the start-point page's template list from its first page.
 #pragma once
 
+#include "utils/json.h"
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class FlowLayout;
 class ModelEditController;
@@ -15,8 +15,7 @@ class ResizableTextField;
 class ModelEditPage : public QWidget {
     Q_OBJECT
 public:
-    ModelEditPage(const QString& projectId, const QString& sessionId, const nlohmann::ordered_json& row,
-        QWidget* parent = nullptr);
+    ModelEditPage(const QString& projectId, const QString& sessionId, const Json& row, QWidget* parent = nullptr);
 
     ModelEditController& controller() const { return *m_controller; }
     void save();

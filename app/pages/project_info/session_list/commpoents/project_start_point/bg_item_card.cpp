@@ -17,7 +17,7 @@
 
 namespace {
 
-QString cardEntryText(const nlohmann::ordered_json& entry, const char* key)
+QString cardEntryText(const Json& entry, const char* key)
 {
     const auto it = entry.is_object() ? entry.find(key) : entry.end();
     return it != entry.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
@@ -47,7 +47,7 @@ QWidget* addBgItemCard(std::function<void()> onAdd, QWidget* parent)
 
 } // namespace
 
-QString BgItemCard::entryName(const nlohmann::ordered_json& entry)
+QString BgItemCard::entryName(const Json& entry)
 {
     const QString name = cardEntryText(entry, "name");
     return name.isEmpty() ? cardEntryText(entry, "file").section(QLatin1Char('/'), -1) : name;
@@ -65,7 +65,7 @@ BgItemCard::BgItemCard(BgItems& items, int index, std::function<void(int index)>
     const ThemeData& theme = currentTheme();
     setStyleSheet(QStringLiteral("#bgItemCard{background:%1;border:1px solid #E3E6EE;border-radius:10px;}")
                       .arg(theme.cardColor.name()));
-    const nlohmann::ordered_json& item = items.item(index);
+    const Json& item = items.item(index);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(10, 6, 10, 10);
     column->setSpacing(6);
@@ -77,8 +77,7 @@ BgItemCard::BgItemCard(BgItems& items, int index, std::function<void(int index)>
     connect(close, &QPushButton::clicked, this, [this] { m_items.removeBgItem(m_index); });
     column->addWidget(close, 0, Qt::AlignRight);
 
-    column->addWidget(filesBox(
-        item.is_object() ? item.value("files", nlohmann::ordered_json::array()) : nlohmann::ordered_json::array()));
+    column->addWidget(filesBox(item.is_object() ? item.value("files", Json::array()) : Json::array()));
     column->addStretch(1);
     column->addWidget(actionRow(item.is_object() && item.value("loading", false) == true));
 
@@ -92,7 +91,7 @@ BgItemCard::BgItemCard(BgItems& items, int index, std::function<void(int index)>
     column->addWidget(remark);
 }
 
-QWidget* BgItemCard::filesBox(const nlohmann::ordered_json& files)
+QWidget* BgItemCard::filesBox(const Json& files)
 {
     auto* content = new QWidget;
     auto* rows = new QVBoxLayout(content);
@@ -112,7 +111,7 @@ QWidget* BgItemCard::filesBox(const nlohmann::ordered_json& files)
     return box;
 }
 
-QWidget* BgItemCard::entryRow(const nlohmann::ordered_json& entry)
+QWidget* BgItemCard::entryRow(const Json& entry)
 {
     auto* row = new QWidget;
     row->setObjectName(QStringLiteral("bgEntry"));

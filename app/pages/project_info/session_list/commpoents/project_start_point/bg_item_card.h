@@ -21,11 +21,11 @@ public:
     BgItemCard(BgItems& items, int index, std::function<void(int index)> openPicker, QWidget* parent = nullptr);
 
     // The name an entry shows: its "name", else the last "/" segment of its "file".
-    static QString entryName(const nlohmann::ordered_json& entry);
+    static QString entryName(const Json& entry);
 
 private:
-    QWidget* filesBox(const nlohmann::ordered_json& files);
-    QWidget* entryRow(const nlohmann::ordered_json& entry);
+    QWidget* filesBox(const Json& files);
+    QWidget* entryRow(const Json& entry);
     QWidget* actionRow(bool loading);
     void pickFile();
 

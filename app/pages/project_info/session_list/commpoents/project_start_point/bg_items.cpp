@@ -15,7 +15,7 @@
 
 namespace {
 
-using BgJson = nlohmann::ordered_json;
+using BgJson = Json;
 
 QString textAt(const BgJson& object, const char* key)
 {
@@ -168,7 +168,7 @@ QCoro::Task<void> BgItems::fileToText(QString url, quint64 item, QString name)
     QPointer<BgItems> self(this);
     Json answer;
     try {
-        nlohmann::ordered_json requestBody{{"file", url}};
+        Json requestBody{{"file", url}};
         answer = co_await ProjectAPI::fileToText(std::move(requestBody));
     } catch (const std::exception&) { // shown by the client
     }
@@ -194,7 +194,7 @@ QCoro::Task<void> BgItems::fileToAudioCreate(QString url, quint64 item, QString 
     QPointer<BgItems> self(this);
     Json answer;
     try {
-        nlohmann::ordered_json requestBody{{"file", url}};
+        Json requestBody{{"file", url}};
         answer = co_await ProjectAPI::fileToAudioCreate(std::move(requestBody));
     } catch (const std::exception&) { // shown by the client
     }
@@ -225,7 +225,7 @@ QCoro::Task<bool> BgItems::fileToAudioQuery(QString taskId, QString url, quint64
             co_return true; // the item is gone: nothing to wait for
         Json answer;
         try {
-            nlohmann::ordered_json requestBody{{"task_id", taskId}};
+            Json requestBody{{"task_id", taskId}};
             answer = co_await ProjectAPI::fileToAudioQuery(std::move(requestBody));
         } catch (const std::exception&) { // shown by the client
         }

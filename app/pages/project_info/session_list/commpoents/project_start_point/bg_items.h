@@ -6,19 +6,17 @@
 // form's controller.
 #pragma once
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <chrono>
-#include <nlohmann/json.hpp>
 
 class BgItems : public QObject {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
-
     struct Settings {
         // The start-point form: "从知识库选择" with addFile, and the veil over unfinished entries.
         bool knowledgePicker = false;

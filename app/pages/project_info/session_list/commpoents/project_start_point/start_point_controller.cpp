@@ -44,7 +44,7 @@ QCoro::Task<void> StartPointController::getModels()
     QPointer<StartPointController> self(this);
     Models answer;
     try {
-        nlohmann::ordered_json requestBody{{"project_id", projectId}};
+        Json requestBody{{"project_id", projectId}};
         answer = co_await ProjectMaterialAPI::getModels(std::move(requestBody));
     } catch (const std::exception&) { // shown by the client
     }
@@ -99,7 +99,7 @@ QCoro::Task<void> StartPointController::getSessionInfo()
     QPointer<StartPointController> self(this);
     SessionItemModel loaded;
     try {
-        nlohmann::ordered_json requestBody{{"project_p_id", sessionId}};
+        Json requestBody{{"project_p_id", sessionId}};
         loaded = co_await ProjectAPI::sessioInfo(std::move(requestBody));
     } catch (const std::exception&) { // shown by the client
         co_return;
@@ -115,7 +115,7 @@ QCoro::Task<void> StartPointController::getReportInfo()
     QPointer<StartPointController> self(this);
     Json tree;
     try {
-        nlohmann::ordered_json requestBody{{"report_id", reportId}};
+        Json requestBody{{"report_id", reportId}};
         tree = co_await FileWriteAPI::getReportTree(std::move(requestBody));
     } catch (const std::exception&) { // shown by the client
         co_return;
@@ -196,7 +196,7 @@ QCoro::Task<void> StartPointController::delModel(QString id)
         co_return;
     bool deleted = false;
     try {
-        nlohmann::ordered_json requestBody{{"id", id}};
+        Json requestBody{{"id", id}};
         deleted = co_await ProjectAPI::deleteModel(std::move(requestBody));
     } catch (const std::exception&) { // shown by the client
     }
@@ -242,7 +242,7 @@ void StartPointController::resetForm()
     update();
 }
 
-StartPointController::Json StartPointController::startPointRecord() const
+Json StartPointController::startPointRecord() const
 {
     return Json{{"target", target.toStdString()}, {"bg", m_bg->list()}, {"analysis", analysis.toStdString()}};
 }

@@ -10,10 +10,10 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/bg_items.h"
 #include "utils/http/request_options.h"
 
+#include "utils/json.h"
 #include <QCoroTask>
 #include <QPointer>
 #include <chrono>
-#include <nlohmann/json.hpp>
 
 class StreamReply;
 struct StreamEventQueue;
@@ -21,8 +21,6 @@ struct StreamEventQueue;
 class StartPointController : public Controller {
     Q_OBJECT
 public:
-    using Json = nlohmann::ordered_json;
-
     static constexpr int kTemplatePageSize = 10;
 
     explicit StartPointController(BgItems::Settings settings = startPointSettings(), QObject* parent = nullptr);

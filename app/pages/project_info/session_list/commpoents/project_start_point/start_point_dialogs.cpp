@@ -21,13 +21,13 @@
 
 namespace {
 
-QString templateText(const nlohmann::ordered_json& row, const char* key)
+QString templateText(const Json& row, const char* key)
 {
     const auto it = row.is_object() ? row.find(key) : row.end();
     return it != row.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
-void openTemplateEdit(StartPointController& controller, const nlohmann::ordered_json& row)
+void openTemplateEdit(StartPointController& controller, const Json& row)
 {
     const QString project = controller.projectId;
     const QString session = controller.sessionId;
@@ -95,7 +95,7 @@ void TemplateListView::rebuildRows()
     m_rows->addStretch(1);
 }
 
-QWidget* TemplateListView::templateRow(const nlohmann::ordered_json& row, bool selected)
+QWidget* TemplateListView::templateRow(const Json& row, bool selected)
 {
     auto* item = new QPushButton;
     item->setObjectName(QStringLiteral("templateRow"));

@@ -2,8 +2,8 @@
 // its end), the AI-assist confirmation and the template-name dialog of "添加到模板".
 #pragma once
 
+#include "utils/json.h"
 #include <QWidget>
-#include <nlohmann/json.hpp>
 
 class QVBoxLayout;
 class StartPointController;
@@ -27,7 +27,7 @@ public:
 
 private:
     void rebuildRows();
-    QWidget* templateRow(const nlohmann::ordered_json& row, bool selected);
+    QWidget* templateRow(const Json& row, bool selected);
 
     StartPointController& m_controller;
     QVBoxLayout* m_rows;

@@ -19,7 +19,7 @@
 
 // The events of the running generation, handled one at a time with a pause after each.
 struct StreamEventQueue {
-    QList<nlohmann::ordered_json> events;
+    QList<Json> events;
     bool ended = false;
     bool failed = false;
     bool draining = false;
@@ -38,7 +38,7 @@ HeaderList startPointStreamHeaders()
         {"open-id", token.openid.value_or(QString()).toUtf8()}};
 }
 
-QString frameText(const nlohmann::ordered_json& value)
+QString frameText(const Json& value)
 {
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
 }
@@ -214,7 +214,7 @@ QCoro::Task<bool> StartPointController::startByMode(Json record)
     }
     bool result = false;
     if (!session.isEmpty()) {
-        nlohmann::ordered_json requestBody{{"id", session}, {"project_p_model", record}};
+        Json requestBody{{"id", session}, {"project_p_model", record}};
         result = co_await ProjectMaterialAPI::updateSession(std::move(requestBody));
         auto* workspace = registry.find<ProjectManagerController>();
         if (result && workspace) {
@@ -223,7 +223,7 @@ QCoro::Task<bool> StartPointController::startByMode(Json record)
         }
     }
     if (!report.isEmpty()) {
-        nlohmann::ordered_json requestBody{{"id", report}, {"report_model", record}};
+        Json requestBody{{"id", report}, {"report_model", record}};
         result = co_await FileWriteAPI::updateReportModel(std::move(requestBody));
         auto* report = registry.find<ReportChatHandOver>();
         if (result && report)
