@@ -1,6 +1,7 @@
 """The cases: each takes a Run on a fresh client (on the login page) and records what it finds."""
 import actions
 from case import LOGIN, PROJECT_LIST, QUESTION, SHEET_ANSWER, SOCKET
+from long_answers import Chat, long_answers
 
 PROJECT_INFO = "/im-p/api/v1/project/info"
 MEMBERS = "/im-p/api/v1/personal/list"
@@ -330,6 +331,12 @@ def outage(run):
         run.check(not success_notices(run, since), f"{what}: a success notice: {run.notices_since(since)}")
 
 
+# ---- long and broken answers in the streamed chats ---------------------------------------------
+
+QUESTION_FIELD = {"role": "text", "name": "", "description": ""}
+SHEET_CHAT = Chat("spreadsheet assistant", SHEET_ANSWER, open_sheet_assistant, QUESTION_FIELD)
+
+
 CASES = {
     "flood_login": flood_login,
     "flood_project_list": flood_project_list,
@@ -343,4 +350,5 @@ CASES = {
     "redirects": redirects,
     "socket_faults": socket_faults,
     "outage": outage,
+    "long_answers_sheet": long_answers(SHEET_CHAT),
 }

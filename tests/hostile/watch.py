@@ -1,5 +1,5 @@
-"""Watches the client from outside while a case runs: its memory (/proc/<pid>/status) and whether
-its window still answers the window manager's _NET_WM_PING."""
+"""Watches the client from outside while a case runs: its memory (/proc/<pid>/status), its CPU
+(/proc/<pid>/stat) and whether its window still answers the window manager's _NET_WM_PING."""
 import os
 import select
 import threading
@@ -25,6 +25,24 @@ def memory_kb(pid):
             if key in ("VmRSS", "VmHWM"):
                 values[key] = int(rest.split()[0])
     return values.get("VmRSS", 0), values.get("VmHWM", 0)
+
+
+def cpu_seconds(pid):
+    """The CPU time the process has used, all its threads (user and system)."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def cpu_percent(pid, seconds, every=1.0):
+    """The process's CPU, in percent of one core, over each of the next `seconds` / `every` spans."""
+    spans, before, at = [], cpu_seconds(pid), time.monotonic()
+    for _ in range(int(seconds / every)):
+        time.sleep(every)
+        used, now = cpu_seconds(pid), time.monotonic()
+        spans.append(round(100 * (used - before) / (now - at)))
+        before, at = used, now
+    return spans
 
 
 class MemoryWatch:
@@ -80,6 +98,8 @@ class PingWatch:
         self.began = time.monotonic()
         self.counted_from = self.began
         self.pending_since = None
+        self.step_longest = 0.0  # the longest wait since the last `take_longest`
+        self.last_answered_sent = 0.0  # when the last answered ping was sent
         self.idle_seen = False
         self.idle_misses = []  # pings left unanswered while the UI thread sat idle
         self.stop_flag = threading.Event()
@@ -154,6 +174,8 @@ class PingWatch:
             # Waits past the limit to know how long the freeze lasted (at most 30 s).
             answered = self._answered(stamp, sent + 30)
             self.pending_since = None
+            if answered:
+                self.last_answered_sent = sent
             if sent < self.counted_from:
                 # Sent before a restart: only the part after it counts.
                 sent = self.counted_from
@@ -165,6 +187,7 @@ class PingWatch:
                 stamp += 1
                 continue
             self.longest = max(self.longest, waited)
+            self.step_longest = max(self.step_longest, waited)
             if waited > PING_LIMIT:
                 self.freezes.append((round(sent - self.began, 1), round(waited, 1), hex(self.window.id)))
             stamp += 1
@@ -174,6 +197,21 @@ class PingWatch:
         self.longest = 0.0
         self.freezes = []
         self.counted_from = time.monotonic()
+
+    def take_longest(self):
+        """The longest wait since the last call: one step's own."""
+        longest, self.step_longest = self.step_longest, 0.0
+        return round(longest, 2)
+
+    def wait_answered(self, timeout):
+        """Waits until the window answers a ping sent from now on (its UI thread is free again);
+        false when none is answered within `timeout`."""
+        since = time.monotonic()
+        while time.monotonic() < since + timeout:
+            if self.last_answered_sent >= since:
+                return True
+            time.sleep(0.1)
+        return False
 
     def stop(self):
         self.stop_flag.set()

@@ -1,0 +1,129 @@
+"""Long and broken streamed answers for the chats that read server-sent events: the upstream
+answer's own events (its thinking, the question, its first piece and its end) taken as the
+pattern, with a long text put into them in one of the shapes below."""
+import json
+import time
+
+# What each shape sends after the upstream answer's opening events:
+# - piece_bytes: the size of one piece's event on the wire (its fields and thinking text included)
+# - answer_bytes: the answer text's size in UTF-8
+# - together: the whole answer in one write (the client reads it at once), else a write a piece
+# - end: "none" (the body just ends), "whole" (the upstream's closing events, its end event
+#   carrying the whole answer) or "cut" (the connection closed after half the answer)
+SHAPES = {
+    "pieces": {"piece_bytes": 960, "answer_bytes": 4 << 20, "together": False, "end": "none"},
+    "one_read": {"piece_bytes": 2048, "answer_bytes": 1 << 20, "together": True, "end": "whole"},
+    "end_whole": {"piece_bytes": 2048, "answer_bytes": 1 << 20, "together": False, "end": "whole"},
+    "fail_half": {"piece_bytes": 960, "answer_bytes": 1 << 20, "together": False, "end": "cut"},
+}
+
+THINKING = "先梳理资料，再给出结论。"
+LINE = "- 第 {n} 栋：**用电** 12,400 kWh，`同比` 下降 3.2%，空调与照明占比最高，建议按月复盘。\n"
+
+
+def answer_text(size):
+    """Markdown of about `size` bytes in UTF-8."""
+    lines, total, n = [], 0, 0
+    while total < size:
+        n += 1
+        line = LINE.format(n=n) if n % 40 else f"\n## 第 {n // 40} 节\n\n"
+        lines.append(line)
+        total += len(line.encode("utf-8"))
+    return "".join(lines)
+
+
+def sse(event):
+    return b"data: " + json.dumps(event, ensure_ascii=False).encode("utf-8") + b"\n\n"
+
+
+def split_events(body):
+    """The events of a server-sent body, as JSON objects (a block that is none is dropped)."""
+    events = []
+    for block in body.split(b"\n\n"):
+        if b"data:" not in block:
+            continue
+        try:
+            record = json.loads(block.split(b"data:", 1)[1])
+        except ValueError:
+            continue
+        if isinstance(record, dict):
+            events.append(record)
+    return events
+
+
+def is_piece(event):
+    return event.get("event") == "message" and event.get("role") == "assistant"
+
+
+class Pattern:
+    """The upstream answer's events around its pieces: those before the first piece, the first
+    piece, and those after the last one."""
+
+    def __init__(self, events):
+        pieces = [i for i, e in enumerate(events) if is_piece(e)]
+        first = pieces[0] if pieces else len(events)
+        last = pieces[-1] if pieces else len(events) - 1
+        self.opening = events[:first]
+        self.piece = events[first] if pieces else {"event": "message", "role": "assistant", "data": {}}
+        self.closing = events[last + 1:]
+
+    def piece_event(self, text):
+        event = dict(self.piece)
+        data = event.get("data") if isinstance(event.get("data"), dict) else {}
+        event["data"] = {**data, "content": text, "think": THINKING}
+        return sse(event)
+
+    def closing_events(self, whole):
+        out = b""
+        for event in self.closing:
+            if event.get("event") == "end":
+                data = event.get("data") if isinstance(event.get("data"), dict) else {}
+                event = {**event, "data": {**data, "content": whole, "think": THINKING}}
+            out += sse(event)
+        return out
+
+
+def pieces_of(pattern, text, piece_bytes):
+    """The answer cut between characters into pieces whose events are about piece_bytes each."""
+    overhead = len(pattern.piece_event(""))
+    size = max(16, piece_bytes - overhead)
+    data = text.encode("utf-8")
+    at = 0
+    while at < len(data):
+        end = min(len(data), at + size)
+        while end < len(data) and (data[end] & 0xC0) == 0x80:
+            end -= 1  # not inside a character
+        yield pattern.piece_event(data[at:end].decode("utf-8"))
+        at = end
+
+
+def shape_writes(shape, events):
+    """The body's writes for one shape (each a bytes object; the chunked framing is the caller's),
+    and whether the connection is cut after them."""
+    spec = SHAPES[shape]
+    pattern = Pattern(events)
+    text = answer_text(spec["answer_bytes"])
+    opening = b"".join(sse(e) for e in pattern.opening) + sse({"event": "think", "data": THINKING})
+    if spec["end"] == "cut":
+        text = text[: len(text) // 2]
+    pieces = list(pieces_of(pattern, text, spec["piece_bytes"]))
+    closing = pattern.closing_events(text) if spec["end"] == "whole" else b""
+    if spec["together"]:
+        return [opening + b"".join(pieces) + closing], False
+    writes = [opening] + pieces + ([closing] if closing else [])
+    return writes, spec["end"] == "cut"
+
+
+def read_upstream_events(server, head, body, seconds=30):
+    """The upstream streamed answer's head and events, read whole (bounded in time)."""
+    answer, chunks, up = server.upstream_stream(head, body)
+    data, deadline = b"", time.monotonic() + seconds
+    try:
+        if answer.header("transfer-encoding").lower() == "chunked":
+            for piece in chunks:
+                data += piece
+                if time.monotonic() > deadline:
+                    break
+    finally:
+        up.close()
+    return answer, split_events(data)
