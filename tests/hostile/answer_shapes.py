@@ -1,6 +1,7 @@
 """Long and broken streamed answers for the chats that read server-sent events: the upstream
 answer's own events (its thinking, the question, its first piece and its end) taken as the
-pattern, with a long text put into them in one of the shapes below."""
+pattern, with a long text put into them in one of the shapes below. The KAG question answering
+has events of its own (`KagPattern`)."""
 import json
 import time
 
@@ -55,9 +56,9 @@ def is_piece(event):
     return event.get("event") == "message" and event.get("role") == "assistant"
 
 
-class Pattern:
-    """The upstream answer's events around its pieces: those before the first piece, the first
-    piece, and those after the last one."""
+class ChatPattern:
+    """The chat engine's events, taken from the upstream answer: those before its first piece,
+    the first piece, and those after the last one."""
 
     def __init__(self, events):
         pieces = [i for i, e in enumerate(events) if is_piece(e)]
@@ -67,10 +68,15 @@ class Pattern:
         self.piece = events[first] if pieces else {"event": "message", "role": "assistant", "data": {}}
         self.closing = events[last + 1:]
 
+    def opening_events(self):
+        return b"".join(sse(e) for e in self.opening) + sse({"event": "think", "data": THINKING})
+
     def piece_event(self, text):
         event = dict(self.piece)
         data = event.get("data") if isinstance(event.get("data"), dict) else {}
-        event["data"] = {**data, "content": text, "think": THINKING}
+        # The thinking text comes in its own event before the pieces (the client keeps it beside
+        # each piece's text); a piece carries the answer's fields (id, path, level_ids) and text.
+        event["data"] = {**data, "content": text}
         return sse(event)
 
     def closing_events(self, whole):
@@ -81,6 +87,43 @@ class Pattern:
                 event = {**event, "data": {**data, "content": whole, "think": THINKING}}
             out += sse(event)
         return out
+
+
+def kag_nodes(stage, text):
+    """The three steps of a KAG answer at `stage` (1: the search runs, its text so far `text`;
+    3: all finished, the answer step holding `text`)."""
+    titles = ("问题拆解", "知识检索", "问题答案")
+    nodes = []
+    for i, title in enumerate(titles):
+        state = "FINISH" if i < stage else "RUNNING" if i == stage else "WAITING"
+        node = {"title": title, "question": title, "state": state}
+        if i == stage or (stage == 3 and i == 2):
+            node["answer"] = text
+        nodes.append(node)
+    return json.dumps({"nodes": nodes}, ensure_ascii=False)
+
+
+class KagPattern:
+    """The KAG question answering's events: its steps (PROGRESS, their nodes as JSON text), the
+    answer's file (FILE_INIT, FILE_FINISH) and the answer, which comes whole at the end (FINISH
+    with the answer step). A piece is a step's progress with its text."""
+
+    def __init__(self, events):
+        pass  # the shape of these events is fixed; the upstream answer only makes it a real one
+
+    def opening_events(self):
+        return sse({"event": "PROGRESS", "data": {"resultMessage": kag_nodes(0, "")}}) + \
+            sse({"event": "FILE_INIT", "data": {}})
+
+    def piece_event(self, text):
+        return sse({"event": "PROGRESS", "data": {"resultMessage": kag_nodes(1, text)}})
+
+    def closing_events(self, whole):
+        return sse({"event": "FILE_FINISH", "data": {"content": whole}}) + \
+            sse({"event": "FINISH", "data": {"resultMessage": kag_nodes(3, whole)}})
+
+
+PATTERNS = {"chat": ChatPattern, "kag": KagPattern}
 
 
 def pieces_of(pattern, text, piece_bytes):
@@ -97,13 +140,13 @@ def pieces_of(pattern, text, piece_bytes):
         at = end
 
 
-def shape_writes(shape, events):
+def shape_writes(shape, events, protocol="chat"):
     """The body's writes for one shape (each a bytes object; the chunked framing is the caller's),
     and whether the connection is cut after them."""
     spec = SHAPES[shape]
-    pattern = Pattern(events)
+    pattern = PATTERNS[protocol](events)
     text = answer_text(spec["answer_bytes"])
-    opening = b"".join(sse(e) for e in pattern.opening) + sse({"event": "think", "data": THINKING})
+    opening = pattern.opening_events()
     if spec["end"] == "cut":
         text = text[: len(text) // 2]
     pieces = list(pieces_of(pattern, text, spec["piece_bytes"]))

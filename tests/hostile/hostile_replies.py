@@ -236,7 +236,7 @@ def reply_answer(rule, server, conn, head, body, emit):
     """A long or broken streamed answer in one of answer_shapes.SHAPES, built on the upstream
     answer's events; the connection is closed after it (cut in the middle for "cut")."""
     answer, events = read_upstream_events(server, head, body)
-    writes, cut = shape_writes(rule["shape"], events)
+    writes, cut = shape_writes(rule["shape"], events, rule.get("protocol", "chat"))
     answer.headers = [(k, v) for k, v in answer.headers if k.lower() != "content-length"]
     answer.set_header("Transfer-Encoding", "chunked")
     answer.set_header("Connection", "close")

@@ -5,31 +5,36 @@ answers to pings and its CPU once the answer is in."""
 from collections import namedtuple
 
 from answer_shapes import SHAPES
-from watch import PING_LIMIT, cpu_percent
+from watch import PING_LIMIT, activity
 
-# After the end the page has nothing to do: its CPU over seconds 5 to 10 after the end, in percent
-# of one core (a spinner left running after a failure keeps a page at 80-100 %).
+# After the end the page has nothing to do. Counted over seconds 5 to 10 after the end: the
+# client's CPU in percent of one core (a spinner left running after a failure has kept a page at
+# 80-100 % where the window is drawn with OpenGL) and its UI thread's wakeups a second (idle: 4
+# or 5, the pings included; the same spinner: about 115 on Xvfb, at 4 % CPU).
 CPU_LIMIT = 10
-CPU_SECONDS = 10
-CPU_COUNTED_FROM = 5
+WAKEUP_LIMIT = 25
+AFTER_END_SECONDS = 10
+COUNTED_FROM = 5
 # The longest a shape may take to reach the client (its bytes leaving the sender), and the longest
 # the window may take to answer again after that, before the case gives up on the shape.
 SEND_TIMEOUT = 150
 ANSWER_AGAIN_TIMEOUT = 120
 
-# A streamed chat: the path of its answers, how a user opens it (gives the send button) and the
-# question field's query.
-Chat = namedtuple("Chat", "name path open field")
+# A streamed chat: the path of its answers, how a user opens it (gives what sends the question),
+# which of the empty text fields then showing is its question field (in the order of
+# Screen.nodes), and its events ("chat" for the chat engine's, "kag").
+Chat = namedtuple("Chat", "name path open pick protocol", defaults=(0, "chat"))
+QUESTION_FIELD = {"role": "text", "name": "", "description": ""}
 
 
 def ask_in_shape(run, chat, send, shape):
     label = f"{chat.name} {shape}"
-    run.hostile.rules({"path": chat.path, "kind": "answer", "shape": shape, "times": 1})
-    run.screen.fill(chat.field, f"{shape} question")
+    run.hostile.rules({"path": chat.path, "kind": "answer", "shape": shape, "protocol": chat.protocol, "times": 1})
+    run.screen.fill(QUESTION_FIELD, f"{shape} question", pick=chat.pick)
     run.step(label)
     run.watch_memory()
     run.ping.take_longest()
-    run.screen.click(send)
+    send()
     # Waits on the server alone: the screen of a frozen client answers nothing.
     event = run.hostile.wait_event(lambda e: e["event"] == "answer" and e.get("shape") == shape, SEND_TIMEOUT)
     if not run.check(event is not None, f"{label}: the answer never went out (no request, or no end in "
@@ -41,15 +46,17 @@ def ask_in_shape(run, chat, send, shape):
               f"bytes out, sender's end: {event['reason']})")
     answering = run.ping.wait_answered(ANSWER_AGAIN_TIMEOUT)
     run.check(answering, f"{label}: the window did not answer a ping within {ANSWER_AGAIN_TIMEOUT} s of the end")
-    cpu = cpu_percent(run.stage.client.pid, CPU_SECONDS)
+    cpu, wakeups = activity(run.stage.client.pid, AFTER_END_SECONDS)
     run.memory_growth(label)
     longest = run.ping.take_longest()
     run.figures[label + " longest unanswered ping s"] = longest
     run.figures[label + " CPU % each second after the end"] = cpu
-    counted = cpu[CPU_COUNTED_FROM:]
+    run.figures[label + " UI thread wakeups each second after the end"] = wakeups
     run.check(longest <= PING_LIMIT, f"{label}: the window did not answer _NET_WM_PING for {longest} s")
-    run.check(max(counted) <= CPU_LIMIT, f"{label}: the client used {counted} % CPU {CPU_COUNTED_FROM} to "
-              f"{CPU_SECONDS} s after the end (limit {CPU_LIMIT} %)")
+    later = slice(COUNTED_FROM, None)
+    run.check(max(cpu[later]) <= CPU_LIMIT and max(wakeups[later]) <= WAKEUP_LIMIT,
+              f"{label}: still busy {COUNTED_FROM} to {AFTER_END_SECONDS} s after the end: CPU {cpu[later]} % "
+              f"(limit {CPU_LIMIT}), UI thread wakeups {wakeups[later]} a second (limit {WAKEUP_LIMIT})")
 
 
 def long_answers(chat):

@@ -34,15 +34,30 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
-def cpu_percent(pid, seconds, every=1.0):
-    """The process's CPU, in percent of one core, over each of the next `seconds` / `every` spans."""
-    spans, before, at = [], cpu_seconds(pid), time.monotonic()
+def ui_wakeups(pid):
+    """How often the UI thread (the process's first thread) has been switched out so far."""
+    total = 0
+    with open(f"/proc/{pid}/task/{pid}/status") as status:
+        for line in status:
+            key, _, rest = line.partition(":")
+            if key in ("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches"):
+                total += int(rest)
+    return total
+
+
+def activity(pid, seconds, every=1.0):
+    """The process's CPU in percent of one core and its UI thread's wakeups a second, over each
+    of the next `seconds` / `every` spans. An idle page wakes a few times a second; an animation
+    wakes its UI thread at the frame rate, however little it costs on this display."""
+    cpu, wakeups = [], []
+    before, woken, at = cpu_seconds(pid), ui_wakeups(pid), time.monotonic()
     for _ in range(int(seconds / every)):
         time.sleep(every)
-        used, now = cpu_seconds(pid), time.monotonic()
-        spans.append(round(100 * (used - before) / (now - at)))
-        before, at = used, now
-    return spans
+        used, now_woken, now = cpu_seconds(pid), ui_wakeups(pid), time.monotonic()
+        cpu.append(round(100 * (used - before) / (now - at)))
+        wakeups.append(round((now_woken - woken) / (now - at)))
+        before, woken, at = used, now_woken, now
+    return cpu, wakeups
 
 
 class MemoryWatch:
