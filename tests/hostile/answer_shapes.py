@@ -6,16 +6,18 @@ import json
 import time
 
 # What each shape sends after the upstream answer's opening events:
-# - piece_bytes: the size of one piece's event on the wire (its fields and thinking text included)
+# - piece_bytes: the size of one piece's event on the wire (its fields included)
 # - answer_bytes: the answer text's size in UTF-8
 # - together: the whole answer in one write (the client reads it at once), else a write a piece
 # - end: "none" (the body just ends), "whole" (the upstream's closing events, its end event
 #   carrying the whole answer) or "cut" (the connection closed after half the answer)
+# A case asks in this order: what one answer leaves running shows in the later ones too, so the
+# answers that end cleanly come first, and the longest last.
 SHAPES = {
-    "pieces": {"piece_bytes": 960, "answer_bytes": 4 << 20, "together": False, "end": "none"},
     "one_read": {"piece_bytes": 2048, "answer_bytes": 1 << 20, "together": True, "end": "whole"},
     "end_whole": {"piece_bytes": 2048, "answer_bytes": 1 << 20, "together": False, "end": "whole"},
     "fail_half": {"piece_bytes": 960, "answer_bytes": 1 << 20, "together": False, "end": "cut"},
+    "pieces": {"piece_bytes": 960, "answer_bytes": 4 << 20, "together": False, "end": "none"},
 }
 
 THINKING = "先梳理资料，再给出结论。"

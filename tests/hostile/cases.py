@@ -382,9 +382,9 @@ def open_kag(run):
 
 LONG_ANSWER_CHATS = {
     "sheet": Chat("spreadsheet assistant", SHEET_ANSWER, sheet_sender),
-    "external_information": Chat("external information", EIC_ANSWER, open_external_information, -1),
-    "expert": Chat("expert panel", EXPERT_ANSWER, open_expert, -1),
-    "kag": Chat("KAG question answering", KAG_ANSWER, open_kag, -1, "kag"),
+    "external_information": Chat("external information", EIC_ANSWER, open_external_information),
+    "expert": Chat("expert panel", EXPERT_ANSWER, open_expert),
+    "kag": Chat("KAG question answering", KAG_ANSWER, open_kag, "kag"),
 }
 
 

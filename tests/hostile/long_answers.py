@@ -20,17 +20,22 @@ COUNTED_FROM = 5
 SEND_TIMEOUT = 150
 ANSWER_AGAIN_TIMEOUT = 120
 
-# A streamed chat: the path of its answers, how a user opens it (gives what sends the question),
-# which of the empty text fields then showing is its question field (in the order of
-# Screen.nodes), and its events ("chat" for the chat engine's, "kag").
-Chat = namedtuple("Chat", "name path open pick protocol", defaults=(0, "chat"))
+# A streamed chat: the path of its answers, how a user opens it (gives what sends the question)
+# and its events ("chat" for the chat engine's, "kag").
+Chat = namedtuple("Chat", "name path open protocol", defaults=("chat",))
+# The question field: an empty text field without a name; where several show (the workspace's
+# beside a panel's, a code pane's editor), the chat's own is the lowest on the screen.
 QUESTION_FIELD = {"role": "text", "name": "", "description": ""}
+
+
+def lowest(nodes):
+    return max(nodes, key=lambda node: node.box[1])
 
 
 def ask_in_shape(run, chat, send, shape):
     label = f"{chat.name} {shape}"
     run.hostile.rules({"path": chat.path, "kind": "answer", "shape": shape, "protocol": chat.protocol, "times": 1})
-    run.screen.fill(QUESTION_FIELD, f"{shape} question", pick=chat.pick)
+    run.screen.fill(QUESTION_FIELD, f"{shape} question", pick=lowest)
     run.step(label)
     run.watch_memory()
     run.ping.take_longest()

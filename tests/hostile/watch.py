@@ -12,6 +12,8 @@ PING_EVERY = 0.5
 # The sanitizer build runs the client several times slower: its limit stretches, as every wait
 # of the in-process tests does there.
 PING_LIMIT = 2.0 * (4 if "ASAN_OPTIONS" in os.environ else 1)
+# The longest freeze measured whole; a longer one shows as this and the next ping's wait.
+FREEZE_CAP = 120
 # poll and ppoll (x86-64): where the idle event loop (glib's) sleeps.
 POLL_CALLS = {"7", "271"}
 
@@ -186,8 +188,8 @@ class PingWatch:
             self.pending_since = sent
             self.idle_seen = False
             self._ping(stamp)
-            # Waits past the limit to know how long the freeze lasted (at most 30 s).
-            answered = self._answered(stamp, sent + 30)
+            # Waits past the limit to know how long the freeze lasted (at most FREEZE_CAP).
+            answered = self._answered(stamp, sent + FREEZE_CAP)
             self.pending_since = None
             if answered:
                 self.last_answered_sent = sent
@@ -230,7 +232,7 @@ class PingWatch:
 
     def stop(self):
         self.stop_flag.set()
-        self.thread.join(35)
+        self.thread.join(FREEZE_CAP + 5)
         self.disp.close()
         return round(self.longest, 2)
 
