@@ -173,9 +173,10 @@ def send_fast(rule, conn, path, blocks, emit, event="flood", **extra):
             queued = unsent(conn)
     except OSError:
         reason = "closed"
-    emit(event=event, path=path, bytes_out=taken - queued, taken=taken, reason=reason,
-         seconds=round(time.monotonic() - start, 2), **extra)
-    return reason
+    figures = dict(path=path, bytes_out=taken - queued, taken=taken, reason=reason,
+                   seconds=round(time.monotonic() - start, 2), **extra)
+    emit(event=event, **figures)
+    return figures
 
 
 def json_blocks():
@@ -241,9 +242,30 @@ def reply_answer(rule, server, conn, head, body, emit):
     answer.set_header("Transfer-Encoding", "chunked")
     answer.set_header("Connection", "close")
     blocks = [answer.raw()] + [chunk(data) for data in writes] + ([] if cut else [b"0\r\n\r\n"])
-    send_fast({"limit_seconds": 120, **rule}, conn, head.path, iter(blocks), emit, event="answer",
-              shape=rule["shape"])
-    conn.shutdown(socket.SHUT_RDWR)
+    figures = send_fast({"limit_seconds": 120, **rule}, conn, head.path, iter(blocks), emit, event="answer_sent",
+                        shape=rule["shape"])
+    # The answer has reached the client's kernel, not yet the client: it has read it all when it
+    # closes its end after this side's.
+    sent = time.monotonic()
+    if figures["reason"] == "sent":
+        conn.shutdown(socket.SHUT_WR)
+        figures["client_closed_after"] = wait_for_close(conn, 120)
+    emit(event="answer", **figures, end_seconds=round(time.monotonic() - sent, 2))
+
+
+def wait_for_close(conn, seconds):
+    """Whether the peer closed its end within `seconds` (what it still sends is dropped)."""
+    deadline = time.monotonic() + seconds
+    conn.settimeout(0.2)
+    while time.monotonic() < deadline:
+        try:
+            if not conn.recv(65536):
+                return True
+        except socket.timeout:
+            continue
+        except OSError:
+            return True
+    return False
 
 
 def socket_frame(payload):

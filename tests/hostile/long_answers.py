@@ -15,9 +15,10 @@ CPU_LIMIT = 10
 WAKEUP_LIMIT = 25
 AFTER_END_SECONDS = 10
 COUNTED_FROM = 5
-# The longest a shape may take to reach the client (its bytes leaving the sender), and the longest
-# the window may take to answer again after that, before the case gives up on the shape.
-SEND_TIMEOUT = 150
+# The longest a shape may take to reach the client (its bytes leaving the sender and the client
+# closing its end after the last), and the longest the window may take to answer again after
+# that, before the case gives up on the shape. "The end" is the client's close.
+SEND_TIMEOUT = 270
 ANSWER_AGAIN_TIMEOUT = 120
 
 # A streamed chat: the path of its answers, how a user opens it (gives what sends the question)
@@ -47,12 +48,16 @@ def ask_in_shape(run, chat, send, shape):
         run.memory_growth(label)
         return
     run.figures[label + " bytes out"] = event["bytes_out"]
-    run.check(event["reason"] == "sent", f"{label}: the client did not take the answer ({event['bytes_out']} "
-              f"bytes out, sender's end: {event['reason']})")
+    run.figures[label + " s from the last byte out to the client's close"] = event["end_seconds"]
+    run.check(event["reason"] == "sent" and event.get("client_closed_after"),
+              f"{label}: the client did not take the answer ({event['bytes_out']} bytes out, sender's end: "
+              f"{event['reason']}, the client closed: {event.get('client_closed_after')})")
     answering = run.ping.wait_answered(ANSWER_AGAIN_TIMEOUT)
     run.check(answering, f"{label}: the window did not answer a ping within {ANSWER_AGAIN_TIMEOUT} s of the end")
     cpu, wakeups = activity(run.stage.client.pid, AFTER_END_SECONDS)
     run.memory_growth(label)
+    # A freeze within the last seconds is counted once it is over.
+    run.ping.wait_answered(ANSWER_AGAIN_TIMEOUT)
     longest = run.ping.take_longest()
     run.figures[label + " longest unanswered ping s"] = longest
     run.figures[label + " CPU % each second after the end"] = cpu
