@@ -1,20 +1,23 @@
 """Long and broken answers in the streamed chats: a case opens one chat and asks it once per shape
 of answer_shapes.SHAPES, in that order, the hostile server answering in the shape. Each shape is
-watched from the send to 10 s after the end: the bytes the client took, its memory, the window's
-answers to pings and its CPU once the answer is in."""
+watched from the send to 10 s after the end (up to 30 s in the sanitizer build): the bytes the
+client took, its memory, the window's answers to pings, and its CPU and UI thread's wakeups once
+the answer is in."""
 from collections import namedtuple
 
 from answer_shapes import SHAPES
-from watch import PING_LIMIT, activity
+from watch import PING_LIMIT, SANITIZED, activity
 
-# After the end the page has nothing to do. Counted over seconds 5 to 10 after the end: the
-# client's CPU in percent of one core (a spinner left running after a failure has kept a page at
-# 80-100 % where the window is drawn with OpenGL) and its UI thread's wakeups a second (idle: 4
-# or 5, the pings included; the same spinner: about 115 on Xvfb, at 4 % CPU).
+# After the end the page has nothing to do: watched 10 s, it must be quiet over the last 5 (CPU at
+# most 10 % of a core, the UI thread woken at most 25 times a second). An idle page: 0-1 % and 4 or
+# 5 wakeups (the pings included). A spinner left running after a failure: 3-5 % here (80-100 %
+# where the window is drawn with OpenGL) and 200-250 wakeups. The sanitizer build takes up to 7 s
+# more to lay out a long answer: there the watch goes on up to 30 s until 5 quiet seconds.
 CPU_LIMIT = 10
 WAKEUP_LIMIT = 25
 AFTER_END_SECONDS = 10
-COUNTED_FROM = 5
+AFTER_END_MOST = 30 if SANITIZED else AFTER_END_SECONDS
+QUIET_SECONDS = 5
 # The longest a shape may take to reach the client (its bytes leaving the sender and the client
 # closing its end after the last), and the longest the window may take to answer again after
 # that, before the case gives up on the shape. "The end" is the client's close.
@@ -55,6 +58,9 @@ def ask_in_shape(run, chat, send, shape):
     answering = run.ping.wait_answered(ANSWER_AGAIN_TIMEOUT)
     run.check(answering, f"{label}: the window did not answer a ping within {ANSWER_AGAIN_TIMEOUT} s of the end")
     cpu, wakeups = activity(run.stage.client.pid, AFTER_END_SECONDS)
+    while len(cpu) < AFTER_END_MOST and not quiet(cpu, wakeups):
+        more = activity(run.stage.client.pid, 1)
+        cpu, wakeups = cpu + more[0], wakeups + more[1]
     run.memory_growth(label)
     # A freeze within the last seconds is counted once it is over.
     run.ping.wait_answered(ANSWER_AGAIN_TIMEOUT)
@@ -63,10 +69,14 @@ def ask_in_shape(run, chat, send, shape):
     run.figures[label + " CPU % each second after the end"] = cpu
     run.figures[label + " UI thread wakeups each second after the end"] = wakeups
     run.check(longest <= PING_LIMIT, f"{label}: the window did not answer _NET_WM_PING for {longest} s")
-    later = slice(COUNTED_FROM, None)
-    run.check(max(cpu[later]) <= CPU_LIMIT and max(wakeups[later]) <= WAKEUP_LIMIT,
-              f"{label}: still busy {COUNTED_FROM} to {AFTER_END_SECONDS} s after the end: CPU {cpu[later]} % "
-              f"(limit {CPU_LIMIT}), UI thread wakeups {wakeups[later]} a second (limit {WAKEUP_LIMIT})")
+    run.check(quiet(cpu, wakeups), f"{label}: still busy {len(cpu) - QUIET_SECONDS} to {len(cpu)} s after the "
+              f"end: CPU {cpu[-QUIET_SECONDS:]} % (limit {CPU_LIMIT}), UI thread wakeups "
+              f"{wakeups[-QUIET_SECONDS:]} a second (limit {WAKEUP_LIMIT})")
+
+
+def quiet(cpu, wakeups):
+    """Whether the last seconds watched were those of an idle page."""
+    return max(cpu[-QUIET_SECONDS:]) <= CPU_LIMIT and max(wakeups[-QUIET_SECONDS:]) <= WAKEUP_LIMIT
 
 
 def long_answers(chat):
