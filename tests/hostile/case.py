@@ -1,15 +1,13 @@
 """What every case shares: the checks that hold in all of them and the record of one run."""
-import os
 import time
 
-from watch import PING_LIMIT, MemoryWatch, PingWatch
+from watch import PING_LIMIT, SANITIZED, MemoryWatch, PingWatch
 
-RSS_LIMIT_MB = 64
-# In the sanitizer build every allocation carries red zones and shadow memory, and its allocator
-# keeps freed blocks: the client's memory there (seen 63 to 210 MB for the spreadsheet flood that
-# takes 44 MB in the plain build) says little of the client's own. It is printed, not counted; the
-# bytes a sender gets out (below) are the same in both builds and count in both.
-RSS_COUNTED = "ASAN_OPTIONS" not in os.environ
+# In the sanitizer build every allocation carries red zones and shadow memory and its allocator
+# keeps freed blocks (a small quarantine, stage.py): the same floods grew up to 1.8 times as much
+# there (docs/testing.md), so its limit is twice the plain build's. The bytes a sender gets out
+# (below) are the same in both builds.
+RSS_LIMIT_MB = 64 * (2 if SANITIZED else 1)
 # A sender that gets this much out has not been cut: the client read on without a bound.
 CUT_LIMIT_BYTES = 64 << 20
 
@@ -53,8 +51,7 @@ class Run:
     def memory_growth(self, label):
         growth = self.memory.stop()
         self.figures[label + " peak RSS growth MB"] = growth
-        if RSS_COUNTED:
-            self.check(growth <= RSS_LIMIT_MB, f"{label}: resident memory grew by {growth} MB (limit {RSS_LIMIT_MB} MB)")
+        self.check(growth <= RSS_LIMIT_MB, f"{label}: resident memory grew by {growth} MB (limit {RSS_LIMIT_MB} MB)")
         self.memory = None
         return growth
 

@@ -1,6 +1,7 @@
 """The cases: each takes a Run on a fresh client (on the login page) and records what it finds."""
 import actions
 from case import LOGIN, PROJECT_LIST, QUESTION, SHEET_ANSWER, SOCKET
+from long_answers import QUESTION_FIELD, Chat, long_answers
 
 PROJECT_INFO = "/im-p/api/v1/project/info"
 MEMBERS = "/im-p/api/v1/personal/list"
@@ -330,6 +331,63 @@ def outage(run):
         run.check(not success_notices(run, since), f"{what}: a success notice: {run.notices_since(since)}")
 
 
+# ---- long and broken answers in the streamed chats ---------------------------------------------
+
+EIC_ANSWER = "/im-p/api/v1/project/kg/chat/stream"
+EXPERT_ANSWER = "/im-p/api/v1/expert/chat/stream"
+KAG_ANSWER = "/im-p/api/v1/kag/submit"
+# Below this width the workspace trades its side column for a bar at the foot, with the expert.
+NARROW_WIDTH = 560
+
+
+def sheet_sender(run):
+    send = open_sheet_assistant(run)
+    return lambda: run.screen.click(send)
+
+
+def enter_sender(run):
+    """Questions sent by Enter in the field just filled."""
+    return lambda: run.screen.key("Return")
+
+
+def open_external_information(run):
+    """The material panel's "外部信息收集" section."""
+    open_workspace(run)
+    run.screen.click(run.screen.wait_for(role="push button", name="🗂"))
+    run.screen.click(run.screen.wait_for(role="push button", name="外部信息收集  ⓘ"))
+    run.screen.wait(lambda: len(run.screen.find(**QUESTION_FIELD)) >= 2, 20)
+    return enter_sender(run)
+
+
+def open_expert(run):
+    """The expert panel: the workspace made narrow, its foot bar's "🎓"."""
+    open_workspace(run)
+    run.screen.xdotool("windowsize", run.ping.window.id, NARROW_WIDTH, 900)
+    run.screen.click(run.screen.wait_for(role="push button", name="🎓"))
+    run.screen.wait(lambda: len(run.screen.find(**QUESTION_FIELD)) >= 2, 20)
+    return enter_sender(run)
+
+
+def open_kag(run):
+    """The question answering of the first KAG base (no password): its card is pressed above its
+    "知识库构建" button (the card's name is not told to assistive tools)."""
+    open_workspace(run)
+    run.screen.click(run.screen.wait_for(role="push button", name="🗂"))
+    run.screen.click(run.screen.wait_for(role="push button", name="KAG知识库  ⓘ"))
+    x, y, w, _ = run.screen.wait_for(role="push button", name="知识库构建").box
+    run.screen.click((x + w // 2, y - 60))
+    run.screen.wait_for(role="label", name="知识库问答")
+    return enter_sender(run)
+
+
+LONG_ANSWER_CHATS = {
+    "sheet": Chat("spreadsheet assistant", SHEET_ANSWER, sheet_sender),
+    "external_information": Chat("external information", EIC_ANSWER, open_external_information),
+    "expert": Chat("expert panel", EXPERT_ANSWER, open_expert),
+    "kag": Chat("KAG question answering", KAG_ANSWER, open_kag, "kag"),
+}
+
+
 CASES = {
     "flood_login": flood_login,
     "flood_project_list": flood_project_list,
@@ -343,4 +401,5 @@ CASES = {
     "redirects": redirects,
     "socket_faults": socket_faults,
     "outage": outage,
+    **{"long_answers_" + key: long_answers(chat) for key, chat in LONG_ANSWER_CHATS.items()},
 }

@@ -11,6 +11,7 @@ import termios
 import threading
 import time
 
+from answer_shapes import read_upstream_events, shape_writes
 from hostile_http import answer_bytes, chunk
 
 FLOOD_WRITE = 1 << 20
@@ -138,24 +139,25 @@ def unsent(conn):
         return 0
 
 
-def flood(rule, conn, path, blocks, emit):
-    """Writes the blocks as fast as the socket takes them, until the client closes or a bound.
-    Reports the bytes that left this side's kernel (taken by the socket less its queue)."""
+def send_fast(rule, conn, path, blocks, emit, event="flood", **extra):
+    """Writes the blocks as fast as the socket takes them, until they end, the client closes or a
+    bound; blocks that end are waited for until their last byte left this side's kernel. Reports
+    the bytes that left it (taken by the socket less its queue) and how the sending ended."""
     limit_bytes = rule.get("limit_bytes", 1 << 30)
     limit_seconds = rule.get("limit_seconds", 20)
     conn.settimeout(0.2)
     start = time.monotonic()
-    taken, queued, reason = 0, 0, "limit_bytes"
-    emit(event="flood_started", path=path)
-    while taken < limit_bytes:
-        if time.monotonic() - start > limit_seconds:
-            reason = "limit_seconds"
-            break
-        block = next(blocks)
-        try:
+    taken, queued, reason = 0, 0, "sent"
+    emit(event=event + "_started", path=path, **extra)
+    try:
+        for block in blocks:
+            if taken >= limit_bytes:
+                reason = "limit_bytes"
+                break
             view = memoryview(block)
-            while view:
+            while view and reason == "sent":
                 if time.monotonic() - start > limit_seconds:
+                    reason = "limit_seconds"
                     break
                 try:
                     n = conn.send(view)
@@ -164,15 +166,17 @@ def flood(rule, conn, path, blocks, emit):
                 taken += n
                 view = view[n:]
             queued = unsent(conn)
-        except OSError:
-            reason = "closed"
-            break
-    else:
-        reason = "limit_bytes"
-    if reason == "limit_seconds":
-        queued = unsent(conn)
-    emit(event="flood", path=path, bytes_out=taken - queued, taken=taken, reason=reason,
-         seconds=round(time.monotonic() - start, 2))
+            if reason != "sent":
+                break
+        while reason == "sent" and queued and time.monotonic() - start <= limit_seconds:
+            time.sleep(0.02)
+            queued = unsent(conn)
+    except OSError:
+        reason = "closed"
+    figures = dict(path=path, bytes_out=taken - queued, taken=taken, reason=reason,
+                   seconds=round(time.monotonic() - start, 2), **extra)
+    emit(event=event, **figures)
+    return figures
 
 
 def json_blocks():
@@ -226,7 +230,42 @@ def reply_flood(rule, server, conn, head, body, emit):
         conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n"
                      b"Connection: close\r\n\r\n")
         blocks = json_blocks()
-    flood(rule, conn, head.path, blocks, emit)
+    send_fast(rule, conn, head.path, blocks, emit)
+
+
+def reply_answer(rule, server, conn, head, body, emit):
+    """A long or broken streamed answer in one of answer_shapes.SHAPES, built on the upstream
+    answer's events; the connection is closed after it (cut in the middle for "cut")."""
+    answer, events = read_upstream_events(server, head, body)
+    writes, cut = shape_writes(rule["shape"], events, rule.get("protocol", "chat"))
+    answer.headers = [(k, v) for k, v in answer.headers if k.lower() != "content-length"]
+    answer.set_header("Transfer-Encoding", "chunked")
+    answer.set_header("Connection", "close")
+    blocks = [answer.raw()] + [chunk(data) for data in writes] + ([] if cut else [b"0\r\n\r\n"])
+    figures = send_fast({"limit_seconds": 120, **rule}, conn, head.path, iter(blocks), emit, event="answer_sent",
+                        shape=rule["shape"])
+    # The answer has reached the client's kernel, not yet the client: it has read it all when it
+    # closes its end after this side's.
+    sent = time.monotonic()
+    if figures["reason"] == "sent":
+        conn.shutdown(socket.SHUT_WR)
+        figures["client_closed_after"] = wait_for_close(conn, 120)
+    emit(event="answer", **figures, end_seconds=round(time.monotonic() - sent, 2))
+
+
+def wait_for_close(conn, seconds):
+    """Whether the peer closed its end within `seconds` (what it still sends is dropped)."""
+    deadline = time.monotonic() + seconds
+    conn.settimeout(0.2)
+    while time.monotonic() < deadline:
+        try:
+            if not conn.recv(65536):
+                return True
+        except socket.timeout:
+            continue
+        except OSError:
+            return True
+    return False
 
 
 def socket_frame(payload):
@@ -244,7 +283,7 @@ def reply_socket_flood(rule, server, conn, head, body, emit):
                  b"Sec-WebSocket-Accept: " + accept + b"\r\n\r\n")
     message = socket_frame(json.dumps({"event": "hostilePush", "data": {"text": "推送" * 16}},
                                       ensure_ascii=False).encode("utf-8"))
-    flood(rule, conn, head.path, itertools.repeat(message * (FLOOD_WRITE // len(message))), emit)
+    send_fast(rule, conn, head.path, itertools.repeat(message * (FLOOD_WRITE // len(message))), emit)
 
 
 KINDS = {
@@ -257,5 +296,6 @@ KINDS = {
     "cut": reply_cut,
     "outage": reply_outage,
     "flood": reply_flood,
+    "answer": reply_answer,
     "socket_flood": reply_socket_flood,
 }

@@ -136,11 +136,12 @@ class Screen:
         self.xdotool("mousemove", "--sync", x, y, "click", "1")
         time.sleep(0.15)
 
-    def fill(self, query, text, tries=3):
-        """Clicks the field, waits for its focus, replaces its text by typing, and checks what it
-        holds (a loaded machine may drop the first keys before the focus comes)."""
+    def fill(self, query, text, tries=3, pick=None):
+        """Clicks the field (the first like `query`, or the one `pick` chooses of them), waits for
+        its focus, replaces its text by typing, and checks what it holds (a loaded machine may
+        drop the first keys before the focus comes)."""
         for _ in range(tries):
-            field = self.wait_for(**query)
+            field = self.wait_for(**query) if pick is None else pick(self.wait(lambda: self.find(**query), 30))
             self.click(field)
             self.wait(lambda: field.acc.getState().contains(pyatspi.STATE_FOCUSED), 5, every=0.1)
             self.key("ctrl+a", "BackSpace")

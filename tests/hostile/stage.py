@@ -82,7 +82,7 @@ class HostileServer:
 
 
 class Stage:
-    def __init__(self, bin_dir, lifetime=240):
+    def __init__(self, bin_dir, lifetime=600):
         self.bin_dir = bin_dir
         self.desktop = Desktop()
         self.desktop.activate()

@@ -1,5 +1,5 @@
-"""Watches the client from outside while a case runs: its memory (/proc/<pid>/status) and whether
-its window still answers the window manager's _NET_WM_PING."""
+"""Watches the client from outside while a case runs: its memory (/proc/<pid>/status), its CPU
+(/proc/<pid>/stat) and whether its window still answers the window manager's _NET_WM_PING."""
 import os
 import select
 import threading
@@ -9,9 +9,13 @@ from Xlib import X, display as xdisplay
 from Xlib.protocol import event as xevent
 
 PING_EVERY = 0.5
-# The sanitizer build runs the client several times slower: its limit stretches, as every wait
-# of the in-process tests does there.
-PING_LIMIT = 2.0 * (4 if "ASAN_OPTIONS" in os.environ else 1)
+# The sanitizer build (CI's only build) runs the client several times slower: a 1 MiB answer read
+# at once held the window 5.9 s there against 0.3 s in the plain build (docs/testing.md "The
+# limits in the sanitizer build"), so the ping limit stretches four times there.
+SANITIZED = "ASAN_OPTIONS" in os.environ
+PING_LIMIT = 2.0 * (4 if SANITIZED else 1)
+# The longest freeze measured whole; a longer one shows as this and the next ping's wait.
+FREEZE_CAP = 120
 # poll and ppoll (x86-64): where the idle event loop (glib's) sleeps.
 POLL_CALLS = {"7", "271"}
 
@@ -25,6 +29,39 @@ def memory_kb(pid):
             if key in ("VmRSS", "VmHWM"):
                 values[key] = int(rest.split()[0])
     return values.get("VmRSS", 0), values.get("VmHWM", 0)
+
+
+def cpu_seconds(pid):
+    """The CPU time the process has used, all its threads (user and system)."""
+    with open(f"/proc/{pid}/stat") as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def ui_wakeups(pid):
+    """How often the UI thread (the process's first thread) has been switched out so far."""
+    total = 0
+    with open(f"/proc/{pid}/task/{pid}/status") as status:
+        for line in status:
+            key, _, rest = line.partition(":")
+            if key in ("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches"):
+                total += int(rest)
+    return total
+
+
+def activity(pid, seconds, every=1.0):
+    """The process's CPU in percent of one core and its UI thread's wakeups a second, over each
+    of the next `seconds` / `every` spans. An idle page wakes a few times a second; an animation
+    wakes its UI thread at the frame rate, however little it costs on this display."""
+    cpu, wakeups = [], []
+    before, woken, at = cpu_seconds(pid), ui_wakeups(pid), time.monotonic()
+    for _ in range(int(seconds / every)):
+        time.sleep(every)
+        used, now_woken, now = cpu_seconds(pid), ui_wakeups(pid), time.monotonic()
+        cpu.append(round(100 * (used - before) / (now - at)))
+        wakeups.append(round((now_woken - woken) / (now - at)))
+        before, woken, at = used, now_woken, now
+    return cpu, wakeups
 
 
 class MemoryWatch:
@@ -80,6 +117,8 @@ class PingWatch:
         self.began = time.monotonic()
         self.counted_from = self.began
         self.pending_since = None
+        self.step_longest = 0.0  # the longest wait since the last `take_longest`
+        self.last_answered_sent = 0.0  # when the last answered ping was sent
         self.idle_seen = False
         self.idle_misses = []  # pings left unanswered while the UI thread sat idle
         self.stop_flag = threading.Event()
@@ -151,9 +190,11 @@ class PingWatch:
             self.pending_since = sent
             self.idle_seen = False
             self._ping(stamp)
-            # Waits past the limit to know how long the freeze lasted (at most 30 s).
-            answered = self._answered(stamp, sent + 30)
+            # Waits past the limit to know how long the freeze lasted (at most FREEZE_CAP).
+            answered = self._answered(stamp, sent + FREEZE_CAP)
             self.pending_since = None
+            if answered:
+                self.last_answered_sent = sent
             if sent < self.counted_from:
                 # Sent before a restart: only the part after it counts.
                 sent = self.counted_from
@@ -165,6 +206,7 @@ class PingWatch:
                 stamp += 1
                 continue
             self.longest = max(self.longest, waited)
+            self.step_longest = max(self.step_longest, waited)
             if waited > PING_LIMIT:
                 self.freezes.append((round(sent - self.began, 1), round(waited, 1), hex(self.window.id)))
             stamp += 1
@@ -175,9 +217,24 @@ class PingWatch:
         self.freezes = []
         self.counted_from = time.monotonic()
 
+    def take_longest(self):
+        """The longest wait since the last call: one step's own."""
+        longest, self.step_longest = self.step_longest, 0.0
+        return round(longest, 2)
+
+    def wait_answered(self, timeout):
+        """Waits until the window answers a ping sent from now on (its UI thread is free again);
+        false when none is answered within `timeout`."""
+        since = time.monotonic()
+        while time.monotonic() < since + timeout:
+            if self.last_answered_sent >= since:
+                return True
+            time.sleep(0.1)
+        return False
+
     def stop(self):
         self.stop_flag.set()
-        self.thread.join(35)
+        self.thread.join(FREEZE_CAP + 5)
         self.disp.close()
         return round(self.longest, 2)
 
