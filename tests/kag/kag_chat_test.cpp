@@ -13,6 +13,7 @@
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_steps_flow.h"
 
 #include <in_sight.h>
+#include <moving_parts.h>
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -242,6 +243,46 @@ TEST_F(KagChatTest, ErrorsEndTheExchangeWithTheirTexts)
     EXPECT_EQ(steps[1]["state"], "FAILED");
     EXPECT_EQ(steps[2]["state"], "WAITING");
     EXPECT_TRUE(box->messages()[7]["content"]["content"].get<std::string>().starts_with("流错误："));
+}
+
+// However an answer ends (whole, with a body that stops before its steps did, with an error, cut
+// inside a character), nothing in the dialog moves on afterwards: a step left running has failed.
+TEST_F(KagChatTest, NothingMovesOnOnceAnAnswerEnds)
+{
+    const Json running{
+        {"resultMessage", Json{{"nodes", Json::array({{{"title", "问题拆解"}, {"state", "RUNNING"}}})}}.dump()}};
+    const struct {
+        const char* name;
+        std::optional<QList<QByteArray>> body; // none: the demo's own answer
+        const char* lastStep;
+    } endings[] = {
+        {"demo answer", std::nullopt, "FINISH"},
+        {"body ends with a step running",
+            QList<QByteArray>{devserver::streamEvent({{"event", "PROGRESS"}, {"data", running}})}, "FAILED"},
+        {"error event",
+            QList<QByteArray>{devserver::streamEvent({{"event", "PROGRESS"}, {"data", running}}),
+                devserver::streamEvent({{"event", "ERROR"}, {"data", "坏了"}})},
+            "FAILED"},
+        {"cut inside a character",
+            QList<QByteArray>{devserver::streamEvent({{"event", "PROGRESS"}, {"data", running}}), "data: \xE4\xBD"},
+            "FAILED"},
+    };
+    KAGChatModelBox* box = openChat();
+    for (const auto& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        if (ending.body)
+            server.answer("POST", kSubmitPath, devserver::Reply::stream(*ending.body));
+        const int answer = int(box->messages().size()) + 1;
+        ask(box, QStringLiteral("问"));
+        ASSERT_TRUE(waitUntil(
+            [&] { return int(box->messages().size()) == answer + 1 && !box->flags().busy && !box->flags().thinking; },
+            10000));
+        const Json& steps = box->messages()[answer]["content"]["nodes"];
+        ASSERT_TRUE(steps.is_array() && !steps.empty());
+        EXPECT_EQ(steps.back()["state"], ending.lastStep);
+        EXPECT_TRUE(waitUntil([&] { return testing_support::movingParts(*box).isEmpty(); }))
+            << testing_support::movingParts(*box).join(", ").toStdString();
+    }
 }
 
 TEST_F(KagChatTest, AnEarlierStreamChangesOnlyItsOwnRecord)

@@ -137,6 +137,12 @@ EventEffect applyEvent(Json& record, Flags& flags, const Json& event)
     return effect;
 }
 
+void endExchange(Json& record, Flags& flags)
+{
+    failRunning(record);
+    clearFlags(flags);
+}
+
 void failExchange(Json& record, Flags& flags, const QString& text)
 {
     record["content"]["type"] = "error";

@@ -34,7 +34,7 @@ void KAGChatModelBox::streamChat(const Json& body, int index)
     connect(reply, &StreamReply::eventReceived, this,
         [this, index](const StreamEvent& event) { applyEvent(index, event); });
     connect(reply, &StreamReply::finished, this, [this, index, reply] {
-        endExchange(index, [](Json&, kag_chat::Flags& flags) { flags = {}; });
+        endExchange(index, [](Json& record, kag_chat::Flags& flags) { kag_chat::endExchange(record, flags); });
         reply->deleteLater();
     });
     connect(reply, &StreamReply::failed, this, [this, index, reply, opened](const ErrorEntity& error) {

@@ -69,6 +69,7 @@ void paint(QPainter& painter, const QRectF& box, Mark mark, qreal turn)
 
 KagTurnClock::KagTurnClock(QWidget* widget)
     : QObject(widget)
+    , m_animation(this)
 {
     m_animation.setStartValue(0.0);
     m_animation.setEndValue(360.0);
