@@ -34,7 +34,7 @@ struct WalkOptions {
     // Hover and resize only, with fewer widgets a page: the walk CI runs.
     bool bounded = false;
     int hoverLimit = 400;
-    int pressLimit = 30;
+    int pressLimit = 40;
     int narrowWidth = 600;
     std::chrono::milliseconds settle{900};
 };
