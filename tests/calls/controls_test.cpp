@@ -142,7 +142,8 @@ TEST_F(CallsTest, TwoQuickMicrophoneTapsRunInOrderAndEndAsTheyBegan)
     EXPECT_EQ(roomCalls, (QStringList{"microphone off", "microphone on"}));
     EXPECT_TRUE(controls()->enabledMicrophone());
     EXPECT_TRUE(page()->enabledMicrophone());
-    EXPECT_TRUE(room->isMicrophoneOpen() || !room->isMicrophoneOpen()); // no device on a test machine
+    // The room's microphone ends open, as the last tap left it (the loopback room opens one without a device).
+    EXPECT_TRUE(room->isMicrophoneOpen());
     EXPECT_EQ(controls()->button(QStringLiteral("麦克风"))->icon(), LiveButton::microphoneIcon(true));
 
     // The speaker: a recorded request, the icon follows.

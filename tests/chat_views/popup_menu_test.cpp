@@ -1,4 +1,5 @@
 #include "framework/router.h"
+#include "pages/project_list/back_title_bar.h"
 #include "widgets/chat/menu/chat_long_press_menu.h"
 #include "widgets/chat/menu/custom_popup_menu.h"
 
@@ -190,6 +191,31 @@ TEST_F(PopupMenuTest, BackClosesTheMenuFirstThenLeavesThePage)
     EXPECT_EQ(Router::instance().stack().size(), 2);
 
     Router::instance().backAction();
+    EXPECT_EQ(Router::instance().stack().size(), 1);
+}
+
+// Two back handlers at once: the page's title bar (its own back action) and the menu opened over
+// the page later. Esc asks the newest first: it closes the menu and keeps the page; the next Esc is
+// the bar's.
+TEST_F(PopupMenuTest, EscClosesTheMenuOverAPageWithItsOwnBackFirst)
+{
+    QWidget* page = Router::instance().currentPage();
+    auto* bar = new BackTitleBar(QStringLiteral("页面"), page);
+    QStringList backs;
+    bar->setOnBack([&backs] {
+        backs << QStringLiteral("bar");
+        Router::instance().back();
+    });
+    controller.showMenu();
+    ASSERT_TRUE(popup->isMenuOpen());
+
+    QTest::keyClick(anchorLabel, Qt::Key_Escape);
+    EXPECT_FALSE(popup->isMenuOpen());
+    EXPECT_TRUE(backs.isEmpty()) << "the bar's back ran while the menu was open";
+    EXPECT_EQ(Router::instance().currentPage(), page);
+
+    QTest::keyClick(anchorLabel, Qt::Key_Escape);
+    EXPECT_EQ(backs, QStringList{QStringLiteral("bar")});
     EXPECT_EQ(Router::instance().stack().size(), 1);
 }
 

@@ -3,6 +3,7 @@
 #include "gallery_scenes.h"
 
 #include "config/get_tags.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "manager/im_manager.h"
@@ -12,7 +13,6 @@
 #include <QCoroTimer>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QStandardPaths>
 #include <QTimer>
 #include <cstdio>
@@ -77,7 +77,7 @@ std::vector<RouteEntry> aiChatScenes()
         // {"sessionType": 1 or 3, "sourceID", "projectId", "show": "review" | "drop"}
         galleryRoute(QStringLiteral("/gallery/ai_chat"),
             [] {
-                auto* page = new QLabel(QStringLiteral("正在打开会话…"));
+                auto* page = new PlainLabel(QStringLiteral("正在打开会话…"));
                 page->setAlignment(Qt::AlignCenter);
                 const QVariantMap args = Router::instance().arguments();
                 QTimer::singleShot(0, page, [args] { openGalleryChat(args); });

@@ -4,13 +4,13 @@
 
 #include "components/ai_chat/ai_chat_view.h"
 #include "components/ai_chat2/ai_chat_view.h"
+#include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/ai_project_task/ai_project_task_controller.h"
 #include "pages/ai_project_task/ai_project_task_role_picker.h"
 
 #include <QCoroTimer>
-#include <QLabel>
 #include <QTimer>
 #include <cstdio>
 
@@ -54,7 +54,7 @@ QCoro::Task<void> openGalleryRolePicker()
 
 QWidget* galleryOpening(std::function<void()> open)
 {
-    auto* page = new QLabel(QStringLiteral("正在打开…"));
+    auto* page = new PlainLabel(QStringLiteral("正在打开…"));
     page->setAlignment(Qt::AlignCenter);
     QTimer::singleShot(0, page, std::move(open));
     return page;

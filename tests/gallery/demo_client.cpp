@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QTextStream>
+#include <QTimer>
 
 namespace demo_client {
 
@@ -38,22 +39,31 @@ void prepareEnvironment(const QString& home)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }
 
+namespace {
+
+// Runs the event loop, sleeping while nothing happens, until `over` holds; looked at least every 20 ms.
+void runEventsUntil(const std::function<bool()>& over)
+{
+    QTimer tick;
+    tick.start(20);
+    while (!over())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
+
+} // namespace
+
 bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
 {
     QDeadlineTimer deadline(limit);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    bool met = false;
+    runEventsUntil([&] { return (met = done()) || deadline.hasExpired(); });
+    return met;
 }
 
 void pause(std::chrono::milliseconds time)
 {
     QDeadlineTimer deadline(time);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    runEventsUntil([&] { return deadline.hasExpired(); });
 }
 
 void endRun(std::unique_ptr<QApplication> application)

@@ -13,11 +13,11 @@
 #include "components/expert/chat/expert_chat_view.h"
 #include "components/expert/chat/expert_chat_view_controller.h"
 #include "components/floating_expert/floating_expert.h"
+#include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/project_info/session_list/commpoents/project_kg/project_notice_md_page.h"
 #include "utils/event_bus.h"
 
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -125,7 +125,7 @@ QWidget* eicChatScene()
 // shown in the window.
 QWidget* floatingExpertScene()
 {
-    auto* page = new QLabel(QStringLiteral("报告撰写页"));
+    auto* page = new PlainLabel(QStringLiteral("报告撰写页"));
     page->setAlignment(Qt::AlignCenter);
     page->setAutoFillBackground(true);
     auto* host = new FloatingExpert(page, QStringLiteral("3106"), QStringLiteral("501"));

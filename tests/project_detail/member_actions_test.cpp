@@ -146,8 +146,16 @@ TEST_F(MemberActionsTest, TheThreeRowTaps)
     EXPECT_EQ(chat.groupID.value_or(QString()), "g-3110");
     Router::instance().back();
 
-    // A colleague's row opens the one-to-one chat; the user's own row the tasks.
-    QTest::mouseClick(const_cast<MemberRow*>(rowOf(page, "周航")), Qt::LeftButton);
+    // A colleague's row, tapped on its name with the pointer resting there, opens the one-to-one
+    // chat; the user's own row the tasks.
+    auto* colleague = const_cast<MemberRow*>(rowOf(page, "周航"));
+    ASSERT_TRUE(colleague);
+    QWidget* name = colleague->nameLabel();
+    const QPointF onName = name->rect().center();
+    ASSERT_EQ(colleague->childAt(name->mapTo(colleague, onName.toPoint())), name) << "the name is what is tapped";
+    QEnterEvent enter(onName, onName, name->mapToGlobal(onName));
+    QApplication::sendEvent(colleague, &enter);
+    QTest::mouseClick(name, Qt::LeftButton, {}, onName.toPoint());
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/ai_chat"; }));
     chat = Router::instance().arguments().value("conversationInfo").value<ConversationInfo>();
     EXPECT_EQ(chat.userID.value_or(QString()), "10002");

@@ -4,7 +4,9 @@
 #include "pages/project_notice/notice_avatar.h"
 #include "pages/ucenter/ucenter_header.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QNetworkReply>
 #include <await.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -62,7 +64,19 @@ TEST(AvatarInitialsTest, AMissingOrFailedPictureShowsTheInitial)
         {"user centre, no picture", ucenter(QString())},
         {"user centre, failed picture", ucenter(failing)},
     };
-    testing_support::spin(300); // the failing loads have failed
+    // The three failing loads run the failure path: each is refused, and the avatars are read after.
+    int refused = 0;
+    int ended = 0;
+    for (QNetworkReply* load : QCoreApplication::instance()->findChildren<QNetworkReply*>()) {
+        if (load->url() != QUrl(failing))
+            continue;
+        QObject::connect(load, &QNetworkReply::finished, load, [load, &refused, &ended] {
+            ++ended;
+            refused += load->error() == QNetworkReply::ConnectionRefusedError;
+        });
+    }
+    ASSERT_TRUE(testing_support::waitUntil([&] { return ended == 3; })) << ended << " of 3 failing loads ended";
+    EXPECT_EQ(refused, 3);
     for (const auto& c : cases) {
         EXPECT_TRUE(showsALetterOnADisc(*c.avatar)) << c.where;
     }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <await.h>
 #include <gtest/gtest.h>
@@ -47,9 +48,13 @@ TEST(DemoScript, BuildsOnlyTheClientAndTheStandInServer)
     const QStringList words = builds.front().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const qsizetype target = words.indexOf(QStringLiteral("--target"));
     ASSERT_GE(target, 0) << builds.front().toStdString();
-    EXPECT_EQ(words.mid(target + 1),
-        (QStringList{QStringLiteral("Tavrix"), QStringLiteral("velmora_core"), QStringLiteral("velmora_bridge"),
-            QStringLiteral("tavrix-devserver")}));
+    // The client and the stand-in server, and nothing that only the tests and benchmarks need (nor all).
+    const QStringList targets = words.mid(target + 1);
+    EXPECT_TRUE(targets.contains(QStringLiteral("Tavrix"))) << builds.front().toStdString();
+    EXPECT_TRUE(targets.contains(QStringLiteral("tavrix-devserver"))) << builds.front().toStdString();
+    static const QRegularExpression notForTheDemo(QStringLiteral("^all$|test|bench|fuzz|gallery|walk"));
+    for (const QString& name : targets)
+        EXPECT_FALSE(name.contains(notForTheDemo)) << name.toStdString();
 }
 
 } // namespace

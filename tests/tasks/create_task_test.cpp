@@ -96,6 +96,28 @@ TEST_F(CreateTaskTest, ATextFromAConversationIsSentAtOnceAndTheProjectIsCreated)
     }));
 }
 
+// A question asked before the chat's key came (at once on opening, on a slow answer) waits for it
+// and goes with it: without its key the service answers 401, which signs the user out.
+TEST_F(CreateTaskTest, AQuestionAskedBeforeTheKeyCameWaitsForIt)
+{
+    const QString key = QStringLiteral("/im-p/api/v1/workflow_key/get_by_id");
+    server.hold(key);
+    logic = open<CreateTaskPage>(QStringLiteral("/create_task"))->logic();
+    ASSERT_TRUE(received(key, 1));
+    logic->chat()->input.set(QStringLiteral("帮我规划一下新品发布会"));
+    logic->chat()->sendMsg();
+    EXPECT_TRUE(logic->chat()->isLoading());
+
+    server.release(key);
+    ASSERT_TRUE(received(kChat, 1));
+    EXPECT_EQ(server.requestsTo(kChat).first().header("Token"), "Bearer demo-workflow-create_project");
+    EXPECT_EQ(server.requestsTo(kChat).first().json().value("query", ""), "帮我规划一下新品发布会");
+    ASSERT_TRUE(answered());
+    EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/create_task"));
+    const auto signedIn = LoacalStorage::instance().getJSON(QStringLiteral("user_token"));
+    EXPECT_TRUE(signedIn && !signedIn->is_null()) << "signed out";
+}
+
 TEST_F(CreateTaskTest, OnlyTheFirstCreationPieceOfAReplyCounts)
 {
     openChat();

@@ -94,19 +94,34 @@ bool walkStops(const Options& options, const QString& home)
     Walker walker(client.window(), options.walk);
     QStringList unopened;
     const std::vector<WalkStop> stops = chosenStops(options);
-    for (const WalkStop& stop : stops)
-        if (!walker.walk(stop))
+    QStringList unwalked;
+    for (const WalkStop& stop : stops) {
+        if (walker.signedOut())
+            unwalked.append(stop.name);
+        else if (!walker.walk(stop))
             unopened.append(stop.name);
+    }
     const WalkFigures& figures = walker.figures();
     std::fprintf(stderr,
         "walk: %d stops in %lld s, %d kinds of control pressed, %d dialogs, sheets, menus or windows opened and "
         "closed, %d stops opened again, %d stops left by another route and by back\n",
         figures.stops, static_cast<long long>(clock.elapsed() / 1000), figures.presses, figures.opened,
         figures.reopened, figures.leftByRouteAndBack);
+    if (!options.walk.bounded) {
+        std::fprintf(stderr, "walk: stops with no press: %lld%s%s\n",
+            static_cast<long long>(figures.withoutPress.size()), figures.withoutPress.isEmpty() ? "" : ": ",
+            qPrintable(figures.withoutPress.join(u' ')));
+        std::fprintf(stderr, "walk: past the limit of %d kinds a stop: %d kinds%s%s\n", options.walk.pressLimit,
+            figures.pastLimit, figures.stopsPastLimit.isEmpty() ? "" : " on ",
+            qPrintable(figures.stopsPastLimit.join(QStringLiteral(", "))));
+    }
     if (!unopened.isEmpty())
         std::fprintf(stderr, "walk: did not open: %s\n", qPrintable(unopened.join(u' ')));
+    if (!unwalked.isEmpty())
+        std::fprintf(
+            stderr, "walk: did not open: the client signed out; not walked: %s\n", qPrintable(unwalked.join(u' ')));
     warning_watch::setStep(QStringLiteral("teardown"));
-    return unopened.isEmpty();
+    return unopened.isEmpty() && unwalked.isEmpty();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "walker.h"
 
+#include "components/common/elided_label.h"
 #include "demo_client.h"
 #include "framework/modal_layer.h"
 #include "framework/router.h"
@@ -8,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCursor>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStackedWidget>
@@ -118,11 +120,57 @@ QWidget* closeButtonIn(QWidget* root)
     return nullptr;
 }
 
-void clickAt(QWidget* widget)
+// The labels under `root` shown in another format than plain text: outside text in them could be
+// read as HTML. Rich labels (asked for by name, their markup ours) and the labels of Qt's own
+// dialogs (their texts Qt's, or literals) apart.
+QStringList richLabelsIn(QWidget* root)
 {
+    static const char* const qtDialogs[]
+        = {"QFileDialog", "QInputDialog", "QMessageBox", "QColorDialog", "QFontDialog"};
+    QStringList found;
+    for (const QLabel* label : root->findChildren<QLabel*>()) {
+        const QWidget* window = label->window();
+        if (label->textFormat() == Qt::PlainText || label->inherits("RichLabel")
+            || std::any_of(
+                std::begin(qtDialogs), std::end(qtDialogs), [&](const char* d) { return window->inherits(d); }))
+            continue;
+        found.append(QStringLiteral("%1 %2 \"%3\"")
+                         .arg(QString::fromLatin1(label->metaObject()->className()), label->objectName(),
+                             label->text().simplified().left(30)));
+    }
+    return found;
+}
+
+// Where a user presses `control`: a row or card (not a button) on its first text shown, a name
+// (so the text under the pointer is what the press hides with its page), else the control itself.
+QWidget* tapSpot(QWidget* control)
+{
+    if (qobject_cast<QAbstractButton*>(control))
+        return control;
+    for (QWidget* child : control->findChildren<QWidget*>()) {
+        const auto* label = qobject_cast<const QLabel*>(child);
+        const auto* elided = qobject_cast<const ElidedLabel*>(child);
+        const bool text
+            = (label && !label->text().trimmed().isEmpty()) || (elided && !elided->text().trimmed().isEmpty());
+        if (text && shown(child) && !pressable(child))
+            return child;
+    }
+    return control;
+}
+
+// Clicks `widget` through its window, as the X server would; false when it is no longer shown in a
+// window of its own on the screen (hidden, or its window closed, while the pointer came).
+bool clickAt(QWidget* widget)
+{
+    if (!shown(widget))
+        return false;
     QWidget* window = widget->window();
+    QWindow* handle = window->windowHandle();
+    if (!handle || !handle->isExposed())
+        return false;
     const QPoint point = widget->mapTo(window, widget->visibleRegion().boundingRect().center());
-    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, point);
+    QTest::mouseClick(handle, Qt::LeftButton, {}, point);
+    return true;
 }
 
 } // namespace
@@ -215,6 +263,12 @@ void Walker::hover(QPointer<QWidget> root, int limit)
 {
     if (!root || limit <= 0)
         return;
+    for (const QString& label : richLabelsIn(root))
+        // Once a stop for each label (its text may change meanwhile).
+        if (const QString key = m_stop + label.section(u'"', 0, 0); !m_richLabels.contains(key)) {
+            m_richLabels.insert(key);
+            finding(QStringLiteral("a label not in plain text: %1").arg(label));
+        }
     QList<QPointer<QWidget>> leaves;
     for (QWidget* widget : visibleLeaves(root))
         leaves.append(widget);
@@ -275,7 +329,8 @@ void Walker::closeModals(bool byCloseButton)
         } else if (tries == 0) {
             hover(modal, 40);
             QWidget* close = byCloseButton ? closeButtonIn(modal) : nullptr;
-            close ? clickAt(close) : escape();
+            if (!close || !clickAt(close))
+                escape();
         } else {
             modal->close();
         }
@@ -289,10 +344,13 @@ Walker::Opened Walker::press(QPointer<QWidget> control, bool byCloseButton)
     const qsizetype layersBefore = openLayers(m_window).size();
     const QSet<QWidget*> windowsBefore = otherWindows(m_window);
     const QString what = describe(control);
-    step(QStringLiteral("press %1%2").arg(what, byCloseButton ? QStringLiteral(" (close button)") : QString()));
-    pointAt(control);
-    // The page may rebuild it meanwhile (an answer drawn again).
-    if (!control) {
+    QPointer<QWidget> spot = tapSpot(control);
+    step(QStringLiteral("press %1%2%3")
+             .arg(what, spot != control ? QStringLiteral(" on its text") : QString(),
+                 byCloseButton ? QStringLiteral(" (close button)") : QString()));
+    pointAt(spot);
+    // The page may rebuild it meanwhile (an answer drawn again), or hide it.
+    if (!shown(control) || !shown(spot)) {
         step(QStringLiteral("%1 went before the press").arg(what));
         return Opened::Missed;
     }
@@ -310,10 +368,14 @@ Walker::Opened Walker::press(QPointer<QWidget> control, bool byCloseButton)
         }
     });
     guard.start();
-    if (control)
-        clickAt(control);
-    pause(kPressSettle);
+    const bool clicked = clickAt(spot);
+    if (clicked)
+        pause(kPressSettle);
     guard.stop();
+    if (!clicked) {
+        step(QStringLiteral("%1 went before the press").arg(what));
+        return Opened::Missed;
+    }
 
     Opened opened = Opened::Nothing;
     if (blocked) {
@@ -327,9 +389,7 @@ Walker::Opened Walker::press(QPointer<QWidget> control, bool byCloseButton)
         QPointer<QWidget> content = layer->content();
         hover(content, 60);
         QWidget* close = byCloseButton && content ? closeButtonIn(content) : nullptr;
-        if (close)
-            clickAt(close);
-        else
+        if (!close || !clickAt(close))
             escape();
         pause(300ms);
     } else if (const QSet<QWidget*> windows = otherWindows(m_window) - windowsBefore; !windows.isEmpty()) {
@@ -379,7 +439,7 @@ bool Walker::backToStop()
 
 // The kinds of control (pressKey) the stop shows that the walk presses: those that stay on the
 // page first, in the page's order, then those that leave it.
-QList<Walker::Target> Walker::pressTargets() const
+QList<Walker::Target> Walker::pressTargets()
 {
     QList<Target> staying;
     QList<Target> leaving;
@@ -392,6 +452,14 @@ QList<Walker::Target> Walker::pressTargets() const
             keys.insert(key);
             (walkLeaves(*widget) ? leaving : staying).append({key, widget});
         }
+    }
+    // Past the limit, the kinds left out are counted and named in the summary.
+    if (staying.size() > m_options.pressLimit) {
+        const qsizetype past = staying.size() - m_options.pressLimit;
+        m_figures.pastLimit += int(past);
+        m_figures.stopsPastLimit.append(QStringLiteral("%1 (%2)").arg(m_stop).arg(past));
+        step(
+            QStringLiteral("%1 kinds of control past the limit of %2 not pressed").arg(past).arg(m_options.pressLimit));
     }
     return staying.mid(0, m_options.pressLimit) + leaving;
 }
@@ -429,6 +497,8 @@ void Walker::pressControls(const WalkStop& stop)
         pressRound(targets, pressed);
     }
     m_figures.presses += int(pressed.size());
+    if (pressed.isEmpty())
+        m_figures.withoutPress.append(m_stop);
     step(QStringLiteral("pressed %1 of %2 kinds of control").arg(pressed.size()).arg(targets.size()));
     // What the stop opened again no longer shows went with the data another press changed (a
     // request refused is no longer there to approve).
@@ -530,8 +600,11 @@ void Walker::returnToMain(bool anew)
             return router.stack() == QStringList{QStringLiteral("/app_main")}
             && (!anew || router.currentPage() != before.data());
         };
-        if (!waitUntil(mainAnew, kOpenLimit))
+        if (!waitUntil(mainAnew, kOpenLimit)) {
             finding(QStringLiteral("did not return to /app_main (now %1)").arg(router.stack().join(u' ')));
+            // Signed out: every later stop would open the login page in its place.
+            m_signedOut = router.stack().contains(QStringLiteral("/login"));
+        }
         pause(m_options.settle);
     }
     m_page = nullptr;

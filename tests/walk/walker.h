@@ -25,13 +25,16 @@ struct WalkFigures {
     int opened = 0; // dialogs, sheets, menus or windows the presses opened and closed
     int reopened = 0; // times a stop opened again after a control took its page away
     int leftByRouteAndBack = 0; // stops left by another route, returned to, and left by back
+    QStringList withoutPress; // stops where no control was pressed
+    int pastLimit = 0; // kinds of control left unpressed past the limit a stop
+    QStringList stopsPastLimit; // the stops that showed more kinds than the limit
 };
 
 struct WalkOptions {
     // Hover and resize only, with fewer widgets a page: the walk CI runs.
     bool bounded = false;
     int hoverLimit = 400;
-    int pressLimit = 30;
+    int pressLimit = 40;
     int narrowWidth = 600;
     std::chrono::milliseconds settle{900};
 };
@@ -44,6 +47,9 @@ public:
     bool walk(const WalkStop& stop);
 
     const WalkFigures& figures() const { return m_figures; }
+    // The client signed the demo account out (it shows the login page in place of the main page):
+    // the walk cannot go on.
+    bool signedOut() const { return m_signedOut; }
 
 private:
     enum class Opened { Missed, Nothing, Menu, Modal, Dialog, Window, Page, Replaced };
@@ -58,7 +64,7 @@ private:
         QString key;
         QPointer<QWidget> control;
     };
-    QList<Target> pressTargets() const;
+    QList<Target> pressTargets();
     QWidget* controlFor(const Target& target) const;
     void pressControls(const WalkStop& stop);
     void pressRound(const QList<Target>& targets, QSet<QString>& pressed);
@@ -77,5 +83,7 @@ private:
     QString m_stop;
     QPointer<QWidget> m_page;
     bool m_ownPage = false; // the stop's page lies over the main page
+    bool m_signedOut = false;
     WalkFigures m_figures;
+    QSet<QString> m_richLabels; // labels not in plain text found so far, by stop
 };

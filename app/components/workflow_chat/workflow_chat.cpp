@@ -10,6 +10,7 @@
 #include "utils/stream/stream_reply.h"
 
 #include <QScrollBar>
+#include <utility>
 
 namespace {
 
@@ -41,14 +42,18 @@ QCoro::Task<void> WorkflowChat::useKeyByCode(QString code)
 {
     QPointer<WorkflowChat> self(this);
     Json entry = Json::object();
+    m_keyComing = true;
     try {
         entry = co_await WorkflowKeyAPI::info(workflowQuery("code", code));
     } catch (const ErrorEntity&) { // shown by the client; the chat goes on without a key
     }
     if (!self)
         co_return;
+    m_keyComing = false;
     const auto key = entry.is_object() ? entry.find("key") : entry.end();
     useKey(key != entry.end() && key->is_string() ? QString::fromStdString(key->get<std::string>()) : QString());
+    if (std::optional<Json> question = std::exchange(m_waitingForKey, std::nullopt))
+        streamChat(std::move(*question));
 }
 
 void WorkflowChat::useKey(const QString& key)
@@ -123,10 +128,14 @@ void WorkflowChat::sendMsg()
 void WorkflowChat::streamChat(Json body)
 {
     abortReply();
-    logger::debug(QStringLiteral("开始流式请求"));
     m_state.isLoading = true;
     m_state.markTaken = false;
     refresh();
+    if (m_keyComing) {
+        m_waitingForKey = std::move(body);
+        return;
+    }
+    logger::debug(QStringLiteral("开始流式请求"));
     RequestOptions options;
     options.headers = headers();
     const quint64 reply = ++m_replySerial;
@@ -179,6 +188,10 @@ void WorkflowChat::endReply(const QString& logLine)
 void WorkflowChat::abortReply()
 {
     ++m_replySerial;
+    if (m_waitingForKey) {
+        m_waitingForKey.reset();
+        m_state.isLoading = false;
+    }
     if (!m_reply)
         return;
     m_reply->abort();

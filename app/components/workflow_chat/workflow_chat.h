@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class Controller;
 class QScrollBar;
@@ -50,7 +51,8 @@ public:
     QStringList suggestedQuestions;
 
     // Looks the key up by its code (a failed lookup gives no key; the server's message was shown)
-    // and builds the headers with it.
+    // and builds the headers with it. A question asked meanwhile waits for the key and goes then:
+    // the service answers a question without its key with 401, which signs the user out.
     QCoro::Task<void> useKeyByCode(QString code);
     // Builds the headers with `key`; an empty key leaves "Token" empty.
     void useKey(const QString& key);
@@ -100,5 +102,7 @@ private:
     StreamReply* m_reply = nullptr;
     quint64 m_replySerial = 0;
     bool m_replyOpened = false;
+    bool m_keyComing = false; // useKeyByCode's lookup is on its way
+    std::optional<Json> m_waitingForKey; // the question asked before the key came
     ScrollFollower m_scroll;
 };
