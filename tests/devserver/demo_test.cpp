@@ -127,6 +127,79 @@ TEST_F(DemoTest, ANewLibraryRecordHasAnIdOfItsOwn)
     EXPECT_EQ(list(), seeded);
 }
 
+// A workspace session keeps what was asked and answered while the server runs, streamed or pushed
+// over the socket: opened again, its history is the greeting and every turn of the branch shown; a
+// question asked again under an earlier message starts a new branch, the old one stays reachable.
+TEST_F(DemoTest, AReopenedSessionShowsWhatWasAskedAndAnswered)
+{
+    const devserver::Headers json{{"Content-Type", "application/json"}, {"Authorization", devserver::demo::kToken}};
+    const auto post = [&](const char* path, const Json& body) {
+        return envelope(*send("POST", QLatin1String(path), QByteArray::fromStdString(body.dump()), json));
+    };
+    const std::string session
+        = std::to_string(post("/im-p/api/v1/project/p/create", {{"project_id", "3106"}, {"name", "新会话"}})
+                             .at("data")
+                             .at("project_p_id")
+                             .get<int>());
+    const QString query = QStringLiteral("project_id=3106&project_p_id=") + QString::fromStdString(session);
+    const auto history
+        = [&] { return get(QStringLiteral("/im-p/api/v1/project/p/history"), query).at("data").at("data"); };
+    const Json greeting = history().at(0);
+    ASSERT_EQ(history().size(), 1u);
+    const auto ask = [&](const char* path, const char* question, const Json& parent) {
+        const Json body{{"inp", question}, {"project_id", "3106"}, {"project_p_id", session}, {"pid", parent.at("id")},
+            {"path", parent.at("path")}};
+        send("POST", QLatin1String(path), QByteArray::fromStdString(body.dump()), json);
+    };
+    const auto expectTurn = [](const Json& shown, size_t at, const Json& parent, const char* question) {
+        const Json& asked = shown.at(at);
+        const Json& answered = shown.at(at + 1);
+        EXPECT_EQ(asked.at("role"), "user");
+        EXPECT_EQ(asked.at("content").at("content"), question);
+        EXPECT_EQ(asked.at("pid"), parent.at("id"));
+        EXPECT_EQ(asked.at("path"), parent.at("path").get<std::string>() + "_" + asked.at("id").get<std::string>());
+        EXPECT_EQ(asked.at("level_ids"), answered.at("id"));
+        EXPECT_EQ(answered.at("role"), "assistant");
+        EXPECT_EQ(answered.at("pid"), asked.at("id"));
+        EXPECT_FALSE(answered.at("content").at("content").get<std::string>().empty());
+        EXPECT_EQ(
+            answered.at("path"), asked.at("path").get<std::string>() + "_" + answered.at("id").get<std::string>());
+    };
+
+    ask("/im-p/api/v1/project/p/cel", "园区用电量是多少？", greeting);
+    Json shown = history();
+    ASSERT_EQ(shown.size(), 3u);
+    expectTurn(shown, 1, greeting, "园区用电量是多少？");
+    const Json firstAnswer = shown.at(2);
+
+    ask("/im-p/api/v1/project/p/chat_or_expert", "按楼栋列出来", firstAnswer);
+    shown = history();
+    ASSERT_EQ(shown.size(), 5u);
+    expectTurn(shown, 3, firstAnswer, "按楼栋列出来");
+    const std::string longBranch = shown.at(4).at("path");
+
+    // Asked again under the greeting: the new branch is shown, the old one is reached by its path.
+    ask("/im-p/api/v1/project/p/cel", "换个问法：哪栋楼最耗电？", greeting);
+    shown = history();
+    ASSERT_EQ(shown.size(), 3u);
+    expectTurn(shown, 1, greeting, "换个问法：哪栋楼最耗电？");
+    // The greeting lists both questions asked under it.
+    EXPECT_EQ(shown.at(0).at("level_ids"),
+        firstAnswer.at("pid").get<std::string>() + "_" + shown.at(1).at("id").get<std::string>());
+    EXPECT_EQ(get(QStringLiteral("/im-p/api/v1/project/p/switch"),
+                  query + QStringLiteral("&path=") + QString::fromStdString(longBranch))
+                  .at("data")
+                  .size(),
+        5u);
+
+    // Another session is left as it was.
+    EXPECT_EQ(get(QStringLiteral("/im-p/api/v1/project/p/history"), QStringLiteral("project_id=3106&project_p_id=9002"))
+                  .at("data")
+                  .at("data")
+                  .size(),
+        1u);
+}
+
 // Every project's group chat, as the project record names it (made first where it has none), is
 // one of the IM side's demo seed with the project's name, and the demo user is among its members:
 // it opens its conversation.
