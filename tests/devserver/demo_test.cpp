@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QUrlQuery>
+#include <cstring>
+#include <map>
 
 using devserver_test::DevServerTest;
 using Json = nlohmann::ordered_json;
@@ -198,6 +200,49 @@ TEST_F(DemoTest, AReopenedSessionShowsWhatWasAskedAndAnswered)
                   .at("data")
                   .size(),
         1u);
+}
+
+// The IM seed's conversations are whole: every project group chat holds messages, and every media
+// message has its media element with the address of a file the demo serves (but the two that stand
+// for an empty address and a failed send).
+TEST_F(DemoTest, TheImSeedsConversationsAreWhole)
+{
+    QFile file(QStringLiteral(TAVRIX_SOURCE_ROOT "/platform/velmora_core/demo_seed.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Json commands = Json::parse(file.readAll().toStdString());
+    std::map<std::string, int> messagesOf;
+    for (const Json& command : commands)
+        if (command.at("command") == "addGroup")
+            messagesOf[command.at("groupID")];
+    const std::map<int, std::pair<const char*, const char*>> media{{102, {"pictureElem", "/sourcePicture/url"}},
+        {103, {"soundElem", "/sourceUrl"}}, {104, {"videoElem", "/videoUrl"}}, {105, {"fileElem", "/sourceUrl"}}};
+    int emptyAddresses = 0;
+    for (const Json& command : commands) {
+        if (command.at("command") != "recvMessage")
+            continue;
+        if (command.contains("groupID"))
+            ++messagesOf[command.at("groupID")];
+        if (!command.contains("message"))
+            continue;
+        const Json& message = command.at("message");
+        const auto kind = media.find(message.value("contentType", 0));
+        if (kind == media.end())
+            continue;
+        SCOPED_TRACE(message.dump());
+        ASSERT_TRUE(message.contains(kind->second.first));
+        const std::string address
+            = message.at(kind->second.first).at(Json::json_pointer(kind->second.second)).get<std::string>();
+        if (address.empty()) {
+            ++emptyAddresses;
+            continue;
+        }
+        EXPECT_EQ(address.rfind("{demo_server}/demo_media/", 0), 0u);
+        const QString served = QString::fromStdString(address).mid(int(std::strlen("{demo_server}")));
+        EXPECT_EQ(statusOf(*send("GET", served)), 200);
+    }
+    EXPECT_EQ(emptyAddresses, 2);
+    for (const auto& [group, count] : messagesOf)
+        EXPECT_GT(count, 0) << group;
 }
 
 // Every project's group chat, as the project record names it (made first where it has none), is

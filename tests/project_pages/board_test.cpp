@@ -188,9 +188,12 @@ TEST_F(BoardTest, EachPressOfSearchLoadsAgainAfterAFailedLoad)
     typeText(page->searchBox()->field(), QStringLiteral("园区"));
     QTest::keyClick(page->searchBox()->field(), Qt::Key_Return);
     ASSERT_TRUE(waitUntil([&] { return page->countLabel()->text() == QStringLiteral("0进行中项目"); }));
+    auto* search = page->searchBox()->findChild<QPushButton*>(QStringLiteral("projectSearchSubmit"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->text(), QStringLiteral("搜索"));
     int requests = int(listQueries().size());
     for (int press = 0; press < 3; ++press) {
-        QTest::mouseClick(page->searchBox()->submitButton(), Qt::LeftButton);
+        QTest::mouseClick(search, Qt::LeftButton);
         ASSERT_TRUE(received(kList, ++requests)) << press;
         EXPECT_EQ(
             listQueries().last().queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded), QStringLiteral("园区"));

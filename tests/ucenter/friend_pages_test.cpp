@@ -180,7 +180,8 @@ TEST_F(FriendPagesTest, PersonalDataEndsALongNameWithAnEllipsis)
     im_fixture::control({{"command", "makeFriend"}, {"userID", friendId.toStdString()}});
     auto* page = open<PersonalDataPage>("/personal_data", {{"data", friendId}});
     ASSERT_NE(page, nullptr);
-    ElidedLabel* name = page->nameValue();
+    auto* name = qobject_cast<ElidedLabel*>(page->findChild<QWidget*>(QStringLiteral("personalDataName")));
+    ASSERT_NE(name, nullptr);
     ASSERT_TRUE(testing_support::waitUntil([&] { return !name->text().isEmpty(); }));
     for (const int width : {420, 600, 900}) {
         SCOPED_TRACE(width);
