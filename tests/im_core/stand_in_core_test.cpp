@@ -61,6 +61,7 @@ TEST(StandInCore, SentAndReceivedMessagesMakeConversationsAndUnreadCounts)
 TEST(StandInCore, PeersWithAReplyRuleAnswerPrivateAndGroupTexts)
 {
     im_fixture::start();
+    im_fixture::resetCore(); // counts the messages of each conversation
     for (const char* user : {"quiet", "talker", "other"})
         im_fixture::control({{"command", "addUser"}, {"userID", user}, {"nickname", user}});
     im_fixture::control({{"command", "chatReply"}, {"userID", "talker"}, {"text", "收到"}, {"delayMs", 0}});
