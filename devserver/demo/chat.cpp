@@ -1,12 +1,14 @@
 // The demo workspace chat: streamed answers cut inside characters, answers pushed over the
 // socket, the automatic material filter, stored code with its SVG and Mermaid previews, the
 // expert switch's greeting, composer attachments followed by their processing frame, and the
-// project rename that only the creator may make.
+// project rename that only the creator may make. Each answered question goes into its session's
+// history (workspace_sessions.h).
 #include "devserver/demo/demo.h"
 #include "devserver/demo/knowledge_layers.h"
 #include "devserver/demo/project_rows.h"
 #include "devserver/demo/requests.h"
 #include "devserver/demo/session.h"
+#include "devserver/demo/workspace_sessions.h"
 #include "devserver/socket_hub.h"
 
 #include <QTimer>
@@ -86,7 +88,7 @@ Json replyMessage(const Json& body, int question, int answer, const char* role, 
         {"level_ids", isQuestion ? std::to_string(answer) : std::string()}, {"data", data}};
 }
 
-Reply streamedAnswer(DemoChat& chat, const RecordedRequest& request)
+Reply streamedAnswer(DemoChat& chat, WorkspaceSessions& sessions, const RecordedRequest& request)
 {
     const Json body = bodyOf(request);
     const int question = chat.nextMessageId++;
@@ -95,12 +97,14 @@ Reply streamedAnswer(DemoChat& chat, const RecordedRequest& request)
     stream += streamEvent(replyMessage(body, question, answer, "user", {{"content", textOf(body, "inp")}}));
     if (asksLongAnswer(body)) { // one chunk a piece, 5 ms apart
         const std::string text = longAnswer(longAnswerBytes(body));
+        sessions.recordTurn(body, question, answer, text);
         QList<QByteArray> chunks{stream};
         for (const std::string& piece : answerPieces(text, kLongAnswerPiece))
             chunks << streamEvent(replyMessage(body, question, answer, "assistant", {{"content", piece}}));
         chunks << streamEvent({{"event", "end"}, {"data", {{"content", text}}}});
         return Reply::stream(chunks, std::chrono::milliseconds(5));
     }
+    sessions.recordTurn(body, question, answer, kDemoAnswer);
     for (const std::string& piece : answerPieces(kDemoAnswer))
         stream += streamEvent(replyMessage(body, question, answer, "assistant", {{"content", piece}}));
     stream += streamEvent({{"event", "end"}, {"data", {{"content", kDemoAnswer}}}});
@@ -112,7 +116,7 @@ Reply streamedAnswer(DemoChat& chat, const RecordedRequest& request)
 }
 
 // The socket's answer to a chat_or_expert request, frame by frame after the request's answer.
-void pushSocketAnswer(DevServer& server, DemoChat& chat, const Json& body)
+void pushSocketAnswer(DevServer& server, DemoChat& chat, WorkspaceSessions& sessions, const Json& body)
 {
     const int question = chat.nextMessageId++;
     const int answer = chat.nextMessageId++;
@@ -122,6 +126,7 @@ void pushSocketAnswer(DevServer& server, DemoChat& chat, const Json& body)
     // Each socket piece carries the whole answer so far: the long answer comes in fewer, larger pieces.
     const bool longOne = asksLongAnswer(body);
     const std::string text = longOne ? longAnswer(longAnswerBytes(body)) : std::string(kDemoAnswer);
+    sessions.recordTurn(body, question, answer, text);
     std::string sofar;
     for (const std::string& piece : answerPieces(text, longOne ? kLongAnswerPiece * 8 : 12)) {
         sofar += piece;
@@ -145,14 +150,16 @@ void pushSocketAnswer(DevServer& server, DemoChat& chat, const Json& body)
 void installChat(DevServer& server)
 {
     auto chat = std::make_shared<DemoChat>();
-    server.route("POST", "/im-p/api/v1/project/p/cel",
-        signedIn([chat](const RecordedRequest& request) { return streamedAnswer(*chat, request); }));
-    server.route(
-        "POST", "/im-p/api/v1/project/p/chat_or_expert", signedIn([chat, &server](const RecordedRequest& request) {
+    auto sessions = workspaceSessions(server);
+    server.route("POST", "/im-p/api/v1/project/p/cel", signedIn([chat, sessions](const RecordedRequest& request) {
+        return streamedAnswer(*chat, *sessions, request);
+    }));
+    server.route("POST", "/im-p/api/v1/project/p/chat_or_expert",
+        signedIn([chat, sessions, &server](const RecordedRequest& request) {
             const Json body = bodyOf(request);
             if (textOf(body, "inp").empty())
                 return Reply::failure(1, "问题不能为空");
-            pushSocketAnswer(server, *chat, body);
+            pushSocketAnswer(server, *chat, *sessions, body);
             return Reply::envelope(std::nullopt);
         }));
     server.route("POST", "/im-p/api/v1/project/p/auto_filter", signedIn([](const RecordedRequest&) {

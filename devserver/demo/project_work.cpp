@@ -1,5 +1,5 @@
-// The demo projects' AI workspace: each project's full record, its sessions (kept while the
-// server runs) with their messages, the models and material usage the workspace shows, the
+// The demo projects' AI workspace: each project's full record, its sessions (workspace_sessions.h)
+// with their messages, the models and material usage the workspace shows, the
 // reports and experts; plain success answers for the other project, material, knowledge,
 // template and report operations.
 #include "devserver/demo/demo.h"
@@ -8,6 +8,7 @@
 #include "devserver/demo/project_rows.h"
 #include "devserver/demo/requests.h"
 #include "devserver/demo/session.h"
+#include "devserver/demo/workspace_sessions.h"
 
 #include <QMap>
 #include <memory>
@@ -20,23 +21,6 @@ namespace {
 QString queryValue(const RecordedRequest& request, const char* key)
 {
     return QString::fromStdString(queryText(request, key));
-}
-
-Json message(const std::string& id, const std::string& pid, const std::string& path, const char* role,
-    const char* content, const std::string& levelIds = {})
-{
-    return {{"id", id}, {"answer_type", 0}, {"role", role}, {"think", ""}, {"content", {{"content", content}}},
-        {"ex", ""}, {"path", path}, {"edit", false}, {"pid", pid}, {"level_ids", levelIds},
-        {"expert_ids", Json::array()}, {"expert_info", Json::array()}, {"expert_msgs", Json::array()}};
-}
-
-// The greeting every session starts with: its history's root, whose id and path a first question
-// names as its parent.
-Json sessionRoot(int sessionId)
-{
-    const std::string id = std::to_string(sessionId) + "01";
-    return message(id, std::to_string(sessionId), std::to_string(sessionId) + "_" + id, "assistant",
-        "你好，我是澜川知策。可以向我提问项目资料、让我分析数据或撰写内容。");
 }
 
 } // namespace
@@ -68,51 +52,9 @@ Reply projectInfo(const ProjectCustody& custody, const RecordedRequest& request)
 
 namespace {
 
-// The sessions of every project and their messages, changed by the session routes.
-struct Workspace {
-    QMap<QString, Json> sessions; // project id -> list of sessions, newest first
-    QMap<QString, Json> messages; // session id -> the shown branch
-    QMap<QString, Json> branches; // path of a branch's last message -> that branch
-    int nextSessionId = 9003;
-
-    Workspace()
-    {
-        const auto session = [](int id, const char* name, const char* created, int collect) {
-            return Json{{"id", std::to_string(id)}, {"prompt", ""}, {"name", name}, {"create_time", created},
-                {"project_p_model_id", ""}, {"collect", collect}, {"project_p_model", Json::object()}};
-        };
-        sessions["3106"] = Json::array({session(9002, "月度能耗分析", "2025-03-04 16:20:00", 1),
-            session(9001, "能耗数据接入方案", "2025-03-02 10:05:00", 0)});
-        sessions["3105"] = Json::array({session(9000, "回收政策梳理", "2025-02-20 14:00:00", 0)});
-        // A question answered twice: the branch through the newer answer is shown first.
-        const Json question
-            = message("100101", "9001", "9001_100101", "user", "园区能耗数据有哪些接入方式？", "100102_100103");
-        const Json first = message("100102", "100101", "9001_100101_100102", "assistant",
-            "常见的接入方式有三种：\n\n1. **电表直采**：通过 Modbus 网关采集分项电表；\n"
-            "2. **楼宇自控对接**：从 BA 系统读取暖通与照明数据；\n3. "
-            "**人工补录**：水、气等暂无远传的表计按月录入。");
-        const Json second = message("100103", "100101", "9001_100101_100103", "assistant",
-            "| 方式 | 适用表计 | 频率 |\n|---|---|---|\n| 电表直采 | 分项电表 | 15 分钟 |\n"
-            "| 人工补录 | 水、气表 | 每月 |");
-        messages["9001"] = Json::array({question, second});
-        messages["9002"] = Json::array({sessionRoot(9002)});
-        branches["9001_100101_100102"] = Json::array({question, first});
-        branches["9001_100101_100103"] = Json::array({question, second});
-    }
-
-    Json* find(const std::string& sessionId)
-    {
-        for (Json& list : sessions)
-            for (Json& session : list)
-                if (session["id"] == sessionId)
-                    return &session;
-        return nullptr;
-    }
-};
-
 void installSessions(DevServer& server)
 {
-    auto work = std::make_shared<Workspace>();
+    auto work = workspaceSessions(server);
     const auto list = [work](const RecordedRequest& request) {
         const QString project = queryValue(request, "project_id");
         return Reply::envelope(Json{{"data", work->sessions.value(project, Json::array())}});
@@ -142,7 +84,7 @@ void installSessions(DevServer& server)
             Json{{"id", std::to_string(id)}, {"prompt", ""}, {"name", textOf(body, "name")},
                 {"create_time", "2025-03-05 09:00:00"}, {"project_p_model_id", ""}, {"collect", 0},
                 {"project_p_model", model}});
-        work->messages[QString::number(id)] = Json::array({sessionRoot(id)});
+        work->start(id);
         return Reply::envelope(Json{{"project_p_id", id}});
     };
     const auto change = [work](const char* idKey, std::function<void(Json&, const Json&)> apply) {

@@ -1,4 +1,5 @@
-// Users that answer texts sent to them: the demo's peers, so that a demo chat talks back.
+// Users that answer texts sent to them or to their groups: the demo's peers, so that a demo chat,
+// a group chat too, talks back.
 #include "records.h"
 #include "velmora_core_test.h"
 
@@ -19,22 +20,36 @@ void setChatReply(Core& core, const std::string& userID, const std::string& text
         {userID, text, std::max<int64_t>(delayMs, 0)});
 }
 
+// A text sent to a peer with a reply rule is answered by that peer; one sent to a group by the
+// first member (in joining order) other than the sender that has one, in the group.
 void replyLater(Core& core, const json& message)
 {
-    if (message.value("contentType", 0) != 101 || message.value("sessionType", 0) != kSingleChat)
+    if (message.value("contentType", 0) != 101)
         return;
-    const std::string peer = message.value("recvID", "");
-    const auto rule = core.store().queryOne("SELECT text, delay_ms FROM chat_replies WHERE user_id = ?", {peer});
-    if (!rule)
+    const int64_t sessionType = message.value("sessionType", 0);
+    std::vector<std::string> candidates;
+    if (sessionType == kSingleChat)
+        candidates = {message.value("recvID", "")};
+    else if (sessionType == kGroupChat)
+        candidates = groupMemberIds(core.store(), message.value("groupID", ""));
+    for (const std::string& peer : candidates) {
+        if (peer == message.value("sendID", ""))
+            continue;
+        const auto rule = core.store().queryOne("SELECT text, delay_ms FROM chat_replies WHERE user_id = ?", {peer});
+        if (!rule)
+            continue;
+        json command = {{"command", "recvMessage"}, {"sendID", peer},
+            {"message",
+                {{"contentType", 101}, {"textElem", {{"content", rule->text(0)}}}, {"ex", message.value("ex", "")}}}};
+        if (sessionType == kGroupChat)
+            command["groupID"] = message.value("groupID", "");
+        // The reply comes later, from "the server", as every received message does.
+        std::thread([command, delay = std::chrono::milliseconds(rule->integer(1))] {
+            std::this_thread::sleep_for(delay);
+            VelmoraCoreTest_Control(command.dump().c_str());
+        }).detach();
         return;
-    const json command = {{"command", "recvMessage"}, {"sendID", peer},
-        {"message",
-            {{"contentType", 101}, {"textElem", {{"content", rule->text(0)}}}, {"ex", message.value("ex", "")}}}};
-    // The reply comes later, from "the server", as every received message does.
-    std::thread([command, delay = std::chrono::milliseconds(rule->integer(1))] {
-        std::this_thread::sleep_for(delay);
-        VelmoraCoreTest_Control(command.dump().c_str());
-    }).detach();
+    }
 }
 
 } // namespace velmora_core

@@ -3,6 +3,7 @@
 #include "widgets/chat/chat_picture_view.h"
 #include "widgets/chat/chat_video_view.h"
 #include "widgets/chat/media_thumbnail.h"
+#include "widgets/image_util.h"
 
 #include "await.h"
 
@@ -117,20 +118,33 @@ TEST_F(PictureViewTest, OwnLocalFileIsCheckedOnceAndReceivedOnesUseTheAddress)
     EXPECT_FALSE(MediaThumbnail::cachedValidPath(received.message(), path).has_value());
 }
 
-TEST_F(PictureViewTest, WithoutElementOrAddressTheBoxStaysEmpty)
+// Without element or address the box shows the picture of one that could not be loaded, never a
+// blank gap: at the picture's size, or at 60 x 60 at least.
+TEST_F(PictureViewTest, WithoutElementOrAddressTheBoxShowsTheUnloadablePicture)
 {
     Message bare;
     bare.contentType = 102;
-    ChatPictureView none(&progress, false, bare);
-    EXPECT_EQ(none.size(), QSize(1, 1));
-    EXPECT_EQ(none.child(), nullptr);
-
     Message noAddress = pictureMessage(QStringLiteral("m2"), 100, 150);
     noAddress.pictureElem->sourcePicture->url = QStringLiteral("  ");
     noAddress.pictureElem->snapshotPicture->url.reset();
-    ChatPictureView empty(&progress, false, noAddress);
-    EXPECT_EQ(empty.size(), QSize(100, 150));
-    EXPECT_EQ(empty.child(), nullptr);
+    Message emptyUrls = pictureMessage(QStringLiteral("m3"), 640, 480);
+    emptyUrls.pictureElem->sourcePicture->url = QString();
+    emptyUrls.pictureElem->snapshotPicture->url = QString();
+    const struct {
+        const char* what;
+        Message message;
+        QSize size;
+    } cases[] = {{"no element", bare, {60, 60}}, {"blank address", noAddress, {100, 150}},
+        {"empty addresses", emptyUrls, {120, 90}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChatPictureView view(&progress, false, c.message);
+        EXPECT_EQ(view.size(), c.size);
+        auto* image = qobject_cast<velmora_common::LoadingImage*>(view.child());
+        ASSERT_NE(image, nullptr);
+        EXPECT_EQ(image->geometry(), view.rect());
+        ASSERT_TRUE(waitUntil([&] { return image->state() == velmora_common::LoadingImage::State::Failed; }));
+    }
 }
 
 TEST_F(PictureViewTest, OverlayFollowsItsOwnMessageAndReplaysTheLatest)

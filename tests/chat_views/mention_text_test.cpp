@@ -111,6 +111,24 @@ TEST(MatchTextView, AShortTextIsOnlyAsWideAsItsWords)
     EXPECT_LT(two.sizeHint().width(), qCeil(maxWidth()));
 }
 
+// At every width no line of a bubble begins with a closing mark: the mark stays with the character
+// before it.
+TEST(MatchTextView, NoLineBeginsWithAClosingMark)
+{
+    const QString marks = QStringLiteral("，。！？、；：”’）》」』】…");
+    QString message;
+    for (const QChar mark : marks)
+        message += QStringLiteral("第三章的市场规模数据") + mark;
+    ChatText text(message, std::nullopt, {});
+    for (int width = 40; width <= 250; ++width) {
+        text.resize(width, text.heightForWidth(width));
+        const QStringList lines = text.lines();
+        ASSERT_EQ(lines.join(QString()), message) << width;
+        for (int i = 1; i < lines.size(); ++i)
+            EXPECT_FALSE(marks.contains(lines[i].front())) << width << ": " << lines[i].toStdString();
+    }
+}
+
 TEST(MatchTextView, LongWordsWrapAtTheMaximumWidth)
 {
     const QString word(300, QChar(u'w'));

@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QUrlQuery>
+#include <cstring>
+#include <map>
 
 using devserver_test::DevServerTest;
 
@@ -124,6 +126,122 @@ TEST_F(DemoTest, ANewLibraryRecordHasAnIdOfItsOwn)
                   .at("code"),
         0);
     EXPECT_EQ(list(), seeded);
+}
+
+// A workspace session keeps what was asked and answered while the server runs, streamed or pushed
+// over the socket: opened again, its history is the greeting and every turn of the branch shown; a
+// question asked again under an earlier message starts a new branch, the old one stays reachable.
+TEST_F(DemoTest, AReopenedSessionShowsWhatWasAskedAndAnswered)
+{
+    const devserver::Headers json{{"Content-Type", "application/json"}, {"Authorization", devserver::demo::kToken}};
+    const auto post = [&](const char* path, const Json& body) {
+        return envelope(*send("POST", QLatin1String(path), QByteArray::fromStdString(body.dump()), json));
+    };
+    const std::string session
+        = std::to_string(post("/im-p/api/v1/project/p/create", {{"project_id", "3106"}, {"name", "新会话"}})
+                             .at("data")
+                             .at("project_p_id")
+                             .get<int>());
+    const QString query = QStringLiteral("project_id=3106&project_p_id=") + QString::fromStdString(session);
+    const auto history
+        = [&] { return get(QStringLiteral("/im-p/api/v1/project/p/history"), query).at("data").at("data"); };
+    const Json greeting = history().at(0);
+    ASSERT_EQ(history().size(), 1u);
+    const auto ask = [&](const char* path, const char* question, const Json& parent) {
+        const Json body{{"inp", question}, {"project_id", "3106"}, {"project_p_id", session}, {"pid", parent.at("id")},
+            {"path", parent.at("path")}};
+        send("POST", QLatin1String(path), QByteArray::fromStdString(body.dump()), json);
+    };
+    const auto expectTurn = [](const Json& shown, size_t at, const Json& parent, const char* question) {
+        const Json& asked = shown.at(at);
+        const Json& answered = shown.at(at + 1);
+        EXPECT_EQ(asked.at("role"), "user");
+        EXPECT_EQ(asked.at("content").at("content"), question);
+        EXPECT_EQ(asked.at("pid"), parent.at("id"));
+        EXPECT_EQ(asked.at("path"), parent.at("path").get<std::string>() + "_" + asked.at("id").get<std::string>());
+        EXPECT_EQ(asked.at("level_ids"), answered.at("id"));
+        EXPECT_EQ(answered.at("role"), "assistant");
+        EXPECT_EQ(answered.at("pid"), asked.at("id"));
+        EXPECT_FALSE(answered.at("content").at("content").get<std::string>().empty());
+        EXPECT_EQ(
+            answered.at("path"), asked.at("path").get<std::string>() + "_" + answered.at("id").get<std::string>());
+    };
+
+    ask("/im-p/api/v1/project/p/cel", "园区用电量是多少？", greeting);
+    Json shown = history();
+    ASSERT_EQ(shown.size(), 3u);
+    expectTurn(shown, 1, greeting, "园区用电量是多少？");
+    const Json firstAnswer = shown.at(2);
+
+    ask("/im-p/api/v1/project/p/chat_or_expert", "按楼栋列出来", firstAnswer);
+    shown = history();
+    ASSERT_EQ(shown.size(), 5u);
+    expectTurn(shown, 3, firstAnswer, "按楼栋列出来");
+    const std::string longBranch = shown.at(4).at("path");
+
+    // Asked again under the greeting: the new branch is shown, the old one is reached by its path.
+    ask("/im-p/api/v1/project/p/cel", "换个问法：哪栋楼最耗电？", greeting);
+    shown = history();
+    ASSERT_EQ(shown.size(), 3u);
+    expectTurn(shown, 1, greeting, "换个问法：哪栋楼最耗电？");
+    // The greeting lists both questions asked under it.
+    EXPECT_EQ(shown.at(0).at("level_ids"),
+        firstAnswer.at("pid").get<std::string>() + "_" + shown.at(1).at("id").get<std::string>());
+    EXPECT_EQ(get(QStringLiteral("/im-p/api/v1/project/p/switch"),
+                  query + QStringLiteral("&path=") + QString::fromStdString(longBranch))
+                  .at("data")
+                  .size(),
+        5u);
+
+    // Another session is left as it was.
+    EXPECT_EQ(get(QStringLiteral("/im-p/api/v1/project/p/history"), QStringLiteral("project_id=3106&project_p_id=9002"))
+                  .at("data")
+                  .at("data")
+                  .size(),
+        1u);
+}
+
+// The IM seed's conversations are whole: every project group chat holds messages, and every media
+// message has its media element with the address of a file the demo serves (but the two that stand
+// for an empty address and a failed send).
+TEST_F(DemoTest, TheImSeedsConversationsAreWhole)
+{
+    QFile file(QStringLiteral(TAVRIX_SOURCE_ROOT "/platform/velmora_core/demo_seed.json"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const Json commands = Json::parse(file.readAll().toStdString());
+    std::map<std::string, int> messagesOf;
+    for (const Json& command : commands)
+        if (command.at("command") == "addGroup")
+            messagesOf[command.at("groupID")];
+    const std::map<int, std::pair<const char*, const char*>> media{{102, {"pictureElem", "/sourcePicture/url"}},
+        {103, {"soundElem", "/sourceUrl"}}, {104, {"videoElem", "/videoUrl"}}, {105, {"fileElem", "/sourceUrl"}}};
+    int emptyAddresses = 0;
+    for (const Json& command : commands) {
+        if (command.at("command") != "recvMessage")
+            continue;
+        if (command.contains("groupID"))
+            ++messagesOf[command.at("groupID")];
+        if (!command.contains("message"))
+            continue;
+        const Json& message = command.at("message");
+        const auto kind = media.find(message.value("contentType", 0));
+        if (kind == media.end())
+            continue;
+        SCOPED_TRACE(message.dump());
+        ASSERT_TRUE(message.contains(kind->second.first));
+        const std::string address
+            = message.at(kind->second.first).at(Json::json_pointer(kind->second.second)).get<std::string>();
+        if (address.empty()) {
+            ++emptyAddresses;
+            continue;
+        }
+        EXPECT_EQ(address.rfind("{demo_server}/demo_media/", 0), 0u);
+        const QString served = QString::fromStdString(address).mid(int(std::strlen("{demo_server}")));
+        EXPECT_EQ(statusOf(*send("GET", served)), 200);
+    }
+    EXPECT_EQ(emptyAddresses, 2);
+    for (const auto& [group, count] : messagesOf)
+        EXPECT_GT(count, 0) << group;
 }
 
 // Every project's group chat, as the project record names it (made first where it has none), is

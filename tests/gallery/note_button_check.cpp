@@ -113,6 +113,9 @@ QStringList coveredUnderButton(QWidget& window, const QString& named)
     for (const QRect& ink : floating_note::controlsAndTexts(page, onPage))
         if (ink.intersects(onPage))
             faults << QStringLiteral("covers %1 of the page").arg(noteRectText(ink & onPage));
+    // What the page draws under it, whatever view draws it (icons, emoji, glyphs).
+    if (const int drawn = floating_note::DrawnDetail(page, onPage & page->rect()).pixelsIn(onPage); drawn > 0)
+        faults << QStringLiteral("covers %1 drawn pixels of the page").arg(drawn);
     if (!named.isEmpty())
         for (const QWidget* widget : shownWidgets(named))
             if (shownPart(widget).translated(widget->mapTo(&window, QPoint(0, 0))).intersects(onWindow))

@@ -54,6 +54,60 @@ TEST(StandInCore, SentAndReceivedMessagesMakeConversationsAndUnreadCounts)
     EXPECT_EQ(std::stoll(im_fixture::request("GetTotalUnreadMsgCount").get<std::string>()), before);
 }
 
+// A peer with a reply rule answers a text sent to it, and in a group the first member other than
+// the sender that has one answers there: the group gets a new, unread message.
+TEST(StandInCore, PeersWithAReplyRuleAnswerPrivateAndGroupTexts)
+{
+    im_fixture::start();
+    im_fixture::resetCore(); // counts the messages of each conversation
+    for (const char* user : {"quiet", "talker", "other"})
+        im_fixture::control({{"command", "addUser"}, {"userID", user}, {"nickname", user}});
+    im_fixture::control({{"command", "chatReply"}, {"userID", "talker"}, {"text", "收到"}, {"delayMs", 0}});
+    im_fixture::control({{"command", "chatReply"}, {"userID", "other"}, {"text", "好的"}, {"delayMs", 0}});
+    im_fixture::control({{"command", "addGroup"}, {"groupID", "g-reply"}, {"groupName", "回复群"},
+        {"ownerUserID", "me"}, {"memberUserIDs", {"me", "quiet", "talker", "other"}}});
+    im_fixture::control({{"command", "addGroup"}, {"groupID", "g-silent"}, {"groupName", "安静群"},
+        {"ownerUserID", "me"}, {"memberUserIDs", {"me", "quiet"}}});
+    const struct {
+        const char* user;
+        const char* group;
+        const char* conversation;
+        const char* answer; // nullptr: nobody answers
+        const char* answerer;
+    } cases[] = {
+        {"talker", "", "si_me_talker", "收到", "talker"},
+        {"quiet", "", "si_me_quiet", nullptr, nullptr},
+        {"", "g-reply", "sg_g-reply", "好的", "other"}, // joined with talker, first by id
+        {"", "g-silent", "sg_g-silent", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.conversation);
+        const std::string created = im_fixture::request("CreateTextMessage", {{"text", "在吗"}}).get<std::string>();
+        parsedRequest("SendMessage",
+            {{"message", ordered_json::parse(created)}, {"userID", c.user}, {"groupID", c.group},
+                {"offlinePushInfo", {}}, {"isOnlineOnly", false}});
+        const auto latest = [&] {
+            return parsedRequest("GetAdvancedHistoryMessageList",
+                {{"conversationID", c.conversation}, {"startClientMsgID", ""}, {"count", 10}, {"lastMinSeq", 0}})
+                .at("messageList");
+        };
+        if (!c.answer) {
+            testing_support::spin(300); // nothing can be awaited: no answer must come
+            EXPECT_EQ(latest().size(), 1u);
+            continue;
+        }
+        ASSERT_TRUE(testing_support::waitUntil([&] { return latest().size() == 2; }));
+        const auto answer = latest().back();
+        EXPECT_EQ(answer["textElem"]["content"], c.answer);
+        EXPECT_EQ(answer["sendID"], c.answerer);
+        EXPECT_EQ(answer["groupID"], c.group);
+        const bool group = *c.group != '\0';
+        const auto conversation = parsedRequest("GetOneConversation",
+            {{"sessionType", group ? 3 : 1}, {"sourceID", group ? c.group : c.user}, {"projectID", ""}});
+        EXPECT_EQ(conversation["unreadCount"], 1);
+    }
+}
+
 TEST(StandInCore, ProjectConversationIdsCarryTheProject)
 {
     im_fixture::start();

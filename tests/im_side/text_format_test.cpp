@@ -90,8 +90,15 @@ TEST_F(TextFormatTest, DurationsAndMuteTimes)
     EXPECT_EQ(IMUtils::mutedTime(0), QString());
     EXPECT_EQ(IMUtils::mutedTime(86400 + 3600 + 60 + 1), QStringLiteral("1天1小时1分钟1秒"));
     EXPECT_EQ(IMUtils::mutedTime(600), QStringLiteral("10分钟"));
-    TranslationService::setCurrentLocale(QLocale(QStringLiteral("en_US")));
-    EXPECT_EQ(IMUtils::mutedTime(2 * 86400 + 5), QStringLiteral("2day5seconds"));
+    // Elsewhere each number stands apart from its unit, which is plural but after 1.
+    for (const char* locale : {"en_US", "en_GB"}) {
+        TranslationService::setCurrentLocale(QLocale(QLatin1String(locale)));
+        const std::pair<qint64, const char*> english[]
+            = {{3600, "1 hour"}, {7200, "2 hours"}, {2 * 86400 + 5, "2 days 5 seconds"},
+                {86400 + 3600 + 60 + 1, "1 day 1 hour 1 minute 1 second"}, {120 + 30, "2 minutes 30 seconds"}};
+        for (const auto& [seconds, text] : english)
+            EXPECT_EQ(IMUtils::mutedTime(seconds), QString::fromLatin1(text)) << locale << " " << seconds;
+    }
 }
 
 TEST_F(TextFormatTest, CompareVersionPartByPartAsNumbers)

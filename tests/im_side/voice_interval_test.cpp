@@ -1,4 +1,5 @@
 // Voice recording (against a recorder without a microphone) and the rate limiter.
+#include "framework/overlay.h"
 #include "utils/interval_do.h"
 #include "utils/media/media_library.h"
 #include "utils/voice_record.h"
@@ -126,10 +127,12 @@ TEST_F(VoiceRecordTest, EachRecordingGetsItsOwnFile)
     EXPECT_EQ(QSet<QString>(recorder->started.begin(), recorder->started.end()).size(), 4);
 }
 
-TEST_F(VoiceRecordTest, NoPermissionRecordsNothing)
+TEST_F(VoiceRecordTest, NoPermissionRecordsNothingAndSaysSo)
 {
     recorder->permission = false;
+    Overlay::instance().dismiss();
     await(voice->start());
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("没有可用的麦克风，无法录音"));
     await(voice->stop());
     EXPECT_TRUE(recorder->started.isEmpty());
     EXPECT_TRUE(finished.isEmpty());

@@ -20,7 +20,9 @@
 #include <QClipboard>
 #include <QFile>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextBlock>
 
 namespace {
 
@@ -148,6 +150,35 @@ TEST_F(KagChatTest, ADemoAnswerShowsItsStepsAnswerAndFile)
     EXPECT_TRUE(fileDialogs->asked[0].proposed.startsWith(QStringLiteral("园区能耗 _")));
     EXPECT_TRUE(fileDialogs->asked[0].proposed.endsWith(QStringLiteral(".txt")));
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("保存文件成功")); // the cancelled third says nothing
+}
+
+// The input is as high as its lines, up to five, in the font it draws with: no scroll bar while
+// they fit (the empty input included), one past five lines.
+TEST_F(KagChatTest, TheInputScrollsOnlyPastFiveLines)
+{
+    KAGChatModelBox* box = openChat();
+    KagChatField* field = box->input()->field();
+    ASSERT_TRUE(waitUntil([&] { return field->isVisible(); }));
+    const struct {
+        int lines;
+        bool scrolls;
+    } cases[] = {{0, false}, {1, false}, {3, false}, {5, false}, {7, true}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        QStringList text;
+        for (int i = 0; i < c.lines; ++i)
+            text << QStringLiteral("第%1行").arg(i + 1);
+        field->setPlainText(text.join(QLatin1Char('\n')));
+        ASSERT_TRUE(waitUntil([&] { return field->verticalScrollBar()->isVisible() == c.scrolls; }));
+        if (c.scrolls)
+            continue;
+        // No line hidden, by the wheel either (the edit sets its range once the text is laid out).
+        EXPECT_TRUE(waitUntil([&] { return field->verticalScrollBar()->maximum() == 0; }))
+            << field->verticalScrollBar()->maximum();
+        const QTextBlock last = field->document()->lastBlock();
+        const QRectF shown = field->document()->documentLayout()->blockBoundingRect(last);
+        EXPECT_LE(shown.bottom(), field->viewport()->height());
+    }
 }
 
 TEST_F(KagChatTest, RefusalsAndTheKeysOfTheInput)

@@ -16,6 +16,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -28,6 +29,19 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A red mark painted by a plain widget, as an icon view draws its picture.
+class PaintedMark : public QWidget {
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0xF0, 0x41, 0x41));
+        painter.drawEllipse(rect().adjusted(2, 2, -2, -2));
+    }
+};
 
 using testing_support::waitUntil;
 
@@ -260,6 +274,10 @@ TEST_F(FloatingNoteTest, TheButtonKeepsClearOfThePagesControlsAndTexts)
             {0, 780, 1400, 20}, {1330, 780}},
         {"a field", [] { return new QLineEdit; }, {1000, 700, 400, 200}, {1330, 646}},
         {"a tall control down the whole column", [] { return new QPushButton; }, {1340, 0, 20, 900}, {1330, 780}},
+        // Drawn by a view of its own, with no control or label to tell (the knowledge panel's
+        // "(!)", an emoji grid's column).
+        // Its drawn circle begins 2 pixels below the widget's top.
+        {"an icon that its own widget paints", [] { return new PaintedMark; }, {1330, 790, 30, 30}, {1330, 738}},
     };
     auto& host = mount();
     QWidget* page = Router::instance().currentPage();
@@ -268,7 +286,8 @@ TEST_F(FloatingNoteTest, TheButtonKeepsClearOfThePagesControlsAndTexts)
         widget->setParent(page);
         widget->setGeometry(c.geometry);
         widget->show();
-        EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == c.button; })) << c.what;
+        EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == c.button; }))
+            << c.what << " at " << host.buttonPosition().y();
         delete widget;
     }
 

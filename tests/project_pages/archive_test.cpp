@@ -1,5 +1,6 @@
 // The archived projects against the stand-in server: paging, the empty state, and putting back
 // and deleting through the slid row.
+#include "components/common/elided_label.h"
 #include "components/load_more/load_more_list.h"
 #include "components/slide_row/slide_row.h"
 #include "pages/archive_project/archive_project.h"
@@ -65,6 +66,28 @@ TEST_F(ArchiveTest, PagesOfTenThenNoMoreOnlyAfterAFullPage)
         EXPECT_EQ(page->list()->footerText(), c.footerAtEnd) << c.count;
         EXPECT_EQ(listQueries().size(), c.count > 10 ? 2 : 1);
         Router::instance().back();
+    }
+}
+
+// The card is 90 pixels high and shows its four lines whole: none is squeezed below its height or
+// cut by the card's edge.
+TEST_F(ArchiveTest, EveryLineOfACardIsWhole)
+{
+    answerArchived(server, 3);
+    ArchiveProject* page = openArchive(3);
+    page->window()->resize(420, 700);
+    const QList<QWidget*> cards = page->findChildren<QWidget*>(QStringLiteral("archiveCard"));
+    ASSERT_EQ(cards.size(), 3);
+    for (QWidget* card : cards) {
+        ASSERT_TRUE(waitUntil([&] { return card->height() == 90; }));
+        const QList<ElidedLabel*> lines = card->findChildren<ElidedLabel*>();
+        ASSERT_EQ(lines.size(), 4);
+        for (const ElidedLabel* line : lines) {
+            SCOPED_TRACE(line->text().toStdString());
+            const QRect onCard(line->mapTo(card, QPoint(0, 0)), line->size());
+            EXPECT_GE(line->height(), line->sizeHint().height());
+            EXPECT_TRUE(card->rect().contains(onCard)) << onCard.y() << "+" << onCard.height();
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 // The project board against the stand-in server: its query, paging, order, columns, cards and
 // the pin, archive and delete actions.
+#include "components/common/elided_label.h"
 #include "components/load_more/load_more_list.h"
 #include "pages/home_project/home_project.h"
 #include "pages/home_project/home_project_controller.h"
@@ -13,6 +14,7 @@
 #include <numeric>
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 
@@ -176,6 +178,62 @@ TEST_F(BoardTest, ARefusedListKeepsTheRowsAndZeroesTheCount)
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("服务繁忙"));
     EXPECT_EQ(page->countLabel()->text(), QStringLiteral("0进行中项目"));
     EXPECT_EQ(page->controller()->projectModal.data, QList{HomeProjectController::creationCard()});
+}
+
+// "搜索" submits the box's text, every press: after a refused load too, with the text unchanged.
+TEST_F(BoardTest, EachPressOfSearchLoadsAgainAfterAFailedLoad)
+{
+    HomeProject* page = openBoard();
+    server.answer("GET", kList, devserver::Reply::envelope(std::nullopt, 1, "服务繁忙"));
+    typeText(page->searchBox()->field(), QStringLiteral("园区"));
+    QTest::keyClick(page->searchBox()->field(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return page->countLabel()->text() == QStringLiteral("0进行中项目"); }));
+    auto* search = page->searchBox()->findChild<QPushButton*>(QStringLiteral("projectSearchSubmit"));
+    ASSERT_NE(search, nullptr);
+    EXPECT_EQ(search->text(), QStringLiteral("搜索"));
+    int requests = int(listQueries().size());
+    for (int press = 0; press < 3; ++press) {
+        QTest::mouseClick(search, Qt::LeftButton);
+        ASSERT_TRUE(received(kList, ++requests)) << press;
+        EXPECT_EQ(
+            listQueries().last().queryItemValue(QStringLiteral("name"), QUrl::FullyDecoded), QStringLiteral("园区"));
+    }
+}
+
+// A sort whose list cannot be read leaves the header on the order the rows are in.
+TEST_F(BoardTest, AnUnreadableSortedListKeepsTheHeadersOrder)
+{
+    HomeProject* page = openBoard();
+    HomeProjectController* board = page->controller();
+    const QString createdText = page->sortToggle(QStringLiteral("create_time"))->text();
+    const QString endText = page->sortToggle(QStringLiteral("end_time"))->text();
+    const QStringList before = shownIds(*board);
+    Json data = projectRows(idsFrom(1, 3), 1, 30);
+    data["total"] = "3";
+    server.answer("GET", kList, devserver::Reply::envelope(data));
+    await(board->onSort(QStringLiteral("end_time")));
+    EXPECT_EQ(Overlay::instance().text(), QStringLiteral("返回数据格式错误"));
+    EXPECT_EQ(shownIds(*board), before);
+    EXPECT_EQ(board->query["order_by"], "create_time");
+    EXPECT_EQ(board->query["sort"], "DESC");
+    EXPECT_EQ(page->sortToggle(QStringLiteral("create_time"))->text(), createdText);
+    EXPECT_EQ(page->sortToggle(QStringLiteral("end_time"))->text(), endText);
+}
+
+// A name with a line break shows on one line of the card, the break read as a space.
+TEST_F(BoardTest, ANameWithALineBreakShowsOnOneLine)
+{
+    HomeProject* page = openBoard();
+    ProjectDatum project;
+    project.id = QStringLiteral("9");
+    project.name = QStringLiteral("第一行\n第二行\r\n第三行\u2028第四行");
+    ProjectCard card(page->controller(), project, 0);
+    card.resize(400, ProjectCard::kCellHeight);
+    auto* name = card.findChild<ElidedLabel*>(QStringLiteral("projectName"));
+    ASSERT_NE(name, nullptr);
+    name->resize(1000, name->height());
+    EXPECT_EQ(name->shownText(), QStringLiteral("第一行 第二行 第三行 第四行"));
+    EXPECT_EQ(name->sizeHint().height(), name->fontMetrics().height());
 }
 
 TEST_F(BoardTest, CardsShowTheDeadlineInUseAndTheMenuOfTheirRights)

@@ -85,6 +85,29 @@ TEST_F(FeedbackTest, TheTextIsSentTrimmedWithTheImagesAndThePageEmptiesAfterASuc
     EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/opinion"));
 }
 
+// The white box is the field: a click in its margins, under the text or beside the counter, puts the
+// cursor in it, and the field takes the height the box grows by.
+TEST_F(FeedbackTest, AClickAnywhereInTheBoxFocusesTheField)
+{
+    auto* page = open<OpinionPage>("/opinion");
+    ASSERT_NE(page, nullptr);
+    auto* box = page->findChild<QWidget*>(QStringLiteral("opinionBox"));
+    ASSERT_NE(box, nullptr);
+    page->window()->activateWindow();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return page->window()->isActiveWindow(); }));
+    box->setMinimumHeight(box->sizeHint().height() + 200);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return box->height() >= box->minimumHeight(); }));
+    EXPECT_GE(page->field()->height(), box->height() - 2 * 8 - 40);
+    const QPoint spots[] = {{4, box->height() - 4}, {box->width() / 2, box->height() - 4}, {box->width() - 4, 4}};
+    for (const QPoint& spot : spots) {
+        SCOPED_TRACE(spot.y());
+        page->submitButton()->setFocus();
+        ASSERT_FALSE(page->field()->hasFocus());
+        QTest::mouseClick(box, Qt::LeftButton, {}, spot);
+        EXPECT_TRUE(page->field()->hasFocus());
+    }
+}
+
 TEST_F(FeedbackTest, ARefusalShowsTheServersMessageOrSubmitFailedAndKeepsTheText)
 {
     auto* page = open<OpinionPage>("/opinion");

@@ -2,6 +2,7 @@
 #include "ucenter_fixture.h"
 
 #include "../im_core/im_fixture.h"
+#include "components/common/elided_label.h"
 #include "manager/im_manager.h"
 #include "pages/my_friend/add_friend/friend_verification/friend_verification_logic.h"
 #include "pages/my_friend/add_friend/friend_verification/friend_verification_page.h"
@@ -169,6 +170,30 @@ TEST_F(FriendPagesTest, PersonalDataShowsAFriendsAvatarAndNameOnly)
         Router::instance().back();
         ASSERT_TRUE(onRoute("/app_main"));
     }
+}
+
+// A name longer than the row ends in an ellipsis inside the page, at every width.
+TEST_F(FriendPagesTest, PersonalDataEndsALongNameWithAnEllipsis)
+{
+    const QString friendId = newPerson("华东区渠道拓展计划项目组的资深客户经理兼区域销售总监助理，"
+                                       "同时负责华南区与西南区的渠道培训、门店巡检和年度经营分析会材料");
+    im_fixture::control({{"command", "makeFriend"}, {"userID", friendId.toStdString()}});
+    auto* page = open<PersonalDataPage>("/personal_data", {{"data", friendId}});
+    ASSERT_NE(page, nullptr);
+    auto* name = qobject_cast<ElidedLabel*>(page->findChild<QWidget*>(QStringLiteral("personalDataName")));
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !name->text().isEmpty(); }));
+    for (const int width : {420, 600, 900}) {
+        SCOPED_TRACE(width);
+        page->window()->resize(width, 700);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return page->width() <= width; }));
+        const QRect onPage(name->mapTo(page, QPoint(0, 0)), name->size());
+        EXPECT_LE(onPage.right(), page->width() - 16);
+        EXPECT_TRUE(name->shownText().endsWith(QStringLiteral("…"))) << name->shownText().toStdString();
+        EXPECT_GT(name->width(), 100);
+    }
+    Router::instance().back();
+    ASSERT_TRUE(onRoute("/app_main"));
 }
 
 TEST_F(FriendPagesTest, TheFriendChatShowsOnePageSendsTextsAndInsertsEmoji)

@@ -1,5 +1,6 @@
 #include "components/chat/composer_field.h"
 
+#include "components/common/edit_line_height.h"
 #include "widgets/chat/emoji/emoji_shaping.h"
 
 #include <QKeyEvent>
@@ -56,7 +57,7 @@ void ComposerField::fitHeight()
     // The bar only when the text is longer than the field.
     setVerticalScrollBarPolicy(textLines() > lines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     const int margins = int(document()->documentMargin() * 2) + contentsMargins().top() + contentsMargins().bottom();
-    setFixedHeight(fontMetrics().lineSpacing() * lines + margins);
+    setFixedHeight(editLinesHeight(document()->defaultFont(), lines) + 1 + margins);
 }
 
 void ComposerField::insertNewLineAtCursor()

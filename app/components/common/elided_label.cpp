@@ -27,9 +27,26 @@ QString withoutDirectionControls(const QString& text)
     return plain;
 }
 
+namespace {
+
+// The label's one line: its text without direction controls, each line break (CR LF, CR, LF, the
+// Unicode line and paragraph separators, vertical tab, form feed) read as a space.
+QString oneLine(const QString& text)
+{
+    QString line = withoutDirectionControls(text);
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    for (QChar& c : line)
+        if (c == u'\n' || c == u'\r' || c == u'\v' || c == u'\f' || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = u' ';
+    return line;
+}
+
+} // namespace
+
 QString ElidedLabel::shownText() const
 {
-    return fontMetrics().elidedText(withoutDirectionControls(m_text), Qt::ElideRight, width());
+    return fontMetrics().elidedText(oneLine(m_text), Qt::ElideRight, width());
 }
 
 void ElidedLabel::setColor(const QColor& color)
@@ -46,7 +63,7 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment)
 
 QSize ElidedLabel::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(withoutDirectionControls(m_text)) + 1, fontMetrics().height()};
+    return {fontMetrics().horizontalAdvance(oneLine(m_text)) + 1, fontMetrics().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const

@@ -1,6 +1,7 @@
 // A one-line label that cuts its text with an ellipsis when it does not fit. Owned by its parent.
 // Its text (names, message previews: outside text) is drawn without its explicit direction
-// controls and isolated, so that a U+202E can neither reverse it nor what stands beside it.
+// controls and isolated, so that a U+202E can neither reverse it nor what stands beside it, and on
+// one line: a line break in it reads as a space.
 #pragma once
 
 #include <QColor>

@@ -1,5 +1,6 @@
 #include "components/common/resizable_text_field.h"
 
+#include "components/common/edit_line_height.h"
 #include "framework/plain_label.h"
 #include <QAbstractTextDocumentLayout>
 #include <QFrame>
@@ -59,11 +60,10 @@ ResizableTextField::ResizableTextField(const Options& options, QWidget* parent)
 // At least three lines; otherwise as high as the text, without a limit.
 void ResizableTextField::fitHeight()
 {
-    const QFontMetrics metrics(m_editor->font());
     const int frame = 2 * (m_editor->frameWidth() + int(m_editor->document()->documentMargin()));
     // The plain-text layout measures its height in lines, wrapped lines included.
     const int visualLines = qMax(kMinLines, int(m_editor->document()->documentLayout()->documentSize().height()));
-    m_editor->setFixedHeight(visualLines * metrics.lineSpacing() + frame);
+    m_editor->setFixedHeight(editLinesHeight(m_editor->font(), visualLines) + 1 + frame);
 }
 
 void ResizableTextField::paintEvent(QPaintEvent*)

@@ -6,8 +6,10 @@
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPlainTextEdit>
 #include <QStyle>
 #include <QTextEdit>
@@ -100,7 +102,53 @@ qint64 coveredArea(const QList<QRect>& found, QRect square)
     return covered;
 }
 
+// How much a pixel must differ from its left or upper neighbour (in any channel) to be drawn
+// detail: glyphs, icons, emoji and control edges are; a card's edge on the page's ground is not.
+constexpr int kDetailStep = 48;
+
+bool differs(QRgb a, QRgb b)
+{
+    return std::abs(qRed(a) - qRed(b)) > kDetailStep || std::abs(qGreen(a) - qGreen(b)) > kDetailStep
+        || std::abs(qBlue(a) - qBlue(b)) > kDetailStep;
+}
+
 } // namespace
+
+DrawnDetail::DrawnDetail(QWidget* page, QRect area)
+    : m_area(area)
+    , m_sums((area.width() + 1) * (area.height() + 1), 0)
+{
+    if (area.isEmpty())
+        return;
+    // Drawn as on screen: the window's ground where the page paints nothing.
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(page->window()->palette().color(QPalette::Window));
+    page->render(&image, QPoint(), QRegion(area), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    const int width = area.width();
+    for (int y = 0; y < area.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto* above = y > 0 ? reinterpret_cast<const QRgb*>(image.constScanLine(y - 1)) : nullptr;
+        for (int x = 0; x < width; ++x) {
+            const bool detail = (x > 0 && differs(line[x], line[x - 1])) || (above && differs(line[x], above[x]));
+            m_sums[(y + 1) * (width + 1) + x + 1] = int(detail) + m_sums[y * (width + 1) + x + 1]
+                + m_sums[(y + 1) * (width + 1) + x] - m_sums[y * (width + 1) + x];
+        }
+    }
+}
+
+int DrawnDetail::pixelsIn(QRect rect) const
+{
+    const QRect inside = rect.translated(-m_area.topLeft()) & QRect(QPoint(0, 0), m_area.size());
+    if (inside.isEmpty())
+        return 0;
+    const int stride = m_area.width() + 1;
+    const auto at = [&](int x, int y) { return m_sums[y * stride + x]; };
+    const int left = inside.left();
+    const int top = inside.top();
+    const int right = inside.right() + 1;
+    const int bottom = inside.bottom() + 1;
+    return at(right, bottom) - at(left, bottom) - at(right, top) + at(left, top);
+}
 
 QList<QRect> controlsAndTexts(QWidget* page, QRect area)
 {
@@ -115,10 +163,13 @@ QPoint clearSpot(QWidget* page, QPoint preferred, int side, int top, int bottom)
     const int lowest = bottom - side;
     if (lowest < top)
         return preferred;
-    const QList<QRect> found
-        = controlsAndTexts(page, QRect(x, top, side, bottom - top).adjusted(-kMargin, -kMargin, kMargin, kMargin));
+    const QRect column = QRect(x, top, side, bottom - top).adjusted(-kMargin, -kMargin, kMargin, kMargin);
+    const QList<QRect> found = controlsAndTexts(page, column);
+    // What is drawn there, whatever widget draws it (an icon or emoji painted by its own view).
+    const DrawnDetail drawn(page, column & page->rect());
     const auto covered = [&](int y, int margin) {
-        return coveredArea(found, QRect(x, y, side, side).adjusted(-margin, -margin, margin, margin));
+        const QRect square = QRect(x, y, side, side).adjusted(-margin, -margin, margin, margin);
+        return coveredArea(found, square) + drawn.pixelsIn(square);
     };
     // The column's spots by their distance from the preferred one, the one above first.
     QList<int> spots{preferred.y()};

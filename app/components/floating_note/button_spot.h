@@ -16,10 +16,25 @@ namespace floating_note {
 // pointing-hand widget without shown children whole.
 QList<QRect> controlsAndTexts(QWidget* page, QRect area);
 
+// What `page` draws in `area` (page coordinates), as it shows on screen: the pixels that differ
+// strongly from their left or upper neighbour (glyphs, icons, emoji, control edges; not a plain
+// ground or a faint card edge), counted for any rectangle by a summed-area table.
+class DrawnDetail {
+public:
+    DrawnDetail(QWidget* page, QRect area);
+    // The detail pixels of `rect` (page coordinates) inside the area.
+    int pixelsIn(QRect rect) const;
+
+private:
+    QRect m_area;
+    QList<int> m_sums;
+};
+
 // The top-left corner for a square of `side` pixels on `preferred`'s column, between `top` and
 // `bottom`, the nearest to `preferred` (itself first) of those that cover nothing of `page` with a
-// few pixels around them, else of those that cover nothing themselves, looked for within 100
-// pixels first and then along the whole column; with none such, the one that covers least.
+// few pixels around them (no control or text, nothing drawn), else of those that cover nothing
+// themselves, looked for within 100 pixels first and then along the whole column; with none such,
+// the one that covers least.
 QPoint clearSpot(QWidget* page, QPoint preferred, int side, int top, int bottom);
 
 } // namespace floating_note

@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/circle_avatar/circle_avatar.h"
+#include "components/common/edit_line_height.h"
 #include "components/common/tap_area.h"
 #include "framework/plain_label.h"
 #include "framework/registry.h"
@@ -145,7 +146,7 @@ AccountSetPage::AccountSetPage(QWidget* parent)
     fields->addWidget(accountLabel(QStringLiteral("个人擅长")));
     m_remark->setObjectName(QStringLiteral("accountRemark"));
     m_remark->setPlaceholderText(QStringLiteral("请输入您的专业技能或擅长领域"));
-    m_remark->setFixedHeight(m_remark->fontMetrics().lineSpacing() * 3 + 20);
+    m_remark->setFixedHeight(editLinesHeight(m_remark->font(), 3) + 20);
     fields->addWidget(m_remark);
     fields->addSpacing(12);
     m_save->setObjectName(QStringLiteral("accountSave"));

@@ -89,10 +89,13 @@ QWidget* ArchiveProject::makeRow(const ProjectDatum& project)
     card->setStyleSheet(QStringLiteral("#archiveCard { background: %1; border-radius: 10px; }")
                             .arg((project.isTop == 1 ? theme.canvasColor : theme.cardColor).name()));
     auto* row = new QHBoxLayout(card);
+    // The four lines of text fill the 90-pixel card: no layout adds room of its own above or below.
+    row->setContentsMargins(12, 4, 12, 4);
 
     const RouteArguments look{{"id", project.id}, {"title", project.name}, {"type", QStringLiteral("look")}};
     auto* assistant = new TapArea([look] { Router::instance().toNamed(QStringLiteral("/ai_assist"), look); });
     auto* assistantColumn = new QVBoxLayout(assistant);
+    assistantColumn->setContentsMargins(0, 0, 0, 0);
     auto* badge = new PlainLabel(QStringLiteral("AI"));
     badge->setFixedSize(40, 40);
     badge->setAlignment(Qt::AlignCenter);
@@ -105,6 +108,7 @@ QWidget* ArchiveProject::makeRow(const ProjectDatum& project)
 
     auto* body = new TapArea([look] { Router::instance().toNamed(QStringLiteral("/project_info"), look); });
     auto* texts = new QVBoxLayout(body);
+    texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
     auto* name = elidedLine(project.name, 14, true);
     name->setObjectName(QStringLiteral("projectName"));

@@ -4,6 +4,8 @@
 #include "framework/router.h"
 #include "services/project_api.h"
 
+#include <QPointer>
+
 namespace {
 
 const QString kCreationId = QStringLiteral("-1");
@@ -55,16 +57,27 @@ void HomeProjectController::afterPage()
     projectModal.data.append(creationCard());
 }
 
+// The header shows the new order at once; when the list in that order cannot be read, the rows
+// keep the old order and so does the header (a later sort's answer decides for itself).
 QCoro::Task<void> HomeProjectController::onSort(QString key)
 {
-    if (query.value("order_by", std::string()) == key.toStdString()) {
-        query["sort"] = query.value("sort", std::string()) == "ASC" ? "DESC" : "ASC";
+    const Json before{
+        {"order_by", query.value("order_by", std::string())}, {"sort", query.value("sort", std::string())}};
+    if (before["order_by"] == key.toStdString()) {
+        query["sort"] = before["sort"] == "ASC" ? "DESC" : "ASC";
     } else {
         query["order_by"] = key.toStdString();
         query["sort"] = "ASC";
     }
+    const Json asked{{"order_by", query["order_by"]}, {"sort", query["sort"]}};
     update();
-    co_await initGetList();
+    QPointer self(this);
+    const bool read = co_await reloadFirstPage();
+    if (!self || read || query["order_by"] != asked["order_by"] || query["sort"] != asked["sort"])
+        co_return;
+    query["order_by"] = before["order_by"];
+    query["sort"] = before["sort"];
+    update();
 }
 
 void HomeProjectController::cardHoverChange(int index)

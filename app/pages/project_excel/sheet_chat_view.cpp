@@ -1,6 +1,7 @@
 #include "pages/project_excel/sheet_chat_view.h"
 
 #include "components/chat_engine/chat_engine.h"
+#include "components/common/edit_line_height.h"
 #include "pages/project_excel/project_excel_controller.h"
 #include "pages/project_excel/sheet_bubble.h"
 
@@ -37,7 +38,7 @@ SheetChatView::SheetChatView(ProjectExcelController* controller, QWidget* parent
         const QString text = m_input->toPlainText();
         m_controller->engine().input = text;
         const int lines = qBound(2, int(m_input->document()->size().height()), 6);
-        m_input->setFixedHeight(lines * m_input->fontMetrics().lineSpacing() + 24);
+        m_input->setFixedHeight(editLinesHeight(m_input->font(), lines) + 24);
     });
     m_send->setObjectName(QStringLiteral("sheetSend"));
     m_send->setFixedSize(44, 44);

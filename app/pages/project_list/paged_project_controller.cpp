@@ -111,19 +111,27 @@ QCoro::Task<void> PagedProjectController::onLoading()
 
 QCoro::Task<void> PagedProjectController::initGetList()
 {
+    co_await reloadFirstPage();
+}
+
+QCoro::Task<bool> PagedProjectController::reloadFirstPage()
+{
     QPointer self(this);
     ++m_generation;
     m_loadingMore = false;
     query["page"] = 1;
+    bool failed = false;
     try {
         co_await getList();
     } catch (const ErrorEntity&) {
         // Shown by the client (an unreadable answer too); the list stays as it was.
+        failed = true;
     }
     if (!self)
-        co_return;
+        co_return false;
     loadState = LoadMoreState::Idle;
     update();
+    co_return !failed;
 }
 
 QCoro::Task<void> PagedProjectController::onRefresh()

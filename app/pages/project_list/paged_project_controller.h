@@ -47,6 +47,8 @@ protected:
     virtual void afterPage() { }
     // Removes the rows that are not projects, before a page's rows are appended.
     virtual void beforePage() { }
+    // initGetList, telling whether the list was read (false when the request or its answer failed).
+    QCoro::Task<bool> reloadFirstPage();
     // {key: id}: the body of the actions on one project.
     static Json idBody(const char* key, const QString& id);
     // Runs `action`; when it succeeds shows `success` (when not empty) and reloads from page 1.

@@ -6,10 +6,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 ProjectSearchBox::ProjectSearchBox(const QString& hint, QWidget* parent)
     : QWidget(parent)
     , m_field(new QLineEdit)
+    , m_submit(new QPushButton(QStringLiteral("搜索")))
 {
     setFixedHeight(50);
     setObjectName(QStringLiteral("projectSearchBox"));
@@ -25,9 +27,13 @@ ProjectSearchBox::ProjectSearchBox(const QString& hint, QWidget* parent)
     m_field->setFrame(false);
     m_field->setStyleSheet(QStringLiteral("background: transparent;"));
     row->addWidget(m_field, 1);
-    auto* suffix = new PlainLabel(QStringLiteral("搜索"));
-    suffix->setStyleSheet(QStringLiteral("color: #257CFF;"));
-    row->addWidget(suffix);
+    // The suffix submits as Enter does, every press, the same text again too (after a failed load).
+    m_submit->setObjectName(QStringLiteral("projectSearchSubmit"));
+    m_submit->setFlat(true);
+    m_submit->setCursor(Qt::PointingHandCursor);
+    m_submit->setStyleSheet(QStringLiteral("QPushButton { color: #257CFF; border: none; padding: 0; }"));
+    row->addWidget(m_submit);
     connect(m_field, &QLineEdit::textEdited, this, &ProjectSearchBox::edited);
     connect(m_field, &QLineEdit::returnPressed, this, [this] { emit submitted(m_field->text()); });
+    connect(m_submit, &QPushButton::clicked, this, [this] { emit submitted(m_field->text()); });
 }

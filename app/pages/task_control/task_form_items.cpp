@@ -1,5 +1,6 @@
 #include "pages/task_control/task_form_items.h"
 
+#include "components/common/edit_line_height.h"
 #include "components/common/rich_label.h"
 #include "components/date_dialog/date_dialog.h"
 #include "framework/plain_label.h"
@@ -64,7 +65,7 @@ TaskTextItem::TaskTextItem(const QString& label, bool required, const QString& h
         m_lines = new QPlainTextEdit;
         m_lines->setPlaceholderText(hint);
         m_lines->setStyleSheet(kTaskInputSheet);
-        m_lines->setFixedHeight(lines * m_lines->fontMetrics().lineSpacing() + 16);
+        m_lines->setFixedHeight(editLinesHeight(m_lines->font(), lines) + 16);
         connect(m_lines, &QPlainTextEdit::textChanged, this, [this, edited] { edited(m_lines->toPlainText()); });
         line->addWidget(m_lines);
     } else {

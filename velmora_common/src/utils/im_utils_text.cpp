@@ -72,15 +72,24 @@ QString IMUtils::seconds2HMS(qint64 seconds, bool padded)
         + twoDigits(seconds % 60);
 }
 
+// "3小时" in Chinese; elsewhere the number and the unit apart, the unit (singular in the table) in
+// the plural but after 1: "1 hour", "3 hours".
 QString IMUtils::_combTime(qint64 value, const QString& unit)
 {
-    return value < 1 ? QString() : QString::number(value) + unit;
+    if (value < 1)
+        return {};
+    if (isChinese())
+        return QString::number(value) + unit;
+    return QString::number(value) + QLatin1Char(' ') + unit + (value == 1 ? QString() : QStringLiteral("s"));
 }
 
+// The parts run together in Chinese ("1天2小时") and are set apart by spaces elsewhere.
 QString IMUtils::mutedTime(qint64 seconds)
 {
-    return _combTime(seconds / 86400, StrRes::day()) + _combTime(seconds % 86400 / 3600, StrRes::hours())
-        + _combTime(seconds % 3600 / 60, StrRes::minute()) + _combTime(seconds % 60, StrRes::seconds());
+    QStringList parts{_combTime(seconds / 86400, StrRes::day()), _combTime(seconds % 86400 / 3600, StrRes::hours()),
+        _combTime(seconds % 3600 / 60, StrRes::minute()), _combTime(seconds % 60, StrRes::seconds())};
+    parts.removeAll(QString());
+    return parts.join(isChinese() ? QString() : QStringLiteral(" "));
 }
 
 int IMUtils::compareVersion(const QString& a, const QString& b)

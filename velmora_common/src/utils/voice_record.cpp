@@ -1,6 +1,7 @@
 #include "utils/voice_record.h"
 
 #include "utils/private_files.h"
+#include "widgets/im_views.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -38,8 +39,11 @@ QString VoiceRecord::newRecordingPath() const
 
 QCoro::Task<void> VoiceRecord::start()
 {
-    if (!m_recorder->hasPermission())
+    if (!m_recorder->hasPermission()) {
+        // Said at once, as a voice that cannot play is: the bar would show "松手发送" and send nothing.
+        IMViews::showToast(QStringLiteral("没有可用的麦克风，无法录音"));
         co_return;
+    }
     PrivateFiles::ensureDir(m_folder);
     _path = newRecordingPath();
     PrivateFiles::createEmpty(_path);

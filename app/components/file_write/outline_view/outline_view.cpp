@@ -1,5 +1,6 @@
 #include "components/file_write/outline_view/outline_view.h"
 
+#include "components/common/edit_line_height.h"
 #include "components/common/ios_switch.h"
 #include "components/common/layout_utils.h"
 #include "components/common/rich_label.h"
@@ -174,7 +175,7 @@ void OutlineView::build()
     m_require->setObjectName(QStringLiteral("outlineRequire"));
     m_require->setPlaceholderText(
         QStringLiteral("如结构层级、重点内容、写作风格或目标读者，以便系统更精准生成符合需求的大纲..."));
-    m_require->setFixedHeight(m_require->fontMetrics().lineSpacing() * 4 + 16);
+    m_require->setFixedHeight(editLinesHeight(m_require->font(), 4) + 16);
     connect(m_require, &QPlainTextEdit::textChanged, this, [this] {
         if (m_logic)
             m_logic->requireChange(m_require->toPlainText());

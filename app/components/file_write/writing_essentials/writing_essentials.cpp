@@ -1,5 +1,6 @@
 #include "components/file_write/writing_essentials/writing_essentials.h"
 
+#include "components/common/edit_line_height.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_file_model.h"
 #include "components/line_icons/line_icons.h"
@@ -161,7 +162,7 @@ void WritingEssentials::build()
         m_requirements = new QPlainTextEdit;
         m_requirements->setObjectName(QStringLiteral("essentialsRequirements"));
         m_requirements->setPlaceholderText(QStringLiteral("请输入特别需要注意的写作风格、重点内容、避免事项等"));
-        m_requirements->setFixedHeight(m_requirements->fontMetrics().lineSpacing() * 4 + 14);
+        m_requirements->setFixedHeight(editLinesHeight(m_requirements->font(), 4) + 14);
         connect(m_requirements, &QPlainTextEdit::textChanged, this,
             [this] { requirementsChange(m_requirements->toPlainText()); });
         fieldColumn->addWidget(formItem(m_requirements, QStringLiteral("写作要求"), QStringLiteral("（选填）")));
@@ -169,8 +170,8 @@ void WritingEssentials::build()
         m_points = new QPlainTextEdit;
         m_points->setObjectName(QStringLiteral("essentialsPoints"));
         m_points->setPlaceholderText(QStringLiteral("请输入写作要点"));
-        m_points->setMinimumHeight(m_points->fontMetrics().lineSpacing() * 10 + 14);
-        m_points->setMaximumHeight(m_points->fontMetrics().lineSpacing() * 15 + 14);
+        m_points->setMinimumHeight(editLinesHeight(m_points->font(), 10) + 14);
+        m_points->setMaximumHeight(editLinesHeight(m_points->font(), 15) + 14);
         fieldColumn->addWidget(formItem(m_points, QStringLiteral("写作要点")));
     }
     fieldColumn->addStretch(1);

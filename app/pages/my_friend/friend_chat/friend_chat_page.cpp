@@ -1,6 +1,7 @@
 #include "pages/my_friend/friend_chat/friend_chat_page.h"
 
 #include "components/circle_avatar/circle_avatar.h"
+#include "components/common/edit_line_height.h"
 #include "components/common/icon_image.h"
 #include "components/common/layout_utils.h"
 #include "components/common/zuv_custom_app_bar.h"
@@ -115,7 +116,7 @@ FriendChatPage::FriendChatPage(QWidget* parent)
     m_input->setPlaceholderText(QStringLiteral("请输入"));
     m_input->setFrameShape(QFrame::NoFrame);
     m_input->setStyleSheet(QStringLiteral("background: transparent;"));
-    m_input->setFixedHeight(m_input->fontMetrics().lineSpacing() * 2 + 12);
+    m_input->setFixedHeight(editLinesHeight(m_input->font(), 2) + 12);
     m_input->installEventFilter(this);
     inputLine->addWidget(m_input);
     barLine->addWidget(inputBox, 1);

@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/circle_avatar/circle_avatar.h"
+#include "components/common/elided_label.h"
 #include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "pages/my_friend/personal_data/personal_data_logic.h"
@@ -16,7 +17,7 @@ PersonalDataPage::PersonalDataPage(QWidget* parent)
     : QWidget(parent)
     , m_logic(Registry::instance().put(std::make_unique<PersonalDataLogic>()))
     , m_avatar(new CircleAvatar(50))
-    , m_name(plainLabel())
+    , m_name(new ElidedLabel)
 {
     setObjectName(QStringLiteral("personalDataPage"));
     setAttribute(Qt::WA_StyledBackground);
@@ -25,6 +26,7 @@ PersonalDataPage::PersonalDataPage(QWidget* parent)
     column->setSpacing(0);
     column->addWidget(new BackTitleBar(QStringLiteral("个人资料")));
     m_name->setObjectName(QStringLiteral("personalDataName"));
+    m_name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     column->addWidget(_buildListItem(QStringLiteral("头像"), m_avatar));
     column->addWidget(_buildListItem(QStringLiteral("姓名"), m_name));
     column->addWidget(_buildListItem(QStringLiteral("性别"), nullptr));
@@ -40,6 +42,7 @@ PersonalDataPage::PersonalDataPage(QWidget* parent)
                            "border-bottom: 1px solid #F7F8FC; } #personalDataLabel { font-size: 16px; "
                            "color: %3; } #personalDataName { font-size: 14px; color: %3; }")
                 .arg(theme.colorScheme.background.name(), theme.cardColor.name(), theme.colorScheme.onSurface.name()));
+        m_name->setColor(theme.colorScheme.onSurface);
     });
     refresh();
 }
@@ -54,15 +57,17 @@ QWidget* PersonalDataPage::_buildListItem(const QString& label, QWidget* value)
     line->setContentsMargins(16, 12, 16, 12);
     auto* title = plainLabel(label);
     title->setObjectName(QStringLiteral("personalDataLabel"));
-    line->addWidget(title, 1);
+    line->addWidget(title);
+    // The value takes the rest of the row (100 pixels at least); a long name ends in an ellipsis
+    // there instead of running off the window's edge.
     auto* box = new QWidget;
-    box->setFixedWidth(100);
+    box->setMinimumWidth(100);
     auto* boxLine = new QHBoxLayout(box);
     boxLine->setContentsMargins(0, 0, 0, 0);
     boxLine->addStretch();
     if (value)
-        boxLine->addWidget(value);
-    line->addWidget(box);
+        boxLine->addWidget(value, value == m_name ? 1 : 0);
+    line->addWidget(box, 1);
     return row;
 }
 

@@ -6,7 +6,7 @@
 
 class CircleAvatar;
 class PersonalDataLogic;
-class QLabel;
+class ElidedLabel;
 
 class PersonalDataPage : public QWidget {
     Q_OBJECT
@@ -15,7 +15,7 @@ public:
 
     PersonalDataLogic* logic() const { return m_logic; }
     CircleAvatar* avatar() const { return m_avatar; }
-    QLabel* nameValue() const { return m_name; }
+    ElidedLabel* nameValue() const { return m_name; }
     // The rows' labels, top to bottom.
     QStringList labels() const { return m_labels; }
 
@@ -25,6 +25,6 @@ private:
 
     PersonalDataLogic* m_logic;
     CircleAvatar* m_avatar;
-    QLabel* m_name;
+    ElidedLabel* m_name;
     QStringList m_labels;
 };

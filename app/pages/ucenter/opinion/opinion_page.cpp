@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
+#include "components/common/edit_line_height.h"
 #include "components/common/layout_utils.h"
 #include "components/common/remote_image.h"
 #include "components/common/tap_area.h"
@@ -70,8 +71,13 @@ OpinionPage::OpinionPage(QWidget* parent)
     m_field->setObjectName(QStringLiteral("opinionField"));
     m_field->setPlaceholderText(QStringLiteral("请描述您的问题或建议..."));
     m_field->setFrameShape(QFrame::NoFrame);
-    m_field->setFixedHeight(m_field->fontMetrics().lineSpacing() * 5 + 16);
-    boxColumn->addWidget(m_field);
+    // Five lines at least, and whatever the box grows by; a click anywhere in the box (its margins,
+    // beside the counter) puts the cursor in the field.
+    m_field->setMinimumHeight(editLinesHeight(m_field->font(), 5) + 16);
+    boxColumn->addWidget(m_field, 1);
+    box->setFocusPolicy(Qt::ClickFocus);
+    box->setFocusProxy(m_field);
+    box->setCursor(Qt::IBeamCursor);
     m_counter->setObjectName(QStringLiteral("opinionCounter"));
     boxColumn->addWidget(m_counter, 0, Qt::AlignRight);
     body->addWidget(box);

@@ -5,8 +5,16 @@
 #include "widgets/image_util.h"
 
 #include <QRegion>
+#include <algorithm>
 
 namespace velmora_common {
+
+namespace {
+
+// The least box of a picture message whose picture cannot be had.
+constexpr qreal kNoPictureSide = 60;
+
+} // namespace
 
 ChatPictureView::ChatPictureView(ProgressStream* sendProgressStream, bool isISend, Message message, QWidget* parent)
     : QWidget(parent)
@@ -20,10 +28,18 @@ ChatPictureView::ChatPictureView(ProgressStream* sendProgressStream, bool isISen
         m_trulyWidth = size.width();
         m_trulyHeight = size.height();
     }
-    setFixedSize(qRound(m_trulyWidth), qRound(m_trulyHeight));
-    setMask(QRegion(borderRadius(m_isISend).path(rect()).toFillPolygon().toPolygon()));
     if (m_message.pictureElem)
         _createChildView(sendProgressStream);
+    if (!m_child) {
+        // No file and no address: the picture that could not be loaded stands in its place, in a box
+        // large enough to show it, instead of a blank gap.
+        m_trulyWidth = std::max(m_trulyWidth, kNoPictureSide);
+        m_trulyHeight = std::max(m_trulyHeight, kNoPictureSide);
+        m_child = _buildUrlPicture(QString());
+    }
+    setFixedSize(qRound(m_trulyWidth), qRound(m_trulyHeight));
+    setMask(QRegion(borderRadius(m_isISend).path(rect()).toFillPolygon().toPolygon()));
+    m_child->setGeometry(rect());
 }
 
 void ChatPictureView::_createChildView(ProgressStream* sendProgressStream)

@@ -1,6 +1,7 @@
 // A picture message in its row: a thumbnail without bubble, sized once from the picture's own
 // dimensions; the own full-size file while it exists (with the upload overlay), else the network
-// thumbnail. Owned by the message row.
+// thumbnail, else (no address) the picture of one that could not be loaded. Owned by the message
+// row.
 #pragma once
 
 #include "models/message.h"
@@ -18,8 +19,8 @@ public:
     // The message with the local-file check's answer in its exMap, for the list to keep.
     const Message& message() const { return m_message; }
     QSizeF trulySize() const { return {m_trulyWidth, m_trulyHeight}; }
-    // The image shown (absent when the picture has no usable address) and the upload overlay
-    // (only over the own local file).
+    // The image shown (the picture that could not be loaded when there is no usable file or
+    // address) and the upload overlay (only over the own local file).
     QWidget* child() const { return m_child; }
     ChatProgressView* progressView() const { return m_progressView; }
     bool showsLocalFile() const { return m_progressView != nullptr; }

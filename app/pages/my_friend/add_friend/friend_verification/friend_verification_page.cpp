@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
+#include "components/common/edit_line_height.h"
 #include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "pages/my_friend/add_friend/friend_verification/friend_verification_logic.h"
@@ -47,7 +48,7 @@ FriendVerificationPage::FriendVerificationPage(QWidget* parent)
     m_field->setObjectName(QStringLiteral("friendVerificationField"));
     m_field->setPlaceholderText(QStringLiteral("请输入验证信息"));
     m_field->setFrameShape(QFrame::NoFrame);
-    m_field->setFixedHeight(m_field->fontMetrics().lineSpacing() * 5 + 16);
+    m_field->setFixedHeight(editLinesHeight(m_field->font(), 5) + 16);
     boxColumn->addWidget(m_field);
     m_counter->setObjectName(QStringLiteral("friendVerificationCounter"));
     boxColumn->addWidget(m_counter, 0, Qt::AlignRight);

@@ -107,8 +107,9 @@ MatchTextView::MatchTextView(QString text, TextStyle textStyle, TextStyle matche
     m_layout = std::make_unique<QTextLayout>(m_plain, m_textStyle.font(font()));
     m_layout->setFormats(formats);
     QTextOption option;
-    // A line may break between any two characters.
-    option.setWrapMode(QTextOption::WrapAnywhere);
+    // A line breaks where the line-breaking rules allow (between any two Chinese characters, never
+    // before a closing mark such as "，" or "。"), and inside a word only when it is wider than a line.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     m_layout->setTextOption(option);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     if (onVisibleText)

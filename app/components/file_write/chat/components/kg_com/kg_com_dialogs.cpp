@@ -1,6 +1,7 @@
 #include "components/file_write/chat/components/kg_com/kg_com_dialogs.h"
 
 #include "components/chat/layer_dialog.h"
+#include "components/common/edit_line_height.h"
 #include "components/file_write/chat/components/file_card_preview/file_card_preview.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"
@@ -149,7 +150,7 @@ void projectPrompt(QPointer<KgComState> state)
             input->setObjectName(QStringLiteral("kgPromptInput"));
             input->setPlaceholderText(QStringLiteral("请输入"));
             input->setPlainText(state->projectPrompt);
-            input->setFixedHeight(input->fontMetrics().lineSpacing() * 9 + 12);
+            input->setFixedHeight(editLinesHeight(input->font(), 9) + 12);
             QObject::connect(input, &QPlainTextEdit::textChanged, input, [state, input] {
                 if (state)
                     state->projectPrompt = input->toPlainText();

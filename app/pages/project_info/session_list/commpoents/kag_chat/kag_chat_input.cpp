@@ -1,12 +1,15 @@
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_chat_input.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/edit_line_height.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QTextBlock>
+#include <QtMath>
 
 namespace {
 
@@ -78,13 +81,34 @@ void KagChatField::keyReleaseEvent(QKeyEvent* event)
     QPlainTextEdit::keyReleaseEvent(event);
 }
 
+void KagChatField::changeEvent(QEvent* event)
+{
+    QPlainTextEdit::changeEvent(event);
+    // The style sheet's font arrives after construction: the lines are measured in it.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        fitLines();
+}
+
+void KagChatField::resizeEvent(QResizeEvent* event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    if (event->size().width() != event->oldSize().width())
+        fitLines();
+}
+
+// As high as its lines (one to five) in the document's own font, measured exactly; the scroll bar
+// shows only past five lines, never on an empty or short text.
 void KagChatField::fitLines()
 {
     int lines = 0;
     for (QTextBlock block = document()->begin(); block.isValid(); block = block.next())
         lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);
-    lines = std::clamp(lines, 1, kKagFieldMaxLines);
-    const int height = fontMetrics().lineSpacing() * lines + 2 * int(document()->documentMargin()) + 4;
+    const int shown = std::clamp(lines, 1, kKagFieldMaxLines);
+    const QMargins margins = contentsMargins();
+    // One pixel more: the edit counts a line as shown only when a pixel is left below it.
+    const int height = editLinesHeight(document()->defaultFont(), shown) + qCeil(2 * document()->documentMargin()) + 1
+        + margins.top() + margins.bottom();
+    setVerticalScrollBarPolicy(lines > kKagFieldMaxLines ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     setFixedHeight(height);
 }
 

@@ -1,6 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_model_edit/model_edit_page.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/edit_line_height.h"
 #include "components/common/flow_layout.h"
 #include "components/common/resizable_text_field.h"
 #include "framework/plain_label.h"
@@ -55,7 +56,7 @@ ModelEditPage::ModelEditPage(const QString& projectId, const QString& sessionId,
     m_target = new QPlainTextEdit;
     m_target->setObjectName(QStringLiteral("templateTargetEdit"));
     m_target->setPlaceholderText(QStringLiteral("请描述您的项目目标..."));
-    m_target->setFixedHeight(m_target->fontMetrics().lineSpacing() * 4 + 14);
+    m_target->setFixedHeight(editLinesHeight(m_target->font(), 4) + 14);
     connect(m_target, &QPlainTextEdit::textChanged, this, [this] { m_controller->target = m_target->toPlainText(); });
     sections->addWidget(form_section::card(
         QStringLiteral("目标设定"), nullptr, QStringLiteral("明确项目的核心目标和期望达成的效果"), m_target));

@@ -1,6 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/bg_item_card.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/edit_line_height.h"
 #include "components/common/layout_utils.h"
 #include "framework/plain_label.h"
 #include "pages/project_info/session_list/commpoents/project_kg/material_upload.h"
@@ -85,7 +86,7 @@ BgItemCard::BgItemCard(BgItems& items, int index, std::function<void(int index)>
     remark->setObjectName(QStringLiteral("bgRemark"));
     remark->setPlaceholderText(QStringLiteral("补充说明..."));
     remark->setPlainText(cardEntryText(item, "remark"));
-    remark->setFixedHeight(remark->fontMetrics().lineSpacing() * 3 + 12);
+    remark->setFixedHeight(editLinesHeight(remark->font(), 3) + 12);
     connect(remark, &QPlainTextEdit::textChanged, this,
         [this, remark] { m_items.remarkChange(remark->toPlainText(), m_index); });
     column->addWidget(remark);

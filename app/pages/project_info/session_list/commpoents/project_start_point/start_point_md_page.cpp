@@ -1,6 +1,7 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_md_page.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/edit_line_height.h"
 #include "components/common/flow_layout.h"
 #include "components/common/resizable_text_field.h"
 #include "framework/plain_label.h"
@@ -98,7 +99,7 @@ QWidget* StartPointMdPage::targetCard()
     m_target->setPlaceholderText(QStringLiteral("请您采用“现状描述+目的”的提问方式，以获得高质量回答！"));
     const auto fit = [this] {
         const int lines = std::clamp(int(m_target->document()->size().height()), 1, kTargetMaxLines);
-        m_target->setFixedHeight(m_target->fontMetrics().lineSpacing() * lines + 14);
+        m_target->setFixedHeight(editLinesHeight(m_target->font(), lines) + 14);
     };
     connect(m_target, &QPlainTextEdit::textChanged, this, [this, fit] {
         m_controller->setTarget(m_target->toPlainText());
