@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "framework/registry.h"
+#include "utils/window/window_manager.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -34,6 +35,8 @@ void applyApplicationTheme(const ThemeData& theme)
     palette.setColor(QPalette::Highlight, kAccentColor);
     palette.setColor(QPalette::HighlightedText, Qt::white);
     QApplication::setPalette(palette);
+    WindowManager::instance().setDarkGround(
+        theme.dark ? std::optional<QColor>(theme.colorScheme.background) : std::nullopt);
     for (QWidget* widget : QApplication::allWidgets())
         widget->update();
 }

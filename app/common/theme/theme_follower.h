@@ -13,5 +13,6 @@ class QWidget;
 // while `view` exists.
 void followTheme(QWidget* view, std::function<void(const ThemeData&)> apply);
 
-// Sets the application palette from `theme` and repaints every view (painted colours follow).
+// Sets the application palette and the main window's ground from `theme` and repaints every view
+// (painted colours follow).
 void applyApplicationTheme(const ThemeData& theme);
