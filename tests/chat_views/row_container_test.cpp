@@ -1,3 +1,4 @@
+#include "res/fonts.h"
 #include "res/screen_adapt.h"
 #include "widgets/avatar_view.h"
 #include "widgets/chat/menu/custom_popup_menu.h"
@@ -132,6 +133,29 @@ TEST(ChatNicknameView, TheTimeIsWholeAfterAScaleChangeAndCutWithAnEllipsisWhenNa
         }
     }
     ScreenAdapt::setScales(1, 1);
+}
+
+// Laid out at its own width, the line shows the time whole in every face of the client and at every
+// pixel size it meets: the width holds the text's exact advance, not the rounded one.
+TEST(ChatNicknameView, TheTimeIsWholeAtItsOwnWidthInEveryFaceAndSize)
+{
+    const QFont faces[] = {withColorEmoji(QFont()), QFont(QStringLiteral("DejaVu Sans")), QFont(kChineseFamily)};
+    const QString times[] = {
+        QStringLiteral("09:19:42"), QStringLiteral("18:27:31"), QStringLiteral("12:45"), QStringLiteral("昨天 07:08")};
+    for (const QFont& face : faces)
+        for (int pixelSize = 12; pixelSize <= 16; ++pixelSize)
+            for (const QString& time : times)
+                for (const std::optional<QString>& nickname :
+                    {std::optional<QString>(), std::optional(QStringLiteral("周航"))}) {
+                    SCOPED_TRACE(testing::Message() << face.family().toStdString() << " " << pixelSize << " px "
+                                                    << time.toStdString() << (nickname ? " with a name" : ""));
+                    ChatNicknameView view(nickname, time);
+                    QFont font = face;
+                    font.setPixelSize(pixelSize);
+                    view.setFont(font);
+                    view.resize(view.sizeHint());
+                    EXPECT_EQ(view.shownTime().toStdString(), time.toStdString());
+                }
 }
 
 TEST(ChatBubble, SendAndReceiverFillsAndCorners)

@@ -35,10 +35,11 @@ QString GalleryOptions::usage()
 {
     return QStringLiteral("usage: tavrix-gallery --route <name> --out <file.png> [--args <JSON object>]\n"
                           "                      [--size <W>x<H>] [--settle <ms>] [--click <x>,<y>]\n"
-                          "                      [--expect <class or object name>[.<property>]]...\n"
+                          "                      [--expect <class or object name>[.<property>]]... [--dark]\n"
                           "       tavrix-gallery --dialog <scene> --out <file.png> [--size <W>x<H>]\n"
                           "       tavrix-gallery --check-dialogs [--dialog <scene>]\n"
                           "       tavrix-gallery --check-note-button [--dialog <scene>]\n"
+                          "       tavrix-gallery --check-contrast [--dialog <scene or route>] [--dark]\n"
                           "       tavrix-gallery --list\n");
 }
 
@@ -61,6 +62,14 @@ std::optional<GalleryOptions> GalleryOptions::parse(const QStringList& arguments
         }
         if (name == QLatin1String("--check-note-button")) {
             options.checkNoteButton = true;
+            continue;
+        }
+        if (name == QLatin1String("--check-contrast")) {
+            options.checkContrast = true;
+            continue;
+        }
+        if (name == QLatin1String("--dark")) {
+            options.dark = true;
             continue;
         }
         if (i + 1 >= arguments.size())
@@ -98,7 +107,7 @@ std::optional<GalleryOptions> GalleryOptions::parse(const QStringList& arguments
             return fail(QStringLiteral("unknown option ") + name);
         }
     }
-    if (!options.list && !options.checkDialogs && !options.checkNoteButton
+    if (!options.list && !options.checkDialogs && !options.checkNoteButton && !options.checkContrast
         && (options.route.isEmpty() == options.dialog.isEmpty() || options.out.isEmpty()))
         return fail(QStringLiteral("--out and one of --route and --dialog are required"));
     return options;

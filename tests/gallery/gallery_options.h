@@ -21,6 +21,8 @@ struct GalleryOptions {
     QString dialog; // a dialog scene to open over its page instead of a route
     bool checkDialogs = false; // check the dialog scenes' geometry (only `dialog` when given)
     bool checkNoteButton = false; // check that the note's button covers nothing (only `dialog`'s scene)
+    bool checkContrast = false; // check that every text is readable, both themes (only `dialog`'s scene)
+    bool dark = false; // the dark theme
     // What the picture must show before it is taken: a shown widget of a class or object name,
     // "<name>.<property>" one whose property is set.
     QStringList expected;

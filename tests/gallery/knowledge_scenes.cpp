@@ -19,12 +19,14 @@ QString knowledgeSceneProject()
     return id.isEmpty() ? QStringLiteral("3106") : id;
 }
 
-// The view centred on a grey page, as its dialog or side pane shows it.
+// The view centred on a page in the theme's canvas colour, as its dialog or side pane shows it
+// (the page's own ground only: the view keeps its colours).
 QWidget* knowledgeSceneHost(QWidget* view, int width, int height)
 {
     auto* page = new QWidget;
-    page->setAutoFillBackground(true);
-    page->setStyleSheet(QStringLiteral("background:#EEF1F5;"));
+    page->setObjectName(QStringLiteral("knowledgeSceneHost"));
+    page->setAttribute(Qt::WA_StyledBackground);
+    page->setStyleSheet(QStringLiteral("#knowledgeSceneHost { background: palette(alternate-base); }"));
     auto* column = new QVBoxLayout(page);
     auto* row = new QHBoxLayout;
     row->addStretch(1);

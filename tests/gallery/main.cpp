@@ -1,12 +1,15 @@
 // tavrix-gallery: starts the client against the in-process demo server with the demo account
 // signed in, opens one named route with its arguments and saves the window as a PNG. Runs
 // offscreen unless a display is given (docs/gallery.md).
+#include "contrast_check.h"
 #include "dialog_check.h"
 #include "gallery_options.h"
 #include "gallery_scenes.h"
 #include "note_button_check.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "demo_client.h"
+#include "framework/registry.h"
 #include "framework/router.h"
 #include "scene_steps.h"
 #include "warning_watch.h"
@@ -54,6 +57,10 @@ int runGallery(const GalleryOptions& options, const QString& home)
         return checkDialogScenes(window, options.dialog) == 0 ? 0 : 1;
     if (options.checkNoteButton)
         return checkNoteButtonScenes(window, options.dialog) == 0 ? 0 : 1;
+    if (options.checkContrast)
+        return checkContrastScenes(window, options.dialog, options.dark) == 0 ? 0 : 1;
+    if (options.dark)
+        Registry::instance().find<DarkThemeProvider>()->switchTheme(true);
     if (!options.dialog.isEmpty()) {
         const auto scenes = dialogScenes();
         const auto scene = std::find_if(

@@ -9,6 +9,7 @@
 #include "components/chat/layer_dialog.h"
 #include "components/chat/message_card.h"
 #include "components/chat/message_list.h"
+#include "components/chat/panel_layout.h"
 #include "components/chat/sandbox2.h"
 #include "components/chat/selection_tool_bar.h"
 #include "components/file_write/chat/chat_view.h"
@@ -16,6 +17,7 @@
 #include "components/file_write/chat/components/kg_com/kg_com_dialogs.h"
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"
 #include "components/markdown_editor/markdown_controller.h"
+#include "pages/project_report/report_tree.h"
 
 #include "in_sight.h"
 #include "requests_sent.h"
@@ -262,4 +264,49 @@ TEST_F(ReportChatView, CodeTilesOpenThePreviewWhoseBackArrowOpensTheDrawer)
     back->click();
     ASSERT_TRUE(testing_support::waitUntil([&] { return view->drawer() != nullptr && view->sandbox() == nullptr; }));
     EXPECT_FALSE(chat->preview().showSandbox);
+}
+
+// At every window width the chat keeps its least width with its composer whole: the editor, then
+// the outline give way, and an open preview lies beside the conversation where the page has the
+// room, else over the whole chat with its back arrow in sight.
+TEST_F(ReportChatView, TheChatKeepsItsLeastWidthAtEveryWindowWidthWithThePreviewOpenOrClosed)
+{
+    using testing_support::describeIn;
+    openView();
+    const int least = int(PaneWidths::kLeastChat);
+    const auto check = [&](bool previewOpen) {
+        for (const int windowWidth : {420, 600, 800, 1024, 1200, 1600}) {
+            SCOPED_TRACE(testing::Message() << windowWidth << (previewOpen ? " preview open" : " preview closed"));
+            host.resize(windowWidth, 800);
+            testing_support::settleLayouts();
+            testing_support::settleLayouts();
+            const QWidget* pane = page->chatPane();
+            EXPECT_GE(pane->width(), std::min(least, windowWidth - 2 * ReportHandle::kWidth));
+            ComposerBox* composer = view->composer();
+            EXPECT_GE(composer->width(), std::min(least, pane->width()) - 2 * panel_layout::kColumnInset)
+                << describeIn(composer, view).toStdString();
+            EXPECT_TRUE(testing_support::wholeAcross(composer, view)) << describeIn(composer, view).toStdString();
+            Sandbox2* sandbox = view->sandbox();
+            ASSERT_EQ(sandbox != nullptr, previewOpen);
+            if (!previewOpen)
+                continue;
+            const QRect preview = testing_support::rectIn(sandbox, view);
+            const QRect input = testing_support::rectIn(composer, view);
+            if (windowWidth >= 800) // beside the conversation
+                EXPECT_LE(input.right(), preview.left()) << describeIn(sandbox, view).toStdString();
+            else // over the whole chat, with its way back
+                EXPECT_EQ(preview.width(), view->width());
+            auto* back = sandbox->findChild<QPushButton*>(QStringLiteral("sandboxBack"));
+            ASSERT_NE(back, nullptr);
+            EXPECT_TRUE(back->isVisible() && testing_support::wholeInSight(back, view));
+        }
+    };
+    check(false);
+    chat->engine().setContentText(1, QStringLiteral("图：\n\n```svg\n<svg/>\n```\n"));
+    view->messageList()->rebuild();
+    auto* body = card(1)->findChild<AnswerBody*>();
+    ASSERT_NE(body, nullptr);
+    body->host()->codeCardTapped(body->codes()[0]);
+    ASSERT_TRUE(testing_support::waitUntil([&] { return view->sandbox() && chat->preview().sandboxRight == 0; }));
+    check(true);
 }

@@ -1,6 +1,6 @@
 #include "walk_stops.h"
 
-#include "devserver/demo/session.h"
+#include "client_routes.h"
 #include "gallery_scenes.h"
 #include "router/app_pages.h"
 
@@ -9,53 +9,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-const QString kProject = QStringLiteral("3106");
-const QString kPeer = QStringLiteral("10002");
-const QString kPeerName = QStringLiteral("周航");
-
-// The arguments the client opens each route with, on the demo data. Routes not named here open
-// without arguments, as the client opens them.
-RouteArguments clientArguments(const QString& route)
-{
-    const QVariantMap peer{{QStringLiteral("userID"), kPeer}, {QStringLiteral("id"), kPeer},
-        {QStringLiteral("nickname"), kPeerName}, {QStringLiteral("mobile"), QStringLiteral("13800138002")}};
-    const QString power = QString::fromLatin1(devserver::demo::kPowerUuid);
-    static const QHash<QString, RouteArguments> arguments{
-        {QStringLiteral("/user_agreement_privacy_policy"), {{QStringLiteral("pageType"), QStringLiteral("user")}}},
-        {QStringLiteral("/member_list"), {{QStringLiteral("project_id"), kProject}}},
-        {QStringLiteral("/project_info"),
-            {{QStringLiteral("id"), QStringLiteral("3102")},
-                {QStringLiteral("title"), QStringLiteral("智慧园区能耗监测平台")}}},
-        {QStringLiteral("/project_manager"), {{QStringLiteral("project_id"), kProject}}},
-        {QStringLiteral("/session_list"),
-            {{QStringLiteral("project_id"), kProject}, {QStringLiteral("type"), QString()}}},
-        {QStringLiteral("/project_excel"), {{QStringLiteral("project_id"), kProject}}},
-        {QStringLiteral("/project_follow"), {{QStringLiteral("project_id"), kProject}}},
-        {QStringLiteral("/project_set"), {{QStringLiteral("project_id"), kProject}}},
-        {QStringLiteral("/project_kg"), {{QStringLiteral("project_id"), kProject}}},
-        {QStringLiteral("/models_set"), {{QStringLiteral("power_uuid"), power}}},
-        {QStringLiteral("/experts_set"), {{QStringLiteral("power_uuid"), power}}},
-        {QStringLiteral("/vip_log"), {{QStringLiteral("type"), QStringLiteral("1")}}},
-        {QStringLiteral("/is_friend"), {{QStringLiteral("data"), peer}}},
-        {QStringLiteral("/friend_verification"), {{QStringLiteral("data"), peer}}},
-        {QStringLiteral("/friend_chat"), {{QStringLiteral("userId"), kPeer}, {QStringLiteral("name"), kPeerName}}},
-        {QStringLiteral("/personal_data"), {{QStringLiteral("data"), kPeer}}},
-        {QStringLiteral("/ai_assist"),
-            {{QStringLiteral("id"), kProject}, {QStringLiteral("title"), QStringLiteral("新能源电池回收调研")}}},
-        {QStringLiteral("/task_control"),
-            {{QStringLiteral("project_id"), kProject}, {QStringLiteral("user_id"), kPeer},
-                {QStringLiteral("user_name"), kPeerName}}},
-        {QStringLiteral("/file_write"),
-            {{QStringLiteral("project_id"), kProject}, {QStringLiteral("report_id"), QStringLiteral("501")},
-                {QStringLiteral("type"), QStringLiteral("1")}}},
-        {QStringLiteral("/ai_notice"),
-            {{QStringLiteral("project_id"), kProject}, {QStringLiteral("user_id"), kPeer},
-                {QStringLiteral("user_name"), kPeerName}}},
-        {QStringLiteral("/ai_project_task"), {{QStringLiteral("project_id"), kProject}}},
-    };
-    return arguments.value(route);
-}
 
 QString controlText(const QWidget& control)
 {
@@ -74,7 +27,7 @@ std::vector<WalkStop> walkStops()
     for (const RouteEntry& route : AppPages::routes()) {
         // The conversation page takes a conversation object: the gallery scene builds it.
         const QString opens = route.name == QLatin1String("/ai_chat") ? QStringLiteral("/gallery/ai_chat") : route.name;
-        stops.push_back({route.name, opens, clientArguments(route.name), false});
+        stops.push_back({route.name, opens, clientRouteArguments(route.name), false});
     }
     for (const RouteEntry& scene : galleryRoutes())
         stops.push_back({scene.name, scene.name, {}, true});

@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "framework/registry.h"
+#include "utils/window/window_manager.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -17,9 +18,11 @@ void followTheme(QWidget* view, std::function<void(const ThemeData&)> apply)
         [apply = std::move(apply)] { apply(currentTheme()); });
 }
 
-void applyApplicationTheme(const ThemeData& theme)
+namespace {
+
+// `base` with the colours of `theme`.
+QPalette themePalette(const ThemeData& theme, QPalette palette)
 {
-    QPalette palette = QApplication::palette();
     const QColor text = theme.colorScheme.onSurface;
     palette.setColor(QPalette::Window, theme.colorScheme.background);
     palette.setColor(QPalette::WindowText, text);
@@ -33,7 +36,26 @@ void applyApplicationTheme(const ThemeData& theme)
     palette.setColor(QPalette::PlaceholderText, theme.hintColor);
     palette.setColor(QPalette::Highlight, kAccentColor);
     palette.setColor(QPalette::HighlightedText, Qt::white);
-    QApplication::setPalette(palette);
+    return palette;
+}
+
+} // namespace
+
+void keepGroundTheme(QWidget* view, const QColor& ground)
+{
+    // Through the style sheet: it reaches the children that have style sheets of their own (a
+    // palette does not), and their own colours still win.
+    const ThemeData theme = ground.lightnessF() > 0.5 ? ThemeData::light() : ThemeData::darkTheme();
+    view->setStyleSheet(view->styleSheet()
+        + QStringLiteral(" QWidget { color: %1; } QLineEdit, QTextEdit, QPlainTextEdit { background: %2; }")
+              .arg(theme.colorScheme.onSurface.name(), theme.cardColor.name()));
+}
+
+void applyApplicationTheme(const ThemeData& theme)
+{
+    QApplication::setPalette(themePalette(theme, QApplication::palette()));
+    WindowManager::instance().setDarkGround(
+        theme.dark ? std::optional<QColor>(theme.colorScheme.background) : std::nullopt);
     for (QWidget* widget : QApplication::allWidgets())
         widget->update();
 }

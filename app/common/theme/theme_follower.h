@@ -13,5 +13,11 @@ class QWidget;
 // while `view` exists.
 void followTheme(QWidget* view, std::function<void(const ThemeData&)> apply);
 
-// Sets the application palette from `theme` and repaints every view (painted colours follow).
+// For a view whose ground does not follow the theme (a white sheet, a light page): the texts and
+// fields in it without colours of their own keep those of the theme that ground belongs to (light
+// or dark), so they read on it in either theme. Call it after the view's own style sheet is set.
+void keepGroundTheme(QWidget* view, const QColor& ground);
+
+// Sets the application palette and the main window's ground from `theme` and repaints every view
+// (painted colours follow).
 void applyApplicationTheme(const ThemeData& theme);

@@ -1,5 +1,6 @@
 #include "components/chat/answer_body.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "components/chat/code_card.h"
 #include "components/chat/read_only_browser.h"
 #include "components/markdown_editor/safe_link.h"
@@ -83,11 +84,14 @@ AnswerBody::AnswerBody(int index, CodeCardHost* host, QWidget* parent)
     connect(this, &QTextEdit::selectionChanged, this, [this] { emit selectionTextChanged(selectedText()); });
 }
 
-// Answers read in the interface's font, not the document preview's serif.
+// Answers read in the interface's font, not the document preview's serif, and in the dark theme
+// in its text colour (the cards they stand on are dark there).
 MarkdownStyle AnswerBody::answerStyle(const QFont& font)
 {
     MarkdownStyle style;
     style.fontFamily = font.family();
+    if (const ThemeData& theme = currentTheme(); theme.dark)
+        style.text = theme.colorScheme.onSurface;
     return style;
 }
 

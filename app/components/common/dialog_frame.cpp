@@ -1,5 +1,6 @@
 #include "components/common/dialog_frame.h"
 
+#include "common/theme/theme_follower.h"
 #include "framework/plain_label.h"
 
 #include <QLabel>
@@ -10,6 +11,7 @@ QVBoxLayout* dialogFrame(QWidget* dialog, const QMargins& margins)
 {
     dialog->setAttribute(Qt::WA_StyledBackground);
     dialog->setStyleSheet(QStringLiteral("#%1 { background: white; border-radius: 12px; }").arg(dialog->objectName()));
+    keepGroundTheme(dialog, Qt::white);
     auto* column = new QVBoxLayout(dialog);
     column->setContentsMargins(margins);
     return column;

@@ -1,5 +1,7 @@
 #include "components/common/elided_label.h"
 
+#include "res/fonts.h"
+
 #include <QPainter>
 
 ElidedLabel::ElidedLabel(const QString& text, QWidget* parent)
@@ -63,12 +65,12 @@ void ElidedLabel::setAlignment(Qt::Alignment alignment)
 
 QSize ElidedLabel::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(oneLine(m_text)) + 1, fontMetrics().height()};
+    return {velmora_common::wholeAdvance(font(), oneLine(m_text)), fontMetrics().height()};
 }
 
 QSize ElidedLabel::minimumSizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(QStringLiteral("…")), fontMetrics().height()};
+    return {velmora_common::wholeAdvance(font(), QStringLiteral("…")), fontMetrics().height()};
 }
 
 void ElidedLabel::paintEvent(QPaintEvent*)

@@ -1,5 +1,6 @@
 #include "components/common/member_page.h"
 
+#include "common/theme/theme_follower.h"
 #include "components/common/page_back_button.h"
 #include "components/load_more/paged_rows.h"
 #include "framework/plain_label.h"
@@ -47,6 +48,7 @@ void layOutMemberPage(QWidget* page, MemberTitleBar* bar, const QString& heading
 {
     page->setAttribute(Qt::WA_StyledBackground);
     page->setStyleSheet(QStringLiteral("#%1 { background: #F2F5FA; }").arg(page->objectName()));
+    keepGroundTheme(page, QColor(0xF2, 0xF5, 0xFA));
     rows->list()->setStyleSheet(QStringLiteral("QScrollArea, #loadMoreBody { background: transparent; }"));
     auto* title = plainLabel(heading);
     title->setStyleSheet(QStringLiteral("font-weight: bold; color: black; font-size: 16px;"));

@@ -1,5 +1,6 @@
 #include "components/common/sheet_frame.h"
 
+#include "common/theme/theme_follower.h"
 #include "framework/plain_label.h"
 #include <QLabel>
 #include <QVBoxLayout>
@@ -11,6 +12,7 @@ QVBoxLayout* sheetFrame(QWidget* sheet, const QColor& background, const QString&
     sheet->setStyleSheet(QStringLiteral("#%1 { background: %2; border-top-left-radius: 16px; "
                                         "border-top-right-radius: 16px; }")
                              .arg(sheet->objectName(), background.name()));
+    keepGroundTheme(sheet, background);
     auto* column = new QVBoxLayout(sheet);
     column->setContentsMargins(16, 8, 16, 16);
     auto* handle = new QWidget;

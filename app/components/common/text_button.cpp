@@ -1,5 +1,7 @@
 #include "components/common/text_button.h"
 
+#include "res/fonts.h"
+
 #include <algorithm>
 
 namespace {
@@ -17,7 +19,7 @@ TextButton::TextButton(const QString& text, QWidget* parent)
 
 QSize TextButton::sizeHint() const
 {
-    int width = fontMetrics().horizontalAdvance(text()) + 2 * kPadding;
+    int width = velmora_common::wholeAdvance(font(), text()) + 2 * kPadding;
     if (!icon().isNull())
         width += iconSize().width() + 4;
     return {std::min(width, QPushButton::sizeHint().width()), QPushButton::sizeHint().height()};

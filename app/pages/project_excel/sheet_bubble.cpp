@@ -2,6 +2,7 @@
 
 #include "components/chat/answer_body.h"
 #include "components/chat/card_column.h"
+#include "res/fonts.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -115,7 +116,7 @@ void SheetBubble::fitWidth()
     // Measured on its first 16 KiB at most (4,096 characters or more): wider than any bubble.
     const std::string_view text = std::string_view(m_text->answerUtf8()).substr(0, 16 << 10);
     const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
-    m_frame->setFixedWidth(qMin(m_widest, m_text->fontMetrics().horizontalAdvance(shown) + 40));
+    m_frame->setFixedWidth(qMin(m_widest, velmora_common::wholeAdvance(m_text->font(), shown) + 40));
 }
 
 void SheetBubble::showFile(File file)

@@ -126,6 +126,8 @@ bool ProjectReportPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_panes && event->type() == QEvent::Resize)
         fullBuild();
+    else if (watched == m_panes && event->type() == QEvent::LayoutRequest)
+        placePanes(); // the chat's least width changed
     return QWidget::eventFilter(watched, event);
 }
 
@@ -145,6 +147,8 @@ void ProjectReportPage::placePanes()
     setStyleSheet(QStringLiteral("#reportPanes, #reportChatPane { background: %1; }").arg(palette.page.name()));
     m_panes->setAttribute(Qt::WA_StyledBackground);
     const PaneWidths& widths = m_logic->widths;
+    // The chat asks for its least width (more beside an open preview or drawer).
+    const PaneWidths shown = widths.placed(availableWidth(), m_right->minimumSizeHint().width());
     const int height = m_panes->height();
     int x = 0;
     auto place = [&x, height](QWidget* pane, double width) {
@@ -153,9 +157,9 @@ void ProjectReportPage::placePanes()
         pane->setVisible(w > 0);
         x += w;
     };
-    place(m_left, widths.left);
+    place(m_left, shown.left);
     place(m_leftHandle, ReportHandle::kWidth);
-    place(m_center, widths.center);
+    place(m_center, shown.center);
     place(m_rightHandle, ReportHandle::kWidth);
     place(m_right, std::max(0.0, double(m_panes->width() - x)));
     auto* toggle = m_right->findChild<QToolButton*>(QStringLiteral("reportCenterToggle"));

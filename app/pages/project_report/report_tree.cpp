@@ -138,7 +138,22 @@ Json toJson(const ReportForest& nodes)
 
 PaneWidths PaneWidths::defaults(double available)
 {
+    if (available - kLeft < kLeastChat)
+        return {0, 0, available};
     return {kLeft, std::max(0.0, available - kLeft - kRight), kRight};
+}
+
+PaneWidths PaneWidths::placed(double available, double chatLeast) const
+{
+    PaneWidths out{std::max(0.0, left), std::max(0.0, center), 0};
+    double missing = std::min(chatLeast, available) - (available - out.left - out.center);
+    for (double* giving : {&out.center, &out.left}) {
+        const double given = std::clamp(missing, 0.0, *giving);
+        *giving -= given;
+        missing -= given;
+    }
+    out.right = std::max(0.0, available - out.left - out.center);
+    return out;
 }
 
 void PaneWidths::toggleLeft(double available)

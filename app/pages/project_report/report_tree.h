@@ -48,13 +48,19 @@ Json toJson(const ReportForest& nodes);
 struct PaneWidths {
     static constexpr double kLeft = 350;
     static constexpr double kRight = 420;
+    // The chat's least width: its conversation and composer whole.
+    static constexpr double kLeastChat = 320;
 
     double left = 0;
     double center = 0;
     double right = 0;
 
-    // The defaults of a full layout: 350 / available − 770 / 420 (the editor never below 0).
+    // The defaults of a full layout: 350 / available − 770 / 420 (the editor never below 0); where
+    // the outline would leave the chat less than kLeastChat, the chat alone (0 / 0 / available).
     static PaneWidths defaults(double available);
+    // The widths as placed: the chat keeps `chatLeast` (at most the available width), taken from
+    // the editor first, then from the outline; the chat takes what remains beyond it.
+    PaneWidths placed(double available, double chatLeast) const;
     // The toggles: the chat pane takes up the difference.
     void toggleLeft(double available);
     void toggleCenter(double available);

@@ -1,5 +1,6 @@
 #include "pages/task_member/task_member_page.h"
 
+#include "common/theme/theme_follower.h"
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/elided_label.h"
 #include "components/common/layout_utils.h"
@@ -55,6 +56,7 @@ Task_memberPage::Task_memberPage(QWidget* parent)
     setObjectName(QStringLiteral("taskMemberPage"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#taskMemberPage { background: #F2F5FA; }"));
+    keepGroundTheme(this, QColor(0xF2, 0xF5, 0xFA));
 
     auto* bar = new QWidget;
     bar->setFixedHeight(56);

@@ -28,9 +28,8 @@ void WindowManager::waitUntilReadyToShow(const WindowOptions& options, std::func
     const bool wasVisible = m_window->isVisible();
     m_window->setWindowFlag(Qt::FramelessWindowHint, options.titleBarHidden);
     m_window->setWindowFlag(Qt::Tool, options.skipTaskbar);
-    QPalette ground = m_window->palette();
-    ground.setColor(QPalette::Window, options.backgroundColor);
-    m_window->setPalette(ground);
+    m_ground = options.backgroundColor;
+    applyGround();
     m_window->setAutoFillBackground(true);
     if (options.center) {
         if (QScreen* screen = m_window->screen()) {
@@ -46,6 +45,20 @@ void WindowManager::waitUntilReadyToShow(const WindowOptions& options, std::func
         return;
     }
     m_ready = std::move(ready);
+}
+
+void WindowManager::setDarkGround(std::optional<QColor> ground)
+{
+    m_darkGround = ground;
+    if (m_window && m_window->autoFillBackground())
+        applyGround();
+}
+
+void WindowManager::applyGround()
+{
+    QPalette ground = m_window->palette();
+    ground.setColor(QPalette::Window, m_darkGround.value_or(m_ground));
+    m_window->setPalette(ground);
 }
 
 bool WindowManager::eventFilter(QObject* watched, QEvent* event)

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QRect>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -32,6 +33,9 @@ public:
 
     // Applies `options`; `ready` runs once the window has been shown (at once when it already is).
     void waitUntilReadyToShow(const WindowOptions& options, std::function<void()> ready);
+    // The window's ground in the dark theme (none: the options' ground, that of the light theme).
+    // The pages that paint no ground of their own show it.
+    void setDarkGround(std::optional<QColor> ground);
 
     bool isMaximized() const;
     void maximize();
@@ -43,7 +47,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void applyGround();
+
     QPointer<QWidget> m_window;
+    QColor m_ground = Qt::white;
+    std::optional<QColor> m_darkGround;
     QRect m_normalGeometry;
     std::function<void()> m_ready;
 };

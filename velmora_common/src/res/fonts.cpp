@@ -1,7 +1,9 @@
 #include "res/fonts.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QStringList>
+#include <cmath>
 
 namespace velmora_common {
 
@@ -25,6 +27,11 @@ QFont emojiOnly(QFont base)
     base.setFamilies({kColorEmojiFamily});
     base.setStyleStrategy(QFont::StyleStrategy(base.styleStrategy() | QFont::NoFontMerging));
     return base;
+}
+
+int wholeAdvance(const QFont& font, const QString& text)
+{
+    return int(std::ceil(QFontMetricsF(font).horizontalAdvance(text)));
 }
 
 } // namespace velmora_common

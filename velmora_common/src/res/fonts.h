@@ -22,4 +22,9 @@ QFont withColorEmoji(QFont base);
 // the sequence (a rainbow flag, a keycap) then draws as several glyphs. For emoji only.
 QFont emojiOnly(QFont base);
 
+// The width a widget gives `text` in `font`: the exact advance rounded up. QFontMetrics rounds the
+// advance to the nearest pixel, while elidedText() and drawText() lay out the exact one, so a
+// box as wide as the rounded advance cuts the text's last character (or elides it).
+int wholeAdvance(const QFont& font, const QString& text);
+
 } // namespace velmora_common

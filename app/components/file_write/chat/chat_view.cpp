@@ -286,14 +286,37 @@ void ChatView::refreshSources()
         .isOnline = source.isOnline});
 }
 
+int ChatView::sideWidth() const
+{
+    const PreviewController& preview = m_controller->preview();
+    const double width = m_controller->rightWidth > 0 ? m_controller->rightWidth : this->width();
+    if (preview.showSandbox)
+        return int(chat_view::previewWidth(width, window()->height()));
+    return preview.showRightDrawer ? int(chat_view::drawerWidth(width)) : 0;
+}
+
+QSize ChatView::minimumSizeHint() const
+{
+    return {panel_layout::kMinColumnWidth + (m_controller ? sideWidth() : 0), 0};
+}
+
 void ChatView::placePanes()
 {
     PreviewController& preview = m_controller->preview();
     const double width = m_controller->rightWidth > 0 ? m_controller->rightWidth : this->width();
-    const int drawerWidth = int(chat_view::drawerWidth(width));
-    const int previewWidth = std::min(this->width(), int(chat_view::previewWidth(width, window()->height())));
-    const int inset = preview.showSandbox ? previewWidth : preview.showRightDrawer ? drawerWidth : 10;
+    // A side pane lies beside the conversation while that keeps its least width, else over it all.
+    const auto fitted = [this](double wanted) {
+        return this->width() - int(wanted) >= panel_layout::kMinColumnWidth ? int(wanted) : this->width();
+    };
+    const int drawerWidth = fitted(chat_view::drawerWidth(width));
+    const int previewWidth = fitted(chat_view::previewWidth(width, window()->height()));
+    const int side = preview.showSandbox ? previewWidth : preview.showRightDrawer ? drawerWidth : 0;
+    const int inset = side > 0 && side < this->width() ? side : panel_layout::kColumnInset;
     m_column->setGeometry(0, 0, std::max(0, this->width() - inset), height());
+    if (const int least = minimumSizeHint().width(); least != m_leastWidth) {
+        m_leastWidth = least;
+        updateGeometry(); // the page gives the chat room for its side pane
+    }
     const int top = panel_layout::kHeaderHeight;
     if (preview.showRightDrawer && !m_drawer) {
         m_drawer = new ChatControlsPopup2(*m_controller, this);

@@ -75,6 +75,8 @@ public:
     QWidget* cover() const { return m_cover; }
     QLabel* title() const { return m_title; }
     QPushButton* chapterButton() const { return m_chapter; }
+    // The conversation's least width, and beside an open preview or drawer that pane's width too.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -88,6 +90,7 @@ private:
     void refreshHeader();
     void refreshSources();
     void placePanes();
+    int sideWidth() const; // the open preview's or drawer's width, 0 when neither is open
     void placeToolBar();
     void connectCard(MessageCard* card);
     void send();
@@ -111,6 +114,7 @@ private:
     QPointer<SelectionToolBar> m_toolBar;
     QPointer<QWidget> m_drawer;
     QWidget* m_cover = nullptr;
+    int m_leastWidth = 0;
     Sandbox2Holder m_sandbox{true};
     PointerDrag m_pointer;
 };

@@ -1,5 +1,7 @@
 #include "components/file_write/outline_view/outline_view.h"
 
+#include "common/theme/theme_follower.h"
+
 #include "components/common/edit_line_height.h"
 #include "components/common/ios_switch.h"
 #include "components/common/layout_utils.h"
@@ -262,6 +264,7 @@ void OutlineView::openOwnOutline()
             box->setObjectName(QStringLiteral("ownOutlineDialog"));
             box->setAttribute(Qt::WA_StyledBackground);
             box->setStyleSheet(QStringLiteral("#ownOutlineDialog { background: white; border-radius: 10px; }"));
+            keepGroundTheme(box, Qt::white);
             auto* layout = new QVBoxLayout(box);
             layout->setContentsMargins(20, 16, 20, 16);
             auto* head = new QHBoxLayout;

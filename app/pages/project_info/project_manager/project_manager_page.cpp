@@ -24,6 +24,7 @@
 #include "pages/project_info/project_manager/view/workspace_session_actions.h"
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialog.h"
 #include "pages/project_info/session_list/menu/left_tab_menu.h"
+#include "res/fonts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -197,7 +198,8 @@ void ProjectManagerPage::refresh()
     // A long name keeps its ellipsis and the arrow inside the chip.
     const QString arrow = QStringLiteral(" ⌄");
     const QFontMetrics metrics = m_sessionChip->fontMetrics();
-    const int room = m_sessionChip->maximumWidth() - kChipPadding - metrics.horizontalAdvance(arrow);
+    const int room
+        = m_sessionChip->maximumWidth() - kChipPadding - velmora_common::wholeAdvance(m_sessionChip->font(), arrow);
     m_sessionChip->setText(metrics.elidedText(c.session.name, Qt::ElideRight, room) + arrow);
     m_sessionChip->setToolTip(plainToolTip(c.session.name));
     m_star->setText(c.session.collect != 0 ? QStringLiteral("★") : QStringLiteral("☆"));

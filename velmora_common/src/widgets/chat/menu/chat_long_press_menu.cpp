@@ -1,5 +1,6 @@
 #include "widgets/chat/menu/chat_long_press_menu.h"
 
+#include "res/fonts.h"
 #include "res/screen_adapt.h"
 #include "widgets/chat/menu/custom_popup_menu.h"
 #include "widgets/image_view.h"
@@ -46,7 +47,7 @@ protected:
     QSize sizeHint() const override
     {
         const QSize base = QWidget::sizeHint();
-        const int label = QFontMetrics(m_style.font(font())).horizontalAdvance(m_text);
+        const int label = wholeAdvance(m_style.font(font()), m_text);
         return QSize(qMax(base.width(), label + m_padding.left() + m_padding.right()), base.height());
     }
     void mouseReleaseEvent(QMouseEvent* event) override

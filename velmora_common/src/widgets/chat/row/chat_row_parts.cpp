@@ -1,5 +1,6 @@
 #include "widgets/chat/row/chat_row_parts.h"
 
+#include "res/fonts.h"
 #include "res/screen_adapt.h"
 #include "res/styles.h"
 #include "widgets/image_view.h"
@@ -30,7 +31,7 @@ QString ChatNicknameView::shownNickname() const
 
 int ChatNicknameView::timeLeft() const
 {
-    return m_nickname ? fontMetrics().horizontalAdvance(shownNickname()) + m_gap : 0;
+    return m_nickname ? wholeAdvance(font(), shownNickname()) + m_gap : 0;
 }
 
 QString ChatNicknameView::shownTime() const
@@ -40,8 +41,7 @@ QString ChatNicknameView::shownTime() const
 
 QSize ChatNicknameView::sizeHint() const
 {
-    const QFontMetrics metrics = fontMetrics();
-    return QSize(timeLeft() + metrics.horizontalAdvance(m_timeText), metrics.height());
+    return QSize(timeLeft() + wholeAdvance(font(), m_timeText), fontMetrics().height());
 }
 
 void ChatNicknameView::paintEvent(QPaintEvent*)
@@ -66,7 +66,7 @@ ChatTimelineView::ChatTimelineView(QString text, QMargins margin, QWidget* paren
 QSize ChatTimelineView::sizeHint() const
 {
     const QFontMetrics metrics = fontMetrics();
-    return QSize(metrics.horizontalAdvance(m_text) + 16 + m_margin.left() + m_margin.right(),
+    return QSize(wholeAdvance(font(), m_text) + 16 + m_margin.left() + m_margin.right(),
         metrics.height() + 6 + m_margin.top() + m_margin.bottom());
 }
 

@@ -1,0 +1,310 @@
+#include "contrast_check.h"
+
+#include "client_routes.h"
+#include "common/theme/dark_theme_provider.h"
+#include "demo_client.h"
+#include "dialog_check.h"
+#include "dialog_scenes.h"
+#include "framework/modal_layer.h"
+#include "framework/registry.h"
+#include "framework/router.h"
+#include "gallery_scenes.h"
+#include "router/app_pages.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHash>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QTextStream>
+#include <algorithm>
+#include <cmath>
+
+namespace contrast {
+
+namespace {
+
+constexpr QPalette::ColorRole kTextRoles[] = {QPalette::WindowText, QPalette::Text, QPalette::ButtonText};
+
+double luminance(const QColor& colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+}
+
+} // namespace
+
+double ratio(const QColor& a, const QColor& b)
+{
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+Measure measure(const QImage& picture, const QRect& box)
+{
+    const QRect inside = box & picture.rect();
+    QHash<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            ++counts[picture.pixel(x, y) | 0xFF000000];
+    Measure out;
+    int most = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            out.ground = QColor::fromRgb(it.key());
+        }
+    out.text = out.ground;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (const double r = ratio(QColor::fromRgb(it.key()), out.ground); r > out.ratio) {
+            out.ratio = r;
+            out.text = QColor::fromRgb(it.key());
+        }
+    return out;
+}
+
+double leastRatio(int pixelSize, bool bold, bool words)
+{
+    return !words || pixelSize >= 24 || (bold && pixelSize >= 19) ? 3 : 4.5;
+}
+
+bool isNeutral(const QColor& colour)
+{
+    const double lightness = colour.lightnessF();
+    return colour.hsvSaturationF() < 0.25 && (lightness > 0.8 || lightness < 0.3);
+}
+
+bool isThemeText(const QColor& colour)
+{
+    const QPalette palette = QApplication::palette();
+    return std::any_of(std::begin(kTextRoles), std::end(kTextRoles),
+        [&](QPalette::ColorRole role) { return ratio(palette.color(role), colour) < 1.1; });
+}
+
+} // namespace contrast
+
+namespace {
+
+constexpr std::chrono::milliseconds kContrastSettle{1200};
+constexpr std::chrono::seconds kContrastOpenLimit{20};
+constexpr QSize kContrastWindow(1200, 800);
+
+struct ContrastScene {
+    QString key;
+    QString route;
+    RouteArguments arguments;
+    const DialogScene* dialog = nullptr; // a dialog over its page: only its texts are read
+};
+
+// The text a widget shows (empty: none to read) and the box it is drawn in.
+QString readableText(const QWidget* widget, QRect* box)
+{
+    *box = widget->contentsRect();
+    if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+        if (!label->pixmap().isNull() || label->movie())
+            return {};
+        const bool rich = label->textFormat() == Qt::RichText
+            || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        return rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText() : label->text();
+    }
+    if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        *box = widget->rect().adjusted(3, 3, -3, -3); // clear of a frame
+        return button->text();
+    }
+    if (const auto* field = qobject_cast<const QLineEdit*>(widget))
+        return field->text();
+    if (const auto* edit = qobject_cast<const QTextEdit*>(widget)) {
+        // The lines laid out, not the empty part of the view below them.
+        QRect lines = edit->viewport()->geometry();
+        lines.setHeight(
+            std::min(lines.height(), int(edit->document()->size().height()) - edit->verticalScrollBar()->value()));
+        *box = lines;
+        return edit->toPlainText();
+    }
+    if (const auto* edit = qobject_cast<const QPlainTextEdit*>(widget)) {
+        *box = edit->viewport()->geometry();
+        return edit->toPlainText();
+    }
+    return {};
+}
+
+bool hasWords(const QString& text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); });
+}
+
+// Text drawn in its colour: anything but colour emoji (outside the basic plane, or with the emoji
+// presentation selector) and spaces.
+bool hasGlyphs(const QString& text)
+{
+    if (text.contains(QChar(0xFE0F)))
+        return false;
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isSurrogate() && !c.isSpace(); });
+}
+
+// Whether a veil that lets the pointer through (a pulse, a fade) lies over `shown`: a later child
+// of one of the widget's ancestors, stacked above the widget's branch.
+bool veiled(const QWidget* widget, const QRect& shown, QWidget& window)
+{
+    const QWidget* branch = widget;
+    for (const QWidget* up = widget->parentWidget(); up; branch = up, up = up->parentWidget()) {
+        const QObjectList& children = up->children();
+        for (qsizetype i = children.indexOf(const_cast<QWidget*>(branch)) + 1; i < children.size(); ++i) {
+            const auto* over = qobject_cast<const QWidget*>(children[i]);
+            if (over && over->isVisible() && over->testAttribute(Qt::WA_TransparentForMouseEvents)
+                && QRect(over->mapTo(&window, QPoint(0, 0)), over->size()).intersects(shown))
+                return true;
+        }
+        if (up == &window)
+            break;
+    }
+    return false;
+}
+
+// Where `widget`'s `box` lies in sight in `window`: clipped by every widget around it; empty when
+// it is out of sight or another widget lies over its middle.
+QRect textBoxInSight(const QWidget* widget, QRect box, QWidget& window)
+{
+    QRect shown(widget->mapTo(&window, box.topLeft()), box.size());
+    for (const QWidget* up = widget->parentWidget(); up && up != &window; up = up->parentWidget())
+        shown &= QRect(up->mapTo(&window, QPoint(0, 0)), up->size());
+    shown &= window.rect();
+    // A line partly scrolled out of sight is not read.
+    if (shown.width() < 6 || shown.height() < std::min(box.height(), widget->fontMetrics().height()))
+        return {};
+    const QWidget* top = window.childAt(shown.center());
+    const bool covered = top && top != widget && !widget->isAncestorOf(top) && !top->isAncestorOf(widget);
+    return covered || veiled(widget, shown, window) ? QRect() : shown;
+}
+
+framework::ModalLayer* openDialogLayer(QWidget& window)
+{
+    framework::ModalLayer* open = nullptr;
+    for (auto* layer : window.findChildren<framework::ModalLayer*>(Qt::FindDirectChildrenOnly))
+        if (layer->isVisible())
+            open = layer;
+    return open;
+}
+
+// The unreadable texts in sight: those of the open dialog when one is open, else the window's.
+QStringList unreadableTexts(QWidget& window)
+{
+    const QImage picture = window.grab().toImage();
+    framework::ModalLayer* layer = openDialogLayer(window);
+    QWidget* root = layer ? layer->content() : &window;
+    QStringList faults;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || !widget->isEnabled()) // an inactive control need not stand out
+            continue;
+        QRect box;
+        const QString text = readableText(widget, &box).trimmed();
+        if (text.isEmpty())
+            continue;
+        const QRect shown = textBoxInSight(widget, box, window);
+        if (shown.isEmpty())
+            continue;
+        const qreal scale = picture.devicePixelRatio();
+        const contrast::Measure found = contrast::measure(
+            picture, QRect(QPoint(qRound(shown.x() * scale), qRound(shown.y() * scale)), shown.size() * scale));
+        if (!hasWords(text) && !hasGlyphs(text)) // colour emoji draw their own colours
+            continue;
+        const QFontInfo font(widget->font());
+        // A glyph that stands for an icon needs what an icon does.
+        const double least = contrast::isThemeText(found.text) && contrast::isNeutral(found.ground)
+            ? contrast::leastRatio(font.pixelSize(), font.bold(), hasWords(text))
+            : contrast::kOwnColourRatio;
+        if (found.ratio + 1e-6 >= least)
+            continue;
+        faults << QStringLiteral("\"%1\" (%2) %3:1 < %4:1, %5 on %6")
+                      .arg(text.left(24).replace(u'\n', u' '), QString::fromLatin1(widget->metaObject()->className()))
+                      .arg(found.ratio, 0, 'f', 2)
+                      .arg(least)
+                      .arg(found.text.name(), found.ground.name());
+    }
+    return faults;
+}
+
+std::vector<ContrastScene> contrastScenes(const std::vector<DialogScene>& dialogs)
+{
+    std::vector<ContrastScene> scenes;
+    // The sign-in and the splash pages leave the signed-in client.
+    for (const RouteEntry& route : AppPages::routes())
+        if (route.name != QLatin1String("/login") && route.name != QLatin1String("/spalsh")
+            && route.name != QLatin1String("/ai_chat"))
+            scenes.push_back({route.name, route.name, clientRouteArguments(route.name)});
+    // A call leaves the main window for its own.
+    for (const RouteEntry& route : galleryRoutes())
+        if (route.name != QLatin1String("/gallery/blank") && route.name != QLatin1String("/gallery/call"))
+            scenes.push_back({route.name, route.name, {}});
+    for (const DialogScene& dialog : dialogs)
+        scenes.push_back({dialog.key, dialog.route, dialog.arguments, &dialog});
+    return scenes;
+}
+
+void backToMain()
+{
+    for (int guard = 0; guard < 20 && Router::instance().stack().size() > 1; ++guard)
+        Router::instance().back();
+    demo_client::pause(std::chrono::milliseconds(300));
+}
+
+bool openContrastScene(const ContrastScene& scene)
+{
+    if (scene.dialog)
+        return openDialogScene(*scene.dialog, kContrastOpenLimit);
+    Router& router = Router::instance();
+    const QWidget* before = router.currentPage();
+    auto opened = router.toNamed(scene.route, scene.arguments);
+    Q_UNUSED(opened);
+    if (!demo_client::waitUntil([&] { return router.currentPage() != before; }, kContrastOpenLimit))
+        return false;
+    demo_client::pause(kContrastSettle);
+    return true;
+}
+
+} // namespace
+
+int checkContrastScenes(QWidget& window, const QString& only, bool darkOnly)
+{
+    QTextStream out(stdout);
+    int passed = 0;
+    int failed = 0;
+    DarkThemeProvider* theme = Registry::instance().find<DarkThemeProvider>();
+    const std::vector<DialogScene> dialogs = dialogScenes();
+    for (const bool dark : {false, true}) {
+        if (darkOnly && !dark)
+            continue;
+        theme->switchTheme(dark);
+        for (const ContrastScene& scene : contrastScenes(dialogs)) {
+            if (!only.isEmpty() && scene.key != only)
+                continue;
+            const QString at = QStringLiteral("%1 (%2)").arg(scene.key, dark ? "dark" : "light");
+            backToMain();
+            window.resize(kContrastWindow);
+            QStringList faults;
+            if (!openContrastScene(scene))
+                faults << QStringLiteral("did not open");
+            else
+                faults = unreadableTexts(window);
+            if (faults.isEmpty()) {
+                ++passed;
+                out << "ok      " << at << '\n';
+            } else {
+                ++failed;
+                out << "FAILED  " << at << ": " << faults.join(QStringLiteral("; ")) << '\n';
+            }
+            out.flush();
+        }
+    }
+    backToMain();
+    theme->switchTheme(false);
+    out << passed << " passed, " << failed << " failed\n";
+    return failed;
+}

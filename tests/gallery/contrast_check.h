@@ -1,0 +1,46 @@
+// Checks that every text is readable on what is drawn behind it: each gallery scene (the gallery's
+// routes, the client's routes with the demo's arguments and the dialog scenes) in the light and
+// the dark theme; each shown text's colour is measured against the pixels behind it
+// (--check-contrast).
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+namespace contrast {
+
+// The contrast ratio of two colours (1 to 21), from their relative luminances.
+double ratio(const QColor& a, const QColor& b);
+
+// The text in `box` of `picture`: the ground is the box's most frequent colour, the text's colour
+// the pixel that stands out most from it.
+struct Measure {
+    QColor text;
+    QColor ground;
+    double ratio = 1;
+};
+Measure measure(const QImage& picture, const QRect& box);
+
+// The least ratio a text in the theme's text colour needs: 3 for large text (24 px, or 19 px
+// bold) and for a glyph that stands for an icon ("»", "×", "?"), else 4.5.
+double leastRatio(int pixelSize, bool bold, bool words);
+// The least ratio of a text in a colour of its own (the design's accent, greys and badges, which
+// sit between 2.8:1 and 4.5:1 on their grounds on every page): below it the text is lost on its
+// ground (a colour meant for the other theme's ground).
+inline constexpr double kOwnColourRatio = 1.5;
+// Whether `colour` is the theme's text colour (as the application palette gives it), and whether
+// a ground is a page's (near white or near black, unsaturated) rather than a button's or a
+// badge's (whose text takes a colour of the design's).
+bool isThemeText(const QColor& colour);
+bool isNeutral(const QColor& colour);
+
+} // namespace contrast
+
+class QWidget;
+
+// Every scene (or only the route or dialog scene `only`) in both themes (or the dark one alone) at
+// 1200 x 800; prints each unreadable text and the closing count; returns the number of failed
+// checks.
+int checkContrastScenes(QWidget& window, const QString& only, bool darkOnly);
