@@ -48,10 +48,10 @@ class Run:
         """The memory baseline: the client as it is now."""
         self.memory = MemoryWatch(self.stage.client.pid)
 
-    def memory_growth(self, label):
+    def memory_growth(self, label, limit=RSS_LIMIT_MB):
         growth = self.memory.stop()
         self.figures[label + " peak RSS growth MB"] = growth
-        self.check(growth <= RSS_LIMIT_MB, f"{label}: resident memory grew by {growth} MB (limit {RSS_LIMIT_MB} MB)")
+        self.check(growth <= limit, f"{label}: resident memory grew by {growth} MB (limit {limit} MB)")
         self.memory = None
         return growth
 

@@ -6,6 +6,7 @@ the answer is in."""
 from collections import namedtuple
 
 from answer_shapes import SHAPES
+from case import RSS_LIMIT_MB
 from watch import PING_LIMIT, SANITIZED, activity
 
 # After the end the page has nothing to do: watched 10 s, it must be quiet over the last 5 (CPU at
@@ -21,6 +22,12 @@ QUIET_SECONDS = 5
 # The longest a shape may take to reach the client (its bytes leaving the sender and the client
 # closing its end after the last), and the longest the window may take to answer again after
 # that, before the case gives up on the shape. "The end" is the client's close.
+# An answer the client takes whole is shown whole: Qt keeps its text laid out, about 25 bytes a
+# character, more for a Markdown answer of many short blocks and code tiles (the panels' 4 MiB
+# answer with 32,000 inline code tiles: 135-137 MB; the spreadsheet's plain 5 MB: 39 MB). The limit
+# grows with the bytes taken (and doubles in the sanitizer build, as the floods' does); a cut answer
+# keeps the floods' limit.
+RSS_MB_PER_ANSWER_MB = 32 * (2 if SANITIZED else 1)
 SEND_TIMEOUT = 270
 ANSWER_AGAIN_TIMEOUT = 120
 
@@ -50,6 +57,7 @@ def ask_in_shape(run, chat, send, shape):
                      f"{SEND_TIMEOUT} s)"):
         run.memory_growth(label)
         return
+    limit = max(RSS_LIMIT_MB, round(RSS_MB_PER_ANSWER_MB * event["bytes_out"] / (1 << 20)))
     run.figures[label + " bytes out"] = event["bytes_out"]
     run.figures[label + " s from the last byte out to the client's close"] = event["end_seconds"]
     run.check(event["reason"] == "sent" and event.get("client_closed_after"),
@@ -61,7 +69,7 @@ def ask_in_shape(run, chat, send, shape):
     while len(cpu) < AFTER_END_MOST and not quiet(cpu, wakeups):
         more = activity(run.stage.client.pid, 1)
         cpu, wakeups = cpu + more[0], wakeups + more[1]
-    run.memory_growth(label)
+    run.memory_growth(label, limit)
     # A freeze within the last seconds is counted once it is over.
     run.ping.wait_answered(ANSWER_AGAIN_TIMEOUT)
     longest = run.ping.take_longest()

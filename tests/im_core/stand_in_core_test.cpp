@@ -84,8 +84,8 @@ TEST(StandInCore, PeersWithAReplyRuleAnswerPrivateAndGroupTexts)
         SCOPED_TRACE(c.conversation);
         const std::string created = im_fixture::request("CreateTextMessage", {{"text", "在吗"}}).get<std::string>();
         parsedRequest("SendMessage",
-            {{"message", ordered_json::parse(created)}, {"userID", c.user}, {"groupID", c.group},
-                {"offlinePushInfo", {}}, {"isOnlineOnly", false}});
+            {{"message", Json::parse(created)}, {"userID", c.user}, {"groupID", c.group}, {"offlinePushInfo", {}},
+                {"isOnlineOnly", false}});
         const auto latest = [&] {
             return parsedRequest("GetAdvancedHistoryMessageList",
                 {{"conversationID", c.conversation}, {"startClientMsgID", ""}, {"count", 10}, {"lastMinSeq", 0}})

@@ -7,13 +7,13 @@ namespace velmora_common {
 ProgressRing::ProgressRing(qreal strokeWidth, QWidget* parent)
     : QWidget(parent)
     , m_strokeWidth(strokeWidth)
+    , m_spin(this)
 {
     m_spin.setStartValue(0);
     m_spin.setEndValue(360);
     m_spin.setDuration(1000);
     m_spin.setLoopCount(-1);
     connect(&m_spin, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
-    m_spin.start();
 }
 
 void ProgressRing::setValue(std::optional<qreal> value)
@@ -21,9 +21,21 @@ void ProgressRing::setValue(std::optional<qreal> value)
     m_value = value ? std::optional(qBound<qreal>(0, *value, 1)) : std::nullopt;
     if (m_value)
         m_spin.stop();
-    else if (m_spin.state() != QAbstractAnimation::Running)
+    else if (isVisible() && m_spin.state() != QAbstractAnimation::Running)
         m_spin.start();
     update();
+}
+
+// A ring hidden with its row (a loaded picture's, a finished card's) turns no more.
+void ProgressRing::showEvent(QShowEvent*)
+{
+    if (!m_value)
+        m_spin.start();
+}
+
+void ProgressRing::hideEvent(QHideEvent*)
+{
+    m_spin.stop();
 }
 
 void ProgressRing::paintEvent(QPaintEvent*)

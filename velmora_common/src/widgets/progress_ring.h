@@ -1,5 +1,5 @@
-// A small circular progress indicator: an arc for a known fraction, a turning arc otherwise.
-// Owned by its parent widget.
+// A small circular progress indicator: an arc for a known fraction, a turning arc otherwise, which
+// turns only while the ring is shown. Owned by its parent widget.
 #pragma once
 
 #include <QVariantAnimation>
@@ -19,6 +19,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     qreal m_strokeWidth;

@@ -17,6 +17,7 @@ KgComPalette KgComPalette::current()
 
 KgSpinner::KgSpinner(int size, QWidget* parent)
     : QWidget(parent)
+    , m_turn(this)
 {
     setFixedSize(size, size);
     m_turn.setStartValue(0.0);
@@ -24,7 +25,16 @@ KgSpinner::KgSpinner(int size, QWidget* parent)
     m_turn.setDuration(900);
     m_turn.setLoopCount(-1);
     connect(&m_turn, &QVariantAnimation::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+void KgSpinner::showEvent(QShowEvent*)
+{
     m_turn.start();
+}
+
+void KgSpinner::hideEvent(QHideEvent*)
+{
+    m_turn.stop();
 }
 
 void KgSpinner::paintEvent(QPaintEvent*)

@@ -29,6 +29,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // It turns only while shown: hidden with its row (an answered card's waiting row) it drew
+    // nothing sixty times a second.
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     QVariantAnimation m_turn;
