@@ -126,8 +126,9 @@ bool ProjectReportPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_panes && event->type() == QEvent::Resize)
         fullBuild();
-    else if (watched == m_panes && event->type() == QEvent::LayoutRequest)
-        placePanes(); // the chat's least width changed
+    else if (watched == m_panes && event->type() == QEvent::LayoutRequest
+        && m_right->minimumSizeHint().width() != m_chatLeast)
+        placePanes(); // the chat's least width changed (its preview or drawer opened or closed)
     return QWidget::eventFilter(watched, event);
 }
 
@@ -148,7 +149,8 @@ void ProjectReportPage::placePanes()
     m_panes->setAttribute(Qt::WA_StyledBackground);
     const PaneWidths& widths = m_logic->widths;
     // The chat asks for its least width (more beside an open preview or drawer).
-    const PaneWidths shown = widths.placed(availableWidth(), m_right->minimumSizeHint().width());
+    m_chatLeast = m_right->minimumSizeHint().width();
+    const PaneWidths shown = widths.placed(availableWidth(), m_chatLeast);
     const int height = m_panes->height();
     int x = 0;
     auto place = [&x, height](QWidget* pane, double width) {

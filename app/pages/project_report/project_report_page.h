@@ -50,6 +50,7 @@ private:
     ReportEditorPane* m_center = nullptr;
     ReportHandle* m_rightHandle = nullptr;
     QWidget* m_right = nullptr;
+    int m_chatLeast = -1; // the chat's least width the panes were last placed for
     QWidget* m_chat = nullptr;
 };
 
