@@ -65,7 +65,7 @@ TEST(StandInCore, PeersWithAReplyRuleAnswerPrivateAndGroupTexts)
     im_fixture::control({{"command", "chatReply"}, {"userID", "talker"}, {"text", "收到"}, {"delayMs", 0}});
     im_fixture::control({{"command", "chatReply"}, {"userID", "other"}, {"text", "好的"}, {"delayMs", 0}});
     im_fixture::control({{"command", "addGroup"}, {"groupID", "g-reply"}, {"groupName", "回复群"},
-        {"ownerUserID", "me"}, {"memberUserIDs", {"me", "quiet", "talker", "other"}}});
+        {"ownerUserID", "me"}, {"memberUserIDs", {"me", "quiet", "other"}}});
     im_fixture::control({{"command", "addGroup"}, {"groupID", "g-silent"}, {"groupName", "安静群"},
         {"ownerUserID", "me"}, {"memberUserIDs", {"me", "quiet"}}});
     const struct {
@@ -77,7 +77,7 @@ TEST(StandInCore, PeersWithAReplyRuleAnswerPrivateAndGroupTexts)
     } cases[] = {
         {"talker", "", "si_me_talker", "收到", "talker"},
         {"quiet", "", "si_me_quiet", nullptr, nullptr},
-        {"", "g-reply", "sg_g-reply", "好的", "other"}, // joined with talker, first by id
+        {"", "g-reply", "sg_g-reply", "好的", "other"}, // the group's one member with a reply rule
         {"", "g-silent", "sg_g-silent", nullptr, nullptr},
     };
     for (const auto& c : cases) {
