@@ -80,7 +80,11 @@ MapView::MapView(Options options, QWidget* parent)
         m_options.tileSource = std::make_shared<MapTileSource>();
     if (!m_options.launcher)
         m_options.launcher = std::make_shared<DesktopMapLauncher>();
+    // White in both themes, as the title bar above it: the panel's texts are dark.
     setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Styles::c_FFFFFF());
+    setPalette(palette);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
