@@ -26,9 +26,7 @@ QLabel* mapPanelLabel(const QString& text, const TextStyle& style)
     auto* label = new PlainLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(style.font(label->font()));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, style.color);
-    label->setPalette(palette);
+    setTextColor(label, style.color);
     return label;
 }
 
