@@ -44,10 +44,12 @@ QPalette themePalette(const ThemeData& theme, QPalette palette)
 void keepGroundTheme(QWidget* view, const QColor& ground)
 {
     // Through the style sheet: it reaches the children that have style sheets of their own (a
-    // palette does not), and their own colours still win.
+    // palette does not), and their own colours still win. A scroll area's content, which fills
+    // its ground from the theme's palette, shows the view's ground instead.
     const ThemeData theme = ground.lightnessF() > 0.5 ? ThemeData::light() : ThemeData::darkTheme();
     view->setStyleSheet(view->styleSheet()
-        + QStringLiteral(" QWidget { color: %1; } QLineEdit, QTextEdit, QPlainTextEdit { background: %2; }")
+        + QStringLiteral(" QWidget { color: %1; } QLineEdit, QTextEdit, QPlainTextEdit { background: %2; }"
+                         " QScrollArea, QScrollArea > QWidget > QWidget { background: transparent; }")
               .arg(theme.colorScheme.onSurface.name(), theme.cardColor.name()));
 }
 

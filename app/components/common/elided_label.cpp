@@ -81,14 +81,16 @@ void ElidedLabel::paintEvent(QPaintEvent*)
     painter.drawText(rect(), int(m_alignment), QChar(0x2068) + shownText() + QChar(0x2069));
 }
 
-ElidedLabel* elidedLine(const QString& text, int pixelSize, bool bold, const QColor& color)
+ElidedLabel* elidedLine(const QString& text, int pixelSize, bool bold, const std::optional<QColor>& color)
 {
     auto* label = new ElidedLabel(text);
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     label->setFont(font);
-    if (!bold)
-        label->setColor(color);
+    if (color)
+        label->setColor(*color);
+    else if (!bold)
+        label->setColor(QColor(0x8E, 0x9A, 0xB0));
     return label;
 }

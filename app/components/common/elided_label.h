@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QWidget>
+#include <optional>
 
 class ElidedLabel : public QWidget {
     Q_OBJECT
@@ -36,5 +37,7 @@ private:
 // U+202E and U+2066 to U+2069), the rest unchanged.
 QString withoutDirectionControls(const QString& text);
 
-// A label of one line `pixelSize` high: bold, or in `color` (grey by default).
-ElidedLabel* elidedLine(const QString& text, int pixelSize, bool bold, const QColor& color = QColor(0x8E, 0x9A, 0xB0));
+// A label of one line `pixelSize` high, in `color` if given; else bold in the theme's text colour,
+// or grey.
+ElidedLabel* elidedLine(
+    const QString& text, int pixelSize, bool bold, const std::optional<QColor>& color = std::nullopt);

@@ -1,5 +1,7 @@
 #include "components/drag_dialog/drag_dialog.h"
 
+#include "common/theme/theme_follower.h"
+
 #include "components/line_icons/line_icons.h"
 #include "framework/debouncer.h"
 
@@ -49,7 +51,11 @@ DragDialog::DragDialog(Options options, QWidget* parent)
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("dragDialogPanel"));
     m_panel->setAttribute(Qt::WA_StyledBackground);
-    m_panel->setStyleSheet(QStringLiteral("#dragDialogPanel { background: white; border-radius: 8px; }"));
+    // The panel's ground follows the theme, as the texts of the views it holds do.
+    followTheme(m_panel, [panel = m_panel](const ThemeData& theme) {
+        panel->setStyleSheet(QStringLiteral("#dragDialogPanel { background: %1; border-radius: 8px; }")
+                                 .arg(theme.dialogBackgroundColor.name()));
+    });
     auto* shadow = new QGraphicsDropShadowEffect(m_panel);
     shadow->setColor(QColor(0x33, 0x33, 0x33, 51));
     shadow->setBlurRadius(6);

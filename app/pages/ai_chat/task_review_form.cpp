@@ -191,8 +191,9 @@ void TaskReviewForm::refresh()
     const auto dateText = [](QPushButton* button, const QString& value) {
         const bool empty = value.isEmpty();
         button->setText(empty ? QStringLiteral("请选择") + button->property("label").toString() : value);
-        button->setStyleSheet(QStringLiteral("text-align: left; border: none; color: %1;")
-                                  .arg(empty ? QStringLiteral("#B8BFCC") : QStringLiteral("palette(text)")));
+        // A chosen date takes the sheet's text colour (the sheet stays white in both themes).
+        button->setStyleSheet(QStringLiteral("text-align: left; border: none;")
+            + (empty ? QStringLiteral(" color: #B8BFCC;") : QString()));
     };
     dateText(m_start, form.start_time);
     dateText(m_end, form.end_time);

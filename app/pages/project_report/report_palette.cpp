@@ -17,11 +17,13 @@ ReportPalette ReportPalette::current()
             .text = QColor(0xFFF2F2F0),
             .hint = QColor(0xFF9A9A96),
             .divider = QColor(0xFF4A4A47),
-            .dialog = QColor(0xFF2B2B29)};
+            .dialog = QColor(0xFF2B2B29),
+            .question = QColor(0xFF24344D)};
     return {.page = QColor(0xFFF5F6F8),
         .editor = QColor(0xFFFFFFFF),
         .text = QColor(0xFF1F2329),
         .hint = QColor(0xFF8F959E),
         .divider = QColor(0xFFDEE0E3),
-        .dialog = QColor(0xFFFFFFFF)};
+        .dialog = QColor(0xFFFFFFFF),
+        .question = QColor(0xFFEAF2FF)};
 }

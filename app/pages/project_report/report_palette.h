@@ -10,6 +10,7 @@ struct ReportPalette {
     QColor hint;
     QColor divider;
     QColor dialog; // dialog background
+    QColor question; // the user's question bubble
     QColor accent = QColor(0xFF257CFF);
     QColor handleActive = QColor(0xFF757575);
 

@@ -2,6 +2,9 @@
 
 #include "res/screen_adapt.h"
 
+#include <QPalette>
+#include <QWidget>
+
 namespace velmora_common {
 
 namespace {
@@ -63,5 +66,13 @@ STYLES_TEXT(ts_8E9AB0_12sp, c_8E9AB0, 12, QFont::Normal)
 STYLES_TEXT(ts_8E9AB0_14sp, c_8E9AB0, 14, QFont::Normal)
 STYLES_TEXT(ts_8E9AB0_17sp, c_8E9AB0, 17, QFont::Normal)
 #undef STYLES_TEXT
+
+void setTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        palette.setColor(role, color);
+    widget->setPalette(palette);
+}
 
 } // namespace velmora_common

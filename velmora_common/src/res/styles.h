@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QString>
 
+class QWidget;
+
 namespace velmora_common {
 
 // A text style: colour, logical size (already scaled) and weight.
@@ -49,5 +51,9 @@ public:
     static const TextStyle& ts_8E9AB0_14sp();
     static const TextStyle& ts_8E9AB0_17sp();
 };
+
+// Gives `widget`'s text `color` whatever ground it stands on: a label inherits its parent's
+// background role, and one in a list's viewport (Base) paints its text with Text, not WindowText.
+void setTextColor(QWidget* widget, const QColor& color);
 
 } // namespace velmora_common

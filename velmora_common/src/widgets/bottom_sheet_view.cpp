@@ -39,9 +39,7 @@ SheetRowView::SheetRowView(const SheetItem& item, CornerRadii radii, bool line, 
     auto* text = new PlainLabel(item.label);
     text->setTextFormat(Qt::PlainText);
     text->setFont(Styles::ts_0C1C33_17sp().font(text->font()));
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, Styles::ts_0C1C33_17sp().color);
-    text->setPalette(palette);
+    setTextColor(text, Styles::ts_0C1C33_17sp().color);
     text->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(text);
     if (alignment & (Qt::AlignHCenter | Qt::AlignLeft))

@@ -21,9 +21,7 @@ TitleBar* TitleBar::back(const QString& title, QWidget* parent)
     text->setTextFormat(Qt::PlainText);
     const TextStyle& style = Styles::ts_0C1C33_17sp_semibold();
     text->setFont(style.font(text->font()));
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, style.color);
-    text->setPalette(palette);
+    setTextColor(text, style.color);
     text->setAlignment(Qt::AlignCenter);
     return new TitleBar(arrow, text, parent);
 }

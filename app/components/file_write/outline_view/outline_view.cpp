@@ -333,7 +333,8 @@ QWidget* OutlineView::logItem(const Json& item, int index)
     layout->setContentsMargins(12, 10, 12, 10);
     bubble->setAttribute(Qt::WA_StyledBackground);
     if (role == QLatin1String("user")) {
-        bubble->setStyleSheet(QStringLiteral("#outlineLogItem { background: #EAF2FF; border-radius: 10px; }"));
+        bubble->setStyleSheet(
+            QStringLiteral("#outlineLogItem { background: %1; border-radius: 10px; }").arg(palette.question.name()));
         auto* avatar = new PlainLabel(QStringLiteral("p"), bubble);
         avatar->setFixedSize(28, 28);
         avatar->setAlignment(Qt::AlignCenter);

@@ -1,6 +1,7 @@
 #include "widgets/chat/chat_file_view.h"
 
 #include "framework/plain_label.h"
+#include "res/styles.h"
 #include "utils/im_logger.h"
 #include "utils/im_utils.h"
 #include "utils/url_launcher.h"
@@ -29,9 +30,7 @@ QLabel* fileCardLabel(const QString& text, int pixelSize, int grey, QWidget* par
     QFont font = label->font();
     font.setPixelSize(pixelSize);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(grey, grey, grey));
-    label->setPalette(palette);
+    setTextColor(label, QColor(grey, grey, grey));
     return label;
 }
 

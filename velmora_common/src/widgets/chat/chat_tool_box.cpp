@@ -72,9 +72,7 @@ QWidget* ChatToolBox::_buildItemView(const QString& icon, const std::function<vo
     label->setTextFormat(Qt::PlainText);
     label->setAlignment(Qt::AlignHCenter);
     label->setFont(Styles::ts_0C1C33_12sp().font(label->font()));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Styles::ts_0C1C33_12sp().color);
-    label->setPalette(palette);
+    setTextColor(label, Styles::ts_0C1C33_12sp().color);
     column->addWidget(label);
     column->addStretch(1);
     return cell;

@@ -45,9 +45,7 @@ ChatVideoView::ChatVideoView(bool isISend, ProgressStream* sendProgressStream, M
         m_duration->setTextFormat(Qt::PlainText);
         m_duration->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_duration->setFont(Styles::ts_FFFFFF_12sp().font(m_duration->font()));
-        QPalette palette = m_duration->palette();
-        palette.setColor(QPalette::WindowText, Styles::ts_FFFFFF_12sp().color);
-        m_duration->setPalette(palette);
+        setTextColor(m_duration, Styles::ts_FFFFFF_12sp().color);
         m_duration->adjustSize();
         m_duration->move(width() - 3 - m_duration->width(), height() - 2 - m_duration->height());
         m_duration->raise();

@@ -25,9 +25,7 @@ QLabel* plainContentLabel(const QString& text, qreal fontSize, QColor colour, bo
     QFont font = label->font();
     font.setPixelSize(qMax(1, qRound(ScreenAdapt::sp(fontSize))));
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    setTextColor(label, colour);
     return label;
 }
 

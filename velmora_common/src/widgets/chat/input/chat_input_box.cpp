@@ -3,6 +3,7 @@
 #include "framework/plain_label.h"
 #include "res/screen_adapt.h"
 #include "res/str_res.h"
+#include "res/styles.h"
 #include "utils/im_logger.h"
 #include "utils/im_utils.h"
 #include "utils/private_files.h"
@@ -68,9 +69,7 @@ QLabel* disabledInputLabel(QWidget* parent)
     auto* label = new PlainLabel(StrRes::notSendMessageNotInGroup(), parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(Styles::ts_8E9AB0_14sp().font(label->font()));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Styles::ts_8E9AB0_14sp().color);
-    label->setPalette(palette);
+    setTextColor(label, Styles::ts_8E9AB0_14sp().color);
     return label;
 }
 

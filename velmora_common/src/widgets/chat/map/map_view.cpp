@@ -26,9 +26,7 @@ QLabel* mapPanelLabel(const QString& text, const TextStyle& style)
     auto* label = new PlainLabel(text);
     label->setTextFormat(Qt::PlainText);
     label->setFont(style.font(label->font()));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, style.color);
-    label->setPalette(palette);
+    setTextColor(label, style.color);
     return label;
 }
 
@@ -80,7 +78,11 @@ MapView::MapView(Options options, QWidget* parent)
         m_options.tileSource = std::make_shared<MapTileSource>();
     if (!m_options.launcher)
         m_options.launcher = std::make_shared<DesktopMapLauncher>();
+    // White in both themes, as the title bar above it: the panel's texts are dark.
     setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Styles::c_FFFFFF());
+    setPalette(palette);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

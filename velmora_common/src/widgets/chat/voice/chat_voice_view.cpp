@@ -1,6 +1,7 @@
 #include "widgets/chat/voice/chat_voice_view.h"
 
 #include "framework/plain_label.h"
+#include "res/styles.h"
 #include "utils/im_logger.h"
 #include "utils/im_utils.h"
 #include "widgets/chat/chat_values.h"
@@ -71,9 +72,7 @@ QLabel* voiceLengthLabel(const QString& text, const QColor& color, QWidget* pare
     QFont font = label->font();
     font.setPixelSize(12);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+    setTextColor(label, color);
     return label;
 }
 

@@ -95,9 +95,9 @@ void KgFileCard::build()
     texts->setSpacing(2);
     auto* nameRow = new QHBoxLayout;
     nameRow->setSpacing(4);
+    // Grey while not ready.
     auto* name = elidedLine(kg_file::text(m_record, "name"), 14, true, ready ? palette.text : palette.secondary);
     name->setObjectName(QStringLiteral("kgFileName"));
-    name->setColor(ready ? palette.text : palette.secondary); // grey while not ready
     nameRow->addWidget(name, 1);
     const QString status = kg_file::status(m_record);
     if (status == QLatin1String("failed"))
@@ -141,7 +141,7 @@ KgMultiFileCard::KgMultiFileCard(const QString& name, QWidget* parent)
     auto* icon = new KgFileIcon(extOfName(name), this);
     icon->setCursor(Qt::ArrowCursor);
     row->addWidget(icon);
-    row->addWidget(elidedLine(name, 14, true, QColor(Qt::black)), 1);
+    row->addWidget(elidedLine(name, 14, true, palette.text), 1);
     auto* remove = kgRowIconButton(LineIcons::Kind::Delete, QStringLiteral("删除"), palette.secondary, this);
     remove->setObjectName(QStringLiteral("kgPendingDelete"));
     connect(remove, &QToolButton::clicked, this, &KgMultiFileCard::deleteRequested);
