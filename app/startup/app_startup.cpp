@@ -17,6 +17,7 @@
 #include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/storage/loacal_storage.h"
+#include "utils/web_view/embedded_web_view.h"
 #include "utils/window/window_manager.h"
 
 #include <QLayout>
@@ -88,6 +89,7 @@ void AppStartup::configureWindow()
     m_windowConfigured = true;
     WindowManager& manager = WindowManager::instance();
     manager.setMainWindow(m_window);
+    prepareWindowForWebViews(m_window);
     const auto delay = m_steps.maximiseDelay;
     manager.waitUntilReadyToShow(
         WindowOptions{}, [delay] { QTimer::singleShot(delay, &WindowManager::instance(), &WindowManager::maximize); });
@@ -121,11 +123,14 @@ void AppStartup::showFailure(const QString& reason)
     showWindow();
 }
 
-// Shown once its first page is in place, and with its options set: no empty frame before it.
+// Shown once its first page is in place, with its options set and at the size it keeps (the
+// maximise that follows the show finds it maximised): its first frame is the final one.
 void AppStartup::showWindow()
 {
-    if (m_window && !m_window->isVisible())
-        m_window->show();
+    if (!m_window || m_window->isVisible())
+        return;
+    WindowManager::instance().maximize();
+    m_window->show();
 }
 
 void AppStartup::setContent(QWidget* content)

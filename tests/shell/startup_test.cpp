@@ -9,6 +9,7 @@
 #include "pages/login/login_page.h"
 #include "startup/my_app.h"
 #include "startup/startup_error_page.h"
+#include "utils/web_view/embedded_web_view.h"
 
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -33,7 +34,27 @@ TEST_F(AppTest, WithoutAStoredLoginTheStartUpEndsOnTheLoginPage)
 
 namespace {
 
-// What a window holds each time it is shown, and how often it is hidden.
+// Where each shown widget of a window that has an area lies, by class, name and place in the
+// window, a line each.
+QStringList shownWidgets(QWidget& window)
+{
+    QStringList shown{QStringLiteral("window %1x%2").arg(window.width()).arg(window.height())};
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->size().isEmpty())
+            continue;
+        const QRect place(widget->mapTo(&window, QPoint()), widget->size());
+        shown << QStringLiteral("%1 %2 %3,%4 %5x%6")
+                     .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName())
+                     .arg(place.x())
+                     .arg(place.y())
+                     .arg(place.width())
+                     .arg(place.height());
+    }
+    return shown;
+}
+
+// What a window holds each time it is shown, how often it is hidden, and where its widgets lay
+// when it was first painted.
 class ShowWatch : public QObject {
 public:
     struct Frame {
@@ -45,10 +66,13 @@ public:
     explicit ShowWatch(QWidget& window) { window.installEventFilter(this); }
     std::vector<Frame> shows;
     int hides = 0;
+    QStringList firstFrame;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (event->type() == QEvent::Paint && firstFrame.isEmpty())
+            firstFrame = shownWidgets(*static_cast<QWidget*>(watched));
         if (event->type() == QEvent::Hide)
             ++hides;
         if (event->type() != QEvent::Show)
@@ -77,6 +101,52 @@ TEST_F(AppTest, TheWindowIsFirstShownWithTheLoginPageInPlace)
     EXPECT_TRUE(first.frameless);
     EXPECT_EQ(first.pagePosition, QPoint(0, 0));
     EXPECT_FALSE(first.pageAnimated);
+}
+
+// The first frame is the final one: drawn at the size the window keeps once maximised, with nothing
+// in it that moves or goes once the start-up has settled (what comes later may come: the notes
+// button once placed); on the login page and, with a stored login, on the main window (its project
+// list held back: what data fills in moves what is below it).
+class FirstFrameTest : public AppTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(FirstFrameTest, TheWindowsFirstFrameIsItsFinalOne)
+{
+    if (GetParam()) {
+        storeDemoLogin();
+        server.hold(QStringLiteral("/im-p/api/v1/project/list"));
+    }
+    ShowWatch watch(window);
+    startup = std::make_unique<AppStartup>(
+        &window, AppStartup::Steps{.initGlobal = [this] { Global::init(storagePath()); }}); // the real delay
+    startup->run();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !watch.firstFrame.isEmpty(); }));
+    ASSERT_TRUE(testing_support::waitUntil([] { return WindowManager::instance().isMaximized(); }));
+    testing_support::spin(500);
+    const QStringList settled = shownWidgets(window);
+    QStringList movedOrGone;
+    for (const QString& shown : watch.firstFrame)
+        if (!settled.contains(shown))
+            movedOrGone << shown;
+    EXPECT_TRUE(movedOrGone.isEmpty()) << movedOrGone.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, FirstFrameTest, ::testing::Values(false, true),
+    [](const auto& info) { return info.param ? "WithAStoredLogin" : "WithoutALogin"; });
+
+// Also run on a real display (tavrix_tests_shell_xcb), where Qt gives a shown window a new native
+// window when the first child that draws through OpenGL enters it: the window would vanish and
+// come back blank.
+TEST_F(AppTest, TheMainWindowTakesItsFirstWebViewWithoutBeingRecreated)
+{
+    setEmbeddedWebViewFactory({});
+    startApp();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    const WId before = window.winId();
+    QWidget* view = createEmbeddedWebView(Router::instance().currentPage());
+    ASSERT_NE(view, nullptr);
+    view->show();
+    testing_support::spin(300);
+    EXPECT_EQ(window.winId(), before);
 }
 
 // Also run inside a session bus with a secret service (tavrix_tests_shell_keyring): the stored

@@ -115,6 +115,7 @@ FloatingNote::FloatingNote(QWidget* child, QWidget* parent)
     eventBus().on(this, [this](const BusModel& message) { onBusEvent(message.name, message.data); });
     framework::runAfterNextFrame(this, [this] {
         m_placedByHost = true;
+        m_placedOnce = true;
         placeButton();
     });
     layoutOverlay();
@@ -177,7 +178,7 @@ void FloatingNote::layoutOverlay()
     m_buttonPosition.setX(std::clamp<qreal>(m_buttonPosition.x(), 0, std::max(0, width() - kButtonSide)));
     m_buttonPosition.setY(std::clamp<qreal>(m_buttonPosition.y(), 0, std::max(0, height() - kButtonSide)));
     m_button->move(m_buttonPosition.toPoint());
-    m_button->setVisible(m_buttonVisible && !m_panelOpen);
+    m_button->setVisible(m_buttonVisible && !m_panelOpen && m_placedOnce);
     if (!m_buttonVisible)
         qCDebug(lcFloatingNote) << "不显示笔记按钮";
 }

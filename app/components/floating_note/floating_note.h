@@ -57,6 +57,8 @@ private:
     QPointF m_buttonPosition{20, 100};
     // Set after the first frame, cleared by the user's drag.
     bool m_placedByHost = false;
+    // Hidden until then: the first frame has no button at a spot it leaves.
+    bool m_placedOnce = false;
     QTimer m_replace;
     std::optional<QPointF> m_panelPosition;
     QSizeF m_panelSize{300, 200};
