@@ -20,6 +20,7 @@
 #include "utils/web_view/embedded_web_view.h"
 #include "utils/window/window_manager.h"
 
+#include <QCoreApplication>
 #include <QLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -131,6 +132,10 @@ void AppStartup::showWindow()
         return;
     WindowManager::instance().maximize();
     m_window->show();
+    // What the show set in motion is laid out before the display asks for the first frame:
+    // otherwise that frame can show the layouts of the size the pages were built at (a scroll
+    // bar that the next frame takes away).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
 }
 
 void AppStartup::setContent(QWidget* content)

@@ -140,6 +140,7 @@ TEST_F(AppTest, TheMainWindowTakesItsFirstWebViewWithoutBeingRecreated)
 {
     setEmbeddedWebViewFactory({});
     startApp();
+    ASSERT_TRUE(testing_support::waitUntil([&] { return window.isVisible(); }));
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const WId before = window.winId();
     QWidget* view = createEmbeddedWebView(Router::instance().currentPage());
