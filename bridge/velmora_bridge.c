@@ -116,6 +116,8 @@ static struct {
     pthread_cond_t wake;
     EventBlock* head;
     EventBlock* tail;
+    EventBlock* posted; /* posted blocks, freed by the next callback on the core's thread that made
+                           them: no thread frees into another's heap, whose lock both would take */
     int count; /* queued events */
     bool running; /* `thread` exists */
     bool idle; /* the thread waits for the next event and no hold: that event wakes it */
@@ -153,9 +155,18 @@ static EventBlock* takeEvents(void)
     return events;
 }
 
-/* Lets the next events gather for the hold, until HOLD_EVENTS of them are queued or the bridge
- * stops. */
-static void hold(void)
+static void freeBlocks(EventBlock* blocks)
+{
+    while (blocks != NULL) {
+        EventBlock* next = blocks->next;
+        free(blocks);
+        blocks = next;
+    }
+}
+
+/* Hands the posted blocks `first` to `last` back to be freed, then lets the next events gather
+ * for the hold, until HOLD_EVENTS of them are queued or the bridge stops. */
+static void hold(EventBlock* first, EventBlock* last)
 {
     struct timespec until;
     clock_gettime(CLOCK_MONOTONIC, &until);
@@ -165,6 +176,8 @@ static void hold(void)
         until.tv_nsec -= 1000000000L;
     }
     pthread_mutex_lock(&queue.mutex);
+    last->next = queue.posted;
+    queue.posted = first;
     queue.holding = true;
     while (!queue.stopping && queue.count < HOLD_EVENTS
         && pthread_cond_clockwait(&queue.wake, &queue.mutex, CLOCK_MONOTONIC, &until) == 0) { }
@@ -177,14 +190,13 @@ static void* postingThread(void* unused)
     (void)unused;
     pthread_setname_np(pthread_self(), "im-bridge"); /* as profilers and /proc show it */
     for (EventBlock* events = takeEvents(); events != NULL; events = takeEvents()) {
-        while (events != NULL) {
-            EventBlock* next = events->next;
+        EventBlock* last = events;
+        for (EventBlock* block = events; block != NULL; block = block->next) {
             if (!__atomic_load_n(&queue.stopping, __ATOMIC_ACQUIRE))
-                postEvent(events);
-            free(events);
-            events = next;
+                postEvent(block);
+            last = block;
         }
-        hold();
+        hold(events, last);
     }
     return NULL;
 }
@@ -195,6 +207,8 @@ static void* postingThread(void* unused)
 static bool enqueue(EventBlock* block)
 {
     pthread_mutex_lock(&queue.mutex);
+    EventBlock* posted = queue.posted;
+    queue.posted = NULL;
     const bool queued = !queue.stopping;
     if (queued) {
         if (queue.tail != NULL)
@@ -215,6 +229,7 @@ static bool enqueue(EventBlock* block)
         }
     }
     pthread_mutex_unlock(&queue.mutex);
+    freeBlocks(posted);
     return queued;
 }
 
@@ -233,14 +248,15 @@ __attribute__((destructor)) static void stopPosting(void)
     pthread_mutex_unlock(&queue.mutex);
     if (running)
         pthread_join(thread, NULL);
-    while (left != NULL) {
-        EventBlock* next = left->next;
-        free(left);
-        left = next;
-    }
+    freeBlocks(left);
+    pthread_mutex_lock(&queue.mutex);
+    freeBlocks(queue.posted);
+    queue.posted = NULL;
+    pthread_mutex_unlock(&queue.mutex);
 }
 
-/* On the core's thread: copies the callback and queues it, never waiting for a post. An event is
+/* On the core's thread: copies the callback and queues it, never waiting for a post (and frees
+ * the blocks posted since the last callback). An event is
  * dropped only without a method, when its copy cannot be allocated, or once the bridge stops. */
 static void coreEventCallback(int64_t port, const char* method, const char* operationID, const char* callMethodName,
     int32_t* errCode, const char* data)
