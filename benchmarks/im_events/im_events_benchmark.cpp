@@ -1,12 +1,18 @@
-// IM events per second to the UI thread, two ways, each with the UI thread's own CPU time per
-// event:
+// IM events to the UI thread, with what the client process spends on each: the CPU time of every
+// thread of the process but the one that stands in for the core's network thread (it raises the
+// events), and of each of the client's threads on its own (UI, IM worker, the bridge's posting
+// thread "im-bridge").
 // - BridgeToTheUiThread: the real bridge alone. This program stands in for the core (it exports
 //   RegisterCallback); a "core" thread calls the bridge's callback with new-message texts as fast
-//   as it can, and a port on the UI thread receives them. Also the core thread's time per call.
+//   as it can, and a port on the UI thread receives them. Also the bridge's share of the core
+//   thread's time: the callback's copy and queueing, all that thread does here.
 // - NewMessagesToTheUiThread: the whole road from the stand-in core, through the bridge, the IM
 //   worker's port and its decoding, to a listener on the UI thread. The core only raises the
 //   events (its storage is out of the way): a thread asks it for one "OnRecvNewMessage" after
 //   the other, as the server's pushes would come.
+// - PostAndParseFloor: the floor, measured alike: a thread posts each event's callback text to
+//   the UI thread (the bridge's job), which parses it and its data text (the worker's); the whole
+//   process, the posting thread included.
 #include "ffi/velmora_bridge_bindings.h"
 #include "manager/velmora_listener.h"
 #include "manager/velmora_manager.h"
@@ -19,6 +25,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <array>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <ctime>
@@ -75,33 +83,83 @@ double threadCpuSeconds()
     return cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
 }
 
+// Every thread's time, the exited ones' included.
 double processCpuSeconds()
 {
     return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
 }
 
-// The IM worker's thread: the first one named "im-worker" (the core's threads, started from it,
-// inherit the name later).
-QString workerTask()
+// The threads named `name`, oldest first.
+QStringList namedTasks(const QByteArray& name)
 {
-    int first = 0;
+    QList<int> found;
     for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
-        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "im-worker"
-            && (first == 0 || task.toInt() < first))
-            first = task.toInt();
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
+            found << task.toInt();
     }
-    return QString::number(first);
+    std::sort(found.begin(), found.end());
+    QStringList tasks;
+    for (const int task : found)
+        tasks << QString::number(task);
+    return tasks;
 }
 
-// A thread's CPU time so far, from the scheduler's count in nanoseconds.
-double taskCpuSeconds(const QString& task)
+// The threads' CPU time so far, from the scheduler's count in nanoseconds.
+double taskCpuSeconds(const QStringList& tasks)
 {
-    QFile stat(QStringLiteral("/proc/self/task/%1/schedstat").arg(task));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    return stat.readAll().split(' ').value(0).toDouble() / 1e9;
+    double seconds = 0;
+    for (const QString& task : tasks) {
+        QFile stat(QStringLiteral("/proc/self/task/%1/schedstat").arg(task));
+        if (stat.open(QIODevice::ReadOnly))
+            seconds += stat.readAll().split(' ').value(0).toDouble() / 1e9;
+    }
+    return seconds;
 }
+
+// The CPU time of the UI thread (the caller), the IM worker, the bridge's posting thread and the
+// whole client process, summed over the measured spans. The client is the process but what
+// stands in for the outside: the stand-in core's own threads ("velmora-core") and the thread that
+// raises the events (`raised`). The bridge's callback runs on a core thread: BridgeToTheUiThread
+// gives its share (core_us_per_call).
+class ClientCpu {
+public:
+    void start()
+    {
+        worker_ = namedTasks("im-worker").mid(0, 1);
+        bridge_ = namedTasks("im-bridge");
+        core_ = namedTasks("velmora-core");
+        at_ = {threadCpuSeconds(), taskCpuSeconds(worker_), taskCpuSeconds(bridge_), taskCpuSeconds(core_),
+            processCpuSeconds()};
+    }
+    void stop(double raised)
+    {
+        ui += threadCpuSeconds() - at_[0];
+        worker += taskCpuSeconds(worker_) - at_[1];
+        bridge += taskCpuSeconds(bridge_) - at_[2];
+        const double core = taskCpuSeconds(core_) - at_[3];
+        client += processCpuSeconds() - at_[4] - core - raised;
+    }
+    // Microseconds per event, as the benchmark's counters.
+    void report(benchmark::State& state, double events) const
+    {
+        state.counters["ui_us_per_event"] = ui * 1e6 / events;
+        state.counters["worker_us_per_event"] = worker * 1e6 / events;
+        state.counters["bridge_us_per_event"] = bridge * 1e6 / events;
+        state.counters["client_us_per_event"] = client * 1e6 / events;
+    }
+
+    double ui = 0;
+    double worker = 0;
+    double bridge = 0;
+    double client = 0;
+
+private:
+    QStringList worker_;
+    QStringList bridge_;
+    QStringList core_;
+    std::array<double, 5> at_{};
+};
 
 const std::string kMessageText = Json{{"clientMsgID", "0f3a9c"}, {"sendID", "bench-peer"}, {"recvID", "bench-user"},
     {"contentType", 101}, {"sessionType", 1}, {"textElem", {{"content", "项目周会改到周四下午三点，请准时参加。"}}},
@@ -137,27 +195,28 @@ void BridgeToTheUiThread(benchmark::State& state)
         if (++seen == batch)
             loop->quit();
     });
-    double uiCpu = 0;
-    double coreSeconds = 0;
+    ClientCpu cpu;
+    double coreCpu = 0;
     for (auto _ : state) {
         QEventLoop iteration;
         loop = &iteration;
         seen = 0;
-        const double cpuBefore = threadCpuSeconds();
+        cpu.start();
+        double raised = 0;
         std::thread core([&] {
-            const auto start = std::chrono::steady_clock::now();
             for (int i = 0; i < batch; ++i)
                 (*s_slot)(s_port, "OnRecvNewMessage", nullptr, nullptr, nullptr, data.c_str());
-            coreSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            raised = threadCpuSeconds();
         });
         iteration.exec();
-        uiCpu += threadCpuSeconds() - cpuBefore;
         core.join();
+        cpu.stop(raised);
+        coreCpu += raised;
     }
     const double events = double(state.iterations()) * batch;
     state.SetItemsProcessed(int64_t(events));
-    state.counters["ui_us_per_event"] = uiCpu * 1e6 / events;
-    state.counters["core_us_per_call"] = coreSeconds * 1e6 / events;
+    cpu.report(state, events);
+    state.counters["core_us_per_call"] = coreCpu * 1e6 / events;
 }
 
 // The IM layer started once: the worker, the core and a signed-in user; the command that makes
@@ -184,30 +243,27 @@ void NewMessagesToTheUiThread(benchmark::State& state)
     const int batch = int(state.range(0));
     CountingListener listener;
     VelmoraManager::addListener(&listener);
-    const QString worker = workerTask();
-    double uiCpu = 0;
-    double workerCpu = 0;
+    ClientCpu cpu;
     for (auto _ : state) {
         QEventLoop loop;
         listener.seen = 0;
         listener.expected = batch;
         listener.loop = &loop;
-        const double cpuBefore = threadCpuSeconds();
-        const double workerBefore = taskCpuSeconds(worker);
+        cpu.start();
+        double raised = 0;
         std::thread server([&] {
             for (int i = 0; i < batch; ++i)
                 control(command.c_str());
+            raised = threadCpuSeconds();
         });
         loop.exec();
-        uiCpu += threadCpuSeconds() - cpuBefore;
-        workerCpu += taskCpuSeconds(worker) - workerBefore;
         server.join();
+        cpu.stop(raised);
     }
     VelmoraManager::removeListener(&listener);
     const double events = double(state.iterations()) * batch;
     state.SetItemsProcessed(int64_t(events));
-    state.counters["ui_us_per_event"] = uiCpu * 1e6 / events;
-    state.counters["client_us_per_event"] = (uiCpu + workerCpu) * 1e6 / events;
+    cpu.report(state, events);
 }
 
 void PostAndParseFloor(benchmark::State& state)
@@ -215,11 +271,11 @@ void PostAndParseFloor(benchmark::State& state)
     const std::string callback = Json{{"method", "OnRecvNewMessage"}, {"data", kMessageText}}.dump();
     const int batch = int(state.range(0));
     QObject receiver;
-    double clientCpu = 0;
+    ClientCpu cpu;
     for (auto _ : state) {
         QEventLoop loop;
         int seen = 0;
-        const double processBefore = processCpuSeconds();
+        cpu.start();
         std::thread sender([&] {
             for (int i = 0; i < batch; ++i)
                 QMetaObject::invokeMethod(&receiver, [&, text = callback] {
@@ -231,11 +287,12 @@ void PostAndParseFloor(benchmark::State& state)
         });
         loop.exec();
         sender.join();
-        clientCpu += processCpuSeconds() - processBefore;
+        cpu.stop(0); // the sender posts, as the bridge does: it counts
     }
     const double events = double(state.iterations()) * batch;
     state.SetItemsProcessed(int64_t(events));
-    state.counters["client_us_per_event"] = clientCpu * 1e6 / events;
+    state.counters["ui_us_per_event"] = cpu.ui * 1e6 / events;
+    state.counters["client_us_per_event"] = cpu.client * 1e6 / events;
 }
 
 } // namespace

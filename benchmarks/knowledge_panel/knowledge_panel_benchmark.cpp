@@ -1,10 +1,16 @@
 // The knowledge-layer panel's work per load or event as the number of files grows: at most
 // linear in the files, and the view redraws one row after a live event whatever their number.
+// A load is timed as the user waits for it: from the answer's text (parsed as the HTTP layer
+// parses it) to the four layers' sections rebuilt and the panel laid out and painted.
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"
 #include "components/file_write/chat/components/kg_com/kg_file_model.h"
 #include "components/file_write/chat/components/kg_com/kg_layer_section.h"
 
+#include "utils/json_fields.h"
+
 #include <QApplication>
+#include <QVBoxLayout>
+#include <array>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -27,16 +33,27 @@ BenchJson listAnswer(int count)
 
 void LoadMerge(benchmark::State& bench)
 {
-    const BenchJson answer = listAnswer(int(bench.range(0)));
+    const std::string body
+        = BenchJson{{"code", 0}, {"msg", "success"}, {"data", listAnswer(int(bench.range(0)))}}.dump();
+    KgComState state(KgComSettings::expert(false), QStringLiteral("E"));
+    QWidget panel;
+    auto* column = new QVBoxLayout(&panel);
+    std::array<KgLayerSection*, 4> sections{};
+    for (int layer = 0; layer < 4; ++layer)
+        column->addWidget(sections[size_t(layer)] = new KgLayerSection(&state, layer, &panel));
+    panel.resize(420, 900);
+    panel.show();
+    QCoreApplication::sendPostedEvents();
     for (auto _ : bench) {
         bench.PauseTiming();
-        BenchJson copy = answer; // the answer as it arrives, once per load
-        kg_file::Layers layers;
+        state.kgData = {}; // the panel's records go with the panel, not with the load
         bench.ResumeTiming();
-        kg_file::mergeLists(layers, std::move(copy));
-        benchmark::DoNotOptimize(layers);
+        kg_file::mergeLists(state.kgData, parseOutsideJson(body).at("data"));
+        for (KgLayerSection* section : sections)
+            section->rebuild();
+        panel.repaint();
         bench.PauseTiming();
-        layers = {}; // the panel's records go with the panel, not with the load
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the old rows
         bench.ResumeTiming();
     }
     bench.SetComplexityN(bench.range(0));

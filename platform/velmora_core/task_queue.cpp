@@ -1,5 +1,7 @@
 #include "task_queue.h"
 
+#include <pthread.h>
+
 namespace velmora_core {
 
 TaskQueue::TaskQueue()
@@ -28,6 +30,7 @@ void TaskQueue::post(std::function<void()> job)
 
 void TaskQueue::run()
 {
+    pthread_setname_np(pthread_self(), "velmora-core"); // the core's own time, told apart from its host's
     for (;;) {
         std::function<void()> job;
         {

@@ -1,10 +1,12 @@
-// Order and lifetime: each core thread's callbacks are posted complete and in the order it made
-// them, by one posting thread, and unloading the bridge frees the events still queued.
+// Order, wake-ups and lifetime: each core thread's callbacks are posted complete and in the order
+// it made them, by one posting thread that wakes once for many events of a burst, and unloading
+// the bridge frees the events still queued.
 #include "bridge_fixture.h"
 #include "fake_core.h"
 #include "fake_runtime.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -74,6 +76,44 @@ TEST_F(BridgeTest, EachCoreThreadsCallbacksArriveCompleteAndInOrder)
     }
     EXPECT_EQ(next, std::vector<int>(kThreads, kPerThread));
     EXPECT_EQ(fake_runtime::postingThreads().size(), 1u);
+}
+
+// The times the thread `tid` went to sleep of its own accord so far.
+long sleepsOf(pid_t tid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/status", int(tid));
+    FILE* status = std::fopen(path, "r");
+    if (status == nullptr)
+        return -1;
+    long sleeps = -1;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &sleeps) == 1)
+            break;
+    std::fclose(status);
+    return sleeps;
+}
+
+// Events 20 µs apart, as a burst of pushes comes: the posting thread takes many at each wake-up
+// instead of sleeping and waking for every one. A lone event still goes at once.
+TEST_F(BridgeTest, ABurstWakesThePostingThreadOnceForManyEvents)
+{
+    fakeCoreFire("OnConnectSuccess", nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(fake_runtime::waitForAttempts(1));
+    const pid_t poster = *fake_runtime::postingThreads().begin();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // past any hold
+    const long before = sleepsOf(poster);
+
+    constexpr int kEvents = 1000;
+    for (int number = 0; number < kEvents; ++number) {
+        const auto next = std::chrono::steady_clock::now() + std::chrono::microseconds(20);
+        const std::string data = "0:" + std::to_string(number);
+        fakeCoreFire("OnRecvNewMessage", nullptr, nullptr, nullptr, data.c_str());
+        while (std::chrono::steady_clock::now() < next) { }
+    }
+    ASSERT_TRUE(fake_runtime::waitForAttempts(1 + kEvents));
+    EXPECT_LT(sleepsOf(poster) - before, kEvents / 4);
 }
 
 TEST_F(BridgeTest, UnloadingWithEventsQueuedFreesThemAndDropsLateCallbacks)

@@ -3,43 +3,12 @@
 #include "im_fixture.h"
 #include "recording_listener.h"
 
-#include <QMutex>
 #include <gtest/gtest.h>
+#include <log_capture.h>
 
 using testing_support::waitUntil;
 
 namespace {
-
-// Collects the developer log's lines (from any thread) while it lives.
-class LogCapture {
-public:
-    LogCapture() { previous_ = qInstallMessageHandler(&LogCapture::handle); }
-    ~LogCapture() { qInstallMessageHandler(previous_); }
-
-    static bool contains(const QString& part)
-    {
-        QMutexLocker lock(&mutex());
-        return lines().join('\n').contains(part);
-    }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext&, const QString& text)
-    {
-        QMutexLocker lock(&mutex());
-        lines() << text;
-    }
-    static QMutex& mutex()
-    {
-        static QMutex instance;
-        return instance;
-    }
-    static QStringList& lines()
-    {
-        static QStringList instance;
-        return instance;
-    }
-    QtMessageHandler previous_;
-};
 
 void emitEvent(const char* method, const Json& data)
 {

@@ -14,6 +14,7 @@
 #include "config/config.h"
 
 #include <QStackedWidget>
+#include <log_capture.h>
 #include <sqlite3.h>
 
 using testing_support::await;
@@ -154,6 +155,39 @@ TEST_F(ImSessionTest, MutedMessagesDoNotRing)
         devices.lines.clear();
         await(app->showNotification(handled[0]));
         EXPECT_EQ(devices.lines.contains(kRing), item.rings);
+    }
+}
+
+// A message with no project (no "ex", as in every plain chat) is normal and logs nothing while it
+// rings; only an "ex" that cannot be read is an error.
+TEST_F(ImSessionTest, OnlyAnUnreadableExtensionLogsAnErrorWhenAMessageRings)
+{
+    signIn("log-user", R"({"allowBeep":1})");
+    const struct {
+        const char* name;
+        Json command;
+        bool error;
+    } cases[] = {
+        {"plain chat", {{"command", "recvMessage"}, {"sendID", "log-peer"}, {"text", "在吗"}}, false},
+        {"group chat", {{"command", "recvMessage"}, {"sendID", "log-peer"}, {"groupID", "log-team"}, {"text", "收到"}},
+            false},
+        {"project chat",
+            {{"command", "recvMessage"}, {"sendID", "log-peer"},
+                {"message", {{"textElem", {{"content", "周报"}}}, {"ex", R"({"projectID":"3105"})"}}}},
+            false},
+        {"unreadable ex",
+            {{"command", "recvMessage"}, {"sendID", "log-peer"},
+                {"message", {{"textElem", {{"content", "坏"}}}, {"ex", "{projectID"}}}},
+            true},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        LogCapture log;
+        devices.lines.clear();
+        im_fixture::control(item.command);
+        ASSERT_TRUE(waitUntil([&] { return devices.lines.contains(kRing); }));
+        EXPECT_EQ(LogCapture::lines().filter(QStringLiteral("error:")).size(), item.error ? 1 : 0)
+            << LogCapture::lines().join('\n').toStdString();
     }
 }
 

@@ -25,12 +25,14 @@ bool isOwnMessage(const Message& message)
     }
 }
 
-// The "projectID" text of the message's extension; the empty text (and a printed line) when
-// there is none.
+// The "projectID" text of the message's extension; the empty text when there is none. A message
+// without an extension (every plain chat's) is normal; one that cannot be read prints a line.
 QString projectOf(const Message& message)
 {
+    if (message.ex.value_or(QString()).isEmpty())
+        return {};
     try {
-        const Json ex = IMUtils::parseJson(message.ex.value_or(QString()).toStdString());
+        const Json ex = IMUtils::parseJson(message.ex->toStdString());
         return QString::fromStdString(ex.at("projectID").get<std::string>());
     } catch (const std::exception& error) {
         qDebug().noquote() << "error:" << error.what();
