@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -273,6 +274,16 @@ TEST_F(FloatingNoteTest, TheButtonKeepsClearOfThePagesControlsAndTexts)
         {"a row's text at its left end only", [&] { return label(QStringLiteral("充值"), Qt::AlignLeft); },
             {0, 780, 1400, 20}, {1330, 780}},
         {"a field", [] { return new QLineEdit; }, {1000, 700, 400, 200}, {1330, 646}},
+        // A preview's code view under the column and its close button above it: the button stays
+        // over the text rather than going up over the close button, which covers less.
+        {"a text view down the column below a button",
+            [] {
+                auto* pane = new QWidget;
+                (new QPlainTextEdit(QStringLiteral("<svg>"), pane))->setGeometry(1000, 100, 400, 800);
+                (new QPushButton(QStringLiteral("✕"), pane))->setGeometry(1320, 40, 60, 30);
+                return pane;
+            },
+            {0, 0, 1400, 900}, {1330, 780}},
         {"a tall control down the whole column", [] { return new QPushButton; }, {1340, 0, 20, 900}, {1330, 780}},
         // Drawn by a view of its own, with no control or label to tell (the knowledge panel's
         // "(!)", an emoji grid's column).
