@@ -3,6 +3,7 @@
 #include "components/common/elided_label.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextEdit>
 #include <algorithm>
@@ -74,9 +76,14 @@ QRect ink(const QWidget* widget)
     return {};
 }
 
-// Texts to read (labels, elided lines, text views), as against what is pressed or typed into.
+// Texts to read (labels, elided lines, text views with their scroll bars), as against what is
+// pressed or typed into.
 bool isText(const QWidget* widget)
 {
+    if (qobject_cast<const QScrollBar*>(widget))
+        for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+            if (qobject_cast<const QAbstractScrollArea*>(up))
+                return isText(up);
     return qobject_cast<const QLabel*>(widget) || qobject_cast<const ElidedLabel*>(widget)
         || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
 }
