@@ -10,16 +10,20 @@
 #include "framework/router.h"
 #include "gallery_scenes.h"
 #include "router/app_pages.h"
+#include "scene_steps.h"
 
 #include <QAbstractButton>
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
@@ -95,11 +99,6 @@ namespace {
 constexpr std::chrono::milliseconds kContrastSettle{1200};
 constexpr std::chrono::seconds kContrastOpenLimit{20};
 constexpr QSize kContrastWindow(1200, 800);
-// Scenes known to draw unreadable text in the dark theme at times and not mended yet (an answer
-// drawn in a fixed #333 once it has come): told as KNOWN with what the check found, not counted.
-// Mending one takes it off this list.
-const QStringList kKnownUnreadableInDark{
-    QStringLiteral("/gallery/outline_generation"), QStringLiteral("/gallery/eic_chat")};
 
 struct ContrastScene {
     QString key;
@@ -108,8 +107,37 @@ struct ContrastScene {
     const DialogScene* dialog = nullptr; // a dialog over its page: only its texts are read
 };
 
+// Where `widget` can show in `window`: its rectangle clipped by every widget around it.
+QRect sightOf(const QWidget* widget, QWidget& window)
+{
+    QRect shown(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    for (const QWidget* up = widget->parentWidget(); up && up != &window; up = up->parentWidget())
+        shown &= QRect(up->mapTo(&window, QPoint(0, 0)), up->size());
+    return shown & window.rect();
+}
+
+// The lines of `edit` wholly in sight, as one box in `edit`'s coordinates; empty when none is. A
+// line partly scrolled out shows only its edge, or the blank below its glyphs (a line 150 % high).
+QRect linesInSight(const QTextEdit* edit, QWidget& window)
+{
+    const QWidget* viewport = edit->viewport();
+    const QRect sight = sightOf(viewport, window).translated(-viewport->mapTo(&window, QPoint(0, 0)));
+    const QPointF scroll(edit->horizontalScrollBar()->value(), edit->verticalScrollBar()->value());
+    QAbstractTextDocumentLayout* layout = edit->document()->documentLayout();
+    QRect lines;
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+        const QPointF at = layout->blockBoundingRect(block).topLeft() - scroll;
+        const QTextLayout* text = block.layout();
+        for (int i = 0; i < text->lineCount(); ++i)
+            if (const QRect line = text->lineAt(i).naturalTextRect().translated(at).toAlignedRect();
+                sight.contains(line))
+                lines |= line;
+    }
+    return lines.isEmpty() ? QRect() : lines.translated(viewport->geometry().topLeft());
+}
+
 // The text a widget shows (empty: none to read) and the box it is drawn in.
-QString readableText(const QWidget* widget, QRect* box)
+QString readableText(const QWidget* widget, QRect* box, QWidget& window)
 {
     *box = widget->contentsRect();
     if (const auto* label = qobject_cast<const QLabel*>(widget)) {
@@ -126,11 +154,7 @@ QString readableText(const QWidget* widget, QRect* box)
     if (const auto* field = qobject_cast<const QLineEdit*>(widget))
         return field->text();
     if (const auto* edit = qobject_cast<const QTextEdit*>(widget)) {
-        // The lines laid out, not the empty part of the view below them.
-        QRect lines = edit->viewport()->geometry();
-        lines.setHeight(
-            std::min(lines.height(), int(edit->document()->size().height()) - edit->verticalScrollBar()->value()));
-        *box = lines;
+        *box = linesInSight(edit, window);
         return edit->toPlainText();
     }
     if (const auto* edit = qobject_cast<const QPlainTextEdit*>(widget)) {
@@ -177,10 +201,7 @@ bool veiled(const QWidget* widget, const QRect& shown, QWidget& window)
 // it is out of sight or another widget lies over its middle.
 QRect textBoxInSight(const QWidget* widget, QRect box, QWidget& window)
 {
-    QRect shown(widget->mapTo(&window, box.topLeft()), box.size());
-    for (const QWidget* up = widget->parentWidget(); up && up != &window; up = up->parentWidget())
-        shown &= QRect(up->mapTo(&window, QPoint(0, 0)), up->size());
-    shown &= window.rect();
+    const QRect shown = QRect(widget->mapTo(&window, box.topLeft()), box.size()) & sightOf(widget, window);
     // A line partly scrolled out of sight is not read.
     if (shown.width() < 6 || shown.height() < std::min(box.height(), widget->fontMetrics().height()))
         return {};
@@ -209,7 +230,7 @@ QStringList unreadableTexts(QWidget& window)
         if (!widget->isVisible() || !widget->isEnabled()) // an inactive control need not stand out
             continue;
         QRect box;
-        const QString text = readableText(widget, &box).trimmed();
+        const QString text = readableText(widget, &box, window).trimmed();
         if (text.isEmpty())
             continue;
         const QRect shown = textBoxInSight(widget, box, window);
@@ -271,6 +292,11 @@ bool openContrastScene(const ContrastScene& scene)
     if (!demo_client::waitUntil([&] { return router.currentPage() != before; }, kContrastOpenLimit))
         return false;
     demo_client::pause(kContrastSettle);
+    // A scene that goes on opening (a page it leaves for, a dialog over it, a scroll) has done so.
+    if (sceneStepsPending()) {
+        demo_client::waitUntil([] { return !sceneStepsPending(); }, kContrastOpenLimit);
+        demo_client::pause(kContrastSettle);
+    }
     return true;
 }
 
@@ -301,8 +327,6 @@ int checkContrastScenes(QWidget& window, const QString& only, bool darkOnly)
             if (faults.isEmpty()) {
                 ++passed;
                 out << "ok      " << at << '\n';
-            } else if (dark && kKnownUnreadableInDark.contains(scene.key)) {
-                out << "KNOWN   " << at << ": " << faults.join(QStringLiteral("; ")) << '\n';
             } else {
                 ++failed;
                 out << "FAILED  " << at << ": " << faults.join(QStringLiteral("; ")) << '\n';

@@ -184,6 +184,11 @@ std::vector<DialogScene> dialogScenes()
         {until(reportLoaded), press(QStringLiteral("写作要点"))});
     points.title = QStringLiteral("生成整文写作要点");
     points.actions = {QStringLiteral("essentialsClose"), QStringLiteral("取消"), QStringLiteral("生成写作要点")};
+    // The report chat's first expert answer in full ("⤢").
+    DialogScene& expertFull = add(QStringLiteral("expert_full_view"),
+        openedBy(QStringLiteral("/gallery/report_chat"), kReport), {press(QStringLiteral("⤢"))});
+    expertFull.width = 720;
+    expertFull.heightRatio = 0.6;
 
     // The user centre.
     add(QStringLiteral("department_actions"), openedBy(QStringLiteral("/organizational_management")),

@@ -72,11 +72,15 @@ std::vector<RouteEntry> reportScenes()
             logic.titleChange(logic.reportInfo.value("title", Json("")).get<QString>());
             logic.isOpenWPChange(true);
             Router::instance().dialog([] { return new OutlineView; }, {.name = QStringLiteral("reportOutlineView")});
+            // The log with its answer in sight, once it has come and is laid out.
             runUntil(&logic, [&logic] {
-                if (shownWidgets(QStringLiteral("OutlineView")).isEmpty())
+                if (shownWidgets(QStringLiteral("OutlineView")).isEmpty() || logic.logList.size() < 2)
                     return false;
-                logic.outlineViewScrollToBottom(); // the log with its answer in sight
-                return true;
+                for (const QWidget* text : shownWidgets(QStringLiteral("outlineLogText")))
+                    if (text->inherits("RichLabel")) // the answer's
+                        return true;
+                logic.outlineViewScrollToBottom();
+                return false;
             });
         });
     }));

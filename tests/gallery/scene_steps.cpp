@@ -14,6 +14,8 @@ namespace {
 constexpr int kStepMs = 50;
 constexpr int kSteps = 60'000 / kStepMs;
 
+int pendingSteps = 0;
+
 // Shown, and some of it inside every widget around it.
 bool inSight(const QWidget* widget)
 {
@@ -32,6 +34,8 @@ void runUntil(QObject* owner, std::function<bool()> step)
 {
     auto* timer = new QTimer(owner);
     timer->setInterval(kStepMs);
+    ++pendingSteps;
+    QObject::connect(timer, &QObject::destroyed, [] { --pendingSteps; });
     QObject::connect(timer, &QTimer::timeout, owner, [timer, step = std::move(step), left = kSteps]() mutable {
         if (step() || --left == 0) {
             timer->stop();
@@ -39,6 +43,11 @@ void runUntil(QObject* owner, std::function<bool()> step)
         }
     });
     timer->start();
+}
+
+bool sceneStepsPending()
+{
+    return pendingSteps > 0;
 }
 
 QList<QWidget*> shownWidgets(const QString& name)

@@ -15,6 +15,8 @@ class QWidget;
 // Runs `step` every 50 ms until it answers true; stops when `owner` goes, or after a minute (the
 // gallery's --expect then tells that what the scene is about never came).
 void runUntil(QObject* owner, std::function<bool()> step);
+// Whether a scene's step started by runUntil still waits (its owner alive, its minute not over).
+bool sceneStepsPending();
 
 // The widgets in sight (shown, some of them inside their window) that inherit `name` (a class) or
 // have it as object name, anywhere in the application.

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -268,6 +269,19 @@ TEST_F(FloatingNoteTest, TheButtonKeepsClearOfThePagesControlsAndTexts)
     } cases[] = {
         {"a button under the spot", [] { return new QPushButton(QStringLiteral("确认")); }, {1300, 790, 100, 30},
             {1330, 736}},
+        // A preview's code view down the column, its scroll bar reaching into it, and its close
+        // button above it: the button stays over the text rather than going up over the close
+        // button, which covers less.
+        {"a long text view whose scroll bar reaches into the column",
+            [] {
+                auto* pane = new QWidget;
+                auto* view = new QPlainTextEdit(QStringLiteral("<svg>\n").repeated(200), pane);
+                view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                view->setGeometry(1000, 100, 393, 800);
+                (new QPushButton(QStringLiteral("✕"), pane))->setGeometry(1320, 40, 60, 30);
+                return pane;
+            },
+            {0, 0, 1400, 900}, {1330, 780}},
         {"a row's text at its right end", [&] { return label(QStringLiteral("¥30.00"), Qt::AlignRight); },
             {0, 780, 1400, 20}, {1330, 804}},
         {"a row's text at its left end only", [&] { return label(QStringLiteral("充值"), Qt::AlignLeft); },

@@ -8,6 +8,7 @@
 #include "await.h"
 #include "manual_timers.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -15,6 +16,7 @@
 #include <QTextBlock>
 #include <QTextBrowser>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTextList>
 #include <QTextTable>
 #include <QWheelEvent>
@@ -100,6 +102,42 @@ TEST(MarkdownDocumentBuilder, SurvivesASpanLeftThatWasNeverEntered)
         EXPECT_TRUE(document.toPlainText().contains(u'x') || document.toPlainText().contains(QStringLiteral("正文")))
             << markdown;
     }
+}
+
+// A body in its view's colour (white on a dark ground) beside code on the code block's light
+// ground: both read, each on its own ground.
+TEST(MarkdownDocumentBuilder, ABodyInItsViewsColourKeepsCodeReadable)
+{
+    QTextBrowser view;
+    QPalette dark = view.palette();
+    dark.setColor(QPalette::Text, Qt::white);
+    dark.setColor(QPalette::Base, QColor(0x2B, 0x2B, 0x29));
+    view.setPalette(dark);
+    view.resize(400, 300);
+    MarkdownStyle style;
+    style.text = QColor();
+    MarkdownDocumentBuilder::build(view.document(), QStringLiteral("正文\n\n```\nWWWW\n```\n"), style);
+    const QImage picture = view.viewport()->grab().toImage();
+    // The darkest and the lightest pixel of a block's first line.
+    const auto extremes = [&](const QTextBlock& block) {
+        const QPointF at = view.document()->documentLayout()->blockBoundingRect(block).topLeft();
+        const QRect box = block.layout()->lineAt(0).naturalTextRect().translated(at).toRect() & picture.rect();
+        int darkest = 255;
+        int lightest = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const int grey = qGray(picture.pixel(x, y));
+                darkest = std::min(darkest, grey);
+                lightest = std::max(lightest, grey);
+            }
+        return std::pair(darkest, lightest);
+    };
+    const QTextBlock body = view.document()->firstBlock();
+    ASSERT_EQ(body.text(), QStringLiteral("正文"));
+    EXPECT_GT(extremes(body).second, 200) << "the body's glyphs are light on the dark ground";
+    const QTextBlock code = body.next();
+    ASSERT_EQ(code.text(), QStringLiteral("WWWW"));
+    EXPECT_LT(extremes(code).first, 100) << "the code's glyphs are dark on its light ground";
 }
 
 TEST(TextPreviewView, ShowsDefaultsForMissingFields)

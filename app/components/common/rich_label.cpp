@@ -40,6 +40,8 @@ RichLabel* richLabel(const QString& htmlTemplate, const QStringList& plainParts,
 RichLabel* markdownLabel(const QString& markdown, QWidget* parent)
 {
     QTextDocument rendered;
-    MarkdownDocumentBuilder::build(&rendered, markdown, {});
+    MarkdownStyle style;
+    style.text = QColor(); // the label's colour, set with its ground
+    MarkdownDocumentBuilder::build(&rendered, markdown, style);
     return new RichLabel(rendered.toHtml(), parent);
 }

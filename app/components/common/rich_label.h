@@ -27,6 +27,6 @@ RichLabel* richLabel(const QString& htmlTemplate, const QStringList& plainParts 
 // The template filled: what richLabel shows.
 QString fillHtmlTemplate(const QString& htmlTemplate, const QStringList& plainParts);
 
-// `markdown` rendered by MarkdownDocumentBuilder; links are reported by linkActivated (the label
-// opens none itself).
+// `markdown` rendered by MarkdownDocumentBuilder, in the label's own text colour; links are
+// reported by linkActivated (the label opens none itself).
 RichLabel* markdownLabel(const QString& markdown, QWidget* parent = nullptr);

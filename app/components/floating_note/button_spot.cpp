@@ -3,6 +3,7 @@
 #include "components/common/elided_label.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QTextEdit>
 #include <algorithm>
@@ -74,9 +76,22 @@ QRect ink(const QWidget* widget)
     return {};
 }
 
+// Texts to read (labels, elided lines, text views with their scroll bars), as against what is
+// pressed or typed into.
+bool isText(const QWidget* widget)
+{
+    if (qobject_cast<const QScrollBar*>(widget))
+        for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+            if (qobject_cast<const QAbstractScrollArea*>(up))
+                return isText(up);
+    return qobject_cast<const QLabel*>(widget) || qobject_cast<const ElidedLabel*>(widget)
+        || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+}
+
 // `clip` and `origin` are in `page`'s coordinates: what `parent`'s ancestors let show, and where
-// `parent` lies.
-void collect(const QWidget* parent, QPoint origin, QRect clip, QRect area, QList<QRect>& found)
+// `parent` lies. `targets`, when given, also gets what is pressed or typed into.
+void collect(
+    const QWidget* parent, QPoint origin, QRect clip, QRect area, QList<QRect>& found, QList<QRect>* targets = nullptr)
 {
     for (QObject* object : parent->children()) {
         auto* widget = qobject_cast<QWidget*>(object);
@@ -86,9 +101,12 @@ void collect(const QWidget* parent, QPoint origin, QRect clip, QRect area, QList
         const QRect shown = geometry & clip;
         if (!shown.intersects(area))
             continue;
-        if (const QRect own = ink(widget).translated(geometry.topLeft()) & shown; own.intersects(area))
+        if (const QRect own = ink(widget).translated(geometry.topLeft()) & shown; own.intersects(area)) {
             found.append(own);
-        collect(widget, geometry.topLeft(), shown, area, found);
+            if (targets && !isText(widget))
+                targets->append(own);
+        }
+        collect(widget, geometry.topLeft(), shown, area, found, targets);
     }
 }
 
@@ -164,7 +182,9 @@ QPoint clearSpot(QWidget* page, QPoint preferred, int side, int top, int bottom)
     if (lowest < top)
         return preferred;
     const QRect column = QRect(x, top, side, bottom - top).adjusted(-kMargin, -kMargin, kMargin, kMargin);
-    const QList<QRect> found = controlsAndTexts(page, column);
+    QList<QRect> found;
+    QList<QRect> targets;
+    collect(page, QPoint(0, 0), page->rect(), column, found, &targets);
     // What is drawn there, whatever widget draws it (an icon or emoji painted by its own view).
     const DrawnDetail drawn(page, column & page->rect());
     const auto covered = [&](int y, int margin) {
@@ -182,6 +202,11 @@ QPoint clearSpot(QWidget* page, QPoint preferred, int side, int top, int bottom)
             for (const int y : spots)
                 if (std::abs(y - preferred.y()) <= reach && covered(y, margin) == 0)
                     return QPoint(x, y);
+    // Over texts only (a text view down the whole column), the nearest such spot: it does not
+    // leave for a far one that covers less text but a button.
+    for (const int y : spots)
+        if (coveredArea(targets, QRect(x, y, side, side)) == 0)
+            return QPoint(x, y);
     const auto least
         = std::min_element(spots.begin(), spots.end(), [&](int a, int b) { return covered(a, 0) < covered(b, 0); });
     return QPoint(x, *least);

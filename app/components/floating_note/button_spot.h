@@ -34,7 +34,7 @@ private:
 // `bottom`, the nearest to `preferred` (itself first) of those that cover nothing of `page` with a
 // few pixels around them (no control or text, nothing drawn), else of those that cover nothing
 // themselves, looked for within 100 pixels first and then along the whole column; with none such,
-// the one that covers least.
+// the nearest that covers only texts (no button or field), else the one that covers least.
 QPoint clearSpot(QWidget* page, QPoint preferred, int side, int top, int bottom);
 
 } // namespace floating_note

@@ -31,7 +31,8 @@ public:
         QTextCharFormat base;
         base.setFontFamilies({style.fontFamily});
         base.setFontPointSize(kBodySize);
-        base.setForeground(style.text);
+        if (style.text.isValid())
+            base.setForeground(style.text);
         m_formats.push_back(base);
         m_fresh = fresh;
     }
@@ -379,6 +380,7 @@ void MarkdownDocumentBuilder::defaultCodeBlock(
     QTextCharFormat text;
     text.setFontFamilies({QStringLiteral("monospace")});
     text.setFontPointSize(12);
+    text.setForeground(style.codeText);
     insertCodeLines(cursor, block, text, code);
 }
 

@@ -15,8 +15,12 @@ class QTextDocument;
 struct MarkdownStyle {
     QString fontFamily = QStringLiteral("SimSun");
     qreal lineHeightPercent = 150;
+    // None (an invalid colour): the text takes the view's own text colour, which follows the theme
+    // as the view's ground does.
     QColor text = QColor(0x33, 0x33, 0x33);
+    // A code block's ground and its text, a pair whatever the body's colours.
     QColor codeBackground = QColor(0xF2, 0xF3, 0xF5);
+    QColor codeText = QColor(0x33, 0x33, 0x33);
     QColor border = QColor(0xD0, 0xD0, 0xD0);
     QColor link = QColor(0x1E, 0x6F, 0xD9);
 };

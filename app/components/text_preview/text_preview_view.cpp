@@ -153,7 +153,9 @@ void TextPreviewView::render()
     m_think->setText(think);
     const auto content
         = present(m_message, "content") ? textOf(m_message, "content") : QStringLiteral("生成失败，请重新生成");
-    MarkdownDocumentBuilder::build(m_answer->document(), content, MarkdownStyle(), codeBlockBuilder());
+    MarkdownStyle style;
+    style.text = QColor(); // the view's text colour, which goes with its ground in either theme
+    MarkdownDocumentBuilder::build(m_answer->document(), content, style, codeBlockBuilder());
 }
 
 bool TextPreviewView::eventFilter(QObject* watched, QEvent* event)
