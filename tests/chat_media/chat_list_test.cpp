@@ -6,6 +6,7 @@
 #include "widgets/progress_ring.h"
 
 #include "await.h"
+#include "moving_parts.h"
 
 #include <QCoroSignal>
 #include <QLabel>
@@ -122,8 +123,12 @@ TEST_F(ChatListTest, OneLoadAtATimeAndFalseRemovesTheSpinner)
     auto list = makeList(40);
     EXPECT_EQ(loader.calls, 1); // asked once at build
     EXPECT_TRUE(list->loadPending());
-    EXPECT_FALSE(list->loadMoreView()->isHidden());
+    // The spinner shows above the oldest row, and only while that end is in view: out of view
+    // it would animate for nothing.
+    EXPECT_TRUE(list->loadMoreView()->isHidden());
+    EXPECT_TRUE(testing_support::movingParts(*list).isEmpty()) << testing_support::movingParts(*list).join(", ").toStdString();
     list->setOffset(list->maxOffset());
+    EXPECT_FALSE(list->loadMoreView()->isHidden());
     list->setOffset(list->maxOffset() - 10);
     list->setOffset(list->maxOffset());
     EXPECT_EQ(loader.calls, 1); // still pending: no second page
