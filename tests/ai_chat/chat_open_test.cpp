@@ -86,9 +86,11 @@ TEST_F(ChatOpenTest, TheListLeftBehindWaitsHiddenAndAsksOnceForAllItsGroups)
     for (const QPointer<QWidget>& row : rowsBefore)
         EXPECT_FALSE(row.isNull()) << "a row of the hidden list was built again";
 
-    // Back on the list: it shows what changed meanwhile.
+    // Back on the list (which reloads it): it shows what it holds.
     Router::instance().back();
     ASSERT_TRUE(waitUntil([&] { return Router::instance().currentPage() == list; }));
+    ASSERT_TRUE(waitUntil([&] { return listsConversation(controller, QStringLiteral("sg_team-7")); }));
+    ASSERT_TRUE(testing_support::requestsAnswered());
     EXPECT_EQ(list->findChildren<QWidget*>(QStringLiteral("noticeRow")).size(), rowCount(controller));
 }
 
