@@ -25,6 +25,15 @@ bool listsConversation(const ProjectNoticeController* controller, const QString&
     return false;
 }
 
+qint64 unreadOf(const ProjectNoticeController* controller, const QString& conversationID)
+{
+    for (const ProjectNoticeModel& group : controller->noticeList)
+        for (const ConversationInfo& row : group.conversations)
+            if (row.conversationID == conversationID)
+                return row.unreadCount;
+    return -1;
+}
+
 qsizetype rowCount(const ProjectNoticeController* controller)
 {
     qsizetype rows = 0;
@@ -73,18 +82,20 @@ TEST_F(ChatOpenTest, TheListLeftBehindWaitsHiddenAndAsksOnceForAllItsGroups)
     for (QWidget* row : list->findChildren<QWidget*>(QStringLiteral("noticeRow")))
         rowsBefore << row;
     ASSERT_GE(rowsBefore.size(), kGroups);
-    const int asked = coreCalls("GetGroupsInfo");
+    const int asked = coreCalls("GetGroupInfo");
 
-    // The open reads the chat: its unread count falls and the list regroups behind it.
+    // While a chat is open, another group's unread count changes: the list regroups behind it.
     const ConversationInfo opened
         = await(Velmora::iMManager().conversationManager.getOneConversation(3, QStringLiteral("team-0"), {}));
     openChat(opened, {{"projectId", "p0"}});
-    ASSERT_TRUE(waitUntil([&] { return !listsConversation(controller, opened.conversationID); }));
+    receive("amy", text("又一条"), "team-1");
+    ASSERT_TRUE(waitUntil([&] { return unreadOf(controller, QStringLiteral("sg_team-1")) == 2; }));
     ASSERT_TRUE(testing_support::requestsAnswered());
     // The chat asks for its own group; the list for all of its groups at once.
-    EXPECT_LT(coreCalls("GetGroupsInfo") - asked, kGroups - 1);
-    for (const QPointer<QWidget>& row : rowsBefore)
-        EXPECT_FALSE(row.isNull()) << "a row of the hidden list was built again";
+    EXPECT_GE(coreCalls("GetGroupInfo") - asked, 1);
+    EXPECT_LT(coreCalls("GetGroupInfo") - asked, kGroups - 1);
+    // Nothing of the hidden list was built again.
+    EXPECT_EQ(std::count_if(rowsBefore.cbegin(), rowsBefore.cend(), [](const auto& row) { return row.isNull(); }), 0);
 
     // Back on the list (which reloads it): it shows what it holds.
     Router::instance().back();
