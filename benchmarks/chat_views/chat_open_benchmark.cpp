@@ -76,7 +76,8 @@ void seed(const std::string& sender, int count, const std::string& projectId)
     Json messages = Json::array();
     for (int i = 1; i <= count; ++i) {
         Json message{{"contentType", 101},
-            {"textElem", {{"content", "第 " + std::to_string(i) + " 条：仓储和物流两章的数据已经补上，请大家看一下。"}}}};
+            {"textElem",
+                {{"content", "第 " + std::to_string(i) + " 条：仓储和物流两章的数据已经补上，请大家看一下。"}}}};
         if (!projectId.empty())
             message["ex"] = Json{{"projectID", projectId}}.dump();
         messages.push_back(std::move(message));
@@ -99,8 +100,8 @@ struct Client {
             = UserTokenModel{QString::number(devserver::demo::kUserId), QString::fromLatin1(devserver::demo::kImToken),
                 QString::fromLatin1(devserver::demo::kToken), QString::fromLatin1(devserver::demo::kOpenId)};
         LoacalStorage::instance().setJSON(QStringLiteral("user_token"), Global::token->toJson());
-        awaitTask(VelmoraManager::initSdk(
-            "http://127.0.0.1:10002", storage.path(), storage.path(), "ws://127.0.0.1:10001"));
+        awaitTask(
+            VelmoraManager::initSdk("http://127.0.0.1:10002", storage.path(), storage.path(), "ws://127.0.0.1:10001"));
         awaitTask(Velmora::iMManager().login(kSelf, QStringLiteral("t-") + kSelf));
         for (const int count : {5, 10'000}) {
             const std::string n = std::to_string(count);
@@ -185,8 +186,8 @@ void OpenToFirstFrame(benchmark::State& state, Chat chat)
         state,
         [&] {
             Router::instance().toNamed(QStringLiteral("/friend_chat"),
-                {{QStringLiteral("userId"), QStringLiteral("friend-") + n}, {QStringLiteral("name"), QStringLiteral("周航")},
-                    {QStringLiteral("avatar"), QString()}});
+                {{QStringLiteral("userId"), QStringLiteral("friend-") + n},
+                    {QStringLiteral("name"), QStringLiteral("周航")}, {QStringLiteral("avatar"), QString()}});
         },
         [&] {
             auto* page = qobject_cast<FriendChatPage*>(Router::instance().currentPage());

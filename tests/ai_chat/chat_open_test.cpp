@@ -5,9 +5,9 @@
 
 #include "moving_parts.h"
 #include "out_of_sight.h"
-#include "requests_sent.h"
 #include "pages/my_friend/friend_chat/friend_chat_page.h"
 #include "pages/project_notice/project_notice_page.h"
+#include "requests_sent.h"
 
 namespace {
 

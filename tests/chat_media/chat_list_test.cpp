@@ -126,7 +126,8 @@ TEST_F(ChatListTest, OneLoadAtATimeAndFalseRemovesTheSpinner)
     // The spinner shows above the oldest row, and only while that end is in view: out of view
     // it would animate for nothing.
     EXPECT_TRUE(list->loadMoreView()->isHidden());
-    EXPECT_TRUE(testing_support::movingParts(*list).isEmpty()) << testing_support::movingParts(*list).join(", ").toStdString();
+    EXPECT_TRUE(testing_support::movingParts(*list).isEmpty())
+        << testing_support::movingParts(*list).join(", ").toStdString();
     list->setOffset(list->maxOffset());
     EXPECT_FALSE(list->loadMoreView()->isHidden());
     list->setOffset(list->maxOffset() - 10);

@@ -16,7 +16,7 @@ class QVBoxLayout;
 namespace velmora_common {
 class ChatListView;
 class EmojiLayout;
-}
+} // namespace velmora_common
 
 class FriendChatPage : public QWidget {
     Q_OBJECT

@@ -190,7 +190,8 @@ void ChatListView::relayout()
     }
     // The spinner turns only while it is in view: above the oldest of 10,000 rows it would wake
     // the UI thread every frame for nothing.
-    const QPoint spinnerAt((width - m_spinner->width()) / 2, base - total - (kLoadMoreHeight + m_spinner->height()) / 2);
+    const QPoint spinnerAt(
+        (width - m_spinner->width()) / 2, base - total - (kLoadMoreHeight + m_spinner->height()) / 2);
     const bool spinning = m_hasMore && count > 0 && spinnerAt.y() + m_spinner->height() > 0;
     m_spinner->setVisible(spinning);
     if (spinning)
