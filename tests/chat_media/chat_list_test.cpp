@@ -163,6 +163,18 @@ TEST_F(ChatListTest, NewestEndIsReportedAndShortListsStartAtTheTop)
     EXPECT_EQ(shortList->rowWidget(0)->y(), ChatListView::kTopSpace + 2 * kListRowHeight);
 }
 
+// A short list that no longer fits (a panel opened under it) keeps the newest row in view.
+TEST_F(ChatListTest, AShortListThatShrinksKeepsTheNewestRowInView)
+{
+    auto list = makeList(6);
+    emit loader.answered(false);
+    ASSERT_TRUE(waitUntil([&] { return !list->hasMore(); }));
+    list->resize(400, 120);
+    EXPECT_EQ(list->offset(), 0);
+    ASSERT_NE(list->rowWidget(0), nullptr);
+    EXPECT_EQ(list->rowWidget(0)->geometry().bottom(), list->viewport()->height() - 1);
+}
+
 TEST_F(ChatListTest, ALateResultAfterTheListIsGoneChangesNothing)
 {
     auto list = makeList(5);
