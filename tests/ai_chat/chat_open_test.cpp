@@ -144,6 +144,11 @@ TEST_F(ChatOpenTest, EveryChatPageBuildsOnlyTheRowsNearItsViewAndRests)
             [&]() -> QWidget* {
                 return open<QWidget>(QStringLiteral("/personal_data"), {{"data", QStringLiteral("friend")}});
             }},
+        {"friend card",
+            [&]() -> QWidget* {
+                return open<QWidget>(QStringLiteral("/is_friend"),
+                    {{"data", QVariantMap{{"userID", "friend"}, {"nickname", "周航"}, {"faceURL", ""}}}});
+            }},
     };
     for (const auto& c : pages) {
         SCOPED_TRACE(c.name);
