@@ -2,6 +2,48 @@
 
 #include "framework/frame.h"
 
+#include <QEvent>
+#include <QWidget>
+
+namespace {
+
+// Runs a view's rebuild now when it can be seen, else once at its next show.
+class ShownRebuild : public QObject {
+public:
+    ShownRebuild(QWidget* view, std::function<void()> rebuild)
+        : QObject(view)
+        , m_view(view)
+        , m_rebuild(std::move(rebuild))
+    {
+        view->installEventFilter(this);
+    }
+
+    void request()
+    {
+        // A view whose window is not shown yet (being built, or in a test) rebuilds at once.
+        m_stale = m_view->window()->isVisible() && !m_view->isVisible();
+        if (!m_stale)
+            m_rebuild();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched == m_view && event->type() == QEvent::Show && m_stale) {
+            m_stale = false;
+            m_rebuild();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_view;
+    std::function<void()> m_rebuild;
+    bool m_stale = false;
+};
+
+} // namespace
+
 Controller::Controller(QObject* parent)
     : QObject(parent)
 {
@@ -23,6 +65,15 @@ QMetaObject::Connection Controller::watch(QObject* view, std::function<void()> r
     return connect(this, &Controller::updated, view, [rebuild = std::move(rebuild)](const QStringList& ids) {
         if (ids.isEmpty())
             rebuild();
+    });
+}
+
+QMetaObject::Connection Controller::watchShown(QWidget* view, std::function<void()> rebuild)
+{
+    auto* later = new ShownRebuild(view, std::move(rebuild));
+    return connect(this, &Controller::updated, later, [later](const QStringList& ids) {
+        if (ids.isEmpty())
+            later->request();
     });
 }
 

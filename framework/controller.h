@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+class QWidget;
+
 class Controller : public QObject {
     Q_OBJECT
 public:
@@ -18,6 +20,10 @@ public:
 
     // Calls `rebuild` on every update() without ids, while `view` exists.
     QMetaObject::Connection watch(QObject* view, std::function<void()> rebuild);
+    // As watch(view, rebuild), for a view that a shown window may keep hidden (a tab or a page
+    // under the current one): while it is hidden there, updates only mark it stale and one
+    // rebuild runs when it is shown again.
+    QMetaObject::Connection watchShown(QWidget* view, std::function<void()> rebuild);
     // Calls `rebuild` on every update() naming `id`, while `view` exists.
     QMetaObject::Connection watch(QObject* view, const QString& id, std::function<void()> rebuild);
 

@@ -1,6 +1,7 @@
-// The message list and the message row: opening 1,000 and 10,000 mixed messages at 1200 x 800 to
-// the first frame, scrolling one page (counter: rows built), and one row's build and layout per
-// kind. Opening stays about flat when only the rows in view are built.
+// The message list alone and the message row: the list of 1,000 and 10,000 mixed messages at
+// 1200 x 800 to its first frame, scrolling one page (counter: rows built), and one row's build
+// and layout per kind. Opening stays about flat when only the rows in view are built. What a user
+// waits for, the whole page from the tap, is chat_open_benchmark's OpenToFirstFrame.
 #include "widgets/chat/chat_item_view.h"
 #include "widgets/chat/chat_list_view.h"
 #include "widgets/chat/chat_message_model.h"
@@ -117,7 +118,7 @@ std::unique_ptr<ChatListView> openList(ChatMessageModel& model)
     return list;
 }
 
-void OpenToFirstFrame(benchmark::State& state)
+void ListOpenToFirstFrame(benchmark::State& state)
 {
     const QList<Message> messages = mixedConversation(int(state.range(0)));
     int built = 0;
@@ -135,7 +136,7 @@ void OpenToFirstFrame(benchmark::State& state)
     }
     state.counters["built"] = built;
 }
-BENCHMARK(OpenToFirstFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ListOpenToFirstFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void ScrollOnePage(benchmark::State& state)
 {

@@ -56,6 +56,10 @@ void Core::registerCallback(CoreEventCallback* slot, int64_t port)
 
 void Core::request(const std::string& name, const std::string& operationID, json arguments)
 {
+    {
+        std::lock_guard lock(mutex_);
+        ++calls_[name];
+    }
     queue_.post([this, name, operationID, arguments = std::move(arguments)] {
         Callback callback{"OnSuccess", operationID, std::nullopt, std::nullopt, std::nullopt};
         try {
@@ -178,6 +182,7 @@ void Core::reset()
         std::lock_guard lock(mutex_);
         holding_ = false;
         held_.clear();
+        calls_.clear();
         self_.reset();
         return json();
     });
@@ -187,7 +192,7 @@ json Core::testState() const
 {
     std::lock_guard lock(mutex_);
     return {{"initCalls", initCalls_}, {"config", initConfig_}, {"heldAnswers", held_.size()},
-        {"signedIn", self_.has_value()}};
+        {"signedIn", self_.has_value()}, {"calls", calls_}};
 }
 
 int64_t nowMs()

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -111,6 +112,7 @@ private:
     std::string initConfig_;
     bool holding_ = false;
     std::vector<Callback> held_;
+    std::map<std::string, int> calls_; // requests received, by name, since the last reset
 };
 
 // Milliseconds since the epoch.

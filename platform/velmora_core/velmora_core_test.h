@@ -4,11 +4,12 @@
  *
  * Commands ("command" key):
  *   "state"          -> {"initCalls": n, "config": the last InitSDK configuration text,
- *                       "heldAnswers": n, "signedIn": bool}
+ *                       "heldAnswers": n, "signedIn": bool, "calls": {request name: how many
+ *                       since the last reset}}
  *   "holdAnswers"    {"hold": bool}: answers wait until released; events still go out
  *   "releaseAnswers" {"reversed": bool}: sends the held answers, optionally last first
  *   "reset"          a fresh start for the next test: every table emptied, nobody signed in,
- *                    held answers dropped and no longer holding
+ *                    held answers dropped, calls uncounted and no longer holding
  *   "addUser"        {"userID", "nickname", "faceURL"}
  *   "recvMessage"    {"sendID", "text"} or {"sendID", "message": {fields of the message}}, and
  *                    "groupID" for a group's message: a message from another user to the

@@ -6,6 +6,7 @@
 #include "widgets/progress_ring.h"
 
 #include "await.h"
+#include "moving_parts.h"
 
 #include <QCoroSignal>
 #include <QLabel>
@@ -122,8 +123,13 @@ TEST_F(ChatListTest, OneLoadAtATimeAndFalseRemovesTheSpinner)
     auto list = makeList(40);
     EXPECT_EQ(loader.calls, 1); // asked once at build
     EXPECT_TRUE(list->loadPending());
-    EXPECT_FALSE(list->loadMoreView()->isHidden());
+    // The spinner shows above the oldest row, and only while that end is in view: out of view
+    // it would animate for nothing.
+    EXPECT_TRUE(list->loadMoreView()->isHidden());
+    EXPECT_TRUE(testing_support::movingParts(*list).isEmpty())
+        << testing_support::movingParts(*list).join(", ").toStdString();
     list->setOffset(list->maxOffset());
+    EXPECT_FALSE(list->loadMoreView()->isHidden());
     list->setOffset(list->maxOffset() - 10);
     list->setOffset(list->maxOffset());
     EXPECT_EQ(loader.calls, 1); // still pending: no second page
@@ -155,6 +161,18 @@ TEST_F(ChatListTest, NewestEndIsReportedAndShortListsStartAtTheTop)
     EXPECT_EQ(shortList->maxOffset(), 0);
     EXPECT_EQ(shortList->rowWidget(2)->y(), ChatListView::kTopSpace);
     EXPECT_EQ(shortList->rowWidget(0)->y(), ChatListView::kTopSpace + 2 * kListRowHeight);
+}
+
+// A short list that no longer fits (a panel opened under it) keeps the newest row in view.
+TEST_F(ChatListTest, AShortListThatShrinksKeepsTheNewestRowInView)
+{
+    auto list = makeList(6);
+    emit loader.answered(false);
+    ASSERT_TRUE(waitUntil([&] { return !list->hasMore(); }));
+    list->resize(400, 120);
+    EXPECT_EQ(list->offset(), 0);
+    ASSERT_NE(list->rowWidget(0), nullptr);
+    EXPECT_EQ(list->rowWidget(0)->geometry().bottom(), list->viewport()->height() - 1);
 }
 
 TEST_F(ChatListTest, ALateResultAfterTheListIsGoneChangesNothing)

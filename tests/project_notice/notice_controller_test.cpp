@@ -65,7 +65,7 @@ TEST_F(NoticeTest, GroupsTheCoresConversationsByProjectWithNamesAndAiRows)
     receive("admin", text("系统维护通知"));
 
     auto* page = new ProjectNoticePage;
-    host->addWidget(page);
+    shown(page);
     ProjectNoticeController* controller = page->controller();
     ASSERT_TRUE(waitUntil([&] {
         const ProjectNoticeModel* group = groupOf(controller, "3104");
@@ -110,7 +110,7 @@ TEST_F(NoticeTest, FollowsTheImStreamsAndTheEventBus)
 {
     receive("amy", text("第一条"), "3106");
     auto* page = new ProjectNoticePage;
-    host->addWidget(page);
+    shown(page);
     ProjectNoticeController* controller = page->controller();
     ASSERT_TRUE(waitUntil([&] { return rowNames(groupOf(controller, "3106")).contains("amy"); }));
     const qsizetype reloads = server.requestsTo("/im-p/api/v1/project/im_msg").size();
@@ -156,7 +156,7 @@ TEST_F(NoticeTest, AListThatFailedBeforeImWasReadyLoadsOnceImIsReady)
     im_fixture::request("Logout");
     im_fixture::control({{"command", "holdAnswers"}, {"hold", true}});
     auto* page = new ProjectNoticePage;
-    host->addWidget(page);
+    shown(page);
     ProjectNoticeController* controller = page->controller();
     // The first load asks the core, which is signed out; the core answers in order, so its
     // failure is in once a later call has its answer.
@@ -181,7 +181,7 @@ TEST_F(NoticeTest, TheListComesBackAfterCreatingThenArchivingAProject)
     LoacalStorage::instance().setJSON(QStringLiteral("user_token"), Global::token->toJson());
     receive("amy", text("创建前的消息"), "3106");
     auto* page = new ProjectNoticePage;
-    host->addWidget(page);
+    shown(page);
     ProjectNoticeController* controller = page->controller();
     const auto listShown = [&] { return groupOf(controller, "3106") && !page->showsEmptyState(); };
     ASSERT_TRUE(waitUntil(listShown));
@@ -221,7 +221,7 @@ TEST_F(NoticeTest, RowActionsAndTheAiSheet)
 {
     receive("amy", text("你好"), "3106");
     auto* page = new ProjectNoticePage;
-    host->addWidget(page);
+    shown(page);
     host->setCurrentWidget(page);
     ProjectNoticeController* controller = page->controller();
     ASSERT_TRUE(waitUntil([&] { return rowNames(groupOf(controller, "3106")).size() == 3; }));
@@ -260,7 +260,7 @@ TEST_F(NoticeTest, RowActionsAndTheAiSheet)
 TEST_F(NoticeTest, AnEmptyListShowsTheEmptyState)
 {
     auto* page = new ProjectNoticePage;
-    host->addWidget(page);
+    shown(page);
     ProjectNoticeController* controller = page->controller();
     ASSERT_TRUE(received("/im-p/api/v1/project/info_list", 1));
     // The demo's AI notices alone: two groups (3109's notice has no row), no conversation.
@@ -276,7 +276,7 @@ TEST_F(NoticeTest, ANewerGroupingRunWinsOverAnOlderOneThatFinishesLater)
 {
     groupMessage("g-" + user, Json{{"projectID", "3104"}}.dump());
     auto* page = new ProjectNoticePage;
-    host->addWidget(page);
+    shown(page);
     ProjectNoticeController* controller = page->controller();
     const auto groupChatUnread = [&] {
         const ProjectNoticeModel* group = groupOf(controller, "3104");
@@ -303,7 +303,7 @@ TEST_F(NoticeTest, ANewerGroupingRunWinsOverAnOlderOneThatFinishesLater)
 TEST_F(NoticeTest, AConnectionChangeOnlyUpdatesTheStatusAndLeavingTheTabRemovesTheController)
 {
     auto* page = new ProjectNoticePage;
-    host->addWidget(page);
+    shown(page);
     ProjectNoticeController* controller = page->controller();
     // Loaded: the demo's AI notices alone, two groups.
     ASSERT_TRUE(waitUntil([&] { return controller->noticeList.size() == 2; }));
@@ -324,7 +324,7 @@ TEST_F(NoticeTest, AConnectionChangeOnlyUpdatesTheStatusAndLeavingTheTabRemovesT
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(Registry::instance().isRegistered<ProjectNoticeController>());
     auto* again = new ProjectNoticePage;
-    host->addWidget(again);
+    shown(again);
     EXPECT_NE(again->controller(), nullptr);
     EXPECT_TRUE(Registry::instance().isRegistered<ProjectNoticeController>());
 }

@@ -44,6 +44,15 @@ protected:
             {{"command", "recvMessage"}, {"sendID", "amy"}, {"groupID", groupID}, {"message", text("群里的消息")}});
     }
 
+    // Shows a view of the list in a window of its own beside the routes, as the main tab is seen
+    // while the tests open pages over the router's host (a view hidden there waits for its show).
+    void shown(QWidget* view)
+    {
+        view->setParent(&window, Qt::Window);
+        view->resize(600, 800);
+        view->show();
+    }
+
     // The group of `projectId` in the controller's list, or nullptr.
     static const ProjectNoticeModel* groupOf(const ProjectNoticeController* controller, const QString& projectId)
     {

@@ -1,11 +1,12 @@
-// What still moves under a widget: timers running, animations running and busy bars shown (an
-// indeterminate progress bar animates as long as it is visible). A page at rest has none.
+// What still moves under a widget: timers running (QTimers and the timers objects start for
+// themselves, with their intervals), animations running and busy bars shown (an indeterminate
+// progress bar animates as long as it is visible). A page at rest has none.
 #pragma once
 
 #include <QAbstractAnimation>
+#include <QAbstractEventDispatcher>
 #include <QProgressBar>
 #include <QStringList>
-#include <QTimer>
 #include <QWidget>
 
 namespace testing_support {
@@ -16,9 +17,12 @@ inline QStringList movingParts(const QWidget& root)
         return QString::fromLatin1(object->metaObject()->className()) + QLatin1Char(' ') + object->objectName();
     };
     QStringList moving;
-    for (const QTimer* timer : root.findChildren<QTimer*>())
-        if (timer->isActive())
-            moving << name(timer);
+    QList<QObject*> objects = root.findChildren<QObject*>();
+    objects.prepend(const_cast<QWidget*>(&root));
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance(root.thread()))
+        for (QObject* object : std::as_const(objects))
+            for (const QAbstractEventDispatcher::TimerInfo& timer : dispatcher->registeredTimers(object))
+                moving << name(object) + QStringLiteral(" (%1 ms)").arg(timer.interval);
     for (const QAbstractAnimation* animation : root.findChildren<QAbstractAnimation*>())
         if (animation->state() == QAbstractAnimation::Running)
             moving << name(animation);

@@ -4,11 +4,16 @@
 #include "utils/json_fields.h"
 #include "utils/log/logger.h"
 
+#include <QHash>
+#include <QSet>
+
 namespace {
 
-// "projectID" of a group's `ex` as text; empty when `ex` is not an object holding one.
+// "projectID" of a group's `ex` as text; empty when `ex` is empty or not an object holding one.
 QString projectOfGroupEx(const QString& ex)
 {
+    if (ex.isEmpty())
+        return {};
     const auto parsed = tryParseOutsideJson(ex.toStdString());
     if (!parsed || !parsed->is_object())
         return {};
@@ -36,21 +41,33 @@ QString lastIdPart(const QString& conversationID)
 
 } // namespace
 
-QCoro::Task<QString> conversationProjectId(const ConversationInfo& conversation)
+QCoro::Task<QStringList> conversationProjectIds(QList<ConversationInfo> conversations)
 {
-    // Read before the first suspension: the caller's row may change meanwhile.
-    const QString projectId = lastIdPart(conversation.conversationID);
-    const QString groupID = projectGroupOf(conversation);
-    if (groupID.isEmpty())
-        co_return projectId;
-    const QStringList ids(groupID);
-    const QList<GroupInfo> groups = co_await Velmora::iMManager().groupManager.getGroupsInfo(ids);
-    if (groups.isEmpty())
-        co_return projectId;
-    logger::debug(QStringLiteral("group info: ") + QString::fromStdString(groups.first().toJson().dump()));
-    const QString ex = groups.first().ex.value_or(QString());
-    if (ex.isEmpty())
-        co_return projectId;
-    const QString fromGroup = projectOfGroupEx(ex);
-    co_return fromGroup.isEmpty() ? projectId : fromGroup;
+    QStringList projectIds;
+    QStringList groupIDs;
+    QSet<QString> asked;
+    for (const ConversationInfo& conversation : conversations) {
+        projectIds << lastIdPart(conversation.conversationID);
+        const QString groupID = projectGroupOf(conversation);
+        if (!groupID.isEmpty() && !asked.contains(groupID)) {
+            asked.insert(groupID);
+            groupIDs << groupID;
+        }
+    }
+    if (groupIDs.isEmpty())
+        co_return projectIds;
+    const QList<GroupInfo> groups = co_await Velmora::iMManager().groupManager.getGroupsInfo(groupIDs);
+    QHash<QString, QString> projectOfGroup;
+    for (const GroupInfo& group : groups) {
+        if (projectOfGroup.contains(group.groupID))
+            continue;
+        logger::debug(QStringLiteral("group info: ") + QString::fromStdString(group.toJson().dump()));
+        projectOfGroup.insert(group.groupID, projectOfGroupEx(group.ex.value_or(QString())));
+    }
+    for (qsizetype i = 0; i < conversations.size(); ++i) {
+        const QString fromGroup = projectOfGroup.value(projectGroupOf(conversations[i]));
+        if (!fromGroup.isEmpty())
+            projectIds[i] = fromGroup;
+    }
+    co_return projectIds;
 }

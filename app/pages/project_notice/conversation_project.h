@@ -6,9 +6,11 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QStringList>
 
-// A group chat ("sg_" with a group id) names its project in the group's `ex` under "projectID"
-// (text or number); any other conversation, or a group whose `ex` is empty or not such an object,
-// takes the last part of its id split at "_". The group's information is fetched from the IM core
-// and written to the debug log; a failing IM call throws.
-QCoro::Task<QString> conversationProjectId(const ConversationInfo& conversation);
+// The project of each of `conversations`, in their order. A group chat ("sg_" with a group id)
+// names its project in the group's `ex` under "projectID" (text or number); any other
+// conversation, or a group whose `ex` is empty or not such an object, takes the last part of its
+// id split at "_". The groups of all of them are fetched from the IM core in one request (none
+// when there is no group chat) and written to the debug log; a failing IM call throws.
+QCoro::Task<QStringList> conversationProjectIds(QList<ConversationInfo> conversations);

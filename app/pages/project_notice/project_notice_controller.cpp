@@ -127,21 +127,22 @@ QCoro::Task<void> ProjectNoticeController::getList2()
     const QList<ConversationInfo> conversations = conversationList;
     if (!conversations.isEmpty())
         logger::debug(QStringLiteral("getList2"));
-    QList<KeptConversation> kept;
-    for (const ConversationInfo& conversation : conversations) {
-        if (!isNoticeConversation(conversation))
-            continue;
-        QString projectId;
-        try {
-            projectId = co_await conversationProjectId(conversation);
-        } catch (const std::exception& error) {
-            logger::debug(QStringLiteral("getList2: ") + log_mask::text(error.what()));
-            co_return;
-        }
-        if (!self || run != m_run)
-            co_return;
-        kept << KeptConversation{conversation, projectId};
+    QList<ConversationInfo> shown;
+    for (const ConversationInfo& conversation : conversations)
+        if (isNoticeConversation(conversation))
+            shown << conversation;
+    QStringList projectIds;
+    try {
+        projectIds = co_await conversationProjectIds(shown);
+    } catch (const std::exception& error) {
+        logger::debug(QStringLiteral("getList2: ") + log_mask::text(error.what()));
+        co_return;
     }
+    if (!self || run != m_run)
+        co_return;
+    QList<KeptConversation> kept;
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        kept << KeptConversation{shown[i], projectIds[i]};
     noticeList = groupNotices(kept, std::move(notices));
     update();
     systemNotifyTop();

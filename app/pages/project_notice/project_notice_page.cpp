@@ -56,7 +56,7 @@ ProjectNoticePage::ProjectNoticePage(QWidget* parent)
     column->addWidget(bar);
     column->addWidget(states, 1);
 
-    m_controller->watch(this, [this] { rebuild(); });
+    m_controller->watchShown(this, [this] { rebuild(); });
     rebuild();
 }
 

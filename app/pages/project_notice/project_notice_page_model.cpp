@@ -57,7 +57,7 @@ ProjectNoticePageModel::ProjectNoticePageModel(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(states);
 
-    m_controller->watch(this, [this] { rebuild(); });
+    m_controller->watchShown(this, [this] { rebuild(); });
     rebuild();
 }
 

@@ -91,8 +91,7 @@ QCoro::Task<void> FriendChatLogic::getHistoryMessage()
     }
     if (!self)
         co_return;
-    messages = mergeHistory(page.messageList.value_or(QList<Message>()), messages);
-    update();
+    messages.reset(mergeHistory(page.messageList.value_or(QList<Message>()), messages.oldestFirst()));
     update({kScrollId});
 }
 
@@ -110,14 +109,13 @@ QCoro::Task<bool> FriendChatLogic::sendText(QString typed)
         const Message sent = co_await Velmora::iMManager().messageManager.sendMessage(created, noPush, receiver);
         if (!self)
             co_return false;
-        messages.append(sent);
+        messages.addNewest(sent);
     } catch (const std::exception& error) {
         // Not reported: nothing is appended and the field keeps the text.
         logger::debug(QStringLiteral("sendText: ") + log_mask::text(error.what()));
         co_return false;
     }
     text.clear();
-    update();
     update({kScrollId});
     co_return true;
 }

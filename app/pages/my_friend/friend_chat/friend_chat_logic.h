@@ -5,6 +5,7 @@
 #include "framework/controller.h"
 #include "model/user_token_model.h"
 #include "models/message.h"
+#include "widgets/chat/chat_message_model.h"
 
 #include <QCoroTask>
 
@@ -21,7 +22,8 @@ public:
     QString name;
     QString avatar;
     QString conversationID;
-    QList<Message> messages;
+    // Row 0 is the newest; the list shows only the rows in view.
+    velmora_common::ChatMessageModel messages;
     QString text;
     bool showEmojiPicker = false;
     UserTokenModel localUser;

@@ -3,12 +3,12 @@
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/edit_line_height.h"
 #include "components/common/icon_image.h"
-#include "components/common/layout_utils.h"
 #include "components/common/zuv_custom_app_bar.h"
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "pages/my_friend/friend_chat/friend_chat_logic.h"
 #include "pages/my_friend/friend_chat/markdown_bubble_text.h"
+#include "widgets/chat/chat_list_view.h"
 #include "widgets/chat/emoji/chat_emoji_view.h"
 #include "widgets/chat/row/chat_bubble.h"
 
@@ -17,7 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPropertyAnimation>
-#include <QScrollArea>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
@@ -28,6 +28,9 @@ namespace {
 constexpr int kFriendChatScrollDelayMs = 200;
 constexpr int kFriendChatScrollMs = 500;
 constexpr int kFriendChatEmojiSize = 24;
+// Room at the sides of the rows and between two rows.
+constexpr int kFriendChatRowSide = 15;
+constexpr int kFriendChatRowGap = 15;
 
 // A button of the input bar, drawn as a glyph in the bar's grey.
 QToolButton* chatBarButton(const QString& glyph, const char* name)
@@ -55,17 +58,17 @@ QCoro::Task<void> sendTyped(QPointer<FriendChatLogic> logic, QPointer<QPlainText
 FriendChatPage::FriendChatPage(QWidget* parent)
     : QWidget(parent)
     , m_logic(Registry::instance().find<FriendChatLogic>())
-    , m_scroll(new QScrollArea)
-    , m_rows(new QVBoxLayout)
+    , m_list(new velmora_common::ChatListView(
+          &m_logic->messages, [this](const Message& message, int) { return messageRow(message); }, {}, {}))
+    , m_column(new QVBoxLayout(this))
     , m_emoji(new QToolButton)
     , m_input(new QPlainTextEdit)
     , m_send(chatBarButton(QStringLiteral("➤"), "friendChatSend"))
-    , m_picker(new velmora_common::EmojiLayout)
 {
     setObjectName(QStringLiteral("friendChatPage"));
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("#friendChatPage { background: #F7F8FC; }"));
-    auto* column = new QVBoxLayout(this);
+    QVBoxLayout* column = m_column;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* back = new QToolButton;
@@ -85,15 +88,13 @@ FriendChatPage::FriendChatPage(QWidget* parent)
     panel->setStyleSheet(QStringLiteral("#friendChatPanel { background: white; border-top-left-radius: 25px; "
                                         "border-top-right-radius: 25px; }"));
     auto* list = new QVBoxLayout(panel);
-    list->setContentsMargins(15, 21, 15, 21);
-    m_rows->setSpacing(15);
-    list->addLayout(m_rows);
-    list->addStretch();
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setWidget(panel);
-    m_scroll->setStyleSheet(QStringLiteral("QScrollArea { background: transparent; }"));
-    column->addWidget(m_scroll, 1);
+    // 21 above the first row with the list's own space, 21 below the last with the row's gap.
+    list->setContentsMargins(0, 21 - velmora_common::ChatListView::kTopSpace, 0, 21 - kFriendChatRowGap);
+    m_list->setObjectName(QStringLiteral("friendChatList"));
+    m_list->setStyleSheet(QStringLiteral("#friendChatList { background: transparent; }"));
+    m_list->viewport()->setAutoFillBackground(false);
+    list->addWidget(m_list);
+    column->addWidget(panel, 1);
 
     auto* bar = new QWidget;
     bar->setObjectName(QStringLiteral("friendChatBar"));
@@ -124,47 +125,52 @@ FriendChatPage::FriendChatPage(QWidget* parent)
     barLine->addWidget(chatBarButton(QStringLiteral("AI"), "friendChatAi"));
     column->addWidget(bar);
 
-    m_picker->setObjectName(QStringLiteral("friendChatEmojiPicker"));
-    m_picker->setFixedHeight(velmora_common::EmojiLayout::kHeight);
-    m_picker->setEmojiSize(kFriendChatEmojiSize);
-    m_picker->setAttribute(Qt::WA_StyledBackground);
-    m_picker->setStyleSheet(QStringLiteral("#friendChatEmojiPicker, QListWidget { background: #F2F2F2; }"));
-    m_picker->setVisible(false);
-    column->addWidget(m_picker);
-
     QPointer<FriendChatLogic> logic = m_logic;
     connect(m_input, &QPlainTextEdit::textChanged, m_logic, [this] { m_logic->textChange(m_input->toPlainText()); });
     connect(m_emoji, &QToolButton::clicked, m_logic, [logic] { logic->toggleEmojiPicker(); });
-    connect(m_picker, &velmora_common::EmojiLayout::emojiSelected, this, &FriendChatPage::onEmojiSelected);
     connect(m_send, &QToolButton::clicked, this, [this] { sendTyped(m_logic, m_input, m_input->toPlainText()); });
-    m_logic->watch(this, [this] { rebuild(); });
-    m_logic->watch(this, FriendChatLogic::kPickerId, [this] {
-        m_picker->setVisible(m_logic->showEmojiPicker);
-        if (m_logic->showEmojiPicker)
-            m_input->clearFocus();
-    });
+    // The local user decides which side a row stands on.
+    m_logic->watch(this, [this] { m_list->refreshRows(); });
+    m_logic->watch(this, FriendChatLogic::kPickerId, [this] { showPicker(m_logic->showEmojiPicker); });
     m_logic->watch(this, FriendChatLogic::kScrollId,
         [this] { QTimer::singleShot(kFriendChatScrollDelayMs, this, [this] { scrollToBottom(); }); });
     m_input->clear();
-    rebuild();
+}
+
+void FriendChatPage::showPicker(bool shown)
+{
+    if (shown && !m_picker) {
+        m_picker = new velmora_common::EmojiLayout;
+        m_picker->setObjectName(QStringLiteral("friendChatEmojiPicker"));
+        m_picker->setFixedHeight(velmora_common::EmojiLayout::kHeight);
+        m_picker->setEmojiSize(kFriendChatEmojiSize);
+        m_picker->setAttribute(Qt::WA_StyledBackground);
+        m_picker->setStyleSheet(QStringLiteral("#friendChatEmojiPicker, QListWidget { background: #F2F2F2; }"));
+        connect(m_picker, &velmora_common::EmojiLayout::emojiSelected, this, &FriendChatPage::onEmojiSelected);
+        m_column->addWidget(m_picker);
+    }
+    if (m_picker)
+        m_picker->setVisible(shown);
+    if (shown)
+        m_input->clearFocus();
 }
 
 QList<QWidget*> FriendChatPage::rows() const
 {
     QList<QWidget*> rows;
-    for (int index = 0; index < m_rows->count(); ++index)
-        rows.append(m_rows->itemAt(index)->widget());
+    const QList<int> built = m_list->realisedRows();
+    for (auto row = built.crbegin(); row != built.crend(); ++row)
+        rows.append(m_list->rowWidget(*row));
     return rows;
 }
 
-QWidget* FriendChatPage::messageRow(int index)
+QWidget* FriendChatPage::messageRow(const Message& message) const
 {
-    const Message& message = m_logic->messages[index];
     const bool mine = m_logic->isMine(message);
     auto* row = new QWidget;
     row->setObjectName(mine ? QStringLiteral("friendChatMine") : QStringLiteral("friendChatTheirs"));
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
+    line->setContentsMargins(kFriendChatRowSide, 0, kFriendChatRowSide, kFriendChatRowGap);
     line->setSpacing(13);
     auto* avatar = new CircleAvatar(40);
     const QString face = message.senderFaceUrl.value_or(QString());
@@ -173,7 +179,7 @@ QWidget* FriendChatPage::messageRow(int index)
             CircleAvatar::initialOf(message.senderNickname.value_or(QString())), QColor(0x24, 0x87, 0xFF));
     else
         avatar->setImage(face);
-    const int maxWidth = std::max(120, m_scroll->viewport()->width() * 3 / 5);
+    const int maxWidth = std::max(120, (m_list->viewport()->width() - 2 * kFriendChatRowSide) * 3 / 5);
     QWidget* content = new MarkdownBubbleText(FriendChatLogic::messageContent(message), maxWidth);
     auto* bubble = new velmora_common::ChatBubble(content,
         mine ? velmora_common::BubbleType::send : velmora_common::BubbleType::receiver, QColor(0xF7, 0xF8, 0xFC));
@@ -190,16 +196,23 @@ QWidget* FriendChatPage::messageRow(int index)
     return row;
 }
 
-void FriendChatPage::rebuild()
+void FriendChatPage::resizeEvent(QResizeEvent* event)
 {
-    clearLayoutNow(m_rows);
-    for (int index = 0; index < m_logic->messages.size(); ++index)
-        m_rows->addWidget(messageRow(index));
+    QWidget::resizeEvent(event);
+    // The bubbles' widths follow the list's: the rows in view are built again at the new width.
+    const int width = m_list->viewport()->width();
+    if (width != m_rowsWidth) {
+        m_rowsWidth = width;
+        m_list->refreshRows();
+    }
 }
 
 void FriendChatPage::scrollToBottom()
 {
-    QScrollBar* bar = m_scroll->verticalScrollBar();
+    // The list keeps its newest end in view; it moves only when the reader scrolled away.
+    QScrollBar* bar = m_list->verticalScrollBar();
+    if (bar->value() == bar->maximum())
+        return;
     auto* animation = new QPropertyAnimation(bar, "value", bar);
     animation->setDuration(kFriendChatScrollMs);
     animation->setEasingCurve(QEasingCurve::InOutQuad);

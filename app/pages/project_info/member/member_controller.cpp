@@ -139,22 +139,26 @@ QCoro::Task<void> MemberController::updateUnreadCount()
     const QList<MemberDatum> rows = memberModal.data;
     QList<qint64> added(rows.size(), 0);
     qint64 groupCount = 0;
+    QList<ConversationInfo> unread;
     for (const ConversationInfo& conversation : snapshot) {
         const QString& id = conversation.conversationID;
-        const bool single = id.contains(QLatin1String("_p_"));
-        if ((!single && !id.contains(QLatin1String("sg_"))) || conversation.unreadCount < 1)
+        if ((id.contains(QLatin1String("_p_")) || id.contains(QLatin1String("sg_"))) && conversation.unreadCount >= 1)
+            unread << conversation;
+    }
+    QStringList projects;
+    try {
+        projects = co_await conversationProjectIds(unread);
+    } catch (const std::exception& error) {
+        logger::debug(QStringLiteral("updateUnreadCount: ") + errorText(error));
+        co_return;
+    }
+    if (!self || generation != m_countGeneration)
+        co_return; // gone, or a newer count runs
+    for (qsizetype i = 0; i < unread.size(); ++i) {
+        const ConversationInfo& conversation = unread[i];
+        if (projects[i] != projectId)
             continue;
-        QString project;
-        try {
-            project = co_await conversationProjectId(conversation);
-        } catch (const std::exception& error) {
-            logger::debug(QStringLiteral("updateUnreadCount: ") + errorText(error));
-            co_return;
-        }
-        if (!self || generation != m_countGeneration)
-            co_return; // gone, or a newer count runs
-        if (project != projectId)
-            continue;
+        const bool single = conversation.conversationID.contains(QLatin1String("_p_"));
         if (!single) {
             if (!rows.isEmpty())
                 groupCount += conversation.unreadCount;

@@ -130,7 +130,7 @@ MemberPage::MemberPage(QWidget* parent)
     body->addWidget(m_add);
     column->addLayout(body, 1);
 
-    m_controller->watch(this, [this] { rebuild(); });
+    m_controller->watchShown(this, [this] { rebuild(); });
     rebuild();
 }
 

@@ -16,6 +16,7 @@ ChatListView::ChatListView(ChatMessageModel* model, ItemBuilder itemBuilder,
     , m_itemBuilder(std::move(itemBuilder))
     , m_onScrollToBottomLoad(std::move(onScrollToBottomLoad))
     , m_onScrollToTop(std::move(onScrollToTop))
+    , m_hasMore(bool(m_onScrollToBottomLoad))
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -187,10 +188,14 @@ void ChatListView::relayout()
         it.value()->setGeometry(0, rowTop, width, m_bottoms[row + 1] - m_bottoms[row]);
         it.value()->show();
     }
-    const bool spinning = m_hasMore && count > 0;
+    // The spinner turns only while it is in view: above the oldest of 10,000 rows it would wake
+    // the UI thread every frame for nothing.
+    const QPoint spinnerAt(
+        (width - m_spinner->width()) / 2, base - total - (kLoadMoreHeight + m_spinner->height()) / 2);
+    const bool spinning = m_hasMore && count > 0 && spinnerAt.y() + m_spinner->height() > 0;
     m_spinner->setVisible(spinning);
     if (spinning)
-        m_spinner->move((width - m_spinner->width()) / 2, base - total - (kLoadMoreHeight + m_spinner->height()) / 2);
+        m_spinner->move(spinnerAt);
     m_layingOut = false;
 }
 

@@ -2,7 +2,8 @@
 // the bottom. Only the rows in view plus a margin exist as widgets; the heights of the others are
 // kept per message and width (estimated until laid out) and the list stays anchored at the
 // bottom. At the oldest end it asks the page for an older page (one request at a time) with a
-// spinner above the oldest row while more may come; at the newest end it tells the page.
+// spinner above the oldest row while more may come; at the newest end it tells the page. Without
+// a loader the list is one page: no request, no spinner.
 // Owned by the page; the model and the row builder are the page's.
 #pragma once
 
@@ -86,7 +87,8 @@ private:
     ItemRefresher m_refresher;
     std::function<QCoro::Task<bool>()> m_onScrollToBottomLoad;
     std::function<void()> m_onScrollToTop;
-    bool m_hasMore = true;
+    // Older pages may come; never without a loader (a list of one page).
+    bool m_hasMore;
     bool m_loading = false;
     bool m_layingOut = false;
     int m_rowsBuilt = 0;
