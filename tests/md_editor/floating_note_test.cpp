@@ -145,6 +145,8 @@ TEST_F(FloatingNoteTest, StoredGeometryIsFittedToTheWindow)
 TEST_F(FloatingNoteTest, ButtonFollowsRoutesAndStaysInside)
 {
     auto& host = mount();
+    // Shown once placed, after the first frame.
+    ASSERT_TRUE(waitUntil([&] { return host.notesButton()->isVisible(); }));
     const auto fire = [](const char* name, const char* route) {
         eventBus().fire(BusModel{QString::fromLatin1(name), QString::fromLatin1(route)});
         QCoreApplication::sendPostedEvents();
@@ -243,7 +245,7 @@ TEST_F(FloatingNoteTest, EscapeClosesThePanelThroughItsCloseStep)
     ASSERT_TRUE(waitUntil([&] { return notes->notes.size() == 2 && !notes->loading(); }));
     Router::instance().backAction(); // what Escape does
     EXPECT_FALSE(host.panelOpen());
-    EXPECT_TRUE(host.notesButton()->isVisibleTo(&host)); // the button comes back
+    EXPECT_TRUE(waitUntil([&] { return host.notesButton()->isVisibleTo(&host); })); // the button comes back
     EXPECT_EQ(store().getInt("current_note_index"), 1);
     EXPECT_FALSE(Router::instance().isDialogOpen());
 }

@@ -14,6 +14,7 @@
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 TEST_F(AppTest, WithoutAStoredLoginTheStartUpEndsOnTheLoginPage)
 {
@@ -140,8 +141,8 @@ TEST_F(AppTest, TheMainWindowTakesItsFirstWebViewWithoutBeingRecreated)
 {
     setEmbeddedWebViewFactory({});
     startApp();
-    ASSERT_TRUE(testing_support::waitUntil([&] { return window.isVisible(); }));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); }));
     const WId before = window.winId();
     QWidget* view = createEmbeddedWebView(Router::instance().currentPage());
     ASSERT_NE(view, nullptr);
