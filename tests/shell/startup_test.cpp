@@ -108,7 +108,7 @@ TEST_F(AppTest, TheWindowIsFirstShownWithTheLoginPageInPlace)
 // in it that moves or goes once the start-up has settled (what comes later may come: the notes
 // button once placed); on the login page and, with a stored login, on the main window (its project
 // list held back: what data fills in moves what is below it).
-class FirstFrameTest : public AppTest, public ::testing::WithParamInterface<bool> {};
+class FirstFrameTest : public AppTest, public ::testing::WithParamInterface<bool> { };
 
 TEST_P(FirstFrameTest, TheWindowsFirstFrameIsItsFinalOne)
 {
