@@ -48,7 +48,7 @@ protected:
     static int bound(KgCom* panel)
     {
         const QList<KgFileCard*> built = panel->findChildren<KgFileCard*>();
-        return built.isEmpty() ? 0 : 2 * (list(panel)->viewport()->height() / built[0]->height() + 1);
+        return built.isEmpty() ? 0 : 2 * (list(panel)->viewport()->height() / std::max(1, built[0]->height()) + 1);
     }
 };
 
