@@ -4,8 +4,8 @@
 // parses it) to the panel's list of four layers rebuilt, laid out and painted; beside it the
 // floor: the same text parsed and a plain widget of the list's size painted.
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"
-#include "components/file_write/chat/components/kg_com/kg_file_model.h"
 #include "components/file_write/chat/components/kg_com/kg_file_column.h"
+#include "components/file_write/chat/components/kg_com/kg_file_model.h"
 #include "components/file_write/chat/components/kg_com/kg_layer_list.h"
 #include "components/file_write/chat/components/kg_com/kg_layer_section.h"
 
