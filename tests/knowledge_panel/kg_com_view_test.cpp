@@ -97,8 +97,9 @@ TEST_F(KgPanelTest, RowsThatAreNotReadyAreGreyAndInert)
     EXPECT_EQ(server.requestsTo(kg_test::kActivePath)[0].json()["project_p_kg_ids"], KgJson::array({"1"}));
 
     // A file the user may not open shows "无权限查看" instead of its preview.
+    // The activation rebuilt the rows.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return builtCards(panel->section(0)).size() == 5u; }));
     const std::vector<KgFileCard*> rebuilt = builtCards(panel->section(0));
-    ASSERT_EQ(rebuilt.size(), 5u);
     emit rebuilt[4]->previewRequested();
     EXPECT_EQ(toast(), QStringLiteral("无权限查看"));
     EXPECT_FALSE(Router::instance().isDialogOpen());
