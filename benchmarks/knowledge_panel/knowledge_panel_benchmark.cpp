@@ -1,16 +1,18 @@
 // The knowledge-layer panel's work per load or event as the number of files grows: at most
 // linear in the files, and the view redraws one row after a live event whatever their number.
 // A load is timed as the user waits for it: from the answer's text (parsed as the HTTP layer
-// parses it) to the four layers' sections rebuilt and the panel laid out and painted.
+// parses it) to the panel's list of four layers rebuilt, laid out and painted; beside it the
+// floor: the same text parsed and a plain widget of the list's size painted.
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"
+#include "components/file_write/chat/components/kg_com/kg_file_column.h"
 #include "components/file_write/chat/components/kg_com/kg_file_model.h"
+#include "components/file_write/chat/components/kg_com/kg_layer_list.h"
 #include "components/file_write/chat/components/kg_com/kg_layer_section.h"
 
 #include "utils/json_fields.h"
 
 #include <QApplication>
-#include <QVBoxLayout>
-#include <array>
+#include <QScrollBar>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -31,27 +33,34 @@ BenchJson listAnswer(int count)
     return answer;
 }
 
+// A layout posts its request to the widget around it: a few rounds lay out the whole list.
+void settle()
+{
+    for (int round = 0; round < 4; ++round)
+        QCoreApplication::sendPostedEvents();
+}
+
+std::string answerText(int count)
+{
+    return BenchJson{{"code", 0}, {"msg", "success"}, {"data", listAnswer(count)}}.dump();
+}
+
 void LoadMerge(benchmark::State& bench)
 {
-    const std::string body
-        = BenchJson{{"code", 0}, {"msg", "success"}, {"data", listAnswer(int(bench.range(0)))}}.dump();
+    const std::string body = answerText(int(bench.range(0)));
     KgComState state(KgComSettings::expert(false), QStringLiteral("E"));
-    QWidget panel;
-    auto* column = new QVBoxLayout(&panel);
-    std::array<KgLayerSection*, 4> sections{};
-    for (int layer = 0; layer < 4; ++layer)
-        column->addWidget(sections[size_t(layer)] = new KgLayerSection(&state, layer, &panel));
-    panel.resize(420, 900);
-    panel.show();
+    KgLayerList list(&state);
+    list.resize(420, 900);
+    list.show();
     QCoreApplication::sendPostedEvents();
     for (auto _ : bench) {
         bench.PauseTiming();
         state.kgData = {}; // the panel's records go with the panel, not with the load
         bench.ResumeTiming();
         kg_file::mergeLists(state.kgData, parseOutsideJson(body).at("data"));
-        for (KgLayerSection* section : sections)
-            section->rebuild();
-        panel.repaint();
+        emit state.changed();
+        settle(); // laid out, the rows in view built
+        list.repaint();
         bench.PauseTiming();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the old rows
         bench.ResumeTiming();
@@ -59,6 +68,21 @@ void LoadMerge(benchmark::State& bench)
     bench.SetComplexityN(bench.range(0));
 }
 BENCHMARK(LoadMerge)->Arg(100)->Arg(1000)->Arg(5000)->Complexity();
+
+void LoadMergeFloor(benchmark::State& bench)
+{
+    const std::string body = answerText(int(bench.range(0)));
+    QWidget plain;
+    plain.resize(420, 900);
+    plain.show();
+    QCoreApplication::sendPostedEvents();
+    for (auto _ : bench) {
+        benchmark::DoNotOptimize(parseOutsideJson(body));
+        plain.repaint();
+    }
+    bench.SetComplexityN(bench.range(0));
+}
+BENCHMARK(LoadMergeFloor)->Arg(100)->Arg(1000)->Arg(5000)->Complexity();
 
 void LiveReplacement(benchmark::State& bench)
 {
@@ -95,10 +119,20 @@ void ViewUpdateAfterOneEvent(benchmark::State& bench)
     const int count = int(bench.range(0));
     KgComState state(KgComSettings::expert(false), QStringLiteral("E"));
     kg_file::mergeLists(state.kgData, listAnswer(count));
-    KgLayerSection section(&state, 2);
-    QObject::connect(&state, &KgComState::recordChanged, &section, [&](int, int index) { section.updateRow(index); });
+    KgLayerList list(&state);
+    list.resize(420, 900);
+    list.show();
+    emit state.changed();
+    settle();
+    // The last file of the third layer in view: its row is built and redrawn.
+    KgFileColumn* files = list.section(2)->files();
+    list.verticalScrollBar()->setValue(files->mapTo(list.widget(), QPoint(0, files->height() - 1)).y() - 400);
+    settle();
+    if (!list.section(2)->card(int(state.kgData[2].size()) - 1)) {
+        bench.SkipWithError("the row of the event's file is not built");
+        return;
+    }
     BenchJson record = state.kgData[2].back();
-    QCoreApplication::sendPostedEvents(); // the section's own set-up, as the event loop would
     bool flip = false;
     for (auto _ : bench) {
         record["status"] = (flip = !flip) ? "start" : "success";

@@ -52,7 +52,7 @@ TEST_F(KgExpertPanel, LoadsByItsOwnKeysAndShowsTheReducedHeader)
         EXPECT_NE(panel->header()->findChild<QPushButton*>(QStringLiteral("kgBatchAdd")), nullptr);
         EXPECT_EQ(panel->header()->findChild<QPushButton*>(QStringLiteral("kgMenu")), nullptr);
         EXPECT_EQ(panel->findChild<QCheckBox*>(QStringLiteral("kgFileBox")), nullptr);
-        EXPECT_TRUE(panel->section(3)->cards().empty()); // the important chats are held, not drawn
+        EXPECT_EQ(panel->section(3)->files(), nullptr); // the important chats are held, not drawn
         EXPECT_EQ(panel->state()->kgData[3].size(), 1u);
         EXPECT_EQ(panel->state()->kgData[2].size(), 1u);
 
@@ -69,7 +69,8 @@ TEST_F(KgExpertPanel, LoadsByItsOwnKeysAndShowsTheReducedHeader)
                 {"data", {{"status", "failed"}, {"data", file(3, 3, 0, {{own, "E"}})}}}}));
         ASSERT_TRUE(testing_support::waitUntil(
             [&] { return kg_file::status(panel->state()->kgData[2][0]) == QStringLiteral("failed"); }));
-        EXPECT_EQ(panel->section(2)->cards()[0]->failureTip(), QStringLiteral("处理失败"));
+        ASSERT_TRUE(panel->section(2)->card(0));
+        EXPECT_EQ(panel->section(2)->card(0)->failureTip(), QStringLiteral("处理失败"));
     }
 }
 

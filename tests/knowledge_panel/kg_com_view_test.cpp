@@ -5,6 +5,7 @@
 #include "components/common/elided_label.h"
 #include "components/file_write/chat/components/kg_com/kg_com_header.h"
 #include "components/file_write/chat/components/kg_com/kg_file_card.h"
+#include "components/file_write/chat/components/kg_com/kg_file_column.h"
 #include "components/file_write/chat/components/kg_com/kg_layer_section.h"
 
 #include <QApplication>
@@ -23,6 +24,16 @@ using KgJson = Json;
 template <typename W> W* child(QWidget* parent, const char* name)
 {
     return parent->findChild<W*>(QString::fromLatin1(name));
+}
+
+// The built rows of a layer, by record, up to the first one not built.
+std::vector<KgFileCard*> builtCards(KgLayerSection* section)
+{
+    std::vector<KgFileCard*> out;
+    if (KgFileColumn* files = section->files())
+        for (int i = 0; i < files->rowCount() && files->card(i); ++i)
+            out.push_back(files->card(i));
+    return out;
 }
 
 TEST_F(KgPanelTest, CapacityStripOnlyWithAConversationLimit)
@@ -68,7 +79,7 @@ TEST_F(KgPanelTest, RowsThatAreNotReadyAreGreyAndInert)
         {file(1, 1, 0, {{"size", 20000}}), file(2, 1, 0, {{"status", "failed"}, {"message", "扫描件"}}),
             file(3, 1, 0, {{"status", "start"}}), file(4, 1, 0, {{"status", ""}}), file(5, 1, 0, {{"source", 2}})}}});
     KgCom* panel = projectPanel();
-    const auto& cards = panel->section(0)->cards();
+    const std::vector<KgFileCard*> cards = builtCards(panel->section(0));
     ASSERT_EQ(cards.size(), 5u);
     EXPECT_EQ(child<ElidedLabel>(cards[0], "kgFileDetail")->text(), QStringLiteral("2025-03-01 10:00:00  2.0万 token"));
     EXPECT_NE(child<QToolButton>(cards[0], "kgRename"), nullptr);
@@ -86,7 +97,10 @@ TEST_F(KgPanelTest, RowsThatAreNotReadyAreGreyAndInert)
     EXPECT_EQ(server.requestsTo(kg_test::kActivePath)[0].json()["project_p_kg_ids"], KgJson::array({"1"}));
 
     // A file the user may not open shows "无权限查看" instead of its preview.
-    emit cards[4]->previewRequested();
+    // The activation rebuilt the rows.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return builtCards(panel->section(0)).size() == 5u; }));
+    const std::vector<KgFileCard*> rebuilt = builtCards(panel->section(0));
+    emit rebuilt[4]->previewRequested();
     EXPECT_EQ(toast(), QStringLiteral("无权限查看"));
     EXPECT_FALSE(Router::instance().isDialogOpen());
 }
@@ -100,20 +114,21 @@ TEST_F(KgPanelTest, SelectAllRowFollowsTheLayerAndClosedLayersShowNoFiles)
     EXPECT_EQ(child<QLabel>(panel->section(2), "kgSelectAllLabel"), nullptr); // empty layer
     EXPECT_EQ(child<QToolButton>(panel->section(3), "kgLayerAdd"), nullptr); // important chat: no "+"
     panel->state()->changeKgDataOpenStatus(0);
-    EXPECT_TRUE(panel->section(0)->cards().empty());
+    EXPECT_EQ(panel->section(0)->files(), nullptr);
 }
 
 TEST_F(KgPanelTest, LiveEventRedrawsOnlyItsRow)
 {
     answerLoads(KgJson{{"core", {file(1, 1, 0), file(2, 1, 0, {{"status", "start"}})}}});
     KgCom* panel = projectPanel();
-    const auto before = panel->section(0)->cards();
+    const std::vector<KgFileCard*> before = builtCards(panel->section(0));
+    ASSERT_EQ(before.size(), 2u);
     fire("onAnyKgCom",
         jsonText(KgJson{{"event", "thread_project_kg"},
             {"data", {{"status", "success"}, {"data", file(2, 1, 0, {{"name", "新.pdf"}})}}}}));
     ASSERT_TRUE(testing_support::waitUntil(
         [&] { return child<ElidedLabel>(before[1], "kgFileName")->text() == QStringLiteral("新.pdf"); }));
-    EXPECT_EQ(panel->section(0)->cards(), before);
+    EXPECT_EQ(builtCards(panel->section(0)), before);
 }
 
 } // namespace

@@ -4,11 +4,10 @@
 #include "components/file_write/chat/components/kg_com/kg_com_header.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"
-#include "components/file_write/chat/components/kg_com/kg_layer_section.h"
+#include "components/file_write/chat/components/kg_com/kg_layer_list.h"
 #include "framework/router.h"
 
 #include <QPointer>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 KgCom::KgCom(
@@ -28,28 +27,9 @@ KgCom::KgCom(
     m_header = new KgComHeader(m_state, this);
     column->addWidget(m_header);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("kgLayers"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* list = new QWidget;
-    auto* layers = new QVBoxLayout(list);
-    layers->setContentsMargins(0, 8, 0, 0);
-    for (int layer = 0; layer < int(m_sections.size()); ++layer) {
-        m_sections[size_t(layer)] = new KgLayerSection(m_state, layer, list);
-        layers->addWidget(m_sections[size_t(layer)]);
-    }
-    layers->addStretch(1);
-    scroll->setWidget(list);
-    column->addWidget(scroll, 1);
+    m_layers = new KgLayerList(m_state, this);
+    column->addWidget(m_layers, 1);
 
-    connect(m_state, &KgComState::changed, this, [this] {
-        for (KgLayerSection* section : m_sections)
-            section->rebuild();
-    });
-    connect(m_state, &KgComState::recordChanged, this,
-        [this](int layer, int index) { m_sections[size_t(layer)]->updateRow(index); });
     connect(m_state, &KgComState::headerChanged, m_header, &KgComHeader::rebuild);
     connect(m_state, &KgComState::paneChanged, this, &KgCom::showPane);
     m_state->initState();
@@ -78,6 +58,11 @@ KgCom* KgCom::kgComSelect(const QString& projectId, Json knowledgeIds, std::func
             state.onSelectChange = std::move(onSelectChange);
         },
         parent);
+}
+
+KgLayerSection* KgCom::section(int layer) const
+{
+    return m_layers->section(layer);
 }
 
 void KgCom::showPane()

@@ -9,12 +9,12 @@
 
 #include "utils/json.h"
 #include <QWidget>
-#include <array>
 #include <functional>
 
 class KgBatchPane;
 class KgComHeader;
 class KgComState;
+class KgLayerList;
 class KgLayerSection;
 
 class KgCom : public QWidget {
@@ -35,7 +35,7 @@ public:
         std::function<void(const Json&)> onSelectChange, QWidget* parent = nullptr);
 
     KgComState* state() const { return m_state; }
-    KgLayerSection* section(int layer) const { return m_sections[size_t(layer)]; }
+    KgLayerSection* section(int layer) const;
     KgComHeader* header() const { return m_header; }
     KgBatchPane* batchPane() const { return m_pane; }
 
@@ -44,6 +44,6 @@ private:
 
     KgComState* m_state;
     KgComHeader* m_header;
-    std::array<KgLayerSection*, 4> m_sections{};
+    KgLayerList* m_layers;
     KgBatchPane* m_pane = nullptr;
 };

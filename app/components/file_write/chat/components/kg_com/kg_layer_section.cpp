@@ -7,6 +7,7 @@
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_com_state.h"
 #include "components/file_write/chat/components/kg_com/kg_file_card.h"
+#include "components/file_write/chat/components/kg_com/kg_file_column.h"
 #include "framework/plain_label.h"
 
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <algorithm>
 
 namespace {
 
@@ -45,7 +45,7 @@ KgLayerSection::KgLayerSection(KgComState* state, int layer, QWidget* parent)
 void KgLayerSection::rebuild()
 {
     clearLayout(m_column);
-    m_cards.clear();
+    m_files = nullptr;
     if (!m_state)
         return;
     const KgComPalette palette = KgComPalette::current();
@@ -60,19 +60,14 @@ void KgLayerSection::rebuild()
     const auto& records = m_state->kgData[size_t(m_layer)];
     if (m_state->settings.checkBoxes && !records.empty())
         m_column->addWidget(selectAllRow());
-    m_cards.reserve(records.size());
-    for (int i = 0; i < int(records.size()); ++i) {
-        KgFileCard* row = card(i);
-        m_cards.push_back(row);
-        m_column->addWidget(row);
-    }
+    m_files = new KgFileColumn(m_state, m_layer, this);
+    m_column->addWidget(m_files);
 }
 
 void KgLayerSection::updateRow(int index)
 {
-    if (!m_state || index < 0 || index >= int(m_cards.size()))
-        return;
-    m_cards[size_t(index)]->setRecord(m_state->kgData[size_t(m_layer)][size_t(index)]);
+    if (m_files)
+        m_files->updateRow(index);
 }
 
 QWidget* KgLayerSection::header()
@@ -142,27 +137,7 @@ QWidget* KgLayerSection::selectAllRow()
     return row;
 }
 
-KgFileCard* KgLayerSection::card(int index)
+KgFileCard* KgLayerSection::card(int index) const
 {
-    auto* row = new KgFileCard(m_state->settings, m_state->kgData[size_t(m_layer)][size_t(index)], this);
-    const int layer = m_layer;
-    QPointer<KgComState> state = m_state;
-    connect(row, &KgFileCard::toggleRequested, this, [this, row, state, layer] {
-        const auto it = std::find(m_cards.begin(), m_cards.end(), row);
-        if (state && it != m_cards.end())
-            state->checkChange(layer, int(it - m_cards.begin()));
-    });
-    connect(row, &KgFileCard::previewRequested, this, [row, state] {
-        if (state)
-            kg_dialogs::preview(state, row->record());
-    });
-    connect(row, &KgFileCard::renameRequested, this, [row, state, layer] {
-        if (state)
-            kg_dialogs::rename(state, row->record(), layer);
-    });
-    connect(row, &KgFileCard::deleteRequested, this, [row, state, layer] {
-        if (state)
-            kg_dialogs::confirmDelete(state, row->record(), layer);
-    });
-    return row;
+    return m_files ? m_files->card(index) : nullptr;
 }

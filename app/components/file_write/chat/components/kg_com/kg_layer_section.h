@@ -1,14 +1,14 @@
 // One layer of a knowledge panel: its header (icon, title, help, arrow, filtering spinner, "+"),
-// the select-all row and the file rows. Rebuilt when the state's layers change; a live
-// replacement redraws one row. Owned by the panel's list.
+// the select-all row and the file rows (a KgFileColumn: only the rows in view exist). Rebuilt when
+// the state's layers change; a live replacement redraws one row. Owned by the panel's list.
 #pragma once
 
 #include <QFrame>
 #include <QPointer>
-#include <vector>
 
 class KgComState;
 class KgFileCard;
+class KgFileColumn;
 class QVBoxLayout;
 
 class KgLayerSection : public QFrame {
@@ -21,15 +21,17 @@ public:
     void updateRow(int index);
 
     int layer() const { return m_layer; }
-    const std::vector<KgFileCard*>& cards() const { return m_cards; }
+    // The file rows; nullptr while the layer is closed or not drawn.
+    KgFileColumn* files() const { return m_files; }
+    // The built row of record `index`, or nullptr (out of view, or no rows).
+    KgFileCard* card(int index) const;
 
 private:
     QWidget* header();
     QWidget* selectAllRow();
-    KgFileCard* card(int index);
 
     QPointer<KgComState> m_state;
     const int m_layer;
     QVBoxLayout* m_column;
-    std::vector<KgFileCard*> m_cards;
+    KgFileColumn* m_files = nullptr;
 };
