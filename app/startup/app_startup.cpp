@@ -17,7 +17,6 @@
 #include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/storage/loacal_storage.h"
-#include "utils/web_view/embedded_web_view.h"
 #include "utils/window/window_manager.h"
 
 #include <QCoreApplication>
@@ -90,7 +89,6 @@ void AppStartup::configureWindow()
     m_windowConfigured = true;
     WindowManager& manager = WindowManager::instance();
     manager.setMainWindow(m_window);
-    prepareWindowForWebViews(m_window);
     const auto delay = m_steps.maximiseDelay;
     manager.waitUntilReadyToShow(
         WindowOptions{}, [delay] { QTimer::singleShot(delay, &WindowManager::instance(), &WindowManager::maximize); });

@@ -1,10 +1,8 @@
 // The floor of the start-up figures: a bare Qt Widgets program with the client's window (title
 // "澜川知策", origin (10, 10), 1400 x 900, the dark 40-pixel title strip), one CJK label and the
-// same OpenGL set-up (AA_ShareOpenGLContexts, and the window made for web views: a hidden OpenGL
-// child, so that it is flushed through OpenGL as the client's is), and nothing else.
+// same OpenGL set-up (AA_ShareOpenGLContexts), and nothing else.
 #include <QApplication>
 #include <QLabel>
-#include <QOpenGLWidget>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -25,7 +23,6 @@ int main(int argc, char** argv)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(strip);
     layout->addWidget(new QLabel(QStringLiteral("澜川知策")), 1, Qt::AlignCenter);
-    (new QOpenGLWidget(&window))->hide();
     window.show();
     return application.exec();
 }

@@ -9,12 +9,10 @@
 #include "pages/login/login_page.h"
 #include "startup/my_app.h"
 #include "startup/startup_error_page.h"
-#include "utils/web_view/embedded_web_view.h"
 
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
-#include <QWindow>
 
 TEST_F(AppTest, WithoutAStoredLoginTheStartUpEndsOnTheLoginPage)
 {
@@ -133,23 +131,6 @@ TEST_P(FirstFrameTest, TheWindowsFirstFrameIsItsFinalOne)
 
 INSTANTIATE_TEST_SUITE_P(StartUp, FirstFrameTest, ::testing::Values(false, true),
     [](const auto& info) { return info.param ? "WithAStoredLogin" : "WithoutALogin"; });
-
-// Also run on a real display (tavrix_tests_shell_xcb), where Qt gives a shown window a new native
-// window when the first child that draws through OpenGL enters it: the window would vanish and
-// come back blank.
-TEST_F(AppTest, TheMainWindowTakesItsFirstWebViewWithoutBeingRecreated)
-{
-    setEmbeddedWebViewFactory({});
-    startApp();
-    ASSERT_TRUE(testing_support::waitUntil(
-        [&] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); }));
-    const WId before = window.winId();
-    QWidget* view = createEmbeddedWebView(Router::instance().currentPage());
-    ASSERT_NE(view, nullptr);
-    view->show();
-    testing_support::spin(300);
-    EXPECT_EQ(window.winId(), before);
-}
 
 // Also run inside a session bus with a secret service (tavrix_tests_shell_keyring): the stored
 // login moves there at the start, which still opens the main window with it.

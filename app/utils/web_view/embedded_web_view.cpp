@@ -3,8 +3,6 @@
 #include "utils/log/logger.h"
 #include "utils/own_library.h"
 
-#include <QOpenGLContext>
-#include <QOpenGLWidget>
 #include <unistd.h>
 
 namespace {
@@ -24,12 +22,6 @@ CreateFunction libraryFunction()
     return function;
 }
 
-bool webEngineCanStartHere()
-{
-    return webEngineCanStart(
-        geteuid() == 0, qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
-}
-
 } // namespace
 
 bool webEngineCanStart(bool runsAsRoot, const QByteArray& disableSandbox, const QByteArray& chromiumFlags)
@@ -44,26 +36,13 @@ QWidget* createEmbeddedWebView(QWidget* parent)
 {
     if (factoryOverride())
         return factoryOverride()(parent);
-    if (!webEngineCanStartHere()) {
+    if (!webEngineCanStart(
+            geteuid() == 0, qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"))) {
         logger::error(QStringLiteral("网页组件无法以 root 身份启动（沙箱未关闭），页面留空"));
         return nullptr;
     }
     const CreateFunction create = libraryFunction();
     return create ? create(parent) : nullptr;
-}
-
-// A hidden child that draws through OpenGL, as the web view does, makes Qt create the window with
-// that surface and flush it through OpenGL from its first frame. Only where OpenGL works: the
-// context that the application shares with web views (Qt::AA_ShareOpenGLContexts) tells; without
-// it the web view draws without OpenGL and a window made for it could not flush.
-void prepareWindowForWebViews(QWidget* window)
-{
-    const QOpenGLContext* shared = QOpenGLContext::globalShareContext();
-    if (factoryOverride() || !shared || !shared->isValid() || !webEngineCanStartHere())
-        return;
-    auto* surface = new QOpenGLWidget(window);
-    surface->setObjectName(QStringLiteral("webViewSurface"));
-    surface->hide();
 }
 
 void setEmbeddedWebViewFactory(std::function<QWidget*(QWidget* parent)> factory)

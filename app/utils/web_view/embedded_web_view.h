@@ -12,11 +12,6 @@ class QWidget;
 // (logged).
 QWidget* createEmbeddedWebView(QWidget* parent = nullptr);
 
-// Readies a top-level window that has not been shown yet for web views: it is created with the
-// surface they draw on. Otherwise Qt re-creates the native window when the first web view enters
-// it, and the window vanishes for a moment and comes back blank.
-void prepareWindowForWebViews(QWidget* window);
-
 // Whether the web engine can start: run as root it ends the whole process unless its sandbox is
 // turned off (QTWEBENGINE_DISABLE_SANDBOX, or --no-sandbox among QTWEBENGINE_CHROMIUM_FLAGS).
 bool webEngineCanStart(bool runsAsRoot, const QByteArray& disableSandbox, const QByteArray& chromiumFlags);
