@@ -1,6 +1,6 @@
 # Every outside library comes from Debian's packages (scripts/install-deps).
 find_package(Qt6 6.4 REQUIRED COMPONENTS
-  Core Gui Widgets Network WebSockets HttpServer Concurrent Svg Test Multimedia DBus Charts)
+  Core Gui Widgets OpenGLWidgets Network WebSockets HttpServer Concurrent Svg Test Multimedia DBus Charts)
 find_package(QCoro6 0.8 REQUIRED COMPONENTS Core Network WebSockets)
 find_package(nlohmann_json 3.11 REQUIRED)
 find_package(Qt6Keychain REQUIRED)

@@ -17,6 +17,7 @@
 #include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/storage/loacal_storage.h"
+#include "utils/web_view/web_view_drawing.h"
 #include "utils/window/window_manager.h"
 
 #include <QCoreApplication>
@@ -89,6 +90,7 @@ void AppStartup::configureWindow()
     m_windowConfigured = true;
     WindowManager& manager = WindowManager::instance();
     manager.setMainWindow(m_window);
+    prepareWindowForWebViews(m_window);
     const auto delay = m_steps.maximiseDelay;
     manager.waitUntilReadyToShow(
         WindowOptions{}, [delay] { QTimer::singleShot(delay, &WindowManager::instance(), &WindowManager::maximize); });

@@ -3,6 +3,7 @@
 #include <QDesktopServices>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQuickWindow>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -134,4 +135,9 @@ protected:
 QWidget* tavrix_web_view_create(QWidget* parent)
 {
     return new WebView(parent);
+}
+
+void tavrix_web_view_draw_in_software()
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }

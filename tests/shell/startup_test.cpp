@@ -9,10 +9,13 @@
 #include "pages/login/login_page.h"
 #include "startup/my_app.h"
 #include "startup/startup_error_page.h"
+#include "utils/web_view/embedded_web_view.h"
+#include "utils/web_view/web_view_drawing.h"
 
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 TEST_F(AppTest, WithoutAStoredLoginTheStartUpEndsOnTheLoginPage)
 {
@@ -131,6 +134,60 @@ TEST_P(FirstFrameTest, TheWindowsFirstFrameIsItsFinalOne)
 
 INSTANTIATE_TEST_SUITE_P(StartUp, FirstFrameTest, ::testing::Values(false, true),
     [](const auto& info) { return info.param ? "WithAStoredLogin" : "WithoutALogin"; });
+
+// The first web view changes nothing in the main window: Qt gives a shown window whose surface does
+// not suit a new child a new native window (it vanishes and comes back blank). Only a real display
+// has native windows: run by tavrix_tests_shell_xcb as this machine draws web views, and by
+// tavrix_tests_shell_xcb_opengl through OpenGL (each in a process of its own: the first web view
+// fixes how every view of the process draws).
+class FirstWebViewTest : public AppTest, public ::testing::WithParamInterface<std::optional<WebViewDrawing>> {
+protected:
+    void TearDown() override
+    {
+        setWebViewDrawing(std::nullopt);
+        AppTest::TearDown();
+    }
+};
+
+TEST_P(FirstWebViewTest, TheMainWindowTakesItsFirstWebViewWithoutBeingRecreated)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "native windows need a real display";
+    setWebViewDrawing(GetParam());
+    setEmbeddedWebViewFactory({});
+    startApp();
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] { return window.isVisible() && window.windowHandle() && window.windowHandle()->isExposed(); }));
+    const WId before = window.winId();
+    const QSurface::SurfaceType surface = window.windowHandle()->surfaceType();
+    QWidget* view = createEmbeddedWebView(Router::instance().currentPage());
+    ASSERT_NE(view, nullptr);
+    view->show();
+    testing_support::spin(300);
+    EXPECT_EQ(window.winId(), before);
+    EXPECT_EQ(window.windowHandle()->surfaceType(), surface);
+    EXPECT_EQ(surface, webViewDrawing() == WebViewDrawing::OpenGL ? QSurface::OpenGLSurface : QSurface::RasterSurface);
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, FirstWebViewTest, ::testing::Values(std::nullopt, WebViewDrawing::OpenGL),
+    [](const auto& info) { return info.param ? "ThroughOpenGL" : "AsTheMachineDraws"; });
+
+TEST(WebViewDrawing, SoftwareRenderersAreToldFromGraphicsCards)
+{
+    const std::pair<const char*, bool> cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Mesa DRI swrast", true},
+        {"Google SwiftShader", true},
+        {"Software Rasterizer", true},
+        {"GDI Generic", true},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", false},
+        {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
+    };
+    for (const auto& [renderer, software] : cases)
+        EXPECT_EQ(isSoftwareRenderer(renderer), software) << renderer;
+}
 
 // Also run inside a session bus with a secret service (tavrix_tests_shell_keyring): the stored
 // login moves there at the start, which still opens the main window with it.

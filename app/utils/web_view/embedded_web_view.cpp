@@ -2,6 +2,7 @@
 
 #include "utils/log/logger.h"
 #include "utils/own_library.h"
+#include "utils/web_view/web_view_drawing.h"
 
 #include <unistd.h>
 
@@ -15,10 +16,21 @@ std::function<QWidget*(QWidget*)>& factoryOverride()
     return factory;
 }
 
-CreateFunction libraryFunction()
+QFunctionPointer libraryFunction(const char* symbol)
 {
-    static const CreateFunction function = reinterpret_cast<CreateFunction>(ownLibraryFunction(
-        QStringLiteral("libtavrix_web_view.so"), "tavrix_web_view_create", QStringLiteral("网页组件无法加载：")));
+    return ownLibraryFunction(QStringLiteral("libtavrix_web_view.so"), symbol, QStringLiteral("网页组件无法加载："));
+}
+
+// Looked up once; before the first view, the library learns how views draw here.
+CreateFunction createFunction()
+{
+    static const CreateFunction function = [] {
+        if (webViewDrawing() == WebViewDrawing::Software) {
+            if (const auto software = reinterpret_cast<void (*)()>(libraryFunction("tavrix_web_view_draw_in_software")))
+                software();
+        }
+        return reinterpret_cast<CreateFunction>(libraryFunction("tavrix_web_view_create"));
+    }();
     return function;
 }
 
@@ -36,13 +48,18 @@ QWidget* createEmbeddedWebView(QWidget* parent)
 {
     if (factoryOverride())
         return factoryOverride()(parent);
-    if (!webEngineCanStart(
-            geteuid() == 0, qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"))) {
+    if (!webEngineCanStartHere()) {
         logger::error(QStringLiteral("网页组件无法以 root 身份启动（沙箱未关闭），页面留空"));
         return nullptr;
     }
-    const CreateFunction create = libraryFunction();
+    const CreateFunction create = createFunction();
     return create ? create(parent) : nullptr;
+}
+
+bool webEngineCanStartHere()
+{
+    return webEngineCanStart(
+        geteuid() == 0, qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), qgetenv("QTWEBENGINE_CHROMIUM_FLAGS"));
 }
 
 void setEmbeddedWebViewFactory(std::function<QWidget*(QWidget* parent)> factory)

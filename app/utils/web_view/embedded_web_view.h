@@ -15,6 +15,8 @@ QWidget* createEmbeddedWebView(QWidget* parent = nullptr);
 // Whether the web engine can start: run as root it ends the whole process unless its sandbox is
 // turned off (QTWEBENGINE_DISABLE_SANDBOX, or --no-sandbox among QTWEBENGINE_CHROMIUM_FLAGS).
 bool webEngineCanStart(bool runsAsRoot, const QByteArray& disableSandbox, const QByteArray& chromiumFlags);
+// The same for this process.
+bool webEngineCanStartHere();
 
 // Test seam: views come from `factory` instead (an empty function restores the library).
 void setEmbeddedWebViewFactory(std::function<QWidget*(QWidget* parent)> factory);
