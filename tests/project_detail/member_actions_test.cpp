@@ -148,8 +148,13 @@ TEST_F(MemberActionsTest, TheThreeRowTaps)
 
     // A colleague's row, tapped on its name with the pointer resting there, opens the one-to-one
     // chat; the user's own row the tasks.
+    // A change that came while the chat hid the page rebuilds its rows as it shows again; the new
+    // rows are shown and laid out on the next turn of the event loop.
+    ASSERT_TRUE(waitUntil([&] {
+        const MemberRow* row = rowOf(page, "周航");
+        return row && row->isVisible() && row->nameLabel()->width() < row->width();
+    }));
     auto* colleague = const_cast<MemberRow*>(rowOf(page, "周航"));
-    ASSERT_TRUE(colleague);
     QWidget* name = colleague->nameLabel();
     const QPointF onName = name->rect().center();
     ASSERT_EQ(colleague->childAt(name->mapTo(colleague, onName.toPoint())), name) << "the name is what is tapped";

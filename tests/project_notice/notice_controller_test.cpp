@@ -328,3 +328,41 @@ TEST_F(NoticeTest, AConnectionChangeOnlyUpdatesTheStatusAndLeavingTheTabRemovesT
     EXPECT_NE(again->controller(), nullptr);
     EXPECT_TRUE(Registry::instance().isRegistered<ProjectNoticeController>());
 }
+
+// The way back from a chat reloads the list: what the page shows meanwhile is the old list with its
+// project names, never the empty state or a group without its name.
+TEST_F(NoticeTest, AReloadShowsTheOldListUntilTheNewOneIsInWithItsNames)
+{
+    groupMessage("g-" + user, Json{{"projectID", "3104"}}.dump());
+    auto* page = new ProjectNoticePage;
+    shown(page);
+    ProjectNoticeController* controller = page->controller();
+    const auto named = [&] {
+        const ProjectNoticeModel* group = groupOf(controller, "3104");
+        return group && group->project.name == "客户服务知识库建设";
+    };
+    ASSERT_TRUE(waitUntil(named));
+    const int groupsBefore = int(controller->noticeList.size());
+
+    QStringList seen; // every group name the page was rebuilt with
+    QObject::connect(controller, &Controller::updated, page, [&] {
+        if (page->showsEmptyState())
+            seen << QStringLiteral("(empty)");
+        for (const ProjectNoticeModel& group : controller->noticeList)
+            seen << group.project.name;
+    });
+    server.hold(QStringLiteral("/im-p/api/v1/project/info_list"));
+    im_fixture::control({{"command", "holdAnswers"}, {"hold", true}});
+    controller->getList();
+    testing_support::spin(100);
+    EXPECT_FALSE(page->showsEmptyState()) << "while the conversations are asked for";
+    EXPECT_EQ(controller->noticeList.size(), groupsBefore);
+    releaseAndStopHolding();
+    ASSERT_TRUE(received("/im-p/api/v1/project/info_list", 2));
+    testing_support::spin(100);
+    EXPECT_FALSE(seen.isEmpty()) << "the new list was shown before the server named its projects";
+    EXPECT_FALSE(seen.contains(QStringLiteral("(empty)")));
+    EXPECT_FALSE(seen.contains(QStringLiteral("--"))) << "a group without its name was shown";
+    server.release(QStringLiteral("/im-p/api/v1/project/info_list"));
+    EXPECT_TRUE(waitUntil(named));
+}

@@ -17,6 +17,7 @@
 #include "utils/rate_limit.h"
 
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 
@@ -82,9 +83,10 @@ void ProjectNoticeController::clearLists()
     aiMsgList.clear();
 }
 
+// The list shown stays until the new one is grouped: a reload (the way back from a chat) shows
+// neither an empty list nor one without its project names.
 QCoro::Task<void> ProjectNoticeController::getList()
 {
-    noticeList.clear();
     const quint64 reload = ++m_reload;
     QPointer self(this);
     QList<ConversationInfo> list;
@@ -122,7 +124,6 @@ QCoro::Task<void> ProjectNoticeController::getList2()
     if (!self || run != m_run)
         co_return;
     aiMsgList = notices;
-    noticeList.clear();
 
     const QList<ConversationInfo> conversations = conversationList;
     if (!conversations.isEmpty())
@@ -144,7 +145,7 @@ QCoro::Task<void> ProjectNoticeController::getList2()
     for (qsizetype i = 0; i < shown.size(); ++i)
         kept << KeptConversation{shown[i], projectIds[i]};
     noticeList = groupNotices(kept, std::move(notices));
-    update();
+    applyProjectRecords(noticeList, m_projectRecords);
     systemNotifyTop();
 
     const QStringList ids = groupProjectIds(noticeList);
@@ -152,8 +153,24 @@ QCoro::Task<void> ProjectNoticeController::getList2()
     const QList<ProjectInfoModal> records = co_await getProjectInfoList(ids);
     if (!self || run != m_run)
         co_return;
+    for (const ProjectInfoModal& record : records) {
+        const auto known = std::find_if(m_projectRecords.begin(), m_projectRecords.end(),
+            [&](const ProjectInfoModal& candidate) { return candidate.id == record.id; });
+        if (known != m_projectRecords.end())
+            *known = record;
+        else
+            m_projectRecords.append(record);
+    }
+    QStringList namesBefore;
+    for (const ProjectNoticeModel& group : std::as_const(noticeList))
+        namesBefore << group.project.name;
     applyProjectRecords(noticeList, records);
-    update();
+    for (qsizetype i = 0; i < noticeList.size(); ++i) {
+        if (noticeList[i].project.name != namesBefore[i]) {
+            update();
+            break;
+        }
+    }
 }
 
 QCoro::Task<QList<ProjectInfoModal>> ProjectNoticeController::getProjectInfoList(QStringList ids)

@@ -51,6 +51,8 @@ private:
     void clearLists();
 
     std::function<void()> m_regroup;
+    // The projects the server named so far: a regrouped list shows their names at once.
+    QList<ProjectInfoModal> m_projectRecords;
     quint64 m_reload = 0;
     quint64 m_run = 0;
     // The latest load failed (IM not ready yet): the next "sync ended" loads again.
