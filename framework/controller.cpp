@@ -2,10 +2,31 @@
 
 #include "framework/frame.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QWidget>
 
 namespace {
+
+// Rebuilds `view`; one that can be seen is not painted again until the widgets the rebuild added
+// are shown and laid out. Qt shows them on the next turn of the event loop and lays them out on
+// the turn after: a frame painted between drew them piled at their first geometry.
+void rebuildLaidOut(QWidget* view, const std::function<void()>& rebuild)
+{
+    if (!view->isVisible() || !view->updatesEnabled()) {
+        rebuild();
+        return;
+    }
+    view->setUpdatesEnabled(false);
+    rebuild();
+    QMetaObject::invokeMethod(
+        view,
+        [view] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            view->setUpdatesEnabled(true);
+        },
+        Qt::QueuedConnection);
+}
 
 // Runs a view's rebuild now when it can be seen, else once at its next show.
 class ShownRebuild : public QObject {
@@ -23,7 +44,7 @@ public:
         // A view whose window is not shown yet (being built, or in a test) rebuilds at once.
         m_stale = m_view->window()->isVisible() && !m_view->isVisible();
         if (!m_stale)
-            m_rebuild();
+            rebuildLaidOut(m_view, m_rebuild);
     }
 
 protected:
@@ -31,7 +52,7 @@ protected:
     {
         if (watched == m_view && event->type() == QEvent::Show && m_stale) {
             m_stale = false;
-            m_rebuild();
+            rebuildLaidOut(m_view, m_rebuild);
         }
         return false;
     }
