@@ -366,3 +366,20 @@ TEST_F(NoticeTest, AReloadShowsTheOldListUntilTheNewOneIsInWithItsNames)
     server.release(QStringLiteral("/im-p/api/v1/project/info_list"));
     EXPECT_TRUE(waitUntil(named));
 }
+
+// Until the first load ends the list says nothing: "暂无数据" would be a false answer while the IM
+// core is still asked.
+TEST_F(NoticeTest, TheEmptyStateWaitsForTheFirstLoad)
+{
+    receive("amy", text("进度如何"), "3106");
+    im_fixture::control({{"command", "holdAnswers"}, {"hold", true}});
+    auto* page = new ProjectNoticePage;
+    shown(page);
+    EXPECT_FALSE(page->showsEmptyState()) << "shown before anything was asked";
+    testing_support::spin(200);
+    EXPECT_FALSE(page->controller()->hasLoaded());
+    EXPECT_FALSE(page->showsEmptyState());
+    releaseAndStopHolding();
+    EXPECT_TRUE(waitUntil([&] { return groupOf(page->controller(), "3106") != nullptr; }));
+    EXPECT_FALSE(page->showsEmptyState());
+}

@@ -94,13 +94,17 @@ QCoro::Task<void> ProjectNoticeController::getList()
         list = co_await Velmora::iMManager().conversationManager.getAllConversationList();
     } catch (const std::exception& error) {
         logger::debug(QStringLiteral("getList: ") + log_mask::text(error.what()));
-        if (self && reload == m_reload)
+        if (self && reload == m_reload) {
             m_loadFailed = true;
+            m_loaded = true;
+            update();
+        }
         co_return;
     }
     if (!self || reload != m_reload)
         co_return;
     m_loadFailed = false;
+    m_loaded = true;
     conversationList = std::move(list);
     logger::debug(QStringLiteral("getList: ") + describe(conversationList));
     _formatConversationList();

@@ -40,6 +40,9 @@ public:
     void showBottomSheet(const ConversationInfo& row, const QString& projectId);
     // New or changed conversations from the IM streams: replaced in place or put in front.
     void onChanged(const QList<ConversationInfo>& list);
+    // Whether a load of the conversations has ended (answered or failed): until then an empty list
+    // says nothing yet.
+    bool hasLoaded() const { return m_loaded; }
     // A tap on a row of the group of `projectId`: the AI sheet or the project conversation.
     void openRow(const ConversationInfo& row, const QString& projectId);
 
@@ -57,4 +60,5 @@ private:
     quint64 m_run = 0;
     // The latest load failed (IM not ready yet): the next "sync ended" loads again.
     bool m_loadFailed = false;
+    bool m_loaded = false;
 };

@@ -74,7 +74,8 @@ void ProjectNoticePage::rebuild()
 {
     clearLayoutNow(m_groups);
     const QList<ProjectNoticeModel> groups = m_controller ? m_controller->noticeList : QList<ProjectNoticeModel>();
-    m_states->setCurrentIndex(groups.isEmpty() ? 0 : 1);
+    // "暂无数据" only once a load has shown there is none; before, the list stands empty.
+    m_states->setCurrentIndex(groups.isEmpty() && m_controller && m_controller->hasLoaded() ? 0 : 1);
     for (const ProjectNoticeModel& group : groups)
         m_groups->addWidget(makeGroup(group));
     m_groups->addStretch();

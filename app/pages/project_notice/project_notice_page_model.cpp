@@ -65,7 +65,8 @@ void ProjectNoticePageModel::rebuild()
 {
     clearLayoutNow(m_rows);
     const QList<ProjectNoticeModel> groups = m_controller ? m_controller->noticeList : QList<ProjectNoticeModel>();
-    m_states->setCurrentIndex(groups.isEmpty() ? 0 : 1);
+    // "暂无数据" only once a load has shown there is none; before, the list stands empty.
+    m_states->setCurrentIndex(groups.isEmpty() && m_controller && m_controller->hasLoaded() ? 0 : 1);
     for (qsizetype i = 0; i < groups.size(); ++i) {
         addGroup(groups[i]);
         if (i + 1 < groups.size())
