@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -197,10 +198,23 @@ bool veiled(const QWidget* widget, const QRect& shown, QWidget& window)
     return false;
 }
 
+// Whether `widget` is mostly faded out by an opacity effect on it or around it (the video
+// player's controls fade away while a video plays): not what a user reads.
+bool fadedOut(const QWidget* widget, const QWidget& window)
+{
+    qreal opacity = 1;
+    for (const QWidget* at = widget; at && at != &window; at = at->parentWidget())
+        if (const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(at->graphicsEffect()))
+            opacity *= effect->isEnabled() ? effect->opacity() : 1;
+    return opacity < 0.5;
+}
+
 // Where `widget`'s `box` lies in sight in `window`: clipped by every widget around it; empty when
-// it is out of sight or another widget lies over its middle.
+// it is out of sight, mostly faded out or another widget lies over its middle.
 QRect textBoxInSight(const QWidget* widget, QRect box, QWidget& window)
 {
+    if (fadedOut(widget, window))
+        return {};
     const QRect shown = QRect(widget->mapTo(&window, box.topLeft()), box.size()) & sightOf(widget, window);
     // A line partly scrolled out of sight is not read.
     if (shown.width() < 6 || shown.height() < std::min(box.height(), widget->fontMetrics().height()))
