@@ -141,16 +141,20 @@ QStringList groupProjectIds(const QList<ProjectNoticeModel>& groups)
     return ids;
 }
 
-void applyProjectRecords(QList<ProjectNoticeModel>& groups, const QList<ProjectInfoModal>& records)
+bool applyProjectRecords(QList<ProjectNoticeModel>& groups, const QList<ProjectInfoModal>& records)
 {
+    bool renamed = false;
     for (ProjectNoticeModel& group : groups) {
         if (group.project.id.isEmpty())
             continue;
         const auto record = std::find_if(records.cbegin(), records.cend(),
             [&](const ProjectInfoModal& candidate) { return candidate.id == group.project.id; });
-        if (record != records.cend())
+        if (record != records.cend()) {
+            renamed = renamed || record->name != group.project.name;
             group.project = *record;
+        }
     }
+    return renamed;
 }
 
 QString noticeTime(const std::optional<qint64>& sendTimeMs)

@@ -43,8 +43,9 @@ QList<ProjectNoticeModel> groupNotices(const QList<KeptConversation>& kept, QLis
 bool moveSystemGroupToFront(QList<ProjectNoticeModel>& groups);
 // The project ids of the groups that have one, in group order, repeats kept.
 QStringList groupProjectIds(const QList<ProjectNoticeModel>& groups);
-// Replaces each group's project by the first record with its id; the others keep theirs.
-void applyProjectRecords(QList<ProjectNoticeModel>& groups, const QList<ProjectInfoModal>& records);
+// Replaces each group's project by the first record with its id; the others keep theirs. Whether a
+// group's name changed.
+bool applyProjectRecords(QList<ProjectNoticeModel>& groups, const QList<ProjectInfoModal>& records);
 
 // Local hours and minutes ("09:05"); empty without a send time.
 QString noticeTime(const std::optional<qint64>& sendTimeMs);

@@ -17,7 +17,6 @@
 #include "utils/rate_limit.h"
 
 #include <QPointer>
-#include <algorithm>
 
 namespace {
 
@@ -149,7 +148,7 @@ QCoro::Task<void> ProjectNoticeController::getList2()
     for (qsizetype i = 0; i < shown.size(); ++i)
         kept << KeptConversation{shown[i], projectIds[i]};
     noticeList = groupNotices(kept, std::move(notices));
-    applyProjectRecords(noticeList, m_projectRecords);
+    applyProjectRecords(noticeList, m_projectRecords.values());
     systemNotifyTop();
 
     const QStringList ids = groupProjectIds(noticeList);
@@ -157,24 +156,10 @@ QCoro::Task<void> ProjectNoticeController::getList2()
     const QList<ProjectInfoModal> records = co_await getProjectInfoList(ids);
     if (!self || run != m_run)
         co_return;
-    for (const ProjectInfoModal& record : records) {
-        const auto known = std::find_if(m_projectRecords.begin(), m_projectRecords.end(),
-            [&](const ProjectInfoModal& candidate) { return candidate.id == record.id; });
-        if (known != m_projectRecords.end())
-            *known = record;
-        else
-            m_projectRecords.append(record);
-    }
-    QStringList namesBefore;
-    for (const ProjectNoticeModel& group : std::as_const(noticeList))
-        namesBefore << group.project.name;
-    applyProjectRecords(noticeList, records);
-    for (qsizetype i = 0; i < noticeList.size(); ++i) {
-        if (noticeList[i].project.name != namesBefore[i]) {
-            update();
-            break;
-        }
-    }
+    for (const ProjectInfoModal& record : records)
+        m_projectRecords.insert(record.id, record);
+    if (applyProjectRecords(noticeList, records))
+        update();
 }
 
 QCoro::Task<QList<ProjectInfoModal>> ProjectNoticeController::getProjectInfoList(QStringList ids)

@@ -10,6 +10,7 @@
 #include "pages/project_notice/project_notice_model.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <functional>
 
 class ProjectNoticeController : public Controller {
@@ -55,7 +56,7 @@ private:
 
     std::function<void()> m_regroup;
     // The projects the server named so far: a regrouped list shows their names at once.
-    QList<ProjectInfoModal> m_projectRecords;
+    QHash<QString, ProjectInfoModal> m_projectRecords;
     quint64 m_reload = 0;
     quint64 m_run = 0;
     // The latest load failed (IM not ready yet): the next "sync ended" loads again.
