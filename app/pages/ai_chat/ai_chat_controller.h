@@ -64,7 +64,7 @@ public:
     explicit AiChatController(QObject* parent = nullptr);
     ~AiChatController() override;
 
-    // ---- state (11.101) ----
+    // ---- the open conversation and its messages ----
     IMController* imLogic = nullptr;
     ConversationInfo conversationInfo;
     std::optional<QString> projectId;
@@ -88,7 +88,7 @@ public:
     BehaviorSubject<velmora_common::MsgStreamEv<int>> sendProgressSubject;
     velmora_common::VoiceRecord* voiceRecord = nullptr;
 
-    // ---- message actions (11.103) ----
+    // ---- quoting, multi-select and the selection toolbar ----
     std::optional<Message> quotedMessage;
     Rx<QString> quoteText;
     Rx<bool> multiSelMode{false};
@@ -99,16 +99,16 @@ public:
     Rx<double> toolbarLeft{0};
     Rx<double> toolbarTop{0};
 
-    // ---- drag and drop (11.102) ----
+    // ---- files dropped on the page ----
     Rx<QStringList> dragFiles;
     Rx<bool> dragPanelVisible{false};
 
-    // ---- task review and membership approval (11.104) ----
+    // ---- task and membership records the messages show ----
     Rx<QHash<QString, Json>> taskRecords;
     Rx<QHash<QString, Json>> applicationRecords;
     FormDataModel reviewForm;
 
-    // ---- conversation (11.101) ----
+    // ---- the conversation ----
     QString title() const;
     bool isSingleChat() const;
     bool isGroupChat() const;
@@ -145,7 +145,7 @@ public:
     // Asks the page's list to jump to the newest end.
     std::function<void()> jumpToNewest;
 
-    // ---- sending (11.102) ----
+    // ---- sending ----
     // Creates the voice recorder whose finished recordings are sent.
     void recordInit();
     QCoro::Task<void> sendTextMsg();
@@ -173,7 +173,7 @@ public:
     // (911), removed from the group (912), group dismissed (913).
     static qint64 refusalHintType(qint64 errorCode, bool singleChat, std::optional<qint64> groupStatus);
 
-    // ---- message actions (11.103) ----
+    // ---- message actions ----
     void copy(const Message& message);
     QCoro::Task<void> deleteMsg(Message message);
     QCoro::Task<void> revokeMsg(Message message);
@@ -194,7 +194,7 @@ public:
     // pair) + ".txt".
     static QString materialName(const QString& text);
 
-    // ---- task review and membership approval (11.104) ----
+    // ---- task review and membership approval ----
     QCoro::Task<void> audit(QString status, QString taskId);
     QCoro::Task<void> auditPersonal(int status, QString personalId, QString applicantId);
     // False for a server record that names another project: no decision is offered on it.
