@@ -12,8 +12,11 @@
 #include <exception>
 #include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
+#include <variant>
 
 namespace testing_support {
 
@@ -26,25 +29,31 @@ struct AwaitTimeout : std::runtime_error {
 };
 
 namespace detail {
-template <typename T>
-QCoro::Task<void> drive(QCoro::Task<T> task, std::optional<T>& out, std::exception_ptr& error, bool& done)
+// What the driver hands back. The driver's frame shares it: an await that gave up leaves its task
+// running (a QCoro task cannot be stopped from outside: destroying a suspended frame leaves it the
+// continuation of whatever it awaits), and when that task ends later its result lands here, never
+// in the stack of the await that is gone.
+template <typename T> struct Outcome {
+    std::optional<std::conditional_t<std::is_void_v<T>, std::monostate, T>> value;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+template <typename T> QCoro::Task<void> drive(QCoro::Task<T> task, std::shared_ptr<Outcome<T>> outcome)
 {
     try {
-        out.emplace(co_await std::move(task));
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            outcome->value.emplace();
+        } else {
+            outcome->value.emplace(co_await std::move(task));
+        }
     } catch (...) {
-        error = std::current_exception();
+        outcome->error = std::current_exception();
     }
-    done = true;
+    outcome->done = true;
 }
-inline QCoro::Task<void> drive(QCoro::Task<void> task, std::exception_ptr& error, bool& done)
-{
-    try {
-        co_await std::move(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    done = true;
-}
+
 inline void spinUntil(const bool& done, int timeoutMs)
 {
     const qint64 limit = stretched(std::chrono::milliseconds(timeoutMs)).count();
@@ -57,27 +66,18 @@ inline void spinUntil(const bool& done, int timeoutMs)
 }
 } // namespace detail
 
-// Runs the event loop until the task finishes; returns its value or rethrows its exception.
+// Runs the event loop until the task finishes; returns its value or rethrows its exception. On a
+// time-out the task goes on; what it gives later is dropped.
 template <typename T> T await(QCoro::Task<T> task, int timeoutMs = 5000)
 {
-    std::optional<T> out;
-    std::exception_ptr error;
-    bool done = false;
-    auto driver = detail::drive(std::move(task), out, error, done);
-    detail::spinUntil(done, timeoutMs);
-    if (error)
-        std::rethrow_exception(error);
-    return std::move(*out);
-}
-
-inline void await(QCoro::Task<void> task, int timeoutMs = 5000)
-{
-    std::exception_ptr error;
-    bool done = false;
-    auto driver = detail::drive(std::move(task), error, done);
-    detail::spinUntil(done, timeoutMs);
-    if (error)
-        std::rethrow_exception(error);
+    auto outcome = std::make_shared<detail::Outcome<T>>();
+    // The driver runs to its end (and frees itself) whether or not this waits for it.
+    detail::drive(std::move(task), outcome);
+    detail::spinUntil(outcome->done, timeoutMs);
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*outcome->value);
 }
 
 // Runs the event loop until the predicate holds; false on time-out.
