@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <await.h>
 #include <gtest/gtest.h>
+#include <manual_timers.h>
 
 namespace {
 
@@ -184,8 +185,10 @@ TEST(AnswerBody, ALongPlainParagraphIsShownInParts)
 // out at every width at once.
 TEST(AnswerBody, ALongAnswerTakesANewWidthOnceTheResizingSettles)
 {
+    using std::chrono::milliseconds;
     for (const bool longAnswer : {true, false}) {
         SCOPED_TRACE(longAnswer ? "long" : "short");
+        ManualTimers time;
         QWidget window;
         auto* column = new QVBoxLayout(&window);
         auto* body = new AnswerBody(0, nullptr);
@@ -201,13 +204,14 @@ TEST(AnswerBody, ALongAnswerTakesANewWidthOnceTheResizingSettles)
             QCoreApplication::sendPostedEvents();
         }
         EXPECT_NE(body->viewport()->width(), first);
-        if (longAnswer)
+        if (longAnswer) {
             EXPECT_EQ(body->lineWrapColumnOrWidth(), first) << "laid out while the width kept changing";
-        else
-            EXPECT_EQ(body->lineWrapColumnOrWidth(), body->viewport()->width());
-        EXPECT_TRUE(testing_support::waitUntil([&] {
-            return body->lineWrapColumnOrWidth() == body->viewport()->width()
-                && body->sizeHint().height() == body->heightForWidth(body->width());
-        }));
+            time.advance(AnswerBody::kSettle - milliseconds(1));
+            EXPECT_EQ(body->lineWrapColumnOrWidth(), first) << "laid out before the resizing paused";
+            time.advance(milliseconds(1));
+        }
+        EXPECT_EQ(body->lineWrapColumnOrWidth(), body->viewport()->width());
+        EXPECT_TRUE(testing_support::waitUntil(
+            [&] { return body->sizeHint().height() == body->heightForWidth(body->width()); }));
     }
 }

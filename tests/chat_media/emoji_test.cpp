@@ -14,6 +14,7 @@
 #include <QGlyphRun>
 #include <QLabel>
 #include <QListWidget>
+#include <QMenu>
 #include <QRawFont>
 #include <QTabBar>
 #include <QTemporaryDir>
@@ -24,8 +25,10 @@
 #include <QToolButton>
 #include <await.h>
 #include <gtest/gtest.h>
+#include <manual_timers.h>
 
 using velmora_common::ChatEmojiView;
+using velmora_common::EmojiLayout;
 using velmora_common::EmojiRecents;
 using velmora_common::EmojiTab;
 using velmora_common::EmojiTable;
@@ -193,6 +196,57 @@ TEST_F(EmojiPanelTest, TheGridKeepsSevenColumnsAtEveryWidth)
         EXPECT_EQ(columns, velmora_common::EmojiLayout::kColumns)
             << "panel " << width << ", viewport " << grid->viewport()->width();
     }
+}
+
+// A press held for the long-press time on an emoji with skin tones offers them; one released a
+// step sooner offers nothing.
+TEST_F(EmojiPanelTest, AHeldPressOffersTheSkinTones)
+{
+    using std::chrono::milliseconds;
+    ManualTimers time;
+    QTextEdit field;
+    ChatEmojiView panel(&field);
+    EmojiLayout* picker = panel.layoutView();
+    picker->showTab(EmojiTab::smileys);
+    panel.resize(420, 400);
+    panel.show();
+    QListWidget* grid = picker->grid();
+    const QString wave = QString::fromUtf16(u"\U0001F44B");
+    const QList<QListWidgetItem*> found = grid->findItems(wave, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    QCoreApplication::sendPostedEvents();
+    grid->doItemsLayout();
+    grid->scrollToItem(found.first());
+    const QPoint at = grid->visualItemRect(found.first()).center();
+    ASSERT_EQ(grid->itemAt(at), found.first());
+    // The menu runs its own loop: what it offers is read, and it is closed, once it shows.
+    QStringList offered;
+    const auto readTheMenuOnceShown = [&] {
+        QMetaObject::invokeMethod(
+            grid,
+            [&] {
+                if (auto* menu = picker->findChild<QMenu*>(); menu && menu->isVisible()) {
+                    for (const QAction* action : menu->actions())
+                        offered << action->text();
+                    menu->close();
+                }
+            },
+            Qt::QueuedConnection);
+    };
+
+    readTheMenuOnceShown();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+    time.advance(EmojiLayout::kLongPress - milliseconds(1));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
+    time.advance(EmojiLayout::kLongPress);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_TRUE(offered.isEmpty());
+
+    readTheMenuOnceShown();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+    time.advance(EmojiLayout::kLongPress);
+    EXPECT_EQ(offered, QStringList{wave} + EmojiLayout::variantsOf(found.first()));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at);
 }
 
 TEST(EmojiTableTest, TabsHoldTheirEmojiWithSkinTones)

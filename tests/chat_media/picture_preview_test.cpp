@@ -61,6 +61,30 @@ TEST(PicturePreviewTest, LongPressOffersThePagedToPicture)
     EXPECT_EQ(offered, QStringList{kPreviewUrls[2]});
 }
 
+// A press held for the long-press time offers the picture once; one that turns into a drag
+// offers nothing.
+TEST(PicturePreviewTest, AHeldPressOffersThePictureAndADragDoesNot)
+{
+    using std::chrono::milliseconds;
+    ManualTimers time;
+    QStringList offered;
+    ChatPicturePreview preview(0, {kPreviewUrls[0]}, [&](const QString& url) { offered << url; });
+    preview.resize(600, 400);
+    preview.show();
+    QTest::mousePress(&preview, Qt::LeftButton, {}, QPoint(300, 200));
+    time.advance(ChatPicturePreview::kLongPress - milliseconds(1));
+    EXPECT_TRUE(offered.isEmpty());
+    time.advance(milliseconds(1));
+    EXPECT_EQ(offered, QStringList{kPreviewUrls[0]});
+    QTest::mouseRelease(&preview, Qt::LeftButton, {}, QPoint(300, 200));
+
+    QTest::mousePress(&preview, Qt::LeftButton, {}, QPoint(300, 100));
+    QTest::mouseMove(&preview, QPoint(300, 130));
+    time.advance(ChatPicturePreview::kLongPress);
+    EXPECT_EQ(offered.size(), 1) << "a drag is no long press";
+    QTest::mouseRelease(&preview, Qt::LeftButton, {}, QPoint(300, 130)); // a short slide: it slides back
+}
+
 TEST(PicturePreviewTest, ZoomOvershootsAndSpringsBackToItsBounds)
 {
     ManualTimers time;

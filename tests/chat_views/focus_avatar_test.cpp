@@ -17,6 +17,7 @@
 #include <await.h>
 #include <client_reset.h>
 #include <gtest/gtest.h>
+#include <manual_timers.h>
 
 using namespace velmora_common;
 
@@ -170,6 +171,41 @@ TEST(AvatarView, SideContentAndShape)
         EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
         EXPECT_EQ(qAlpha(image.pixel(2, 22)), 255);
         EXPECT_EQ(qAlpha(image.pixel(4, 4)) == 0, circle);
+    }
+}
+
+// A press held for the long-press time runs the long press and no tap; one released sooner is a
+// tap, unless it ends outside the avatar.
+TEST(AvatarView, AHeldPressIsALongPressAndAShortOneATap)
+{
+    using std::chrono::milliseconds;
+    const struct {
+        const char* name;
+        milliseconds held;
+        QPoint releasedAt;
+        int taps;
+        int longPresses;
+    } cases[] = {
+        {"released one step short", AvatarView::kLongPress - milliseconds(1), QPoint(20, 20), 1, 0},
+        {"held the whole time", AvatarView::kLongPress, QPoint(20, 20), 0, 1},
+        {"released outside", milliseconds(100), QPoint(60, 20), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManualTimers time;
+        int taps = 0;
+        int longPresses = 0;
+        AvatarView avatar({.width = 44,
+            .height = 44,
+            .text = QStringLiteral("周"),
+            .onTap = [&] { ++taps; },
+            .onLongPress = [&] { ++longPresses; }});
+        QTest::mousePress(&avatar, Qt::LeftButton, {}, QPoint(20, 20));
+        time.advance(c.held);
+        QTest::mouseRelease(&avatar, Qt::LeftButton, {}, c.releasedAt);
+        time.advance(AvatarView::kLongPress); // a released press has no long press to come
+        EXPECT_EQ(taps, c.taps);
+        EXPECT_EQ(longPresses, c.longPresses);
     }
 }
 

@@ -26,9 +26,8 @@ constexpr qsizetype kPlainParagraphLimit = 4096;
 // A document this long takes a noticeable time to lay out (about 0.1 s for a million bytes of
 // answer, several times that on a busy machine). While the window is being resized it keeps its
 // layout and answers an estimated height; it is laid out at its new width once the resizing has
-// paused this long.
+// paused for AnswerBody::kSettle.
 constexpr int kDeferredLayoutCharacters = 50'000;
-constexpr int kSettleMs = 150;
 
 // `text` with a paragraph break wherever a paragraph would pass the limit; `run` is the length of
 // the paragraph it continues.
@@ -62,9 +61,7 @@ AnswerBody::AnswerBody(int index, CodeCardHost* host, QWidget* parent)
           })
 {
     setUpReadOnlyBrowser(*this);
-    m_settle.setSingleShot(true);
-    m_settle.setInterval(kSettleMs);
-    connect(&m_settle, &QTimer::timeout, this, [this] {
+    connect(m_settle.get(), &OneShotTimer::timeout, this, [this] {
         layOutAt(viewport()->width());
         updateGeometry(); // the height estimated meanwhile is asked again
     });
@@ -258,7 +255,7 @@ int AnswerBody::heightForWidth(int width) const
 void AnswerBody::resizeEvent(QResizeEvent* event)
 {
     if (defersLayout(viewport()->width()))
-        m_settle.start();
+        m_settle->start(kSettle);
     else
         layOutAt(viewport()->width());
     m_placed = true;

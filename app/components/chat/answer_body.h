@@ -9,9 +9,11 @@
 
 #include "components/text_preview/incremental_markdown_document.h"
 
+#include "framework/one_shot_timer.h"
 #include "utils/json_qt.h"
 #include <QTextBrowser>
-#include <QTimer>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +30,9 @@ public:
 class AnswerBody : public QTextBrowser {
     Q_OBJECT
 public:
+    // A long body is laid out at a new width once the resizing has paused this long.
+    static constexpr std::chrono::milliseconds kSettle{150};
+
     // `host` may be null: cards are then drawn but do nothing.
     AnswerBody(int index, CodeCardHost* host, QWidget* parent = nullptr);
 
@@ -90,5 +95,6 @@ private:
     IncrementalMarkdownDocument m_document;
     bool m_asked = false; // laying out at the width a layout asks about: no new layout request
     bool m_placed = false; // the body has had its size once
-    QTimer m_settle; // a long body's layout at its new width, once the resizing has settled
+    // A long body's layout at its new width, once the resizing has settled.
+    const std::unique_ptr<OneShotTimer> m_settle = OneShotTimer::create();
 };

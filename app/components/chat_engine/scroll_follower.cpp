@@ -7,14 +7,14 @@
 #include <QPropertyAnimation>
 
 namespace {
-constexpr int kScrollSettleMs = 100; // lets the list lay out the newest content first
+constexpr std::chrono::milliseconds kScrollSettle{100};
 }
 
 ScrollFollower::ScrollFollower(QObject* parent)
     : QObject(parent)
-    , m_throttledScroll(
-          slThrottle([this] { QTimer::singleShot(kScrollSettleMs, this, &ScrollFollower::scrollNow); }, this))
+    , m_throttledScroll(slThrottle([this] { m_settle->start(kScrollSettle); }, this))
 {
+    connect(m_settle.get(), &OneShotTimer::timeout, this, &ScrollFollower::scrollNow);
     m_dragTimer.setInterval(kDragTickMs);
     connect(&m_dragTimer, &QTimer::timeout, this, &ScrollFollower::dragTick);
 }

@@ -4,12 +4,15 @@
 // `userScrolled`; the engine clears it on a send. Owned by its ChatEngine (or a view).
 #pragma once
 
+#include "framework/one_shot_timer.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 class ScrollFollower : public QObject {
     Q_OBJECT
@@ -51,5 +54,7 @@ private:
     bool m_dragging = false;
     int m_direction = 0;
     QTimer m_dragTimer;
+    // From a throttled scroll to the scroll itself: the list lays out the newest content first.
+    const std::unique_ptr<OneShotTimer> m_settle = OneShotTimer::create();
     std::function<void()> m_throttledScroll;
 };

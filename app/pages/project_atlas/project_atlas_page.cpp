@@ -2,6 +2,7 @@
 
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/icon_image.h"
+#include "framework/one_shot_timer.h"
 #include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "pages/project_atlas/atlas_chart.h"
@@ -14,7 +15,6 @@
 #include <QMenu>
 #include <QPointer>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -178,11 +178,11 @@ void ProjectAtlasPage::openSegment(int index)
 {
     if (index < 0 || index >= m_controller->categories.size())
         return;
-    QPointer<ProjectAtlasController> controller(m_controller);
-    QTimer::singleShot(100, m_controller, [controller, index] {
-        if (controller)
+    [](QPointer<ProjectAtlasController> controller, int index) -> QCoro::Task<void> {
+        co_await OneShotTimer::sleep(kPanelDelay);
+        if (controller && index < controller->categories.size())
             atlas_panel::show(controller->categories[index], controller->tappedLeft);
-    });
+    }(m_controller, index);
 }
 
 QList<AtlasSlice> ProjectAtlasPage::chartSlices() const

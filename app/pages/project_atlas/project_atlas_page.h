@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QWidget>
+#include <chrono>
 
 struct AtlasSlice;
 class ProjectAtlasController;
@@ -23,8 +24,9 @@ public:
     // The doughnut's slices as last shown; none while the chart library cannot be loaded.
     QList<AtlasSlice> chartSlices() const;
 
-    // A tap on the segment at `index`: its panel opens 100 ms later.
+    // A tap on the segment at `index`: its panel opens kPanelDelay later.
     void openSegment(int index);
+    static constexpr std::chrono::milliseconds kPanelDelay{100};
 
 private:
     void rebuild();

@@ -51,9 +51,7 @@ AvatarView::AvatarView(Options options, QWidget* parent)
     m_letter = showName(m_options.text);
     if (IMUtils::isUrlValid(m_options.url))
         load(*m_options.url);
-    m_longPress.setSingleShot(true);
-    m_longPress.setInterval(500);
-    connect(&m_longPress, &QTimer::timeout, this, [this] {
+    connect(m_longPress.get(), &OneShotTimer::timeout, this, [this] {
         m_longPressed = true;
         if (m_options.onLongPress)
             m_options.onLongPress();
@@ -152,13 +150,13 @@ void AvatarView::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_longPressed = false;
-    m_longPress.start();
+    m_longPress->start(kLongPress);
 }
 
 void AvatarView::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool wasHeld = m_longPressed;
-    m_longPress.stop();
+    m_longPress->stop();
     if (event->button() == Qt::LeftButton && !wasHeld && rect().contains(event->position().toPoint())
         && m_options.onTap)
         m_options.onTap();

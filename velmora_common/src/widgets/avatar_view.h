@@ -4,13 +4,15 @@
 // callbacks. Owned by its parent widget.
 #pragma once
 
+#include "framework/one_shot_timer.h"
 #include "res/styles.h"
 
 #include <QImage>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QNetworkReply;
@@ -30,6 +32,8 @@ public:
         std::function<void()> onTap;
         std::function<void()> onLongPress;
     };
+
+    static constexpr std::chrono::milliseconds kLongPress{500};
 
     explicit AvatarView(Options options, QWidget* parent = nullptr);
     ~AvatarView() override;
@@ -68,7 +72,7 @@ private:
     QImage m_picture;
     bool m_requested = false;
     QPointer<QNetworkReply> m_reply;
-    QTimer m_longPress;
+    const std::unique_ptr<OneShotTimer> m_longPress = OneShotTimer::create();
     bool m_longPressed = false;
 };
 

@@ -21,9 +21,7 @@ ChatPicturePreview::ChatPicturePreview(
     , m_pages(size_t(m_urls.size()))
 {
     setFocusPolicy(Qt::StrongFocus);
-    m_longPress.setSingleShot(true);
-    m_longPress.setInterval(kLongPressMs);
-    connect(&m_longPress, &QTimer::timeout, this, &ChatPicturePreview::longPress);
+    connect(m_longPress.get(), &OneShotTimer::timeout, this, &ChatPicturePreview::longPress);
     m_settle.setDuration(250);
     m_settle.setEasingCurve(QEasingCurve::OutCubic);
     connect(&m_settle, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -143,7 +141,7 @@ void ChatPicturePreview::keyPressEvent(QKeyEvent* event)
 
 void ChatPicturePreview::contextMenuEvent(QContextMenuEvent* event)
 {
-    m_longPress.stop();
+    m_longPress->stop();
     longPress();
     event->accept();
 }
@@ -158,7 +156,7 @@ void ChatPicturePreview::mousePressEvent(QMouseEvent* event)
     m_drag = Drag::none;
     m_settle.stop();
     m_slideBack.stop();
-    m_longPress.start();
+    m_longPress->start(kLongPress);
 }
 
 void ChatPicturePreview::mouseMoveEvent(QMouseEvent* event)
@@ -166,7 +164,7 @@ void ChatPicturePreview::mouseMoveEvent(QMouseEvent* event)
     const QPoint at = event->position().toPoint();
     const QPoint moved = at - m_pressAt;
     if (m_drag == Drag::none && moved.manhattanLength() >= QApplication::startDragDistance()) {
-        m_longPress.stop();
+        m_longPress->stop();
         ZoomableImage* shown = page(currentIndex());
         if (shown && shown->scale() > 1)
             m_drag = Drag::pan;
@@ -201,7 +199,7 @@ void ChatPicturePreview::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    m_longPress.stop();
+    m_longPress->stop();
     const Drag drag = std::exchange(m_drag, Drag::none);
     if (m_longPressed)
         return;

@@ -4,13 +4,16 @@
 // or the context menu offers the picture shown. Owned by the route that shows it.
 #pragma once
 
+#include "framework/one_shot_timer.h"
+
 #include <QPoint>
 #include <QPointer>
 #include <QStringList>
-#include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
+#include <chrono>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace velmora_common {
@@ -21,7 +24,7 @@ class ZoomableImage;
 class ChatPicturePreview : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int kLongPressMs = 500;
+    static constexpr std::chrono::milliseconds kLongPress{500};
     static constexpr int kDragDistance = 80;
     static constexpr int kPageGap = 50;
     static constexpr int kSlideBackMs = 500;
@@ -66,7 +69,7 @@ private:
     std::vector<QPointer<ZoomableImage>> m_pages;
     qreal m_offset = 0; // in pixels along the strip
     qreal m_slide = 0; // vertical slide of the picture shown
-    QTimer m_longPress;
+    const std::unique_ptr<OneShotTimer> m_longPress = OneShotTimer::create();
     QPoint m_pressAt;
     QPoint m_lastAt;
     qreal m_offsetAtPress = 0;

@@ -19,13 +19,12 @@
 #include <QPropertyAnimation>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
 
-constexpr int kFriendChatScrollDelayMs = 200;
+constexpr std::chrono::milliseconds kFriendChatScrollDelay{200};
 constexpr int kFriendChatScrollMs = 500;
 constexpr int kFriendChatEmojiSize = 24;
 // Room at the sides of the rows and between two rows.
@@ -132,8 +131,8 @@ FriendChatPage::FriendChatPage(QWidget* parent)
     // The local user decides which side a row stands on.
     m_logic->watch(this, [this] { m_list->refreshRows(); });
     m_logic->watch(this, FriendChatLogic::kPickerId, [this] { showPicker(m_logic->showEmojiPicker); });
-    m_logic->watch(this, FriendChatLogic::kScrollId,
-        [this] { QTimer::singleShot(kFriendChatScrollDelayMs, this, [this] { scrollToBottom(); }); });
+    connect(m_scrollDelay.get(), &OneShotTimer::timeout, this, &FriendChatPage::scrollToBottom);
+    m_logic->watch(this, FriendChatLogic::kScrollId, [this] { m_scrollDelay->start(kFriendChatScrollDelay); });
     m_input->clear();
 }
 

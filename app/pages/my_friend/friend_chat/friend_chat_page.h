@@ -4,7 +4,10 @@
 // FriendChatLogic; owned by the router.
 #pragma once
 
+#include "framework/one_shot_timer.h"
+
 #include <QWidget>
+#include <memory>
 
 struct Message;
 
@@ -53,4 +56,6 @@ private:
     QToolButton* m_send;
     velmora_common::EmojiLayout* m_picker = nullptr;
     int m_rowsWidth = 0;
+    // From a change the logic asks to scroll for to the scroll: the rows are laid out first.
+    const std::unique_ptr<OneShotTimer> m_scrollDelay = OneShotTimer::create();
 };

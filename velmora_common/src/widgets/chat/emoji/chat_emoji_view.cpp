@@ -5,7 +5,6 @@
 #include "widgets/chat/emoji/emoji_recents.h"
 #include "widgets/chat/emoji/emoji_text.h"
 
-#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +13,6 @@
 #include <QMouseEvent>
 #include <QTabBar>
 #include <QTextEdit>
-#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -23,7 +21,6 @@ namespace velmora_common {
 namespace {
 
 constexpr int kEmojiVariantsRole = Qt::UserRole + 1;
-constexpr int kEmojiLongPressMs = 500;
 
 // The tab marks: a clock, a face, a paw, a fast-food sign, a runner, city buildings, a light
 // bulb, symbols, flags.
@@ -76,6 +73,8 @@ EmojiLayout::EmojiLayout(QWidget* parent)
     m_grid->setFont(emojiFont(kMaxEmojiSize - 6));
     m_grid->viewport()->installEventFilter(this);
     connect(m_grid, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { choose(item->text()); });
+    connect(m_longPress.get(), &OneShotTimer::timeout, this,
+        [this] { offerVariants(m_grid->itemAt(m_pressAt), m_pressGlobal); });
 
     m_noRecents = new PlainLabel(QStringLiteral("No Recents"), this);
     m_noRecents->setAlignment(Qt::AlignCenter);
@@ -163,13 +162,12 @@ bool EmojiLayout::eventFilter(QObject* watched, QEvent* event)
         }
         if (event->type() == QEvent::MouseButtonPress) {
             auto* press = static_cast<QMouseEvent*>(event);
-            const QPoint at = press->position().toPoint();
-            const QPoint global = press->globalPosition().toPoint();
-            QTimer::singleShot(kEmojiLongPressMs, this, [this, at, global] {
-                if (QApplication::mouseButtons() & Qt::LeftButton)
-                    offerVariants(m_grid->itemAt(at), global);
-            });
+            m_pressAt = press->position().toPoint();
+            m_pressGlobal = press->globalPosition().toPoint();
+            m_longPress->start(kLongPress);
         }
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_longPress->stop();
     }
     return QWidget::eventFilter(watched, event);
 }

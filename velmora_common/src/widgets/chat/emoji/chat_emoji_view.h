@@ -2,10 +2,13 @@
 // message being written. Made anew each time the input box opens the panel; owned by it.
 #pragma once
 
+#include "framework/one_shot_timer.h"
 #include "widgets/chat/emoji/emoji_table.h"
 
 #include <QPointer>
 #include <QWidget>
+#include <chrono>
+#include <memory>
 
 class QLabel;
 class QListWidget;
@@ -24,6 +27,7 @@ public:
     static constexpr int kColumns = 7;
     static constexpr int kMaxEmojiSize = 28;
     static constexpr int kHeight = 250;
+    static constexpr std::chrono::milliseconds kLongPress{500};
 
     explicit EmojiLayout(QWidget* parent = nullptr);
 
@@ -57,6 +61,9 @@ private:
     QLabel* m_noRecents = nullptr;
     QToolButton* m_backspace = nullptr;
     int m_emojiSize = kMaxEmojiSize;
+    const std::unique_ptr<OneShotTimer> m_longPress = OneShotTimer::create();
+    QPoint m_pressAt; // in the grid's viewport
+    QPoint m_pressGlobal;
 };
 
 class ChatEmojiView : public QWidget {

@@ -24,13 +24,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 // The dialog's design size; the window less its margin caps it (see open()).
 constexpr QSize kKagChatSize(914, 600);
+constexpr std::chrono::milliseconds kScrollSettle{100};
 
 // The card of the dialog, in the theme's dialog colour.
 class KagChatFrame : public QWidget {
@@ -67,7 +67,8 @@ KAGChatModelBox::KAGChatModelBox(QString baseId, QString baseUuid, QString proje
     , m_streamHeaders(kagStreamHeaders())
 {
     setObjectName(QStringLiteral("kagChatModelBox"));
-    m_throttledScroll = slThrottle([this] { scrollToBottom2(); }, this);
+    m_throttledScroll = slThrottle([this] { m_scrollSettle->start(kScrollSettle); }, this);
+    connect(m_scrollSettle.get(), &OneShotTimer::timeout, this, &KAGChatModelBox::animateToEnd);
     auto* whole = new QVBoxLayout(this);
     whole->setContentsMargins(0, 0, 0, 0);
     whole->addWidget(buildCard());
@@ -221,18 +222,16 @@ void KAGChatModelBox::scrollToBottom()
         m_throttledScroll();
 }
 
-void KAGChatModelBox::scrollToBottom2()
+void KAGChatModelBox::animateToEnd()
 {
-    QTimer::singleShot(100, this, [this] {
-        if (m_messages.isEmpty() || m_userScrolled)
-            return;
-        QScrollBar* bar = m_list->verticalScrollBar();
-        auto* animation = new QPropertyAnimation(bar, "value", this);
-        animation->setDuration(500);
-        animation->setEasingCurve(QEasingCurve::InOutCubic);
-        animation->setEndValue(bar->maximum());
-        animation->start(QAbstractAnimation::DeleteWhenStopped);
-    });
+    if (m_messages.isEmpty() || m_userScrolled)
+        return;
+    QScrollBar* bar = m_list->verticalScrollBar();
+    auto* animation = new QPropertyAnimation(bar, "value", this);
+    animation->setDuration(500);
+    animation->setEasingCurve(QEasingCurve::InOutCubic);
+    animation->setEndValue(bar->maximum());
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 void KAGChatModelBox::closeToolBar()

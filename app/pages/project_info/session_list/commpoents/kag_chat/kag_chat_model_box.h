@@ -5,6 +5,7 @@
 // conversation is kept.
 #pragma once
 
+#include "framework/one_shot_timer.h"
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_chat_events.h"
 #include "utils/http/request_options.h"
 
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class KagChatCard;
 class KagChatInput;
@@ -59,7 +61,7 @@ private:
     void refreshCard(int index);
     void refreshAll();
     void scrollToBottom();
-    void scrollToBottom2();
+    void animateToEnd();
     void itemChatHoverChange(int index, bool hovering);
     void addKnowledge(const QString& text);
     void onPress(QWidget* pressed);
@@ -78,6 +80,8 @@ private:
     bool m_hovering = false;
     QString m_selectedText;
     std::function<void()> m_throttledScroll;
+    // From a throttled scroll to the scroll itself: the cards lay out the newest content first.
+    const std::unique_ptr<OneShotTimer> m_scrollSettle = OneShotTimer::create();
 
     QWidget* m_card = nullptr;
     QScrollArea* m_list = nullptr;
