@@ -17,18 +17,16 @@
 
 namespace {
 
-using BenchJson = Json;
-
 // `count` files spread over the four layers, as the list answer holds them.
-BenchJson listAnswer(int count)
+Json listAnswer(int count)
 {
-    BenchJson answer{{"core", BenchJson::array()}, {"special", BenchJson::array()}, {"support", BenchJson::array()},
-        {"important_chat", BenchJson::array()}};
+    Json answer{{"core", Json::array()}, {"special", Json::array()}, {"support", Json::array()},
+        {"important_chat", Json::array()}};
     const char* keys[] = {"core", "special", "support", "important_chat"};
     for (int i = 0; i < count; ++i)
-        answer[keys[i % 4]].push_back(BenchJson{{"id", i}, {"name", "资料" + std::to_string(i) + ".pdf"},
-            {"ext", "pdf"}, {"size", 1000 + i}, {"level", i % 4 == 3 ? 0 : i % 4 + 1}, {"active", i % 2},
-            {"status", "success"}, {"thread_id", "t" + std::to_string(i)}, {"type", 1}, {"expert_id", "E"},
+        answer[keys[i % 4]].push_back(Json{{"id", i}, {"name", "资料" + std::to_string(i) + ".pdf"}, {"ext", "pdf"},
+            {"size", 1000 + i}, {"level", i % 4 == 3 ? 0 : i % 4 + 1}, {"active", i % 2}, {"status", "success"},
+            {"thread_id", "t" + std::to_string(i)}, {"type", 1}, {"expert_id", "E"},
             {"create_time", "2025-03-01 10:00:00"}});
     return answer;
 }
@@ -42,7 +40,7 @@ void settle()
 
 std::string answerText(int count)
 {
-    return BenchJson{{"code", 0}, {"msg", "success"}, {"data", listAnswer(count)}}.dump();
+    return Json{{"code", 0}, {"msg", "success"}, {"data", listAnswer(count)}}.dump();
 }
 
 void LoadMerge(benchmark::State& bench)
@@ -90,7 +88,7 @@ void LiveReplacement(benchmark::State& bench)
     kg_file::Layers layers;
     kg_file::mergeLists(layers, listAnswer(count));
     // The last file: the search walks every layer.
-    const BenchJson thread = "t" + std::to_string(count - 1);
+    const Json thread = "t" + std::to_string(count - 1);
     for (auto _ : bench) {
         const auto found = kg_file::findThread(layers, thread);
         layers[size_t(found->first)][found->second]["status"] = "success";
@@ -104,7 +102,7 @@ void EndAutoFilter(benchmark::State& bench)
     const int count = int(bench.range(0));
     kg_file::Layers layers;
     kg_file::mergeLists(layers, listAnswer(count));
-    BenchJson chosen = BenchJson::array();
+    Json chosen = Json::array();
     for (int i = 0; i < count; i += 10)
         chosen.push_back(i);
     for (auto _ : bench)
@@ -132,12 +130,11 @@ void ViewUpdateAfterOneEvent(benchmark::State& bench)
         bench.SkipWithError("the row of the event's file is not built");
         return;
     }
-    BenchJson record = state.kgData[2].back();
+    Json record = state.kgData[2].back();
     bool flip = false;
     for (auto _ : bench) {
         record["status"] = (flip = !flip) ? "start" : "success";
-        state.onAnyKgCom(
-            QStringLiteral("thread_project_kg"), BenchJson{{"status", record["status"]}, {"data", record}});
+        state.onAnyKgCom(QStringLiteral("thread_project_kg"), Json{{"status", record["status"]}, {"data", record}});
         bench.PauseTiming();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the row's old pieces
         bench.ResumeTiming();

@@ -15,8 +15,6 @@
 
 namespace {
 
-using CardJson = Json;
-
 QPushButton* cardButton(const MessageCard& card, const QString& text)
 {
     for (auto* button : card.findChildren<QPushButton*>())
@@ -27,7 +25,7 @@ QPushButton* cardButton(const MessageCard& card, const QString& text)
 
 class MessageCardTest : public ::testing::Test {
 protected:
-    void show(std::vector<CardJson> messages) { engine.setMessages(std::move(messages)); }
+    void show(std::vector<Json> messages) { engine.setMessages(std::move(messages)); }
 
     ChatEngine engine{workspaceChatConfig()};
 };
@@ -53,9 +51,9 @@ TEST(MessageCardRules, ActionBarRule)
 
 TEST_F(MessageCardTest, AnswerShowsFailureAndRegenerateNeedsAQuestionBefore)
 {
-    show({CardJson{{"id", "1"}, {"role", "assistant"}, {"content", CardJson::object()}},
-        CardJson{{"id", "2"}, {"role", "user"}, {"content", {{"content", "问"}}}, {"level_ids", "3"}},
-        CardJson{{"id", "3"}, {"role", "assistant"}, {"content", {{"content", "答"}}}}});
+    show({Json{{"id", "1"}, {"role", "assistant"}, {"content", Json::object()}},
+        Json{{"id", "2"}, {"role", "user"}, {"content", {{"content", "问"}}}, {"level_ids", "3"}},
+        Json{{"id", "3"}, {"role", "assistant"}, {"content", {{"content", "答"}}}}});
     MessageCard first(engine, 0, {});
     auto* failed = first.findChild<QLabel*>(QStringLiteral("answerFailed"));
     ASSERT_NE(failed, nullptr);
@@ -72,11 +70,11 @@ TEST_F(MessageCardTest, AnswerShowsFailureAndRegenerateNeedsAQuestionBefore)
 
 TEST_F(MessageCardTest, ExpertAnswersHaveNoRegenerateAndOnlyTheLatestRecommendationsAct)
 {
-    const CardJson experts = CardJson::array({{{"id", "e1"}, {"recommend", {"下一步？"}}}});
-    show({CardJson{{"id", "2"}, {"role", "user"}, {"content", {{"content", "问"}}}, {"level_ids", "3"}},
-        CardJson{{"id", "3"}, {"role", "assistant"}, {"content", {{"content", "答"}}}, {"expert_info", experts}},
-        CardJson{{"id", "4"}, {"role", "user"}, {"content", {{"content", "再问"}}}, {"level_ids", "5"}},
-        CardJson{{"id", "5"}, {"role", "assistant"}, {"content", {{"content", "再答"}}}, {"expert_info", experts}}});
+    const Json experts = Json::array({{{"id", "e1"}, {"recommend", {"下一步？"}}}});
+    show({Json{{"id", "2"}, {"role", "user"}, {"content", {{"content", "问"}}}, {"level_ids", "3"}},
+        Json{{"id", "3"}, {"role", "assistant"}, {"content", {{"content", "答"}}}, {"expert_info", experts}},
+        Json{{"id", "4"}, {"role", "user"}, {"content", {{"content", "再问"}}}, {"level_ids", "5"}},
+        Json{{"id", "5"}, {"role", "assistant"}, {"content", {{"content", "再答"}}}, {"expert_info", experts}}});
     chat_card::ViewState state;
     state.expertId = QStringLiteral("e1");
     MessageCard older(engine, 1, state);
@@ -91,9 +89,9 @@ TEST_F(MessageCardTest, ExpertAnswersHaveNoRegenerateAndOnlyTheLatestRecommendat
 
 TEST_F(MessageCardTest, BranchArrowsFollowTheSiblings)
 {
-    show({CardJson{{"id", "2"}, {"role", "user"}, {"content", {{"content", "问"}}}, {"path", "0_2"},
+    show({Json{{"id", "2"}, {"role", "user"}, {"content", {{"content", "问"}}}, {"path", "0_2"},
               {"level_ids", "12__15_"}},
-        CardJson{{"id", "15"}, {"role", "assistant"}, {"content", {{"content", "答"}}}}});
+        Json{{"id", "15"}, {"role", "assistant"}, {"content", {{"content", "答"}}}}});
     MessageCard card(engine, 1, {});
     EXPECT_EQ(card.findChild<QLabel*>(QStringLiteral("branchLabel"))->text(), QStringLiteral("2/2"));
     EXPECT_TRUE(card.findChild<QPushButton*>(QStringLiteral("branchBack"))->isEnabled());
@@ -104,7 +102,7 @@ TEST_F(MessageCardTest, BranchArrowsFollowTheSiblings)
 
 TEST_F(MessageCardTest, ExpertPanesAreColouredAndFixedHigh)
 {
-    show({CardJson{{"id", "3"}, {"role", "assistant"}, {"answer_type", 2},
+    show({Json{{"id", "3"}, {"role", "assistant"}, {"answer_type", 2},
         {"content",
             {{"content", "汇总"},
                 {"expert_msgs",
@@ -121,7 +119,7 @@ TEST_F(MessageCardTest, ExpertPanesAreColouredAndFixedHigh)
 // height counts every row.
 TEST_F(MessageCardTest, ExpertPanesWrapIntoRowsWhereThreeDoNotFit)
 {
-    show({CardJson{{"id", "3"}, {"role", "assistant"}, {"answer_type", 2},
+    show({Json{{"id", "3"}, {"role", "assistant"}, {"answer_type", 2},
         {"content",
             {{"content", "汇总"},
                 {"expert_msgs",
@@ -160,9 +158,9 @@ public:
     bool eventFilter(QObject*, QEvent* event) override { return event->type() == QEvent::Resize && ++count > kBound; }
 };
 
-CardJson expertColumns(int sentences)
+Json expertColumns(int sentences)
 {
-    CardJson columns = CardJson::array();
+    Json columns = Json::array();
     for (const char* name : {"能源专家", "政策专家", "财务专家"})
         columns.push_back({{"id", name}, {"name", name}, {"status", 0},
             {"content",
@@ -180,11 +178,11 @@ CardJson expertColumns(int sentences)
 // high as its width needs.
 TEST_F(MessageCardTest, ExpertPanesSettleInTheListAtEveryWidthWhileTheyGrow)
 {
-    show({CardJson{{"id", "100002"}, {"role", "user"}, {"content", {{"content", "自动撰写"}}}}});
+    show({Json{{"id", "100002"}, {"role", "user"}, {"content", {{"content", "自动撰写"}}}}});
     MessageList list(engine);
     list.resize(1400, 900);
     list.show();
-    engine.pushExchange(CardJson{{"id", "100004"}, {"role", "user"}, {"content", {{"content", "自动撰写"}}}});
+    engine.pushExchange(Json{{"id", "100004"}, {"role", "user"}, {"content", {{"content", "自动撰写"}}}});
     ResizeBound bound;
     for (int sentences : {1, 4, 9, 16}) {
         engine.applyPushedEvent(

@@ -16,6 +16,7 @@
 #include "await.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -41,6 +42,48 @@ TEST(ViewsTest, TextViewLetsTapsThroughAndCutsLines)
     EXPECT_EQ(lines[0], QStringLiteral("第一行"));
     EXPECT_TRUE(lines[1].startsWith(QStringLiteral("第二行")));
     EXPECT_TRUE(lines[1].endsWith(QChar(0x2026)));
+}
+
+// One line with an ellipsis, at every width: the longest start of whole characters that fits
+// together with "…". An emoji sequence at the end is kept whole or left out, never cut.
+TEST(ViewsTest, TextViewElidesToFitWithoutCuttingACharacter)
+{
+    const struct {
+        const char* name;
+        QString last;
+    } cases[] = {
+        {"a family joined by ZWJ", QString::fromUtf16(u"\U0001F468\u200D\U0001F469\u200D\U0001F467")},
+        {"a national flag", QString::fromUtf16(u"\U0001F1E8\U0001F1F3")},
+        {"a flag joined by ZWJ", QString::fromUtf16(u"\U0001F3F3\uFE0F\u200D\U0001F308")},
+        {"a keycap", QString::fromUtf16(u"1\uFE0F\u20E3")},
+    };
+    const QChar ellipsis(0x2026);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList characters;
+        for (const QChar unit : QStringLiteral("智慧园区能耗监测平台建设进展"))
+            characters << QString(unit);
+        characters << c.last << c.last;
+        const QString text = characters.join(QString());
+        TextView view(text, Styles::ts_0C1C33_17sp(), std::nullopt, TextView::Overflow::Ellipsis, 1);
+        const QFontMetricsF metrics(view.font());
+        const int whole = int(metrics.horizontalAdvance(text));
+        for (int width = int(metrics.horizontalAdvance(ellipsis)) + 1; width < whole; ++width) {
+            view.resize(width, 40);
+            const QStringList lines = view.visibleLines();
+            ASSERT_EQ(lines.size(), 1);
+            ASSERT_TRUE(lines[0].endsWith(ellipsis)) << width;
+            EXPECT_LE(metrics.horizontalAdvance(lines[0]), width);
+            const QString shown = lines[0].chopped(1);
+            QString start;
+            qsizetype count = 0;
+            while (count < characters.size() && start.size() < shown.size())
+                start += characters[count++];
+            ASSERT_EQ(shown, start) << "cut inside a character at width " << width;
+            if (count < characters.size())
+                EXPECT_GT(metrics.horizontalAdvance(start + characters[count] + ellipsis), width) << width;
+        }
+    }
 }
 
 TEST(ViewsTest, ImageViewShowsAssetsAndRunsItsTap)

@@ -21,7 +21,6 @@ namespace {
 
 using devserver::Reply;
 using kg_test::file;
-using KgJson = Json;
 
 class KgPanelFiles : public KgPanelTest {
 protected:
@@ -37,7 +36,7 @@ protected:
     void answerCreate(int level)
     {
         server.answer("POST", kg_test::kCreatePath,
-            Reply::envelope(KgJson{{"status", "start"}, {"data", file(50 + level, level, level == 1 ? 1 : 0)}}));
+            Reply::envelope(Json{{"status", "start"}, {"data", file(50 + level, level, level == 1 ? 1 : 0)}}));
     }
 
     QTemporaryDir files;
@@ -62,7 +61,7 @@ TEST_F(KgPanelFiles, UploadsCreateTheFileWithItsLayerAndSnackText)
         dialogs.answers.push_back({path});
         state.onPickFile(c.level);
         ASSERT_TRUE(testing_support::waitUntil([&] { return !state.kgData[size_t(c.layer)].empty(); }));
-        const KgJson body = server.requestsTo(kg_test::kCreatePath)[sent].json();
+        const Json body = server.requestsTo(kg_test::kCreatePath)[sent].json();
         EXPECT_EQ(body["project_id"], "p-1");
         EXPECT_EQ(body["name"], "a.pdf");
         EXPECT_EQ(body["ext"], "pdf");
@@ -117,7 +116,7 @@ TEST_F(KgPanelFiles, BatchPaneGathersAndSendsAtLevelZero)
 {
     KgCom* panel = projectPanel();
     KgComState& state = *panel->state();
-    server.answer("POST", kg_test::kCreatePath, Reply::envelope(KgJson{{"status", "start"}, {"data", file(60, 0)}}));
+    server.answer("POST", kg_test::kCreatePath, Reply::envelope(Json{{"status", "start"}, {"data", file(60, 0)}}));
     state.showDragFile();
     ASSERT_NE(panel->batchPane(), nullptr);
     EXPECT_EQ(panel->batchPane()->sendButton()->text(), QStringLiteral("添加(0)"));
@@ -192,7 +191,7 @@ TEST_F(KgPanelFiles, BackClosesTheBatchPaneBeforeThePageOrDialogAroundIt)
 
 TEST_F(KgPanelFiles, DeleteRenameAndActivation)
 {
-    answerLoads(KgJson{{"core", {file(7, 1, 1), file(8, 1, 0, {{"content", "旧正文"}})}}});
+    answerLoads(Json{{"core", {file(7, 1, 1), file(8, 1, 0, {{"content", "旧正文"}})}}});
     KgCom* panel = projectPanel();
     KgComState& state = *panel->state();
     server.answer("POST", "/im-p/api/v1/project/pkg/del", Reply::envelope(std::nullopt));
@@ -222,7 +221,7 @@ TEST_F(KgPanelFiles, DeleteRenameAndActivation)
     EXPECT_EQ(server.requestsTo("/im-p/api/v1/project/pkg/del")[0].json().dump(), R"({"id":"7"})");
     EXPECT_EQ(toast(), QStringLiteral("删除成功"));
     ASSERT_TRUE(testing_support::waitUntil([&] { return state.kgData[0].size() == 1; }));
-    const KgJson event = KgJson::parse(deleted.toStdString());
+    const Json event = Json::parse(deleted.toStdString());
     EXPECT_EQ(event["key"], "core");
     EXPECT_EQ(event["type"], 1);
     EXPECT_EQ(event["item"]["id"], 7);

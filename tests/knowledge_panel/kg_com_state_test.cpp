@@ -7,14 +7,13 @@ namespace {
 
 using devserver::Reply;
 using kg_test::file;
-using KgJson = Json;
 
 TEST_F(KgPanelTest, StartLoadsInProgressFirstAndHidesWhatIsNotAFile)
 {
-    const KgJson thread{{"a", {{"status", "start"}, {"data", file(1, 1, 1, {{"status", "x"}})}}},
+    const Json thread{{"a", {{"status", "start"}, {"data", file(1, 1, 1, {{"status", "x"}})}}},
         {"b", {{"status", "start"}, {"data", file(2, 1, 0, {{"type", 2}})}}},
         {"c", {{"status", "start"}, {"data", file(3, 4)}}}};
-    answerLoads(KgJson{{"core", {file(10, 1, 1)}}, {"special", {file(11, 2, 0)}}, {"other", {file(12, 1)}}}, thread);
+    answerLoads(Json{{"core", {file(10, 1, 1)}}, {"special", {file(11, 2, 0)}}, {"other", {file(12, 1)}}}, thread);
     KgCom* panel = projectPanel();
     KgComState& state = *panel->state();
 
@@ -40,8 +39,8 @@ TEST_F(KgPanelTest, CapacityToastOnlyWhenActiveExceedsTheConversationLimit)
     } cases[] = {{5, 4, true}, {4, 4, false}, {0, 0, false}, {2, 0, true}};
     for (const auto& c : cases) {
         Overlay::instance().dismiss();
-        answerLoads(KgJson::object(), KgJson::object(),
-            KgJson{{"num", 1}, {"total", 9}, {"chat_total", c.limit}, {"active_num", c.active}});
+        answerLoads(Json::object(), Json::object(),
+            Json{{"num", 1}, {"total", 9}, {"chat_total", c.limit}, {"active_num", c.active}});
         KgCom* panel = projectPanel();
         ASSERT_TRUE(testing_support::waitUntil([&] { return panel->state()->materialUsed.active_num == c.active; }));
         EXPECT_EQ(toast() == QStringLiteral("已超过知识库正常容量，请选择使用超长文本模型"), c.toast)
@@ -51,28 +50,28 @@ TEST_F(KgPanelTest, CapacityToastOnlyWhenActiveExceedsTheConversationLimit)
 
 TEST_F(KgPanelTest, LiveEventsReplaceTheirRecordInPlaceAndRefreshUsage)
 {
-    answerLoads(KgJson{{"core", {file(1, 1, 1), file(2, 1, 0, {{"status", "start"}})}}});
+    answerLoads(Json{{"core", {file(1, 1, 1), file(2, 1, 0, {{"status", "start"}})}}});
     KgCom* panel = projectPanel();
     KgComState& state = *panel->state();
     const auto usageLoads = [&] { return server.requestsTo(kg_test::kUsagePath).size(); };
     const qsizetype before = usageLoads();
 
-    const KgJson other = file(2, 1, 0, {{"project_id", "p-2"}, {"status", "start"}});
-    const KgJson typeTwo = file(2, 1, 0, {{"type", 2}});
-    const KgJson unknown = file(9, 1, 0, {{"thread_id", "t-none"}});
+    const Json other = file(2, 1, 0, {{"project_id", "p-2"}, {"status", "start"}});
+    const Json typeTwo = file(2, 1, 0, {{"type", 2}});
+    const Json unknown = file(9, 1, 0, {{"thread_id", "t-none"}});
     QSignalSpy redraws(&state, &KgComState::changed); // a usage refresh redraws first
     for (const auto& [event, record] : {std::pair{"thread_project_kg", other}, std::pair{"thread_project_kg", typeTwo},
              std::pair{"thread_project_kg", unknown}, std::pair{"thread_chat", file(2, 1)}})
-        fire("onAnyKgCom", jsonText(KgJson{{"event", event}, {"data", {{"status", "success"}, {"data", record}}}}));
+        fire("onAnyKgCom", jsonText(Json{{"event", event}, {"data", {{"status", "success"}, {"data", record}}}}));
     testing_support::deliverQueued();
     EXPECT_EQ(kg_file::status(state.kgData[0][1]), QStringLiteral("start"));
     EXPECT_EQ(redraws.count(), 0);
     EXPECT_EQ(usageLoads(), before);
 
     QSignalSpy rows(&state, &KgComState::recordChanged);
-    const KgJson done = file(2, 1, 0, {{"name", "处理完成.pdf"}, {"extra", 1}});
+    const Json done = file(2, 1, 0, {{"name", "处理完成.pdf"}, {"extra", 1}});
     fire("onAnyKgCom",
-        jsonText(KgJson{{"event", "thread_file_to_pkg"}, {"data", {{"status", "success"}, {"data", done}}}}));
+        jsonText(Json{{"event", "thread_file_to_pkg"}, {"data", {{"status", "success"}, {"data", done}}}}));
     ASSERT_TRUE(testing_support::waitUntil([&] { return usageLoads() == before + 1; }));
     EXPECT_EQ(names(state, 0), (QStringList{"f1.pdf", "处理完成.pdf"}));
     EXPECT_EQ(state.kgData[0][1]["extra"], 1);
@@ -85,9 +84,9 @@ TEST_F(KgPanelTest, AdditionsFromOtherViewsCountOnlyForTheOwner)
 {
     KgCom* panel = projectPanel();
     KgComState& state = *panel->state();
-    fire("addKgByContent", jsonText(KgJson{{"status", "start"}, {"data", file(5, 2, 0, {{"project_id", "p-2"}})}}));
-    fire("addKgByContent", jsonText(KgJson{{"status", "start"}, {"data", file(6, 2, 0, {{"type", 2}})}}));
-    fire("addKgByContent", jsonText(KgJson{{"status", "start"}, {"data", file(7, 2)}}));
+    fire("addKgByContent", jsonText(Json{{"status", "start"}, {"data", file(5, 2, 0, {{"project_id", "p-2"}})}}));
+    fire("addKgByContent", jsonText(Json{{"status", "start"}, {"data", file(6, 2, 0, {{"type", 2}})}}));
+    fire("addKgByContent", jsonText(Json{{"status", "start"}, {"data", file(7, 2)}}));
     testing_support::deliverQueued();
     EXPECT_EQ(names(state, 1), (QStringList{"f7.pdf"}));
     EXPECT_EQ(kg_file::status(state.kgData[1][0]), QStringLiteral("start"));
@@ -95,7 +94,7 @@ TEST_F(KgPanelTest, AdditionsFromOtherViewsCountOnlyForTheOwner)
 
 TEST_F(KgPanelTest, FilterSwitchClearsEveryPanelOnceAndEndActivatesExactlyTheChosen)
 {
-    answerLoads(KgJson{{"core", {file(7, 1, 1), file("7", 1, 0), file(8, 1, 1)}}});
+    answerLoads(Json{{"core", {file(7, 1, 1), file("7", 1, 0), file(8, 1, 1)}}});
     KgCom* first = projectPanel();
     KgCom* second = projectPanel();
     QStringList heard;

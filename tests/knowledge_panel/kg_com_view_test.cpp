@@ -19,7 +19,6 @@
 namespace {
 
 using kg_test::file;
-using KgJson = Json;
 
 template <typename W> W* child(QWidget* parent, const char* name)
 {
@@ -41,15 +40,13 @@ TEST_F(KgPanelTest, CapacityStripOnlyWithAConversationLimit)
     KgCom* empty = projectPanel(); // its usage answer is in
     EXPECT_EQ(child<QWidget>(empty->header(), "kgCapacityStrip"), nullptr);
 
-    answerLoads(
-        KgJson::object(), KgJson::object(), KgJson{{"num", 1}, {"total", 9}, {"chat_total", 8}, {"active_num", 5}});
+    answerLoads(Json::object(), Json::object(), Json{{"num", 1}, {"total", 9}, {"chat_total", 8}, {"active_num", 5}});
     KgCom* panel = projectPanel();
     ASSERT_TRUE(testing_support::waitUntil([&] { return child<QLabel>(panel->header(), "kgUsageText"); }));
     EXPECT_EQ(child<QLabel>(panel->header(), "kgUsageText")->text(), QStringLiteral("62.5%已使用知识库容量"));
     EXPECT_NE(child<QWidget>(panel->header(), "kgCapacity"), nullptr);
 
-    answerLoads(
-        KgJson::object(), KgJson::object(), KgJson{{"num", 1}, {"total", 9}, {"chat_total", 8}, {"active_num", 9}});
+    answerLoads(Json::object(), Json::object(), Json{{"num", 1}, {"total", 9}, {"chat_total", 8}, {"active_num", 9}});
     KgCom* over = projectPanel();
     ASSERT_TRUE(testing_support::waitUntil([&] { return child<QWidget>(over->header(), "kgCapacityOver"); }));
     EXPECT_EQ(child<QWidget>(over->header(), "kgCapacityOver")->toolTip(),
@@ -75,7 +72,7 @@ TEST_F(KgPanelTest, TheMenusEntriesCarryTheirHelpInTooltips)
 
 TEST_F(KgPanelTest, RowsThatAreNotReadyAreGreyAndInert)
 {
-    answerLoads(KgJson{{"core",
+    answerLoads(Json{{"core",
         {file(1, 1, 0, {{"size", 20000}}), file(2, 1, 0, {{"status", "failed"}, {"message", "扫描件"}}),
             file(3, 1, 0, {{"status", "start"}}), file(4, 1, 0, {{"status", ""}}), file(5, 1, 0, {{"source", 2}})}}});
     KgCom* panel = projectPanel();
@@ -94,7 +91,7 @@ TEST_F(KgPanelTest, RowsThatAreNotReadyAreGreyAndInert)
     QTest::mouseClick(cards[2], Qt::LeftButton, {}, QPoint(200, 10));
     QTest::mouseClick(cards[0], Qt::LeftButton, {}, QPoint(200, 10));
     ASSERT_TRUE(testing_support::waitUntil([&] { return server.requestsTo(kg_test::kActivePath).size() == 1; }));
-    EXPECT_EQ(server.requestsTo(kg_test::kActivePath)[0].json()["project_p_kg_ids"], KgJson::array({"1"}));
+    EXPECT_EQ(server.requestsTo(kg_test::kActivePath)[0].json()["project_p_kg_ids"], Json::array({"1"}));
 
     // A file the user may not open shows "无权限查看" instead of its preview.
     // The activation rebuilt the rows.
@@ -107,7 +104,7 @@ TEST_F(KgPanelTest, RowsThatAreNotReadyAreGreyAndInert)
 
 TEST_F(KgPanelTest, SelectAllRowFollowsTheLayerAndClosedLayersShowNoFiles)
 {
-    answerLoads(KgJson{{"core", {file(1, 1, 1)}}, {"special", {file(2, 2, 0)}}});
+    answerLoads(Json{{"core", {file(1, 1, 1)}}, {"special", {file(2, 2, 0)}}});
     KgCom* panel = projectPanel();
     EXPECT_EQ(child<QLabel>(panel->section(0), "kgSelectAllLabel")->text(), QStringLiteral("取消全选"));
     EXPECT_EQ(child<QLabel>(panel->section(1), "kgSelectAllLabel")->text(), QStringLiteral("全选"));
@@ -119,12 +116,12 @@ TEST_F(KgPanelTest, SelectAllRowFollowsTheLayerAndClosedLayersShowNoFiles)
 
 TEST_F(KgPanelTest, LiveEventRedrawsOnlyItsRow)
 {
-    answerLoads(KgJson{{"core", {file(1, 1, 0), file(2, 1, 0, {{"status", "start"}})}}});
+    answerLoads(Json{{"core", {file(1, 1, 0), file(2, 1, 0, {{"status", "start"}})}}});
     KgCom* panel = projectPanel();
     const std::vector<KgFileCard*> before = builtCards(panel->section(0));
     ASSERT_EQ(before.size(), 2u);
     fire("onAnyKgCom",
-        jsonText(KgJson{{"event", "thread_project_kg"},
+        jsonText(Json{{"event", "thread_project_kg"},
             {"data", {{"status", "success"}, {"data", file(2, 1, 0, {{"name", "新.pdf"}})}}}}));
     ASSERT_TRUE(testing_support::waitUntil(
         [&] { return child<ElidedLabel>(before[1], "kgFileName")->text() == QStringLiteral("新.pdf"); }));

@@ -9,15 +9,13 @@
 
 namespace {
 
-using KgJson = Json;
-
 TEST(KgFileModel, SizeTexts)
 {
     const struct {
-        KgJson size;
+        Json size;
         const char* text;
     } sizes[] = {{512, "512 token"}, {9999, "9999 token"}, {10000, "1.0万 token"}, {12345, "1.2345万 token"},
-        {15250, "1.525万 token"}, {20000, "2.0万 token"}, {"", ""}, {KgJson(), ""}, {"20000", "2.0万 token"}};
+        {15250, "1.525万 token"}, {20000, "2.0万 token"}, {"", ""}, {Json(), ""}, {"20000", "2.0万 token"}};
     for (const auto& size : sizes)
         EXPECT_EQ(kg_file::sizeText(size.size), QString::fromUtf8(size.text)) << size.size.dump();
 }
@@ -27,18 +25,18 @@ TEST(KgFileModel, LayersReadinessAndEntries)
     EXPECT_EQ(kg_file::layerOfLevel(1), 0);
     EXPECT_EQ(kg_file::layerOfLevel(3), 2);
     EXPECT_EQ(kg_file::layerOfLevel(0), 3);
-    for (const KgJson& level : {KgJson(4), KgJson(-1), KgJson("1"), KgJson(), KgJson(1.5)})
+    for (const Json& level : {Json(4), Json(-1), Json("1"), Json(), Json(1.5)})
         EXPECT_EQ(kg_file::layerOfLevel(level), -1) << level.dump();
 
     const struct {
-        KgJson record;
+        Json record;
         bool ready;
-    } records[] = {{KgJson::object(), true}, {{{"status", "success"}}, true}, {{{"status", nullptr}}, true},
+    } records[] = {{Json::object(), true}, {{{"status", "success"}}, true}, {{{"status", nullptr}}, true},
         {{{"status", "start"}}, false}, {{{"status", "failed"}}, false}, {{{"status", ""}}, false}};
     for (const auto& c : records)
         EXPECT_EQ(kg_file::isReady(c.record), c.ready) << c.record.dump();
 
-    const KgJson record = kg_file::recordOfEntry({{"status", "start"}, {"data", {{"id", 7}, {"keep", true}}}});
+    const Json record = kg_file::recordOfEntry({{"status", "start"}, {"data", {{"id", 7}, {"keep", true}}}});
     EXPECT_EQ(record.dump(), R"({"id":7,"keep":true,"status":"start"})");
     EXPECT_TRUE(kg_file::recordOfEntry({{"status", "start"}}).is_null());
     EXPECT_EQ(kg_file::idText(7), QStringLiteral("7"));
@@ -56,7 +54,7 @@ TEST(KgFileModel, UsageTextAndPendingExtension)
 
 TEST(KgFileModel, KnowledgeTextsAndTheGrantStayOutOfTheLog)
 {
-    const KgJson body{{"expert_kg_id", "4"}, {"content", "机密正文"}, {"power_uuid", "grant-1"}};
+    const Json body{{"expert_kg_id", "4"}, {"content", "机密正文"}, {"power_uuid", "grant-1"}};
     for (const char* path : {"/im-p/api/v1/project/pkg/list_obj", "/im-p/api/v1/expert/kg/update",
              "/im-p/api/v1/outline_expert/kg/obj", "/im-p/api/v1/project/pkg/update_name"}) {
         const QString logged = log_mask::jsonText(body, log_mask::extraKeysForPath(QString::fromLatin1(path)));

@@ -13,15 +13,14 @@ namespace {
 
 using devserver::Reply;
 using kg_test::file;
-using KgJson = Json;
 
 constexpr auto kShareList = "/im-p/api/v1/project/p/kg/share/list";
 
-KgJson templateRows(int from, int count)
+Json templateRows(int from, int count)
 {
-    KgJson rows = KgJson::array();
+    Json rows = Json::array();
     for (int i = from; i < from + count; ++i)
-        rows.push_back(KgJson{{"id", std::to_string(i)}, {"title", "模板" + std::to_string(i)},
+        rows.push_back(Json{{"id", std::to_string(i)}, {"title", "模板" + std::to_string(i)},
             {"sharer", i == 1 ? 1 : 0}, {"create_time", "2025-02-10"}, {"user_name", "李工"}, {"sum", 1}});
     return rows;
 }
@@ -47,7 +46,7 @@ TEST_F(KgPanelTest, TemplateListPagesUntilAShortPageAndUseReloadsTheLayers)
 {
     server.route("GET", kShareList, [](const devserver::RecordedRequest& request) {
         const int page = request.query.queryItemValue("page").toInt();
-        return Reply::envelope(KgJson{{"list", page == 1 ? templateRows(1, 10) : templateRows(11, 3)}});
+        return Reply::envelope(Json{{"list", page == 1 ? templateRows(1, 10) : templateRows(11, 3)}});
     });
     server.answer("POST", "/im-p/api/v1/project/p/kg/share/use", Reply::envelope(std::nullopt));
     int used = 0;
@@ -76,9 +75,9 @@ TEST_F(KgPanelTest, TemplateListPagesUntilAShortPageAndUseReloadsTheLayers)
         server.requestsTo("/im-p/api/v1/project/p/kg/share/use")[0].json().dump(), R"({"id":"3","project_id":"p-1"})");
 
     // The panel empties its layers and loads them again.
-    answerLoads(KgJson{{"core", {file(1, 1, 1)}}});
+    answerLoads(Json{{"core", {file(1, 1, 1)}}});
     KgCom* panel = projectPanel();
-    answerLoads(KgJson{{"support", {file(5, 3)}}});
+    answerLoads(Json{{"support", {file(5, 3)}}});
     const qsizetype lists = server.requestsTo(kg_test::kListPath).size();
     panel->state()->reloadAfterTemplate();
     EXPECT_TRUE(panel->state()->kgData[0].empty());

@@ -18,7 +18,6 @@
 namespace {
 
 using devserver::Reply;
-using KgJson = Json;
 
 constexpr auto kOutlineExperts = "/im-p/api/v1/outline_expert/list";
 
@@ -29,14 +28,14 @@ protected:
         KgPanelTest::SetUp();
         server.answer("GET", kOutlineExperts,
             Reply::envelope(
-                KgJson{{"list", {{{"id", 11}, {"name", "研究报告大纲专家"}}, {{"id", "ox2"}, {"name", "调研"}}}}}));
+                Json{{"list", {{{"id", 11}, {"name", "研究报告大纲专家"}}, {{"id", "ox2"}, {"name", "调研"}}}}}));
     }
 };
 
 TEST_F(WritingEssentialsTest, GenerateHandsTheFormAndFollowsTheStream)
 {
-    std::vector<KgJson> handed;
-    WritingEssentials form({.pageType = 1, .onGenerate = [&](const KgJson& map) { handed.push_back(map); }});
+    std::vector<Json> handed;
+    WritingEssentials form({.pageType = 1, .onGenerate = [&](const Json& map) { handed.push_back(map); }});
     EXPECT_EQ(form.heading(), QStringLiteral("生成整文写作要点"));
     ASSERT_TRUE(testing_support::waitUntil([&] { return form.experts.size() == 2; }));
     const auto query = server.requestsTo(kOutlineExperts)[0].query;
@@ -54,10 +53,10 @@ TEST_F(WritingEssentialsTest, GenerateHandsTheFormAndFollowsTheStream)
     ASSERT_TRUE(testing_support::waitUntil([&] { return form.isAnswering; }));
     EXPECT_EQ(form.streamedText()->text(), QStringLiteral("思考中..."));
     EXPECT_FALSE(form.cancelButton()->isEnabled());
-    fire("ing_write_point", jsonText(KgJson{{"event", "message"}, {"data", {{"content", "一、"}}}}));
-    fire("ing_write_point", jsonText(KgJson{{"event", "message"}, {"data", {{"content", "背景"}}}}));
+    fire("ing_write_point", jsonText(Json{{"event", "message"}, {"data", {{"content", "一、"}}}}));
+    fire("ing_write_point", jsonText(Json{{"event", "message"}, {"data", {{"content", "背景"}}}}));
     ASSERT_TRUE(testing_support::waitUntil([&] { return form.content == QStringLiteral("一、背景"); }));
-    fire("ing_write_point", jsonText(KgJson{{"event", "end"}, {"data", {{"content", "一、背景\n二、目标"}}}}));
+    fire("ing_write_point", jsonText(Json{{"event", "end"}, {"data", {{"content", "一、背景\n二、目标"}}}}));
     ASSERT_TRUE(testing_support::waitUntil([&] { return !form.isAnswering; }));
     EXPECT_EQ(toast(), QStringLiteral("生成要点完成"));
     EXPECT_FALSE(form.actionButton()->isEnabled());
@@ -68,7 +67,7 @@ TEST_F(WritingEssentialsTest, GenerateHandsTheFormAndFollowsTheStream)
 
 TEST_F(WritingEssentialsTest, TheStreamScrollsToItsEndInAnAnimationUntilTheUserScrolls)
 {
-    WritingEssentials form({.pageType = 1, .onGenerate = [](const KgJson&) {}});
+    WritingEssentials form({.pageType = 1, .onGenerate = [](const Json&) {}});
     form.resize(600, 500);
     form.show();
     form.actionButton()->click();
@@ -78,7 +77,7 @@ TEST_F(WritingEssentialsTest, TheStreamScrollsToItsEndInAnAnimationUntilTheUserS
     std::string lines;
     for (int i = 0; i < 80; ++i)
         lines += "第" + std::to_string(i) + "条要点\n";
-    fire("ing_write_point", jsonText(KgJson{{"event", "message"}, {"data", {{"content", lines}}}}));
+    fire("ing_write_point", jsonText(Json{{"event", "message"}, {"data", {{"content", lines}}}}));
     ASSERT_TRUE(testing_support::waitUntil([&] { return bar->maximum() > 0 && bar->value() == bar->maximum(); }));
     // The next piece's scroll is an animation from where the bar stands to the new end, not a jump.
     auto* scrolling = form.findChild<QPropertyAnimation*>();
@@ -89,14 +88,14 @@ TEST_F(WritingEssentialsTest, TheStreamScrollsToItsEndInAnAnimationUntilTheUserS
             runs.append({scrolling->startValue().toInt(), scrolling->endValue().toInt()});
     });
     const int end = bar->value();
-    fire("ing_write_point", jsonText(KgJson{{"event", "message"}, {"data", {{"content", "尾"}}}}));
+    fire("ing_write_point", jsonText(Json{{"event", "message"}, {"data", {{"content", "尾"}}}}));
     ASSERT_TRUE(testing_support::waitUntil([&] { return !runs.isEmpty() && runs.last().second > end; }));
     EXPECT_EQ(runs.last().first, end);
     ASSERT_TRUE(testing_support::waitUntil([&] { return bar->value() == bar->maximum(); }));
 
     bar->triggerAction(QAbstractSlider::SliderToMinimum);
     EXPECT_TRUE(form.userScrolled);
-    fire("ing_write_point", jsonText(KgJson{{"event", "message"}, {"data", {{"content", "再一条"}}}}));
+    fire("ing_write_point", jsonText(Json{{"event", "message"}, {"data", {{"content", "再一条"}}}}));
     ASSERT_TRUE(testing_support::waitUntil([&] { return form.content.endsWith(QStringLiteral("再一条")); }));
     EXPECT_EQ(bar->value(), 0);
 }

@@ -8,8 +8,6 @@
 
 namespace {
 
-using TreeJson = Json;
-
 ReportNodeList outlineOf(std::initializer_list<std::pair<const char*, const char*>> codes)
 {
     ReportNodeList nodes;
@@ -92,9 +90,9 @@ TEST(ReportTree, RemovesAWholeSubtree)
 TEST(ReportTree, SavesNestedWithoutViewFlagsOrPositions)
 {
     ReportNodeList nodes = outlineOf({{"a", "0"}, {"b", "a"}});
-    nodes[1]->task.position = TreeJson::array({TreeJson::array({1, "x"})});
+    nodes[1]->task.position = Json::array({Json::array({1, "x"})});
     nodes[1]->task.checked = true;
-    const TreeJson list = report_tree::toJson(ReportListToTreeUtil::listToTree(nodes));
+    const Json list = report_tree::toJson(ReportListToTreeUtil::listToTree(nodes));
     ASSERT_EQ(list.size(), 1u);
     std::vector<std::string> keys;
     for (const auto& [key, value] : list[0].items())
@@ -106,7 +104,7 @@ TEST(ReportTree, SavesNestedWithoutViewFlagsOrPositions)
     ASSERT_EQ(list[0]["children"].size(), 1u);
     EXPECT_EQ(list[0]["children"][0]["code"], "b");
     EXPECT_FALSE(list[0]["children"][0].contains("position"));
-    EXPECT_EQ(report_tree::toJson({}), TreeJson::array());
+    EXPECT_EQ(report_tree::toJson({}), Json::array());
 }
 
 TEST(ReportTree, PaneWidthsFollowTogglesAndDrags)

@@ -11,10 +11,9 @@
 namespace {
 
 using testing_support::await;
-using StoredJson = Json;
 
-const StoredJson kLoginRecord{{"user_id", "7"}, {"im_token", "im-4711-secret"}, {"token", "tok-4711-secret"}};
-const StoredJson kCertificate{{"userID", "7"}, {"imToken", "im-4711-secret"}, {"chatToken", "chat-4711-secret"}};
+const Json kLoginRecord{{"user_id", "7"}, {"im_token", "im-4711-secret"}, {"token", "tok-4711-secret"}};
+const Json kCertificate{{"userID", "7"}, {"imToken", "im-4711-secret"}, {"chatToken", "chat-4711-secret"}};
 
 class SecretStoreTest : public ::testing::Test {
 protected:
@@ -79,7 +78,7 @@ TEST_F(SecretStoreTest, WritesAndRemovalsGoWhereTheSecretsAreKept)
     ASSERT_EQ(store.secretsInKeychain(), secretServiceExpected());
     ASSERT_TRUE(store.setJSON("user_token", kLoginRecord));
     ASSERT_TRUE(store.setString("loginCertificate", QString::fromStdString(kCertificate.dump())));
-    StoredJson next = kLoginRecord;
+    Json next = kLoginRecord;
     next["token"] = "tok-4712-secret";
     ASSERT_TRUE(store.setJSON("user_token", next));
     ASSERT_TRUE(store.remove("loginCertificate"));
@@ -98,7 +97,7 @@ TEST_F(SecretStoreTest, ReplacedAndRemovedSecretsLeaveNoOldCopyInTheFile)
 {
     auto& store = restart();
     for (int n = 0; n < 18; ++n) {
-        StoredJson record = kLoginRecord;
+        Json record = kLoginRecord;
         record["token"] = "tok-old-" + std::to_string(n) + "-secret";
         ASSERT_TRUE(store.setJSON("user_token", record));
         ASSERT_TRUE(store.setString("loginCertificate", QString::fromStdString(kCertificate.dump())));

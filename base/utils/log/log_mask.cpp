@@ -8,8 +8,6 @@
 namespace log_mask {
 namespace {
 
-using MaskedJson = Json;
-
 // Bodies larger than this are masked as text, without trying to read them as JSON.
 constexpr qsizetype kMaxParsedBytes = 1024 * 1024;
 
@@ -58,29 +56,29 @@ QString maskPersonalIn(const QString& text)
     return from == 0 ? text : masked + text.mid(from);
 }
 
-QString textOf(const MaskedJson& value)
+QString textOf(const Json& value)
 {
     return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString::fromStdString(value.dump());
 }
 
-MaskedJson maskedCopy(const MaskedJson& value, const QList<QByteArray>& extraKeys, int depth)
+Json maskedCopy(const Json& value, const QList<QByteArray>& extraKeys, int depth)
 {
     if (value.is_string()) {
         const QString text = QString::fromStdString(value.get<std::string>());
         const QString masked = maskPersonalIn(text);
-        return masked == text ? value : MaskedJson(masked.toStdString());
+        return masked == text ? value : Json(masked.toStdString());
     }
     if (!value.is_structured())
         return value;
     if (depth >= kMaxJsonDepth)
         return "…";
     if (value.is_array()) {
-        MaskedJson copy = MaskedJson::array();
+        Json copy = Json::array();
         for (const auto& item : value)
             copy.push_back(maskedCopy(item, extraKeys, depth + 1));
         return copy;
     }
-    MaskedJson copy = MaskedJson::object();
+    Json copy = Json::object();
     for (auto it = value.begin(); it != value.end(); ++it) {
         const QByteArray name = QByteArray::fromStdString(it.key());
         if (it.value().is_null())
@@ -198,7 +196,7 @@ Json json(const Json& value, const QList<QByteArray>& extraKeys)
 
 QString jsonText(const Json& value, const QList<QByteArray>& extraKeys)
 {
-    const std::string printed = json(value, extraKeys).dump(-1, ' ', false, MaskedJson::error_handler_t::replace);
+    const std::string printed = json(value, extraKeys).dump(-1, ' ', false, Json::error_handler_t::replace);
     return cut(QString::fromStdString(printed), qsizetype(printed.size()));
 }
 

@@ -6,17 +6,6 @@
 
 namespace velmora_common {
 
-namespace {
-// The longest start of `text` that fits in `width` together with a trailing "…".
-QString withEllipsis(QString text, const QFontMetricsF& metrics, int width)
-{
-    const QString dots(QChar(0x2026));
-    while (!text.isEmpty() && metrics.horizontalAdvance(text + dots) > width)
-        text.chop(text.size() > 1 && text.back().isLowSurrogate() ? 2 : 1);
-    return text + dots;
-}
-} // namespace
-
 TextView::TextView(QString text, std::optional<TextStyle> style, std::optional<Qt::Alignment> textAlign,
     std::optional<Overflow> overflow, std::optional<int> maxLines, QWidget* parent)
     : QWidget(parent)
@@ -65,8 +54,8 @@ QStringList TextView::layoutLines(int width) const
             const bool more = (breakAt >= 0 && breakAt < rest.size() - 1) || metrics.horizontalAdvance(shown) > width;
             if (!more)
                 part = shown;
-            else if (m_overflow == Overflow::Ellipsis)
-                part = withEllipsis(shown, metrics, width);
+            else if (m_overflow == Overflow::Ellipsis) // "…" also when what follows is a line of its own
+                part = metrics.elidedText(shown + QChar(0x2026), Qt::ElideRight, width);
             lines.append(part);
             break;
         }

@@ -24,10 +24,8 @@ public:
     KgFileColumn(KgComState* state, int layer, QWidget* parent = nullptr);
 
     int rowCount() const { return m_count; }
-    int rowPitch() const { return m_pitch; }
     // The built row of record `index`, or nullptr while it is out of view.
     KgFileCard* card(int index) const;
-    int builtCount() const { return int(m_cards.size()); }
     // The record at `index` changed in place: its row, when built, shows it.
     void updateRow(int index);
 

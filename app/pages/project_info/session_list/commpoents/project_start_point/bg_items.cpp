@@ -15,23 +15,21 @@
 
 namespace {
 
-using BgJson = Json;
-
-QString textAt(const BgJson& object, const char* key)
+QString textAt(const Json& object, const char* key)
 {
     const auto it = object.find(key);
     return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
-BgJson valueAt(const BgJson& object, const char* key)
+Json valueAt(const Json& object, const char* key)
 {
-    return object.is_object() ? object.value(key, BgJson()) : BgJson();
+    return object.is_object() ? object.value(key, Json()) : Json();
 }
 
 // The thread id as text (the server may send a number).
-QString threadIdOf(const BgJson& data)
+QString threadIdOf(const Json& data)
 {
-    const BgJson id = valueAt(data, "thread_id");
+    const Json id = valueAt(data, "thread_id");
     if (id.is_string())
         return QString::fromStdString(id.get<std::string>());
     if (id.is_number_integer())
