@@ -15,7 +15,6 @@ namespace {
 
 using devserver::Reply;
 using kg_test::file;
-using KgJson = Json;
 
 class KgExpertPanel : public KgPanelTest {
 protected:
@@ -24,10 +23,10 @@ protected:
         const QString kind = outline ? QStringLiteral("outline_expert") : QStringLiteral("expert");
         const char* key = outline ? "outline_expert_id" : "expert_id";
         server.answer("GET", QStringLiteral("/im-p/api/v1/%1/kg/obj").arg(kind),
-            Reply::envelope(KgJson{{"core", {file(1, 1, 1, {{key, "E"}, {"project_id", ""}})}},
+            Reply::envelope(Json{{"core", {file(1, 1, 1, {{key, "E"}, {"project_id", ""}})}},
                 {"important_chat", {file(2, 0, 0, {{key, "E"}})}}}));
         server.answer("GET", kg_test::kThreadPath,
-            Reply::envelope(KgJson{{"x", {{"status", "start"}, {"data", file(3, 3, 0, {{key, "E"}})}}}}));
+            Reply::envelope(Json{{"x", {{"status", "start"}, {"data", file(3, 3, 0, {{key, "E"}})}}}}));
         server.answer("POST", QStringLiteral("/im-p/api/v1/%1/kg/delete").arg(kind), Reply::envelope(std::nullopt));
         return open(KgCom::kgComOutlineExpert(QStringLiteral("E"), QString(), outline));
     }
@@ -60,12 +59,12 @@ TEST_F(KgExpertPanel, LoadsByItsOwnKeysAndShowsTheReducedHeader)
         const char* other = outline ? "expert_id" : "outline_expert_id";
         const char* own = outline ? "outline_expert_id" : "expert_id";
         fire("onAnyKgCom",
-            jsonText(KgJson{{"event", "thread_project_kg"},
+            jsonText(Json{{"event", "thread_project_kg"},
                 {"data", {{"status", "success"}, {"data", file(3, 3, 0, {{other, "E"}})}}}}));
         testing_support::deliverQueued();
         EXPECT_EQ(kg_file::status(panel->state()->kgData[2][0]), QStringLiteral("start"));
         fire("onAnyKgCom",
-            jsonText(KgJson{{"event", "thread_project_kg"},
+            jsonText(Json{{"event", "thread_project_kg"},
                 {"data", {{"status", "failed"}, {"data", file(3, 3, 0, {{own, "E"}})}}}}));
         ASSERT_TRUE(testing_support::waitUntil(
             [&] { return kg_file::status(panel->state()->kgData[2][0]) == QStringLiteral("failed"); }));
@@ -80,7 +79,7 @@ TEST_F(KgExpertPanel, CreatesActiveWithoutAProjectAndDeletesWithTheGrant)
     KgComState& state = *panel->state();
     state.powerUuid = QStringLiteral("grant-1");
     server.answer("POST", kg_test::kCreatePath,
-        Reply::envelope(KgJson{{"status", "start"}, {"data", file(9, 2, 1, {{"outline_expert_id", "E"}})}}));
+        Reply::envelope(Json{{"status", "start"}, {"data", file(9, 2, 1, {{"outline_expert_id", "E"}})}}));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.txt"));
     QFile out(path);
@@ -101,30 +100,30 @@ TEST_F(KgExpertPanel, CreatesActiveWithoutAProjectAndDeletesWithTheGrant)
 
 TEST_F(KgPanelTest, PickerTicksItsIdsAndHandsEveryChangeToThePage)
 {
-    answerLoads(KgJson{{"core", {file(7, 1, 0), file("7", 1, 1)}}, {"special", {file(8, 2, 1), file(9, 2, 0)}}});
-    std::vector<KgJson> handed;
+    answerLoads(Json{{"core", {file(7, 1, 0), file("7", 1, 1)}}, {"special", {file(8, 2, 1), file(9, 2, 0)}}});
+    std::vector<Json> handed;
     KgCom* picker = open(KgCom::kgComSelect(
-        QStringLiteral("p-1"), KgJson::array({7, 9}), [] {}, [&](const KgJson& ids) { handed.push_back(ids); }));
+        QStringLiteral("p-1"), Json::array({7, 9}), [] {}, [&](const Json& ids) { handed.push_back(ids); }));
     KgComState& state = *picker->state();
     EXPECT_TRUE(server.requestsTo(kg_test::kThreadPath).isEmpty());
     EXPECT_TRUE(server.requestsTo(kg_test::kUsagePath).isEmpty());
-    EXPECT_EQ(state.selectedIds(), KgJson::array({7, 9}));
+    EXPECT_EQ(state.selectedIds(), Json::array({7, 9}));
     EXPECT_TRUE(handed.empty());
     EXPECT_EQ(state.kgDataSelectAll, (std::array<bool, 4>{false, false, true, true}));
 
     testing_support::await(state.checkChange(0, 1)); // ticks "7"
     ASSERT_EQ(handed.size(), 1u);
-    EXPECT_EQ(handed.back(), KgJson::array({7, "7", 9}));
+    EXPECT_EQ(handed.back(), Json::array({7, "7", 9}));
     testing_support::await(state.selecAllCheckChange(1)); // ticks 8 too
-    EXPECT_EQ(handed.back(), KgJson::array({7, "7", 8, 9}));
+    EXPECT_EQ(handed.back(), Json::array({7, "7", 8, 9}));
     EXPECT_TRUE(server.requestsTo(kg_test::kActivePath).isEmpty());
 
     // Changes the page did not make reach it too.
     fire("onAnyKgCom",
-        jsonText(KgJson{{"event", "thread_project_kg"}, {"data", {{"status", "success"}, {"data", file(8, 2, 0)}}}}));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return handed.back() == KgJson::array({7, "7", 9}); }));
+        jsonText(Json{{"event", "thread_project_kg"}, {"data", {{"status", "success"}, {"data", file(8, 2, 0)}}}}));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return handed.back() == Json::array({7, "7", 9}); }));
     fire("endAutoFilter", QStringLiteral("[8]"));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return handed.back() == KgJson::array({8}); }));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return handed.back() == Json::array({8}); }));
     ASSERT_TRUE(testing_support::waitUntil([&] { return server.requestsTo(kg_test::kPromptPath).size() == 1; }));
     EXPECT_EQ(server.requestsTo(kg_test::kPromptPath)[0].json().dump(), R"({"project_id":"p-1","auto_filter":0})");
 
