@@ -26,6 +26,7 @@
 #include <await.h>
 #include <gtest/gtest.h>
 #include <manual_timers.h>
+#include <missing_tool.h>
 
 using velmora_common::ChatEmojiView;
 using velmora_common::EmojiLayout;
@@ -91,7 +92,7 @@ TEST(EmojiTextTest, TheApplicationFontDrawsEmojiInColour)
 {
     if (!QFontDatabase::hasFamily(velmora_common::kColorEmojiFamily)
         || !QFontDatabase::hasFamily(velmora_common::kChineseFamily))
-        GTEST_SKIP() << "the faces are not installed";
+        TAVRIX_SKIP_WITHOUT("the colour emoji and Chinese faces");
     QFont font = velmora_common::withColorEmoji(QFont());
     font.setPixelSize(16);
     const QString text = QString::fromUtf16(u"林晓 12 \U0001F600\U0001F1E8\U0001F1F3");
@@ -320,7 +321,7 @@ DrawnGlyphs drawnInField(QTextDocument& document)
 TEST_F(EmojiPanelTest, EverySequenceOfThePickersTableDrawsAsOneGlyph)
 {
     if (!emojiFacesInstalled())
-        GTEST_SKIP() << "the faces are not installed";
+        TAVRIX_SKIP_WITHOUT("the colour emoji and Chinese faces");
     QTextEdit field;
     ChatEmojiView panel(&field);
     const QFont font = panel.layoutView()->grid()->font();
@@ -343,7 +344,7 @@ TEST_F(EmojiPanelTest, EverySequenceOfThePickersTableDrawsAsOneGlyph)
 TEST(EmojiTextTest, FlagSequencesAmongTextDrawAsOneGlyphInTheFieldsAndTheBubbles)
 {
     if (!emojiFacesInstalled())
-        GTEST_SKIP() << "the faces are not installed";
+        TAVRIX_SKIP_WITHOUT("the colour emoji and Chinese faces");
     const QString text = QString::fromUtf16(u"看\U0001F3F3\uFE0F\u200D\U0001F308和\U0001F3F3\uFE0F\u200D\u26A7\uFE0F");
     MentionTextEdit field;
     field.setRawText(text);
