@@ -22,6 +22,9 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 namespace {
 
 using testing_support::waitUntil;
@@ -138,6 +141,59 @@ TEST(MarkdownDocumentBuilder, ABodyInItsViewsColourKeepsCodeReadable)
     const QTextBlock code = body.next();
     ASSERT_EQ(code.text(), QStringLiteral("WWWW"));
     EXPECT_LT(extremes(code).first, 100) << "the code's glyphs are dark on its light ground";
+}
+
+double luminance(QRgb pixel)
+{
+    const auto channel = [](int value) {
+        const double c = value / 255.0;
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) + 0.0722 * channel(qBlue(pixel));
+}
+
+// Inline code on the code's light ground, in a body drawn white (the answers' dark theme colour or
+// the view's own white): its glyphs read on that ground at 4.5:1 as drawn.
+TEST(MarkdownDocumentBuilder, InlineCodeInAWhiteBodyReadsOnItsGround)
+{
+    for (const QColor& body : {QColor(Qt::white), QColor()}) {
+        QTextBrowser view;
+        QPalette dark = view.palette();
+        dark.setColor(QPalette::Text, Qt::white);
+        dark.setColor(QPalette::Base, QColor(0x2B, 0x2B, 0x29));
+        view.setPalette(dark);
+        view.resize(400, 300);
+        MarkdownStyle style;
+        style.text = body;
+        MarkdownDocumentBuilder::build(view.document(), QStringLiteral("增长 `同比WW` 明显"), style);
+        const QImage picture = view.viewport()->grab().toImage();
+        const QTextBlock block = view.document()->firstBlock();
+        const int from = int(block.text().indexOf(u'同'));
+        ASSERT_GE(from, 0) << block.text().toStdString();
+        const QTextLine line = block.layout()->lineAt(0);
+        const QPointF at = view.document()->documentLayout()->blockBoundingRect(block).topLeft();
+        const QRect box = QRectF(QPointF(line.cursorToX(from), line.y()),
+                              QPointF(line.cursorToX(from + 4), line.y() + line.height()))
+                              .translated(at)
+                              .toRect()
+            & picture.rect();
+        // The ground is the box's most frequent colour, the text the pixel farthest from it.
+        std::map<QRgb, int> counts;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                ++counts[picture.pixel(x, y) | 0xFF000000u];
+        ASSERT_FALSE(counts.empty());
+        const QRgb ground = std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) {
+            return a.second < b.second;
+        })->first;
+        double ratio = 1;
+        for (const auto& [pixel, count] : counts) {
+            const double l1 = luminance(pixel), l2 = luminance(ground);
+            ratio = std::max(ratio, (std::max(l1, l2) + 0.05) / (std::min(l1, l2) + 0.05));
+        }
+        EXPECT_EQ(QColor(ground), style.codeBackground) << "the code stands on the code's ground";
+        EXPECT_GE(ratio, 4.5) << "body colour " << (body.isValid() ? "white" : "the view's");
+    }
 }
 
 TEST(TextPreviewView, ShowsDefaultsForMissingFields)

@@ -270,6 +270,7 @@ private:
             }
             format.setFontFamilies({QStringLiteral("monospace")});
             format.setBackground(m_style.codeBackground);
+            format.setForeground(m_style.codeText);
             break;
         case MD_SPAN_A:
             format.setAnchor(true);

@@ -18,7 +18,7 @@ struct MarkdownStyle {
     // None (an invalid colour): the text takes the view's own text colour, which follows the theme
     // as the view's ground does.
     QColor text = QColor(0x33, 0x33, 0x33);
-    // A code block's ground and its text, a pair whatever the body's colours.
+    // Code's ground and its text (blocks and inline spans), a pair whatever the body's colours.
     QColor codeBackground = QColor(0xF2, 0xF3, 0xF5);
     QColor codeText = QColor(0x33, 0x33, 0x33);
     QColor border = QColor(0xD0, 0xD0, 0xD0);
