@@ -1,5 +1,7 @@
 // The main of every benchmark program over the client's libraries: a QApplication (fonts,
 // widgets, the event loop), on the offscreen platform unless QT_QPA_PLATFORM names another.
+#include "run_benchmarks.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -11,7 +13,5 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks();
 }

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 #include <dlfcn.h>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -130,8 +131,12 @@ struct Client {
 
 Client& client()
 {
-    static Client made;
-    return made;
+    static std::unique_ptr<Client> made;
+    if (!made) {
+        made = std::make_unique<Client>();
+        qAddPostRoutine([] { made.reset(); }); // its widgets go before the application
+    }
+    return *made;
 }
 
 // The chat's list has the rows of its first page in view and asks for nothing more.

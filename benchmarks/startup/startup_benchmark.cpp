@@ -14,6 +14,7 @@
 // and the harness's clock (at_s, seconds) at its start. The client's and the floor's runs are interleaved in a random
 // order, so that a machine that slows down or speeds up during the run weighs on both. Run it under taskset to pin the
 // programs (and the display server) to the same cores.
+#include "run_benchmarks.h"
 #include "session_bus.h"
 #include "x_display.h"
 
@@ -295,7 +296,5 @@ int main(int argc, char** argv)
     arguments.insert(arguments.begin() + 1, interleaved);
     int count = int(arguments.size());
     benchmark::Initialize(&count, arguments.data());
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks();
 }
