@@ -31,6 +31,8 @@ QPalette themePalette(const ThemeData& theme, QPalette palette)
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::Button, theme.cardColor);
     palette.setColor(QPalette::ButtonText, text);
+    // Hover grounds (`palette(midlight)` in style sheets) stand out from the cards and the page.
+    palette.setColor(QPalette::Midlight, theme.canvasColor);
     palette.setColor(QPalette::ToolTipBase, theme.dialogBackgroundColor);
     palette.setColor(QPalette::ToolTipText, text);
     palette.setColor(QPalette::PlaceholderText, theme.hintColor);

@@ -44,6 +44,20 @@ ElidedLabel* greyLine(const QString& text)
     return label;
 }
 
+// A card's ground: a pinned card stands out in the canvas colour.
+QColor cardGround(const ProjectDatum& project)
+{
+    const ThemeData& theme = currentTheme();
+    return project.isTop == 1 ? theme.canvasColor : theme.cardColor;
+}
+
+// The "⋯" button's hover ground: the other of the two card grounds.
+QColor hoverGround(const ProjectDatum& project)
+{
+    const ThemeData& theme = currentTheme();
+    return project.isTop == 1 ? theme.cardColor : theme.canvasColor;
+}
+
 } // namespace
 
 ProjectCard::ProjectCard(HomeProjectController* controller, const ProjectDatum& project, int index, QWidget* parent)
@@ -55,9 +69,8 @@ ProjectCard::ProjectCard(HomeProjectController* controller, const ProjectDatum& 
     setFixedHeight(kCellHeight - 20);
     setCursor(Qt::PointingHandCursor);
     setObjectName(QStringLiteral("projectCard"));
-    const ThemeData& theme = currentTheme();
-    const QColor background = project.isTop == 1 ? theme.canvasColor : theme.cardColor;
-    setStyleSheet(QStringLiteral("#projectCard { background: %1; border-radius: 10px; }").arg(background.name()));
+    setStyleSheet(
+        QStringLiteral("#projectCard { background: %1; border-radius: 10px; }").arg(cardGround(project).name()));
     m_shadow = CardShadow::attach(this, {.blurRadius = 12, .offset = {0, 2}, .color = kShadow, .cornerRadius = 10});
     if (project.id == QLatin1String("-1"))
         buildCreation();
@@ -123,7 +136,8 @@ void ProjectCard::buildProject()
     m_more->setObjectName(QStringLiteral("moreButton"));
     m_more->setFixedSize(28, 22);
     m_more->setStyleSheet(QStringLiteral("QPushButton { border: none; border-radius: 4px; } "
-                                         "QPushButton:hover { background: #F2F2F2; }"));
+                                         "QPushButton:hover { background: %1; }")
+                              .arg(hoverGround(m_project).name()));
     connect(m_more, &QPushButton::clicked, this, &ProjectCard::openMenu);
     second->addWidget(m_more);
     column->addWidget(m_detail);
@@ -134,7 +148,8 @@ void ProjectCard::buildProject()
 
 void ProjectCard::buildCreation()
 {
-    const QColor ink = currentTheme().dark ? QColor(0x72, 0x72, 0x6F) : QColor(0xA5, 0xA2, 0x99);
+    const ThemeData& theme = currentTheme();
+    const QColor ink = theme.dark ? theme.colorScheme.onSurface : QColor(0xA5, 0xA2, 0x99);
     auto* column = new QVBoxLayout(this);
     column->addStretch();
     for (const auto& [text, size] : {std::pair{QStringLiteral("＋"), 20}, std::pair{QStringLiteral("项目创建"), 12}}) {

@@ -25,7 +25,7 @@ DialogButtons dialogButtonRow(const QString& confirmText, int spacing)
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
     line->addStretch();
-    auto* cancel = ucenterDialogButton(QStringLiteral("取消"), "#B0B4BC");
+    auto* cancel = ucenterDialogButton(QStringLiteral("取消"), "#757575");
     auto* confirm = ucenterDialogButton(confirmText, "#A3512B");
     line->addWidget(cancel);
     line->addSpacing(spacing);

@@ -1,5 +1,6 @@
 #include "components/expert/chat/expert_chat_view.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "components/chat/message_card.h"
 #include "components/chat/message_list.h"
 #include "components/chat/panel_layout.h"
@@ -160,8 +161,12 @@ void ExpertChatView::refreshExpertBox()
 {
     const ExpertChatViewController& c = *m_controller;
     m_expertPicker->setText(QStringLiteral("选择专家  ") + c.expertName);
-    m_expertPicker->setStyleSheet(
-        c.expertId.isEmpty() ? QStringLiteral("color: #86909C;") : QStringLiteral("color: #257CFF;"));
+    // The dark theme's raised button ground is a mid grey: the picker writes in the theme's text colour there.
+    const ThemeData& theme = currentTheme();
+    m_expertPicker->setStyleSheet(QStringLiteral("color: %1;")
+                                      .arg(theme.dark                ? theme.colorScheme.onSurface.name()
+                                              : c.expertId.isEmpty() ? QStringLiteral("#86909C")
+                                                                     : QStringLiteral("#257CFF")));
     m_associationSwitch->setChecked(c.isConnectPKG);
     const QString green = QStringLiteral("#00B42A");
     m_associationText->setStyleSheet(

@@ -1,5 +1,6 @@
 #include "pages/project_info/session_list/session_list_page.h"
 
+#include "common/theme/theme_follower.h"
 #include "components/chat/attachment_chip.h"
 #include "components/chat/composer_box.h"
 #include "components/chat/composer_field.h"
@@ -40,8 +41,6 @@ public:
         setObjectName(QStringLiteral("sessionCard"));
         setCursor(Qt::PointingHandCursor);
         setAttribute(Qt::WA_StyledBackground);
-        setStyleSheet(QStringLiteral("#sessionCard { border: 1px solid #D0D3D9; border-radius: 8px; }"
-                                     "#sessionCard:hover { background: #EEF3FF; }"));
         auto* column = new QVBoxLayout(this);
         auto* first = new QHBoxLayout;
         auto* name = plainLabel(session.name, this);
@@ -61,8 +60,15 @@ public:
         first->addWidget(m_delete);
         column->addLayout(first);
         auto* time = plainLabel(session.create_time, this);
-        time->setStyleSheet(QStringLiteral("font-size: 10px; color: #8A8F99;"));
+        time->setObjectName(QStringLiteral("sessionTime"));
         column->addWidget(time);
+        followTheme(this, [this](const ThemeData& theme) {
+            setStyleSheet(QStringLiteral("#sessionCard { border: 1px solid #D0D3D9; border-radius: 8px; }"
+                                         "#sessionCard:hover { background: %1; }"
+                                         "#sessionTime { font-size: 10px; color: %2; }")
+                              .arg(theme.canvasColor.name(),
+                                  theme.dark ? theme.hintColor.name(QColor::HexArgb) : QStringLiteral("#8A8F99")));
+        });
     }
 
 protected:

@@ -30,8 +30,8 @@ CancelAccountPage::CancelAccountPage(QWidget* parent)
     auto* mark = new PlainLabel(QStringLiteral("✕"));
     mark->setFixedSize(40, 40);
     mark->setAlignment(Qt::AlignCenter);
-    mark->setStyleSheet(QStringLiteral("color: #2E7D32; font-size: 20px; border: 2px solid #2E7D32; "
-                                       "border-radius: 20px;"));
+    mark->setObjectName(QStringLiteral("cancelAccountMark"));
+    mark->setStyleSheet(QStringLiteral("font-size: 20px; border-width: 2px; border-radius: 20px;"));
     list->addWidget(mark, 0, Qt::AlignHCenter);
     list->addSpacing(16);
     auto* heading = new PlainLabel(QStringLiteral("申请注销账号"));
@@ -47,7 +47,8 @@ CancelAccountPage::CancelAccountPage(QWidget* parent)
         = new PlainLabel(QStringLiteral("你提交的注销申请生效前，团队将进行以下验证，以保证你的账号、财产安全："));
     intro->setWordWrap(true);
     intro->setContentsMargins(16, 16, 16, 16);
-    intro->setStyleSheet(QStringLiteral("color: #757575; font-size: 14px;"));
+    intro->setObjectName(QStringLiteral("cancelAccountNote"));
+    intro->setStyleSheet(QStringLiteral("font-size: 14px;"));
     boxColumn->addWidget(intro);
     for (int index = 0; index < m_logic->steps.size(); ++index)
         boxColumn->addWidget(_buildStepItem(m_logic->steps[index], index + 1));
@@ -69,7 +70,7 @@ CancelAccountPage::CancelAccountPage(QWidget* parent)
     m_box->setObjectName(QStringLiteral("cancelAccountBox"));
     rowLine->addWidget(m_box);
     auto* agreement = new PlainLabel(QStringLiteral("我已阅读并同意《重要提醒》"));
-    agreement->setStyleSheet(QStringLiteral("color: #757575;"));
+    agreement->setObjectName(QStringLiteral("cancelAccountNote"));
     rowLine->addWidget(agreement, 1);
     panelColumn->addWidget(m_row);
     panelColumn->addSpacing(16);
@@ -82,16 +83,23 @@ CancelAccountPage::CancelAccountPage(QWidget* parent)
     connect(m_box, &QCheckBox::clicked, m_logic, [logic](bool value) { logic->setChecked(value); });
     connect(m_apply, &QPushButton::clicked, m_logic, [logic] { logic->cancelAccount(); });
     m_logic->watch(this, [this] { refresh(); });
+    // The notes and the green marks in colours that read on the theme's card; the disabled button is
+    // the accent faded into that card.
     followTheme(this, [this](const ThemeData& theme) {
+        const QString note = theme.dark ? theme.hintColor.name(QColor::HexArgb) : QStringLiteral("#757575");
+        const QString mark = theme.dark ? QStringLiteral("#10DC60") : QStringLiteral("#2E7D32");
+        const QString faded = theme.dark ? QStringLiteral("rgba(37, 124, 255, 128)") : QStringLiteral("#9BBDF5");
         setStyleSheet(
             QStringLiteral("#cancelAccountPage, #cancelAccountUpper { background: %1; } "
                            "#cancelAccountCard { background: %2; } #cancelAccountHeading { font-size: "
                            "20px; font-weight: bold; color: %3; } #cancelAccountStepTitle { font-size: "
                            "14px; font-weight: bold; color: %3; } #cancelAccountApply { color: white; "
                            "background: #257CFF; border: none; border-radius: 4px; font-size: 16px; } "
-                           "#cancelAccountApply:disabled { background: #9BBDF5; } QCheckBox::indicator { "
-                           "width: 26px; height: 26px; }")
-                .arg(theme.colorScheme.background.name(), theme.cardColor.name(), theme.colorScheme.onSurface.name()));
+                           "#cancelAccountApply:disabled { background: %4; } QCheckBox::indicator { "
+                           "width: 26px; height: 26px; } #cancelAccountNote { color: %5; } #cancelAccountMark { "
+                           "color: %6; border-style: solid; border-color: %6; }")
+                .arg(theme.colorScheme.background.name(), theme.cardColor.name(), theme.colorScheme.onSurface.name(),
+                    faded, note, mark));
     });
     refresh();
 }
@@ -104,7 +112,8 @@ QWidget* CancelAccountPage::_buildStepItem(const DeletionStep& step, int number)
     auto* circle = new PlainLabel(QString::number(number));
     circle->setFixedSize(24, 24);
     circle->setAlignment(Qt::AlignCenter);
-    circle->setStyleSheet(QStringLiteral("color: #2E7D32; border: 1px solid #2E7D32; border-radius: 12px;"));
+    circle->setObjectName(QStringLiteral("cancelAccountMark"));
+    circle->setStyleSheet(QStringLiteral("border-width: 1px; border-radius: 12px;"));
     line->addWidget(circle, 0, Qt::AlignTop);
     line->addSpacing(12);
     auto* texts = new QVBoxLayout;
@@ -113,7 +122,8 @@ QWidget* CancelAccountPage::_buildStepItem(const DeletionStep& step, int number)
     title->setObjectName(QStringLiteral("cancelAccountStepTitle"));
     texts->addWidget(title);
     auto* description = plainLabel(step.description);
-    description->setStyleSheet(QStringLiteral("color: #757575; font-size: 12px;"));
+    description->setObjectName(QStringLiteral("cancelAccountNote"));
+    description->setStyleSheet(QStringLiteral("font-size: 12px;"));
     texts->addWidget(description);
     line->addLayout(texts, 1);
     return item;

@@ -45,7 +45,7 @@ KagTaskRow::KagTaskRow(const Json& job, QWidget* parent)
     auto* log = new QPushButton(QStringLiteral("日志"), this);
     log->setObjectName(QStringLiteral("kagJobLog"));
     log->setCursor(Qt::PointingHandCursor);
-    log->setStyleSheet(QStringLiteral("QPushButton{background:#10DC60;color:white;border:none;border-radius:4px;"
+    log->setStyleSheet(QStringLiteral("QPushButton{background:#2E7D32;color:white;border:none;border-radius:4px;"
                                       "padding:2px 10px;font-size:12px;}"));
     first->addWidget(log);
     first->addStretch(1);
