@@ -1,5 +1,6 @@
 #include "components/chat/expert_box.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "components/common/elided_label.h"
 #include "framework/plain_label.h"
 
@@ -73,10 +74,13 @@ void ExpertBox::setState(const State& state)
 {
     m_state = state;
     const bool named = !state.pickerText.isEmpty();
-    // Beside a name the label is small, above it.
-    m_label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;")
-                               .arg(state.expertId.isEmpty() ? QStringLiteral("#8A8F99") : QStringLiteral("#257CFF"))
-                               .arg(named ? 10 : 13));
+    // Beside a name the label is small, above it. On the dark theme's mid-grey raised field it is
+    // in the theme's text colour.
+    const ThemeData& theme = currentTheme();
+    const QString colour = theme.dark ? theme.colorScheme.onSurface.name()
+        : state.expertId.isEmpty()    ? QStringLiteral("#8A8F99")
+                                      : QStringLiteral("#257CFF");
+    m_label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colour).arg(named ? 10 : 13));
     m_name->setText(state.pickerText);
     m_name->setVisible(named);
     m_arrow->setText(QStringLiteral("▾"));

@@ -1,5 +1,6 @@
 #include "components/date_dialog/date_dialog.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "framework/router.h"
 
 #include <QCalendarWidget>
@@ -13,6 +14,7 @@ DateDialog::DateDialog(QDate initial, std::optional<QDate> minimum, QWidget* par
 {
     setObjectName(QStringLiteral("datePicker"));
     setAutoFillBackground(true);
+    keepReadableInTheDark();
     if (minimum) {
         m_calendar->setMinimumDate(*minimum);
         connect(m_calendar, &QCalendarWidget::currentPageChanged, this,
@@ -30,12 +32,29 @@ DateDialog::DateDialog(QDate initial, std::optional<QDate> minimum, QWidget* par
     column->addWidget(confirm);
 }
 
+// Qt's calendar draws the weekends red and the days of the months around in the disabled text
+// colour, both faint on the dark theme's ground: there they take the theme's text and hint colours.
+void DateDialog::keepReadableInTheDark()
+{
+    const ThemeData& theme = currentTheme();
+    if (!theme.dark)
+        return;
+    QPalette palette = m_calendar->palette();
+    palette.setColor(QPalette::Disabled, QPalette::Text, theme.hintColor);
+    m_calendar->setPalette(palette);
+    for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday}) {
+        QTextCharFormat weekend = m_calendar->weekdayTextFormat(day);
+        weekend.setForeground(theme.colorScheme.onSurface);
+        m_calendar->setWeekdayTextFormat(day, weekend);
+    }
+}
+
 // The calendar refuses days before the minimum but draws them like the others: the shown page's
 // ones (the grid reaches a week into the months around) get the disabled text colour.
 void DateDialog::greyDaysBefore(QDate minimum, int year, int month)
 {
     QTextCharFormat refused;
-    refused.setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+    refused.setForeground(m_calendar->palette().brush(QPalette::Disabled, QPalette::Text));
     const QDate first(year, month, 1);
     for (QDate day = first.addDays(-7); day < minimum && day < first.addDays(42); day = day.addDays(1))
         m_calendar->setDateTextFormat(day, refused);

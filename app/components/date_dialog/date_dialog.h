@@ -22,6 +22,7 @@ signals:
     void confirmed(const QString& day);
 
 private:
+    void keepReadableInTheDark();
     void greyDaysBefore(QDate minimum, int year, int month);
 
     QCalendarWidget* m_calendar;
