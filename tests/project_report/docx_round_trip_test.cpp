@@ -7,12 +7,13 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <wait_limits.h>
 
 namespace {
 
+using namespace std::chrono_literals;
 using devserver::office::DocxParagraph;
 using devserver::office::DocxReader;
 using devserver::office::DocxWriter;
@@ -31,27 +32,20 @@ const std::vector<DocxParagraph>& sampleParagraphs()
     return paragraphs;
 }
 
-// Debian's python3 (where python3-docx is installed), else the one on the path.
-QString systemPython()
-{
-    const QString debian = QStringLiteral("/usr/bin/python3");
-    return QFile::exists(debian) ? debian : QStandardPaths::findExecutable(QStringLiteral("python3"));
-}
-
-// Runs python3 with `script` and its arguments; nothing when python3-docx is not installed.
+// Runs Debian's python3, where python3-docx (installed with the build's packages) lives, with
+// `script` and its arguments: its output, or nothing with a failure that gives its error output.
 std::optional<QString> runPython(const QString& script, const QStringList& arguments)
 {
-    const QString python = systemPython();
-    if (python.isEmpty())
-        return std::nullopt;
-    QProcess check;
-    check.start(python, {QStringLiteral("-c"), QStringLiteral("import docx")});
-    if (!check.waitForFinished(20000) || check.exitCode() != 0)
-        return std::nullopt;
     QProcess process;
-    process.start(python, QStringList{QStringLiteral("-c"), script} + arguments);
-    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+    process.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), script} + arguments);
+    if (!process.waitForFinished(int(testing_support::stretched(30s).count()))) {
+        ADD_FAILURE() << "python3 did not end: " << process.errorString().toStdString();
         return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        ADD_FAILURE() << "python3 failed: " << process.readAllStandardError().toStdString();
+        return std::nullopt;
+    }
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
@@ -130,8 +124,7 @@ TEST(DocxRoundTrip, PythonDocxReadsOurExportsAndWritesImportableFiles)
                                    "for p in docx.Document(sys.argv[1]).paragraphs:\n"
                                    "    sys.stdout.buffer.write((p.style.name + '|' + p.text + '\\n').encode())\n"),
             {exported});
-    if (!read)
-        GTEST_SKIP() << "python3-docx is not installed";
+    ASSERT_TRUE(read.has_value());
     EXPECT_EQ(read->split(QLatin1Char('\n'), Qt::SkipEmptyParts),
         (QStringList{"Title|回收报告", "Heading 1|第一章 概述", "Normal|正文含<&>\"符号\t制表", "Heading 2|1.1 背景"}));
 
