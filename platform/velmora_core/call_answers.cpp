@@ -1,10 +1,8 @@
 // Users that answer call invitations as their own client would: the demo's peers and the tests'.
 #include "records.h"
-#include "velmora_core_test.h"
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace velmora_core {
 
@@ -32,10 +30,7 @@ void answerCallLater(Core& core, const json& message)
         {"message",
             {{"contentType", 110}, {"customElem", {{"data", answer.dump()}, {"extension", ""}, {"description", ""}}}}}};
     // The answer comes later, from "the server", as every received message does.
-    std::thread([command, delay = std::chrono::milliseconds(rule->integer(1))] {
-        std::this_thread::sleep_for(delay);
-        VelmoraCoreTest_Control(command.dump().c_str());
-    }).detach();
+    core.controlLater(json::array({command}), std::chrono::milliseconds(rule->integer(1)));
 }
 
 } // namespace velmora_core

@@ -1,11 +1,9 @@
 // Users that answer texts sent to them or to their groups: the demo's peers, so that a demo chat,
 // a group chat too, talks back.
 #include "records.h"
-#include "velmora_core_test.h"
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
 namespace velmora_core {
 
@@ -44,10 +42,7 @@ void replyLater(Core& core, const json& message)
         if (sessionType == kGroupChat)
             command["groupID"] = message.value("groupID", "");
         // The reply comes later, from "the server", as every received message does.
-        std::thread([command, delay = std::chrono::milliseconds(rule->integer(1))] {
-            std::this_thread::sleep_for(delay);
-            VelmoraCoreTest_Control(command.dump().c_str());
-        }).detach();
+        core.controlLater(json::array({command}), std::chrono::milliseconds(rule->integer(1)));
         return;
     }
 }

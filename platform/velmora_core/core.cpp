@@ -1,9 +1,12 @@
 #include "core.h"
 
+#include "velmora_core_test.h"
+
 #include <algorithm>
 #include <chrono>
 #include <future>
 #include <random>
+#include <thread>
 
 namespace velmora_core {
 
@@ -192,7 +195,22 @@ json Core::testState() const
 {
     std::lock_guard lock(mutex_);
     return {{"initCalls", initCalls_}, {"config", initConfig_}, {"heldAnswers", held_.size()},
-        {"signedIn", self_.has_value()}, {"calls", calls_}};
+        {"signedIn", self_.has_value()}, {"calls", calls_}, {"controlsOnTheirWay", laterControls_}};
+}
+
+void Core::controlLater(json commands, std::chrono::milliseconds delay)
+{
+    {
+        std::lock_guard lock(mutex_);
+        ++laterControls_;
+    }
+    std::thread([this, commands = std::move(commands), delay] {
+        std::this_thread::sleep_for(delay);
+        for (const json& command : commands)
+            VelmoraCoreTest_Control(command.dump().c_str());
+        std::lock_guard lock(mutex_);
+        --laterControls_;
+    }).detach();
 }
 
 int64_t nowMs()

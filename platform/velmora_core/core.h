@@ -5,6 +5,7 @@
 #include "store.h"
 #include "task_queue.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -94,6 +95,9 @@ public:
     // A fresh start: an empty store, nobody signed in, no answer held or holding.
     void reset();
     json testState() const;
+    // Runs the test-control commands in order on a thread of their own, `delay` from now, as what
+    // "the server" sends later; the state counts them as on their way until the last has run.
+    void controlLater(json commands, std::chrono::milliseconds delay = {});
 
 private:
     Core();
@@ -113,6 +117,7 @@ private:
     bool holding_ = false;
     std::vector<Callback> held_;
     std::map<std::string, int> calls_; // requests received, by name, since the last reset
+    int laterControls_ = 0; // controlLater calls whose commands have not all run
 };
 
 // Milliseconds since the epoch.

@@ -1,13 +1,10 @@
 // Sign-in, sign-out, users, file upload and device state.
 #include "records.h"
 
-#include "velmora_core_test.h"
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace velmora_core {
 namespace {
@@ -32,10 +29,7 @@ void seedDemo(Core& core, const std::string& userID)
     const json commands = json::parse(text, nullptr, false);
     if (!commands.is_array())
         return;
-    std::thread([commands] {
-        for (const json& command : commands)
-            VelmoraCoreTest_Control(command.dump().c_str());
-    }).detach();
+    core.controlLater(commands);
 }
 
 json login(Core& core, const json& arguments)

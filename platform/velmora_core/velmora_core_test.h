@@ -5,7 +5,8 @@
  * Commands ("command" key):
  *   "state"          -> {"initCalls": n, "config": the last InitSDK configuration text,
  *                       "heldAnswers": n, "signedIn": bool, "calls": {request name: how many
- *                       since the last reset}}
+ *                       since the last reset}, "controlsOnTheirWay": n (peers' replies, call
+ *                       answers and the demo seed not yet delivered)}
  *   "holdAnswers"    {"hold": bool}: answers wait until released; events still go out
  *   "releaseAnswers" {"reversed": bool}: sends the held answers, optionally last first
  *   "reset"          a fresh start for the next test: every table emptied, nobody signed in,

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -95,6 +96,25 @@ long sleepsOf(pid_t tid)
     return sleeps;
 }
 
+// Whether the thread `tid` of this process waits with no deadline (a futex wait without a time-out,
+// as on a condition with none), not in a timed wait (a hold) nor running.
+bool waitsWithoutDeadline(pid_t tid)
+{
+    char path[64];
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/syscall", int(tid));
+    FILE* file = std::fopen(path, "r");
+    if (file == nullptr)
+        return false;
+    long number = -1;
+    unsigned long long address = 0;
+    unsigned long long operation = 0;
+    unsigned long long value = 0;
+    unsigned long long timeout = 1;
+    const int read = std::fscanf(file, "%ld %llx %llx %llx %llx", &number, &address, &operation, &value, &timeout);
+    std::fclose(file);
+    return read == 5 && number == SYS_futex && timeout == 0;
+}
+
 // Events 20 µs apart, as a burst of pushes comes: the posting thread takes many at each wake-up
 // instead of sleeping and waking for every one. A lone event still goes at once.
 TEST_F(BridgeTest, ABurstWakesThePostingThreadOnceForManyEvents)
@@ -102,7 +122,11 @@ TEST_F(BridgeTest, ABurstWakesThePostingThreadOnceForManyEvents)
     fakeCoreFire("OnConnectSuccess", nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(fake_runtime::waitForAttempts(1));
     const pid_t poster = *fake_runtime::postingThreads().begin();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20)); // past any hold
+    // Past the hold that followed that event: the posting thread waits for the next one.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!waitsWithoutDeadline(poster) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(waitsWithoutDeadline(poster));
     const long before = sleepsOf(poster);
 
     constexpr int kEvents = 1000;

@@ -3,11 +3,12 @@
 
 #include <QLabel>
 #include <QScrollArea>
+#include <QSet>
 #include <QVBoxLayout>
 #include <await.h>
 #include <gtest/gtest.h>
 
-using testing_support::spin;
+using testing_support::waitUntil;
 
 namespace {
 
@@ -26,9 +27,11 @@ public:
         if (row->height() != kRowHeight || !card->rect().contains(row->geometry())
             || card->height() < card->minimumSizeHint().height())
             ++misplaced;
+        painted.insert(watched);
         return false;
     }
     int misplaced = 0;
+    QSet<const QObject*> painted; // the rows painted since the last rebuild
 };
 
 // A list of cards in a scroll area, as the conversation list and the member page are: the
@@ -52,6 +55,7 @@ public:
 private:
     void rebuild()
     {
+        paints.painted.clear();
         while (QLayoutItem* item = m_cards->takeAt(0)) {
             delete item->widget();
             delete item;
@@ -74,17 +78,33 @@ private:
 
 } // namespace
 
+// Whether the rebuild is over and every row in sight has been painted since (and there is one).
+bool rowsInSightPainted(const CardList& view)
+{
+    if (!view.updatesEnabled())
+        return false;
+    int inSight = 0;
+    for (const QLabel* row : view.findChildren<QLabel*>()) {
+        if (row->visibleRegion().isEmpty())
+            continue;
+        ++inSight;
+        if (!view.paints.painted.contains(row))
+            return false;
+    }
+    return inSight > 0;
+}
+
 TEST(ShownRebuild, AViewRebuiltInSightPaintsItsNewRowsOnlyLaidOut)
 {
     Controller controller;
     CardList view(&controller);
     view.resize(400, 600);
     view.show();
-    spin(100);
+    ASSERT_TRUE(waitUntil([&] { return rowsInSightPainted(view); }));
     for (int cards : {12, 3, 20}) {
         view.cards = cards;
         controller.update();
-        spin(100);
+        ASSERT_TRUE(waitUntil([&] { return rowsInSightPainted(view); })) << cards << " cards";
     }
     EXPECT_EQ(view.paints.misplaced, 0);
     EXPECT_TRUE(view.updatesEnabled());

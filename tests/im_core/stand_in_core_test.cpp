@@ -13,6 +13,12 @@ Json parsedRequest(const std::string& method, const Json& data = {})
     return Json::parse(im_fixture::request(method, data).get<std::string>());
 }
 
+// The messages the core will send later (a peer's reply) that it has not sent yet.
+int controlsOnTheirWay()
+{
+    return im_fixture::control({{"command", "state"}}).value("controlsOnTheirWay", -1);
+}
+
 TEST(StandInCore, KeepsItsStoreUnderTheDataFolderForTheOwnerOnly)
 {
     const QFileInfo store(im_fixture::start().dataDir + "/velmora_core.db");
@@ -92,11 +98,12 @@ TEST(StandInCore, PeersWithAReplyRuleAnswerPrivateAndGroupTexts)
                 .at("messageList");
         };
         if (!c.answer) {
-            testing_support::spin(300); // nothing can be awaited: no answer must come
+            // The core decides at the send whether a peer answers: none is on its way.
+            EXPECT_EQ(controlsOnTheirWay(), 0);
             EXPECT_EQ(latest().size(), 1u);
             continue;
         }
-        ASSERT_TRUE(testing_support::waitUntil([&] { return latest().size() == 2; }));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return controlsOnTheirWay() == 0 && latest().size() == 2; }));
         const auto answer = latest().back();
         EXPECT_EQ(answer["textElem"]["content"], c.answer);
         EXPECT_EQ(answer["sendID"], c.answerer);

@@ -8,6 +8,7 @@
 #include "pages/project_info/session_list/commpoents/kag_task/kag_task_model_box.h"
 #include "pages/project_info/session_list/commpoents/kag_task/logs_model_box.h"
 #include "pages/project_info/session_list/commpoents/project_kg/kag_grants.h"
+#include "requests_sent.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>
@@ -170,7 +171,9 @@ TEST_F(KagTaskTest, ANewUploadAbortsTheRunningOneAndOfADropTheLastIsUploaded)
     EXPECT_TRUE(form.fileUrl().isEmpty());
     ASSERT_TRUE(waitUntil([&] { return !form.uploading(); }));
     EXPECT_EQ(form.fileName(), QStringLiteral("c.txt"));
-    testing_support::spin(50); // shows that no upload of "b.txt" follows
+    // No upload of "b.txt" follows: none is on its way.
+    testing_support::deliverQueued();
+    EXPECT_EQ(testing_support::requestsOnTheirWay(form), 0);
     EXPECT_EQ(server.requestsTo(kUploadPath).size(), 2);
     // A file that cannot be read starts nothing and keeps the form.
     form.KAGUploadFile(storage.filePath(QStringLiteral("missing.txt")));

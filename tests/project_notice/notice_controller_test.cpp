@@ -5,6 +5,7 @@
 
 #include "components/slide_row/slide_row.h"
 #include "config/get_tags.h"
+#include "framework/debouncer.h"
 #include "manager/im_manager.h"
 #include "pages/home_project/home_project_controller.h"
 #include "pages/project_form/project_form_controller.h"
@@ -37,6 +38,35 @@ QString previewOf(const ProjectNoticeModel* group, const QString& userID)
         if (row.userID == userID)
             return noticePreview(row);
     return QStringLiteral("(no row)");
+}
+
+int heldAnswers()
+{
+    return im_fixture::control({{"command", "state"}}).value("heldAnswers", 0);
+}
+
+// How often the core was asked `method` since its reset.
+int coreCalls(const char* method)
+{
+    return im_fixture::control({{"command", "state"}})["calls"].value(method, 0);
+}
+
+// Whether the list's regrouping waits for its delay.
+bool regroupPending(const ProjectNoticeController* controller)
+{
+    const QList<Debouncer*> debouncers = controller->findChildren<Debouncer*>();
+    return std::any_of(debouncers.cbegin(), debouncers.cend(), [](const Debouncer* d) { return d->isPending(); });
+}
+
+// Waits until nothing that changes the list is on its way: every HTTP request and IM call has
+// its answer, what the answers queued has run and no regrouping waits; false on time-out.
+[[nodiscard]] bool listAtRest(const ProjectNoticeController* controller)
+{
+    return waitUntil([&] {
+        testing_support::deliverQueued();
+        return testing_support::requestsOnTheirWay() == 0 && testing_support::imCallsOnTheirWay() == 0
+            && !regroupPending(controller);
+    });
 }
 
 // Sends the held answers and stops holding. A call on its way to the core between the two commands
@@ -160,7 +190,7 @@ TEST_F(NoticeTest, AListThatFailedBeforeImWasReadyLoadsOnceImIsReady)
     ProjectNoticeController* controller = page->controller();
     // The first load asks the core, which is signed out; the core answers in order, so its
     // failure is in once a later call has its answer.
-    ASSERT_TRUE(waitUntil([] { return im_fixture::control({{"command", "state"}}).value("heldAnswers", 0) >= 1; }));
+    ASSERT_TRUE(waitUntil([] { return heldAnswers() >= 1; }));
     releaseAndStopHolding();
     EXPECT_ANY_THROW(await(Velmora::iMManager().conversationManager.getAllConversationList()));
     ASSERT_TRUE(controller->conversationList.isEmpty());
@@ -195,7 +225,7 @@ TEST_F(NoticeTest, TheListComesBackAfterCreatingThenArchivingAProject)
     // the list while IM is signed out.
     im_fixture::control({{"command", "holdAnswers"}, {"hold", true}});
     form->submitButton()->click();
-    ASSERT_TRUE(waitUntil([] { return im_fixture::control({{"command", "state"}}).value("heldAnswers", 0) > 0; }));
+    ASSERT_TRUE(waitUntil([] { return heldAnswers() > 0; }));
     eventBus().fire(BusModel{QStringLiteral("project_create")});
     // The sign-out itself has run (its answer held), not only other answers.
     ASSERT_TRUE(waitUntil([] {
@@ -213,8 +243,9 @@ TEST_F(NoticeTest, TheListComesBackAfterCreatingThenArchivingAProject)
     eventBus().fire(BusModel{QStringLiteral("project_archive")});
     Router::instance().back();
     EXPECT_TRUE(waitUntil(listShown));
-    testing_support::spin(200); // no late failure empties it again (a reload still running may)
-    EXPECT_TRUE(waitUntil(listShown));
+    // No reload still running empties it again.
+    ASSERT_TRUE(listAtRest(controller));
+    EXPECT_TRUE(listShown());
 }
 
 TEST_F(NoticeTest, RowActionsAndTheAiSheet)
@@ -283,16 +314,15 @@ TEST_F(NoticeTest, ANewerGroupingRunWinsOverAnOlderOneThatFinishesLater)
         return group && group->project.name == "客户服务知识库建设" ? group->conversations.last().unreadCount : -1;
     };
     ASSERT_TRUE(waitUntil([&] { return groupChatUnread() == 1; }));
-    const auto heldAnswers = [] { return im_fixture::control({{"command", "state"}}).value("heldAnswers", 0); };
 
     // The older run waits for the group's information with the old count, the newer one with a
     // new count; the core answers the newer one first.
     im_fixture::control({{"command", "holdAnswers"}, {"hold", true}});
     controller->getList2();
-    ASSERT_TRUE(waitUntil([&] { return heldAnswers() == 1; }));
+    ASSERT_TRUE(waitUntil([] { return heldAnswers() == 1; }));
     controller->conversationList.first().unreadCount = 2;
     controller->getList2();
-    ASSERT_TRUE(waitUntil([&] { return heldAnswers() == 2; }));
+    ASSERT_TRUE(waitUntil([] { return heldAnswers() == 2; }));
     im_fixture::control({{"command", "releaseAnswers"}, {"reversed", true}});
     im_fixture::control({{"command", "holdAnswers"}, {"hold", false}});
 
@@ -353,13 +383,16 @@ TEST_F(NoticeTest, AReloadShowsTheOldListUntilTheNewOneIsInWithItsNames)
     });
     server.hold(QStringLiteral("/im-p/api/v1/project/info_list"));
     im_fixture::control({{"command", "holdAnswers"}, {"hold", true}});
+    const int loads = coreCalls("GetAllConversationList");
     controller->getList();
-    testing_support::spin(100);
+    ASSERT_TRUE(waitUntil([&] { return coreCalls("GetAllConversationList") == loads + 1; }));
+    testing_support::deliverQueued();
     EXPECT_FALSE(page->showsEmptyState()) << "while the conversations are asked for";
     EXPECT_EQ(controller->noticeList.size(), groupsBefore);
     releaseAndStopHolding();
+    // The new list is grouped and shown before its names are asked for.
     ASSERT_TRUE(received("/im-p/api/v1/project/info_list", 2));
-    testing_support::spin(100);
+    testing_support::deliverQueued();
     EXPECT_FALSE(seen.isEmpty()) << "the new list was shown before the server named its projects";
     EXPECT_FALSE(seen.contains(QStringLiteral("(empty)")));
     EXPECT_FALSE(seen.contains(QStringLiteral("--"))) << "a group without its name was shown";
@@ -376,7 +409,9 @@ TEST_F(NoticeTest, TheEmptyStateWaitsForTheFirstLoad)
     auto* page = new ProjectNoticePage;
     shown(page);
     EXPECT_FALSE(page->showsEmptyState()) << "shown before anything was asked";
-    testing_support::spin(200);
+    // The first load's call is at the core, its answer held.
+    ASSERT_TRUE(waitUntil([] { return coreCalls("GetAllConversationList") == 1; }));
+    testing_support::deliverQueued();
     EXPECT_FALSE(page->controller()->hasLoaded());
     EXPECT_FALSE(page->showsEmptyState());
     releaseAndStopHolding();

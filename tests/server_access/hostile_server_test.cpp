@@ -222,7 +222,10 @@ TEST_F(HostileServerTest, AStreamedBodyThatArrivedWholeIsHandedOnInBoundedPasses
 
     // The UI thread busy until the whole body is in: the stream thread holds it all.
     ASSERT_TRUE(whole.waitUntilDone(10s));
-    std::this_thread::sleep_for(testing_support::stretched(300ms));
+    const auto limit = std::chrono::steady_clock::now() + testing_support::stretched(10s);
+    while (!reply->hasArrivedWhole() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(reply->hasArrivedWhole());
     pass.start();
     ASSERT_TRUE(waitUntil([&] { return finished; }));
 

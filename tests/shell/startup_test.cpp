@@ -7,11 +7,13 @@
 #include "core/controller/permission_controller.h"
 #include "core/controller/push_controller.h"
 #include "pages/login/login_page.h"
+#include "requests_sent.h"
 #include "startup/my_app.h"
 #include "startup/startup_error_page.h"
 #include "utils/web_view/embedded_web_view.h"
 #include "utils/web_view/web_view_drawing.h"
 
+#include <QAbstractAnimation>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTest>
@@ -87,6 +89,19 @@ protected:
     }
 };
 
+// Whether the start-up has settled: the root view mounted and the window maximised, what was
+// posted delivered, no page sliding in, and every request (but the `held` ones the server holds
+// back) and every IM call answered. Nothing that moves, hides or shows the window is on its way.
+bool settled(const AppStartup& startup, const QWidget& window, qsizetype held = 0)
+{
+    testing_support::deliverQueued();
+    const auto animations = window.findChildren<QAbstractAnimation*>();
+    return startup.application() && WindowManager::instance().isMaximized()
+        && std::none_of(animations.cbegin(), animations.cend(),
+            [](const QAbstractAnimation* animation) { return animation->state() == QAbstractAnimation::Running; })
+        && testing_support::requestsOnTheirWay() == held && testing_support::imCallsOnTheirWay() == 0;
+}
+
 } // namespace
 
 // Also inside a session bus (tavrix_tests_shell_keyring), where the read of the stored login waits.
@@ -95,7 +110,7 @@ TEST_F(AppTest, TheWindowIsFirstShownWithTheLoginPageInPlace)
     ShowWatch watch(window);
     startApp();
     ASSERT_TRUE(testing_support::waitUntil([&] { return !watch.shows.empty(); }));
-    testing_support::spin(500); // longer than a page's slide
+    ASSERT_TRUE(testing_support::waitUntil([&] { return settled(*startup, window); }));
     ASSERT_EQ(watch.shows.size(), 1u);
     EXPECT_EQ(watch.hides, 0);
     const ShowWatch::Frame& first = watch.shows.front();
@@ -122,12 +137,13 @@ TEST_P(FirstFrameTest, TheWindowsFirstFrameIsItsFinalOne)
         &window, AppStartup::Steps{.initGlobal = [this] { Global::init(storagePath()); }}); // the real delay
     startup->run();
     ASSERT_TRUE(testing_support::waitUntil([&] { return !watch.firstFrame.isEmpty(); }));
-    ASSERT_TRUE(testing_support::waitUntil([] { return WindowManager::instance().isMaximized(); }));
-    testing_support::spin(500);
-    const QStringList settled = shownWidgets(window);
+    // The held project list stays on its way.
+    const auto held = [&] { return server.requestsTo(QStringLiteral("/im-p/api/v1/project/list")).size(); };
+    ASSERT_TRUE(testing_support::waitUntil([&] { return settled(*startup, window, held()); }));
+    const QStringList settledWidgets = shownWidgets(window);
     QStringList movedOrGone;
     for (const QString& shown : watch.firstFrame)
-        if (!settled.contains(shown))
+        if (!settledWidgets.contains(shown))
             movedOrGone << shown;
     EXPECT_TRUE(movedOrGone.isEmpty()) << movedOrGone.join(QLatin1Char('\n')).toStdString();
 }
@@ -163,7 +179,14 @@ TEST_P(FirstWebViewTest, TheMainWindowTakesItsFirstWebViewWithoutBeingRecreated)
     QWidget* view = createEmbeddedWebView(Router::instance().currentPage());
     ASSERT_NE(view, nullptr);
     view->show();
-    testing_support::spin(300);
+    // The view's drawing widget is in place and shown (the engine adds it once its page is made),
+    // and the window shows again: a new native window would have come with them.
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        testing_support::deliverQueued();
+        const auto parts = view->findChildren<QWidget*>();
+        return std::any_of(parts.cbegin(), parts.cend(), [](const QWidget* part) { return part->isVisible(); })
+            && window.windowHandle()->isExposed();
+    }));
     EXPECT_EQ(window.winId(), before);
     EXPECT_EQ(window.windowHandle()->surfaceType(), surface);
     EXPECT_EQ(surface, webViewDrawing() == WebViewDrawing::OpenGL ? QSurface::OpenGLSurface : QSurface::RasterSurface);

@@ -9,6 +9,7 @@
 #include "pages/account_set/account_set_logic.h"
 #include "pages/account_set/account_set_page.h"
 #include "pages/project_list/back_title_bar.h"
+#include "requests_sent.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -161,11 +162,13 @@ TEST_F(AccountSetTest, AnImFailureShowsTheSnackbarAndDoesNotReload)
     ASSERT_NE(page, nullptr);
     testing_support::await(Velmora::iMManager().logout());
     const qsizetype loads = profileLoads();
-    page->saveButton()->click();
-    ASSERT_TRUE(testing_support::waitUntil([] { return !Overlay::instance().snackbarTitle().isEmpty(); }));
+    testing_support::await(page->logic()->updateUserInfo());
     EXPECT_EQ(Overlay::instance().snackbarTitle(), QStringLiteral("错误"));
     EXPECT_TRUE(Overlay::instance().snackbarMessage().startsWith(QStringLiteral("修改失败：")));
     EXPECT_NE(Overlay::instance().text(), QStringLiteral("更改成功"));
+    // The save has ended: a reload it made is queued or on its way.
+    testing_support::deliverQueued();
+    EXPECT_EQ(testing_support::requestsOnTheirWay(), 0);
     EXPECT_EQ(profileLoads(), loads);
 }
 

@@ -32,6 +32,12 @@ StreamFetch::Arrived StreamFetch::take(qsizetype maxBytes)
     return taken;
 }
 
+bool StreamFetch::hasEnded()
+{
+    QMutexLocker lock(&m_mutex);
+    return m_arrived.ended;
+}
+
 void StreamFetch::start(QNetworkAccessManager* manager)
 {
     m_reply = manager->post(m_request, m_body);

@@ -34,6 +34,8 @@ public:
     // Any thread: at most `maxBytes` of what arrived since the last call. Unless `more` is set,
     // the next arrival signals again.
     Arrived take(qsizetype maxBytes);
+    // Any thread: whether the answer is over here, taken or not.
+    bool hasEnded();
 
     // Stream thread: sends the request with `manager`.
     void start(QNetworkAccessManager* manager);

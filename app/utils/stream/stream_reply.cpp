@@ -48,6 +48,11 @@ int StreamReply::running()
     return s_running;
 }
 
+bool StreamReply::hasArrivedWhole() const
+{
+    return m_fetch && m_fetch->hasEnded();
+}
+
 void StreamReply::abort()
 {
     end();

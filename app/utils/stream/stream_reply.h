@@ -24,6 +24,9 @@ public:
     // Stops reading and closes the connection; no signal follows.
     void abort();
     bool isDone() const { return m_done; }
+    // Whether the stream thread has read the answer to its end, while what it read may still wait
+    // for this thread: for tests that keep this thread busy meanwhile.
+    bool hasArrivedWhole() const;
 
     // Streamed answers made and not yet over (finished, failed or aborted), for tests that wait
     // until every request has its answer.

@@ -23,6 +23,7 @@ struct ManagerState {
     std::unique_ptr<VelmoraBridgeFfiBindings> bridge;
     std::unique_ptr<ImWorker> worker;
     std::shared_ptr<OneShot<bool>> initDone;
+    int callsRunning = 0; // sent by send() and not answered yet
 };
 
 ManagerState& state()
@@ -60,6 +61,14 @@ void handleWorkerMessage(PortMessage& message)
             s.initDone->set(model->data.is_boolean() && model->data.get<bool>());
     }
 }
+
+// Counts a call of send() as running while it lives.
+struct RunningCall {
+    RunningCall() { ++state().callsRunning; }
+    ~RunningCall() { --state().callsRunning; }
+    RunningCall(const RunningCall&) = delete;
+    RunningCall& operator=(const RunningCall&) = delete;
+};
 
 void stopWorker()
 {
@@ -117,6 +126,7 @@ QCoro::Task<bool> VelmoraManager::initSdk(QString apiAddr, QString dataDir, QStr
 
 QCoro::Task<PortResult> VelmoraManager::send(std::string method, Json data, std::optional<std::string> operationID)
 {
+    const RunningCall running;
     ReceivePort reply;
     auto answer = std::make_shared<OneShot<PortMessage>>();
     reply.listen([answer](const PortMessage& message) { answer->set(message); });
@@ -128,6 +138,11 @@ QCoro::Task<PortResult> VelmoraManager::send(std::string method, Json data, std:
     if (const auto* result = std::any_cast<PortResult>(&message))
         co_return *result;
     throw MissingValueError("IM 应答格式不对");
+}
+
+int VelmoraManager::callsRunning()
+{
+    return state().callsRunning;
 }
 
 QCoro::Task<Json> VelmoraManager::request(std::string method, Json data, std::optional<std::string> operationID)

@@ -29,6 +29,9 @@ public:
     static QCoro::Task<Json> request(std::string method, Json data = {}, std::optional<std::string> operationID = {});
     // Sends the request and returns at once; its answer is discarded unread.
     static void post(std::string method, Json data = {});
+    // Requests of send() and request() not answered yet, for tests that wait until every call has
+    // its answer.
+    static int callsRunning();
 
     // Test seam: requests go to `port` (a fake worker; none: nowhere) until the returned
     // previous port is put back the same way. The event lists the worker sent still go back to it.
