@@ -55,15 +55,15 @@ protected:
         receive("amy", text("群里的消息"), groupID);
     }
 
-    // The page rests: nothing under it moves for a while.
+    // The page rests: nothing under it moves, and nothing that could set it moving again is on its
+    // way (every request and IM call answered, what the answers queued run).
     static void expectAtRest(const QWidget& page)
     {
-        ASSERT_TRUE(testing_support::requestsAnswered());
-        EXPECT_TRUE(waitUntil([&] { return testing_support::movingParts(page).isEmpty(); }))
-            << testing_support::movingParts(page).join(", ").toStdString();
-        testing_support::spin(300);
-        EXPECT_TRUE(testing_support::movingParts(page).isEmpty())
-            << testing_support::movingParts(page).join(", ").toStdString();
+        EXPECT_TRUE(waitUntil([&] {
+            testing_support::deliverQueued();
+            return testing_support::requestsOnTheirWay() == 0 && testing_support::imCallsOnTheirWay() == 0
+                && testing_support::movingParts(page).isEmpty();
+        })) << testing_support::movingParts(page).join(", ").toStdString();
     }
 };
 

@@ -16,7 +16,9 @@
 #include "utils/web_view/embedded_web_view.h"
 
 #include "await.h"
+#include "manual_timers.h"
 
+#include <QAbstractAnimation>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -181,12 +183,19 @@ TEST_F(AmendmentPanel, ClosingWhileRunningAsksAndTheWritingsEndEndsBusy)
 // load): "修改意见 1" stays in sight in a low panel.
 TEST_F(AmendmentPanel, TheFormOpensAtItsTopWhatEverTheEngineScrolls)
 {
+    ManualTimers timers; // the engine's scroll throttle and settle pause
     AmendmentChatViewController& c = openPanel();
     panel->resize(600, 260);
     QScrollBar* bar = panel->findChild<QScrollArea*>(QStringLiteral("BodyBox"))->verticalScrollBar();
     ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
     c.engine().scroll().scrollToBottom();
-    testing_support::spin(2 * ScrollFollower::kEndAnimationMs + 300);
+    timers.advance(1s); // past the throttle and the pause: the engine's lists scroll
+    // Every scroll the engine started has ended.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto animations = panel->findChildren<QAbstractAnimation*>();
+        return std::none_of(animations.cbegin(), animations.cend(),
+            [](const QAbstractAnimation* animation) { return animation->state() == QAbstractAnimation::Running; });
+    }));
     EXPECT_EQ(bar->value(), 0);
 }
 

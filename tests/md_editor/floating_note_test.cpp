@@ -46,6 +46,16 @@ protected:
 
 using testing_support::waitUntil;
 
+// Waits until what the page changed has been seen and the button placed after it: the queue
+// drained and no placement waiting for the page to settle.
+[[nodiscard]] bool placementSettled(const FloatingNote& host)
+{
+    return waitUntil([&] {
+        testing_support::deliverQueued();
+        return !host.buttonPlacementPending();
+    });
+}
+
 class FloatingNoteTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -331,13 +341,13 @@ TEST_F(FloatingNoteTest, TheButtonKeepsClearOfThePagesControlsAndTexts)
     (new QPushButton(rows))->setGeometry(0, 1290, 200, 30);
     list->setWidget(rows);
     list->show();
-    testing_support::spin(300);
+    ASSERT_TRUE(placementSettled(host));
     EXPECT_EQ(host.buttonPosition(), QPointF(1330, 780));
     list->verticalScrollBar()->setValue(1000);
     EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 736); }));
     drag(host.notesButton(), QPoint(25, 25), QPoint(0, 60));
     list->verticalScrollBar()->setValue(0);
-    testing_support::spin(500);
+    ASSERT_TRUE(placementSettled(host));
     EXPECT_EQ(host.buttonPosition(), QPointF(1330, 796));
 }
 

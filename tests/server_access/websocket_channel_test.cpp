@@ -3,6 +3,7 @@
 // reads a bounded amount of, the faults that close the channel and the handshakes it refuses.
 #include "flood_socket_server.h"
 #include "raw_socket_server.h"
+#include <iostream>
 
 #include "utils/socket/websocket_channel.h"
 
@@ -106,17 +107,23 @@ TEST(WebSocketChannel, AMessageThatArrivesWhileAListenerRunsTheEventLoopIsHanded
     WebSocketChannel channel;
     Heard heard(channel);
     bool nested = false;
+    bool arrived = false;
     QObject::connect(&channel, &WebSocketChannel::textMessageReceived, [&](const std::string&) {
         if (std::exchange(nested, true))
             return;
-        server.peer->write(frame(0x1, "二"));
-        testing_support::spin(200);
+        const QByteArray next = frame(0x1, "二");
+        server.peer->write(next);
+        arrived = waitUntil([&] { return channel.bufferedBytes() >= next.size(); });
     });
     channel.open(server.url());
     ASSERT_TRUE(waitUntil([&] { return heard.connected; }));
     server.peer->write(frame(0x1, "一"));
-    ASSERT_TRUE(waitUntil([&] { return heard.messages.size() >= 2; }));
-    testing_support::spin(100);
+    // Handed on, and nothing of it left to hand on again.
+    ASSERT_TRUE(waitUntil([&] {
+        testing_support::deliverQueued();
+        return heard.messages.size() >= 2 && channel.bufferedBytes() == 0;
+    }));
+    EXPECT_TRUE(arrived) << "the next message did not arrive while the listener ran the event loop";
     EXPECT_EQ(heard.messages, (QStringList{"一", "二"}));
 }
 
@@ -131,9 +138,13 @@ TEST(WebSocketChannel, AFloodIsReadAheadABoundedAmountAndArrivesWholeInOrder)
     bool inOrder = true;
     std::optional<qint64> sent;
     qint64 held = 0;
+    qint64 handedOn = 0; // bytes of the frames handed on
+    qint64 outstanding = 0; // the most the server's kernel had taken beyond them
     bool disconnected = false;
     QObject::connect(&channel, &WebSocketChannel::textMessageReceived, [&](const std::string& text) {
         held = std::max(held, channel.bufferedBytes());
+        handedOn += qint64(text.size()) + (text.size() < 126 ? 2 : 4);
+        outstanding = std::max(outstanding, server.sent() - handedOn);
         if (text.starts_with("end ")) {
             sent = std::stoll(text.substr(4));
             return;
@@ -148,6 +159,7 @@ TEST(WebSocketChannel, AFloodIsReadAheadABoundedAmountAndArrivesWholeInOrder)
     ASSERT_TRUE(waitUntil([&] { return disconnected || held > bound; }, 60'000));
     EXPECT_LE(held, bound);
     EXPECT_GT(held, WebSocketChannel::kReadAheadBytes); // the listener fell behind
+    std::cout << "outstanding " << outstanding / 1024 << " KiB, sent " << server.sent() / 1024 << " KiB\n";
     ASSERT_TRUE(sent.has_value());
     EXPECT_EQ(next, *sent);
     EXPECT_TRUE(inOrder);

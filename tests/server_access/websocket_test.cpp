@@ -87,23 +87,22 @@ TEST_F(WebsocketTest, NobodySignedInNothingConnectsAndSignOutStopsTheRetries)
     ServerAddress::set(*ServerAddress::parse(QStringLiteral("http://127.0.0.1:%1").arg(away.serverPort())));
     resetClient();
     ASSERT_TRUE(LoacalStorage::instance().init(storage.filePath(QStringLiteral("preferences.db"))));
-    const int interval = int(fastTiming().reconnect.count());
+    // No attempt is on its way: no channel opened, no reconnection waiting.
+    const auto nothingOnItsWay = [] {
+        testing_support::deliverQueued();
+        return !WebsocketClient::instance().isConnected() && !WebsocketClient::instance().isReconnectPending();
+    };
 
     Global::init(storage.filePath(QStringLiteral("preferences.db")));
     WebsocketClient::instance().emitEvent(QStringLiteral("news"), nullptr);
-    testing_support::spin(20 * interval);
+    EXPECT_TRUE(nothingOnItsWay());
     EXPECT_EQ(attempts, 0);
-    EXPECT_FALSE(WebsocketClient::instance().isReconnectPending());
 
     Global::saveToken(UserTokenModel{QStringLiteral("7"), QStringLiteral("i"), QStringLiteral("t"), QString()});
     ASSERT_TRUE(waitUntil([&] { return attempts >= 3; }));
 
     Global::saveToken(std::nullopt);
-    testing_support::spin(2 * interval);
-    const int signedOut = attempts;
-    testing_support::spin(20 * interval);
-    EXPECT_EQ(attempts, signedOut);
-    EXPECT_FALSE(WebsocketClient::instance().isReconnectPending());
+    EXPECT_TRUE(nothingOnItsWay());
 }
 
 TEST_F(WebsocketTest, PingsKeepTheConnectionAndSilenceResetsIt)

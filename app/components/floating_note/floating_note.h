@@ -26,6 +26,8 @@ public:
     bool buttonVisible() const { return m_buttonVisible; }
     bool panelOpen() const { return m_panelOpen; }
     QPointF buttonPosition() const { return m_buttonPosition; }
+    // Whether the button waits for the page to settle before it is placed again.
+    bool buttonPlacementPending() const { return m_replace.isActive(); }
     std::optional<QPointF> panelPosition() const { return m_panelPosition; }
     QSizeF panelSize() const { return m_panelSize; }
     DragDialog* panel() const { return m_panel; }
