@@ -88,9 +88,14 @@ TEST_F(KgExpertPanel, CreatesActiveWithoutAProjectAndDeletesWithTheGrant)
     out.close();
     state.createProjectMaterial(QStringLiteral("x.txt"), path, 2, 3);
     ASSERT_TRUE(testing_support::waitUntil([&] { return state.kgData[1].size() == 1; }));
-    EXPECT_EQ(server.requestsTo(kg_test::kCreatePath)[0].json().dump().substr(0, 45),
-        R"({"project_id":"","outline_expert_id":"E","nam)");
-    EXPECT_EQ(server.requestsTo(kg_test::kCreatePath)[0].json()["active"], 1);
+    // The expert's file: no project, the outline expert as owner, active.
+    const Json created = server.requestsTo(kg_test::kCreatePath)[0].json();
+    EXPECT_EQ(created.value("project_id", Json()), "");
+    EXPECT_EQ(created.value("outline_expert_id", Json()), "E");
+    EXPECT_FALSE(created.contains("expert_id"));
+    EXPECT_EQ(created.value("name", Json()), "x.txt");
+    EXPECT_EQ(created.value("level", Json()), 2);
+    EXPECT_EQ(created.value("active", Json()), 1);
     EXPECT_TRUE(server.requestsTo(kg_test::kUsagePath).isEmpty());
 
     testing_support::await(state.delFile(state.kgData[0][0], 0));

@@ -23,6 +23,13 @@ const Json kMembers = Json::array({
     Json{{"dept", "市场部"}, {"id", 10006}, {"mobile", ""}, {"name", "王磊"}, {"post", "市场专员"}, {"remark", ""}},
 });
 
+// Whether the row's box is drawn with a red outline: its left edge, half-way down, is red.
+bool outlinedInRed(QWidget* box)
+{
+    const QColor edge = box->grab().toImage().pixelColor(0, box->height() / 2);
+    return edge.red() > 200 && edge.green() < 120 && edge.blue() < 120;
+}
+
 } // namespace
 
 class ProjectFormTest : public PagesTest {
@@ -52,10 +59,11 @@ TEST_F(ProjectFormTest, AnIncompleteFormMarksItsRowsAndSendsNothing)
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("请填写完整信息"));
     EXPECT_TRUE(controller->formData.title_is_gl);
     EXPECT_TRUE(controller->formData.endTime_is_gl);
-    EXPECT_TRUE(page->nameBox()->styleSheet().contains(QStringLiteral("#F04141")));
+    EXPECT_TRUE(outlinedInRed(page->nameBox()));
 
     typeText(page->nameField(), QStringLiteral("新项目"));
     EXPECT_FALSE(controller->formData.title_is_gl);
+    EXPECT_FALSE(outlinedInRed(page->nameBox()));
     EXPECT_TRUE(controller->formData.endTime_is_gl);
     controller->setEndTime(QStringLiteral("2026-01-31"));
     EXPECT_FALSE(controller->formData.endTime_is_gl);
