@@ -101,13 +101,4 @@ inline void deliverQueued()
     QCoreApplication::sendPostedEvents();
 }
 
-// Runs the event loop for a while (to show that something does NOT happen).
-inline void spin(int ms)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-}
-
 } // namespace testing_support
