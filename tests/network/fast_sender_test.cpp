@@ -1,19 +1,26 @@
 // Every reader of outside data against an answer that never ends, written by another process as
 // fast as the loopback takes it while the client's UI thread is busy: the reader closes the
-// connection at its cap, at most the cap and the kernels' buffers leave the sender, and the
-// client's memory grows by less than 64 MB.
+// connection at its cap, at most the cap and the buffers on the way (bounded ones: the kernel
+// grows a fast reader's receive buffer to many megabytes) leave the sender, and the client's
+// memory grows by less than 64 MB.
 #include "network_fixture.h"
 #include "resident_memory.h"
 
 #include "common/config/network_limits.h"
 #include "http/http_util.h"
+#include "utils/http/connection_pool.h"
+#include "utils/http/socket_buffers.h"
 #include "utils/stream/stream_reply.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <arpa/inet.h>
 #include <functional>
 #include <iostream>
+#include <optional>
+#include <sys/socket.h>
 
 namespace {
 
@@ -25,11 +32,18 @@ using testing_support::waitUntil;
 // tests/network/fast_sender.py in a process of its own.
 class FastSender {
 public:
-    FastSender(const QString& framing, qint64 limit)
+    // The sender's socket send buffer, fixed (the kernel books twice this).
+    static constexpr qint64 kSendBuffer = 256 << 10;
+
+    // Pauses once `pauseAt` bytes of the body went out (none: never), until goOn().
+    FastSender(const QString& framing, qint64 limit, std::optional<qint64> pauseAt)
     {
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(
-            QStringLiteral("python3"), {QStringLiteral(TAVRIX_FAST_SENDER), framing, QString::number(limit)});
+        QStringList arguments{
+            QStringLiteral(TAVRIX_FAST_SENDER), framing, QString::number(limit), QString::number(kSendBuffer)};
+        if (pauseAt)
+            arguments << QString::number(*pauseAt);
+        m_process.start(QStringLiteral("python3"), arguments);
         m_port = nextLine().toInt();
     }
     ~FastSender()
@@ -39,7 +53,25 @@ public:
     }
 
     QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+    void goOn() { m_process.write("\n"); }
     bool started() const { return m_port > 0; }
+    // The kernel's receive buffer of this process's connection to the sender (0: none open).
+    int clientReceiveBuffer() const
+    {
+        for (const QString& name : QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::System | QDir::Files)) {
+            const int descriptor = name.toInt();
+            sockaddr_in peer{};
+            socklen_t length = sizeof peer;
+            if (getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sin_family != AF_INET
+                || ntohs(peer.sin_port) != m_port)
+                continue;
+            int bytes = 0;
+            length = sizeof bytes;
+            getsockopt(descriptor, SOL_SOCKET, SO_RCVBUF, &bytes, &length);
+            return bytes;
+        }
+        return 0;
+    }
     // The next line the sender prints, the event loop running meanwhile.
     QByteArray nextLine(int timeoutMs = 20000)
     {
@@ -52,6 +84,13 @@ private:
     QProcess m_process;
     int m_port = 0;
 };
+
+// The most a program may ask for its receive buffer (net.core.rmem_max).
+qint64 receiveBufferMax()
+{
+    QFile setting(QStringLiteral("/proc/sys/net/core/rmem_max"));
+    return setting.open(QIODevice::ReadOnly) ? setting.readAll().trimmed().toLongLong() : 0;
+}
 
 // One reader of outside data: starts reading `url` and reports its failure text when it ends.
 struct Reader {
@@ -110,7 +149,6 @@ std::function<QString()> imSidePost(const QString& url)
 
 std::function<QString()> download(const QString& url)
 {
-    NetworkLimits::current().downloadBytes = 32 << 20;
     auto target = std::make_shared<QTemporaryDir>();
     const QString path = target->filePath(QStringLiteral("file.bin"));
     auto task = std::make_shared<QCoro::Task<velmora_common::HttpUtil::DownloadResult>>(
@@ -144,7 +182,13 @@ TEST_P(FastSenderTest, TheReaderClosesAtItsCapWhileTheUiThreadIsBusy)
 {
     const Reader& reader = GetParam();
     constexpr qint64 kSenderLimit = 1LL << 30;
-    FastSender sender(QString::fromLatin1(reader.framing), kSenderLimit);
+    NetworkLimits::current().downloadBytes = 32 << 20; // cheap to reach
+    const qint64 cap = std::string_view(reader.name) == "Download" ? NetworkLimits::current().downloadBytes
+                                                                   : NetworkLimits::current().answerBytes;
+    // An answer that announces more than the cap is cut at its head; the others are read to it.
+    const bool readToTheCap = std::string_view(reader.framing) != "length";
+    FastSender sender(
+        QString::fromLatin1(reader.framing), kSenderLimit, readToTheCap ? std::optional<qint64>(cap) : std::nullopt);
     ASSERT_TRUE(sender.started());
     signIn();
     const qint64 before = resetPeakResident();
@@ -153,20 +197,35 @@ TEST_P(FastSenderTest, TheReaderClosesAtItsCapWhileTheUiThreadIsBusy)
     ASSERT_EQ(sender.nextLine(), "request");
     // The UI thread busy for 2 s while the sender writes as fast as it can.
     QThread::sleep(2);
+    if (readToTheCap) {
+        // The client reads up to the cap as fast as it can, and the UI thread is busy again for
+        // 2 s while the sender goes on. Left to itself, the kernel would have grown the receive
+        // buffer of so fast a reader (to 0.7-10 MB here); the pool fixed it, and the kernel books
+        // twice what is asked.
+        ASSERT_EQ(sender.nextLine(), "paused");
+        EXPECT_EQ(
+            sender.clientReceiveBuffer(), 2 * std::min<qint64>(socket_buffers::kReceiveBytes, receiveBufferMax()));
+        sender.goOn();
+        QThread::sleep(2);
+    }
     const QString failure = failureText();
 
     const QByteArray sent = sender.nextLine(60000);
     ASSERT_TRUE(sent.startsWith("sent ")) << sent.constData();
     const qint64 sentBytes = sent.mid(5).toLongLong();
-    const qint64 cap = std::string_view(reader.name) == "Download" ? NetworkLimits::current().downloadBytes
-                                                                   : NetworkLimits::current().answerBytes;
     EXPECT_TRUE(failure.contains(QString::fromUtf8(reader.failure))) << failure.toStdString();
-    // The cap, and what the two kernels' socket buffers and the client's socket hold.
-    EXPECT_LT(sentBytes, cap + (16 << 20)) << "sent " << sentBytes;
+    // What can have left the sender beyond the cap: the client's last read, which passed the cap,
+    // and its socket's read buffer (kSocketBufferBytes each), the kernel's receive buffer the pool
+    // fixed (socket_buffers::bound; the kernel books twice what is asked, and its payload fits in
+    // that), the sender's send buffer (booked twice too), and one loopback segment (64 KiB) more
+    // than each kernel's buffer books.
+    const qint64 onTheWay = 2 * ConnectionPool::kSocketBufferBytes + 2 * socket_buffers::kReceiveBytes
+        + 2 * FastSender::kSendBuffer + 2 * (64 << 10);
+    EXPECT_LE(sentBytes, cap + onTheWay) << "sent " << sentBytes;
     const qint64 growth = peakResident() - before;
     EXPECT_LT(growth, 64 << 20);
-    std::cout << "fast sender, " << reader.name << ": " << sentBytes / 1024 << " KiB out before the cut, peak RSS +"
-              << growth / 1024 << " KiB\n";
+    std::cout << "fast sender, " << reader.name << ": " << sentBytes / 1024 << " KiB out before the cut, "
+              << (sentBytes - cap) / 1024 << " KiB past the cap, peak RSS +" << growth / 1024 << " KiB\n";
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, FastSenderTest, ::testing::ValuesIn(kReaders),

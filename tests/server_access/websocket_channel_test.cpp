@@ -3,13 +3,14 @@
 // reads a bounded amount of, the faults that close the channel and the handshakes it refuses.
 #include "flood_socket_server.h"
 #include "raw_socket_server.h"
-#include <iostream>
 
+#include "utils/http/socket_buffers.h"
 #include "utils/socket/websocket_channel.h"
 
 #include <algorithm>
 #include <await.h>
 #include <gtest/gtest.h>
+#include <iostream>
 #include <optional>
 #include <thread>
 
@@ -127,43 +128,72 @@ TEST(WebSocketChannel, AMessageThatArrivesWhileAListenerRunsTheEventLoopIsHanded
     EXPECT_EQ(heard.messages, (QStringList{"一", "二"}));
 }
 
-// A server that sends small messages faster than the listener takes them, for two seconds: the
-// channel holds a bounded amount (TCP holds the server back), and every message arrives, in order,
-// before the close that followed them.
+// A server that sends messages faster than the listener takes them: the channel holds a bounded
+// amount, TCP holds the server back by what the buffers on the way hold, and every message
+// arrives, in order, before the close that followed them. Small messages to a slow listener for
+// two seconds, and 256 MiB of large ones to a listener that stalls for a second once 32 MiB have
+// come fast: the kernel, left to itself, grows the receive buffer of so fast a reader to many
+// megabytes.
 TEST(WebSocketChannel, AFloodIsReadAheadABoundedAmountAndArrivesWholeInOrder)
 {
-    FloodServer server(std::chrono::seconds(2), qint64(256) << 20);
-    WebSocketChannel channel;
-    qint64 next = 0;
-    bool inOrder = true;
-    std::optional<qint64> sent;
-    qint64 held = 0;
-    qint64 handedOn = 0; // bytes of the frames handed on
-    qint64 outstanding = 0; // the most the server's kernel had taken beyond them
-    bool disconnected = false;
-    QObject::connect(&channel, &WebSocketChannel::textMessageReceived, [&](const std::string& text) {
-        held = std::max(held, channel.bufferedBytes());
-        handedOn += qint64(text.size()) + (text.size() < 126 ? 2 : 4);
-        outstanding = std::max(outstanding, server.sent() - handedOn);
-        if (text.starts_with("end ")) {
-            sent = std::stoll(text.substr(4));
-            return;
-        }
-        inOrder = inOrder && std::stoll(text) == next;
-        ++next;
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
-    });
-    QObject::connect(&channel, &WebSocketChannel::disconnected, [&] { disconnected = true; });
-    const qint64 bound = 2 * WebSocketChannel::kReadAheadBytes + 2048;
-    channel.open(server.url());
-    ASSERT_TRUE(waitUntil([&] { return disconnected || held > bound; }, 60'000));
-    EXPECT_LE(held, bound);
-    EXPECT_GT(held, WebSocketChannel::kReadAheadBytes); // the listener fell behind
-    std::cout << "outstanding " << outstanding / 1024 << " KiB, sent " << server.sent() / 1024 << " KiB\n";
-    ASSERT_TRUE(sent.has_value());
-    EXPECT_EQ(next, *sent);
-    EXPECT_TRUE(inOrder);
-    EXPECT_EQ(channel.closeCode(), 1000);
+    const struct {
+        const char* name;
+        int messageBytes;
+        std::chrono::seconds span;
+        bool stallsAfterAFastStart;
+    } cases[] = {
+        {"small messages, a slow listener", 1000, std::chrono::seconds(2), false},
+        {"large messages, a listener that stalls after a fast start", 16000, std::chrono::seconds(30), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FloodServer server(c.span, qint64(256) << 20, c.messageBytes);
+        WebSocketChannel channel;
+        qint64 next = 0;
+        bool inOrder = true;
+        std::optional<qint64> sent;
+        qint64 held = 0;
+        qint64 handedOn = 0; // bytes of the frames handed on
+        qint64 outstanding = 0; // the most the server's kernel had taken beyond them
+        bool stalled = false;
+        bool disconnected = false;
+        QObject::connect(&channel, &WebSocketChannel::textMessageReceived, [&](const std::string& text) {
+            held = std::max(held, channel.bufferedBytes());
+            handedOn += qint64(text.size()) + (text.size() < 126 ? 2 : 4);
+            outstanding = std::max(outstanding, server.sent() - handedOn);
+            if (text.starts_with("end ")) {
+                sent = std::stoll(text.substr(4));
+                return;
+            }
+            inOrder = inOrder && std::stoll(text) == next;
+            ++next;
+            if (!c.stallsAfterAFastStart)
+                std::this_thread::sleep_for(std::chrono::microseconds(50));
+            else if (handedOn > (32 << 20) && !std::exchange(stalled, true))
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+        });
+        QObject::connect(&channel, &WebSocketChannel::disconnected, [&] { disconnected = true; });
+        const qint64 frameBytes = c.messageBytes + 16;
+        const qint64 bound = 2 * WebSocketChannel::kReadAheadBytes + frameBytes + 1024;
+        // What the server's kernel can have taken and the listener not been handed: the kernel's
+        // receive buffer the channel fixed (socket_buffers::bound; the kernel books twice what is
+        // asked, and its payload fits in that), the socket's and the channel's read-ahead with the
+        // frame begun (`bound`), the server's send buffer (booked twice too), and one loopback
+        // segment (64 KiB) more than each kernel's buffer books.
+        const qint64 onTheWay
+            = 2 * socket_buffers::kReceiveBytes + bound + 2 * FloodServer::kSendBuffer + 2 * (64 << 10);
+        channel.open(server.url());
+        ASSERT_TRUE(waitUntil([&] { return disconnected || held > bound; }, 60'000));
+        EXPECT_LE(held, bound);
+        EXPECT_GT(held, WebSocketChannel::kReadAheadBytes); // the listener fell behind
+        EXPECT_LE(outstanding, onTheWay);
+        std::cout << c.name << ": at most " << outstanding / 1024 << " KiB on the way, " << server.sent() / 1024
+                  << " KiB sent\n";
+        ASSERT_TRUE(sent.has_value());
+        EXPECT_EQ(next, *sent);
+        EXPECT_TRUE(inOrder);
+        EXPECT_EQ(channel.closeCode(), 1000);
+    }
 }
 
 TEST(WebSocketChannel, SentMessagesAreMaskedAtEveryLengthForm)
