@@ -80,8 +80,9 @@ TEST(ViewsTest, TextViewElidesToFitWithoutCuttingACharacter)
             while (count < characters.size() && start.size() < shown.size())
                 start += characters[count++];
             ASSERT_EQ(shown, start) << "cut inside a character at width " << width;
-            if (count < characters.size())
+            if (count < characters.size()) {
                 EXPECT_GT(metrics.horizontalAdvance(start + characters[count] + ellipsis), width) << width;
+            }
         }
     }
 }
