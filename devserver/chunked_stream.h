@@ -23,6 +23,9 @@ public:
     void follow(const std::shared_ptr<StreamFeed>& feed);
     // Closes the connection at once, the body unfinished.
     void cut();
+    // Kept open with every chunk it had sent: it waits for what its feed is given later.
+    bool waitsForFeed() const { return !ended_ && keepOpen_ && next_ >= chunks_.size(); }
+    const StreamFeed* feed() const { return feed_.get(); }
 
 signals:
     // The client closed the connection before the last chunk went out.

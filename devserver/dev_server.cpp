@@ -1,5 +1,6 @@
 #include "devserver/dev_server.h"
 
+#include "devserver/chunked_stream.h"
 #include "devserver/http_front.h"
 #include "devserver/object_storage.h"
 #include "devserver/socket_hub.h"
@@ -7,6 +8,7 @@
 
 #include <QHostAddress>
 #include <QTcpServer>
+#include <algorithm>
 #include <utility>
 
 namespace devserver {
@@ -88,6 +90,17 @@ void DevServer::release(const QString& path)
         answer.feed->write(answer.body);
         answer.feed->end();
     }
+}
+
+int DevServer::openChannels() const
+{
+    int open = 0;
+    for (const ChunkedStream* stream : http_->findChildren<ChunkedStream*>()) {
+        const bool held = std::any_of(
+            held_.begin(), held_.end(), [stream](const HeldBody& body) { return body.feed.get() == stream->feed(); });
+        open += stream->waitsForFeed() && !held ? 1 : 0;
+    }
+    return open;
 }
 
 // The answer as a kept-open chunked stream whose body waits in held_.

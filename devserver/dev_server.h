@@ -54,6 +54,10 @@ public:
     // Sends the bodies held on `path`, in order of arrival, and answers `path` at once again.
     void release(const QString& path);
 
+    // Streamed answers kept open that sent all they had and wait for what a handler writes later,
+    // as a channel does; an answer held back is not one.
+    int openChannels() const;
+
     // Every request received, in order of arrival (WebSocket upgrades only when a route answers
     // them: `answer("GET", SocketHub::kPath, Reply::status(503))` makes handshakes fail).
     const QList<RecordedRequest>& requests() const { return requests_; }
