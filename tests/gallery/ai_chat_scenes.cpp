@@ -1,6 +1,7 @@
 #include "ai_chat_scenes.h"
 
 #include "gallery_scenes.h"
+#include "scene_steps.h"
 
 #include "config/get_tags.h"
 #include "framework/plain_label.h"
@@ -37,6 +38,7 @@ QStringList galleryDropFiles()
 // Opens "/ai_chat" on the conversation the arguments name, then shows the extra the scene asks for.
 QCoro::Task<void> openGalleryChat(QVariantMap args)
 {
+    const PendingStep opening;
     try {
         const qint64 sessionType = args.value(QStringLiteral("sessionType"), 1).toLongLong();
         const QString source = args.value(QStringLiteral("sourceID"), QStringLiteral("10005")).toString();

@@ -1,6 +1,7 @@
 #include "assistant_scenes.h"
 
 #include "gallery_scenes.h"
+#include "scene_steps.h"
 
 #include "components/ai_chat/ai_chat_view.h"
 #include "components/ai_chat2/ai_chat_view.h"
@@ -38,6 +39,7 @@ QCoro::Task<void> openGalleryPanel(QVariantMap args)
 // Opens "/ai_project_task" on the demo project and, once its roles are in, the role picker.
 QCoro::Task<void> openGalleryRolePicker()
 {
+    const PendingStep opening;
     Router::instance().offNamed(
         QStringLiteral("/ai_project_task"), {{QStringLiteral("project_id"), QStringLiteral("3106")}});
     for (int tries = 0; tries < 40; ++tries) {

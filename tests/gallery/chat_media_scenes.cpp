@@ -16,12 +16,16 @@
 #include "widgets/chat/chat_tool_box.h"
 #include "widgets/chat/emoji/chat_emoji_view.h"
 #include "widgets/chat/input/chat_input_box.h"
+#include "widgets/video_player/custom_player_controls.h"
 
+#include <QApplication>
 #include <QCoroTimer>
 #include <QFile>
+#include <QGraphicsOpacityEffect>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -85,6 +89,7 @@ private:
 
     QCoro::Task<void> load(QString conversationID)
     {
+        const PendingStep loading;
         QPointer<GalleryMediaRows> self(this);
         // The seed arrives on a thread of the core's own: read until the list stops growing.
         qsizetype previous = -1;
@@ -163,18 +168,37 @@ QWidget* galleryInputBox()
     return page;
 }
 
-// An empty page that opens a viewer of the client once it is shown (the viewer goes over it).
-QWidget* openerPage(std::function<void()> open)
+// An empty page that opens a viewer of the client once it is shown (the viewer goes over it),
+// then waits until `shown` holds.
+QWidget* openerPage(
+    std::function<void()> open, std::function<bool()> shown = [] { return true; })
 {
     auto* page = new QWidget;
     page->setAutoFillBackground(true);
-    runUntil(page, [page, open = std::move(open)] {
+    runUntil(page, [page, open = std::move(open), shown = std::move(shown)] {
         if (!page->isVisible())
             return false;
         open();
+        runUntil(qApp, shown);
         return true;
     });
     return page;
+}
+
+// The video player's controls wholly in, as they show a moment after the video started (its page
+// and its bar fade in; the bar fades out again while it plays).
+bool playerControlsIn()
+{
+    const QList<QWidget*> players = shownWidgets(QStringLiteral("velmora_common::CustomPlayerControls"));
+    if (players.isEmpty() || static_cast<velmora_common::CustomPlayerControls*>(players.first())->controlsHidden())
+        return false;
+    QList<QWidget*> drawn = players.first()->findChildren<QWidget*>();
+    for (QWidget* up = players.first(); up; up = up->parentWidget())
+        drawn.append(up);
+    return std::none_of(drawn.begin(), drawn.end(), [](const QWidget* widget) {
+        const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(widget->graphicsEffect());
+        return effect && effect->isEnabled() && effect->opacity() < 1;
+    });
 }
 
 } // namespace
@@ -195,17 +219,19 @@ std::vector<RouteEntry> chatMediaScenes()
             }),
         galleryRoute(QStringLiteral("/gallery/video_player"),
             [] {
-                return openerPage([] {
-                    Message message;
-                    message.clientMsgID = QStringLiteral("gallery-video");
-                    message.contentType = MessageType::video;
-                    message.sendID = QStringLiteral("10004");
-                    message.videoElem = VideoElem{};
-                    message.videoElem->videoUrl = demoMediaUrl(QStringLiteral("site_visit.mp4"));
-                    message.videoElem->snapshotUrl = demoMediaUrl(QStringLiteral("site_visit_cover.jpg"));
-                    auto opened = IMUtils::openVideo(message);
-                    Q_UNUSED(opened);
-                });
+                return openerPage(
+                    [] {
+                        Message message;
+                        message.clientMsgID = QStringLiteral("gallery-video");
+                        message.contentType = MessageType::video;
+                        message.sendID = QStringLiteral("10004");
+                        message.videoElem = VideoElem{};
+                        message.videoElem->videoUrl = demoMediaUrl(QStringLiteral("site_visit.mp4"));
+                        message.videoElem->snapshotUrl = demoMediaUrl(QStringLiteral("site_visit_cover.jpg"));
+                        auto opened = IMUtils::openVideo(message);
+                        Q_UNUSED(opened);
+                    },
+                    playerControlsIn);
             }),
     };
 }

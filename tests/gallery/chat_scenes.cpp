@@ -1,6 +1,7 @@
 #include "chat_scenes.h"
 
 #include "gallery_scenes.h"
+#include "scene_steps.h"
 
 #include "framework/router.h"
 #include "manager/im_manager.h"
@@ -88,6 +89,7 @@ public:
 private:
     QCoro::Task<void> load()
     {
+        const PendingStep loading;
         QPointer<GalleryChatRows> self(this);
         // The seed arrives on a thread of the core's own: read until the list stops growing.
         qsizetype previous = -1;

@@ -52,3 +52,12 @@ RouteArguments clientRouteArguments(const QString& route)
     };
     return arguments.value(route);
 }
+
+RouteArguments galleryRouteArguments(const QString& route)
+{
+    if (route.startsWith(QLatin1String("/gallery/workspace_")))
+        return clientRouteArguments(QStringLiteral("/project_manager"));
+    if (route == QLatin1String("/gallery/session_list_drawer"))
+        return clientRouteArguments(QStringLiteral("/session_list"));
+    return {};
+}

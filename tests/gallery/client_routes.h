@@ -8,3 +8,8 @@
 
 // Routes not named here open without arguments, as the client opens them.
 RouteArguments clientRouteArguments(const QString& route);
+
+// The arguments of a gallery scene that shows a client page on its demo data: that page's (the
+// workspace scenes as "/project_manager", the session list's drawer as "/session_list"); none for
+// the others.
+RouteArguments galleryRouteArguments(const QString& route);

@@ -10,7 +10,10 @@
 #include "framework/router.h"
 #include "gallery_scenes.h"
 #include "router/app_pages.h"
-#include "scene_steps.h"
+#include "settled.h"
+#include "shard.h"
+
+#include "../support/wait_limits.h"
 
 #include <QAbstractButton>
 #include <QAbstractTextDocumentLayout>
@@ -97,7 +100,7 @@ bool isThemeText(const QColor& colour)
 
 namespace {
 
-constexpr std::chrono::milliseconds kContrastSettle{1200};
+// How long a scene may take to open and come to rest, stretched on a slow machine.
 constexpr std::chrono::seconds kContrastOpenLimit{20};
 constexpr QSize kContrastWindow(1200, 800);
 
@@ -282,60 +285,71 @@ std::vector<ContrastScene> contrastScenes(const std::vector<DialogScene>& dialog
     // A call leaves the main window for its own.
     for (const RouteEntry& route : galleryRoutes())
         if (route.name != QLatin1String("/gallery/blank") && route.name != QLatin1String("/gallery/call"))
-            scenes.push_back({route.name, route.name, {}});
+            scenes.push_back({route.name, route.name, galleryRouteArguments(route.name)});
     for (const DialogScene& dialog : dialogs)
         scenes.push_back({dialog.key, dialog.route, dialog.arguments, &dialog});
     return scenes;
+}
+
+QDeadlineTimer openLimit()
+{
+    return QDeadlineTimer(testing_support::stretched(kContrastOpenLimit));
 }
 
 void backToMain()
 {
     for (int guard = 0; guard < 20 && Router::instance().stack().size() > 1; ++guard)
         Router::instance().back();
-    demo_client::pause(std::chrono::milliseconds(300));
+    demo_client::waitUntilSettled(openLimit());
 }
 
-bool openContrastScene(const ContrastScene& scene)
+// Opens the scene and waits until it is at rest: a scene that goes on opening (a page it leaves
+// for, a dialog over it, a scroll) has done so, and its lists hold what the server sent. What is
+// wrong when it does not (nothing: it did).
+QString openContrastScene(const ContrastScene& scene)
 {
-    if (scene.dialog)
-        return openDialogScene(*scene.dialog, kContrastOpenLimit);
-    Router& router = Router::instance();
-    const QWidget* before = router.currentPage();
-    auto opened = router.toNamed(scene.route, scene.arguments);
-    Q_UNUSED(opened);
-    if (!demo_client::waitUntil([&] { return router.currentPage() != before; }, kContrastOpenLimit))
-        return false;
-    demo_client::pause(kContrastSettle);
-    // A scene that goes on opening (a page it leaves for, a dialog over it, a scroll) has done so.
-    if (sceneStepsPending()) {
-        demo_client::waitUntil([] { return !sceneStepsPending(); }, kContrastOpenLimit);
-        demo_client::pause(kContrastSettle);
+    const QDeadlineTimer deadline = openLimit();
+    if (scene.dialog) {
+        if (!openDialogScene(*scene.dialog, deadline))
+            return QStringLiteral("did not open");
+    } else {
+        Router& router = Router::instance();
+        const QWidget* before = router.currentPage();
+        auto opened = router.toNamed(scene.route, scene.arguments);
+        Q_UNUSED(opened);
+        if (!demo_client::waitUntil(
+                [&] { return router.currentPage() != before; }, std::chrono::milliseconds(deadline.remainingTime())))
+            return QStringLiteral("did not open");
     }
-    return true;
+    QStringList moving;
+    if (!demo_client::waitUntilSettled(deadline, &moving))
+        return QStringLiteral("did not come to rest: ") + moving.join(QStringLiteral(", "));
+    return {};
 }
 
 } // namespace
 
-int checkContrastScenes(QWidget& window, const QString& only, bool darkOnly)
+int checkContrastScenes(QWidget& window, const QString& only, bool darkOnly, const Shard& shard)
 {
     QTextStream out(stdout);
     int passed = 0;
     int failed = 0;
     DarkThemeProvider* theme = Registry::instance().find<DarkThemeProvider>();
     const std::vector<DialogScene> dialogs = dialogScenes();
+    int position = 0;
     for (const bool dark : {false, true}) {
         if (darkOnly && !dark)
             continue;
         theme->switchTheme(dark);
         for (const ContrastScene& scene : contrastScenes(dialogs)) {
-            if (!only.isEmpty() && scene.key != only)
+            if ((!only.isEmpty() && scene.key != only) || !shard.has(position++))
                 continue;
             const QString at = QStringLiteral("%1 (%2)").arg(scene.key, dark ? "dark" : "light");
             backToMain();
             window.resize(kContrastWindow);
             QStringList faults;
-            if (!openContrastScene(scene))
-                faults << QStringLiteral("did not open");
+            if (const QString unopened = openContrastScene(scene); !unopened.isEmpty())
+                faults << unopened;
             else
                 faults = unreadableTexts(window);
             if (faults.isEmpty()) {

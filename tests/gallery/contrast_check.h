@@ -39,8 +39,9 @@ bool isNeutral(const QColor& colour);
 } // namespace contrast
 
 class QWidget;
+struct Shard;
 
 // Every scene (or only the route or dialog scene `only`) in both themes (or the dark one alone) at
-// 1200 x 800; prints each unreadable text and the closing count; returns the number of failed
-// checks.
-int checkContrastScenes(QWidget& window, const QString& only, bool darkOnly);
+// 1200 x 800, each once it is at rest (settled.h), those of `shard` only; prints each unreadable
+// text and the closing count; returns the number of failed checks.
+int checkContrastScenes(QWidget& window, const QString& only, bool darkOnly, const Shard& shard);

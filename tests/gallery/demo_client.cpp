@@ -10,12 +10,15 @@
 #include "framework/router.h"
 #include "global.h"
 #include "model/user_token_model.h"
+#include "settled.h"
 #include "startup/app_startup.h"
+#include "utils/http/request.h"
 #include "utils/storage/loacal_storage.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QNetworkReply>
 #include <QTextStream>
 #include <QTimer>
 
@@ -66,6 +69,17 @@ void pause(std::chrono::milliseconds time)
     runEventsUntil([&] { return deadline.hasExpired(); });
 }
 
+namespace {
+
+const DemoClient* started = nullptr;
+
+} // namespace
+
+int requestsOnTheirWay()
+{
+    return started ? started->requestsOnTheirWay() : 0;
+}
+
 void endRun(std::unique_ptr<QApplication> application)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -89,6 +103,7 @@ DemoClient::DemoClient(QString home)
 
 DemoClient::~DemoClient()
 {
+    started = nullptr;
     Router::resetInstance();
     Registry::resetInstance();
     Overlay::resetInstance();
@@ -96,6 +111,7 @@ DemoClient::~DemoClient()
 
 bool DemoClient::start(QSize size, QString* error)
 {
+    watchOneShotTimers();
     if (!m_server.listen()) {
         *error = QStringLiteral("the demo server cannot listen");
         return false;
@@ -128,6 +144,7 @@ bool DemoClient::start(QSize size, QString* error)
     startup->setParent(&m_window);
     startup->run();
     m_window.show();
+    started = this;
     if (!waitUntil(
             [] { return Router::instance().currentRoute() == QLatin1String("/app_main"); }, std::chrono::seconds(20))) {
         *error = QStringLiteral("the main window did not open");
@@ -135,7 +152,18 @@ bool DemoClient::start(QSize size, QString* error)
     }
     if (!waitUntil(imSignedIn, std::chrono::seconds(20)))
         QTextStream(stderr) << "IM sign-in did not finish; going on\n";
+    else if (!m_imRequests.install())
+        QTextStream(stderr) << "the IM worker has no port; its requests are not waited for\n";
     return true;
+}
+
+int DemoClient::requestsOnTheirWay() const
+{
+    int running = Request::instance().requestsRunning() - m_server.openChannels() + m_imRequests.onTheirWay();
+    for (const QObject* owner : {static_cast<const QObject*>(qApp), static_cast<const QObject*>(&m_window)})
+        for (const QNetworkReply* reply : owner->findChildren<QNetworkReply*>())
+            running += reply->isRunning() ? 1 : 0;
+    return running;
 }
 
 } // namespace demo_client

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "devserver/dev_server.h"
+#include "im_requests.h"
 
 #include <QApplication>
 #include <QSize>
@@ -25,6 +26,12 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds limi
 // Runs the event loop for `time`.
 void pause(std::chrono::milliseconds time);
 
+// The started client's requests not answered yet (none without one): HTTP requests (its own
+// client's, and those of the managers of the application and of its window: pictures, the IM
+// layer's), but for streamed answers the demo server keeps open as channels, and requests to the
+// IM worker.
+int requestsOnTheirWay();
+
 // Ends a run once the client is torn down: runs the deletions it left queued (no event loop runs
 // them any more), then destroys the application, which releases the web engine's profile.
 void endRun(std::unique_ptr<QApplication> application);
@@ -44,11 +51,13 @@ public:
 
     QWidget& window() { return m_window; }
     QString serverUrl() const { return m_server.baseUrl().toString(); }
+    int requestsOnTheirWay() const;
 
 private:
     QString m_home;
     devserver::DevServer m_server;
     QWidget m_window;
+    ImRequestRelay m_imRequests;
 };
 
 } // namespace demo_client

@@ -1,22 +1,26 @@
 #include "dialog_check.h"
 
 #include "components/floating_note/window_title_strip.h"
+#include "demo_client.h"
 #include "framework/dialog_geometry.h"
 #include "framework/modal_layer.h"
 #include "framework/router.h"
+#include "settled.h"
+#include "shard.h"
 #include "utils/dialogs/dialog_body.h"
 
 #include "../support/in_sight.h"
+#include "../support/wait_limits.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTextStream>
 #include <cstdlib>
@@ -24,9 +28,12 @@
 namespace {
 
 constexpr int kCentreTolerance = 3;
-constexpr std::chrono::milliseconds kSettle{900};
+// How long a scene may take to open and come to rest, and the window to take a size; stretched
+// on a slow machine.
+constexpr std::chrono::seconds kOpenLimit{20};
+constexpr std::chrono::seconds kResizeLimit{5};
 
-framework::ModalLayer* topLayer(QWidget* window)
+framework::ModalLayer* topLayer(const QWidget* window)
 {
     framework::ModalLayer* top = nullptr;
     for (auto* layer : window->findChildren<framework::ModalLayer*>(Qt::FindDirectChildrenOnly))
@@ -35,21 +42,9 @@ framework::ModalLayer* topLayer(QWidget* window)
     return top;
 }
 
-void pause(std::chrono::milliseconds time)
-{
-    QDeadlineTimer deadline(time);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-}
-
 bool waitFor(const std::function<bool()>& done, QDeadlineTimer deadline)
 {
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    return true;
+    return demo_client::waitUntil(done, std::chrono::milliseconds(deadline.remainingTime()));
 }
 
 // A button inside a list of its own (a scroll area other than the dialog's body) may scroll.
@@ -88,36 +83,40 @@ QString sizeText(const QRect& rect)
     return QStringLiteral("%1x%2+%3+%4").arg(rect.width()).arg(rect.height()).arg(rect.x()).arg(rect.y());
 }
 
-// Back to the main page the start-up opened.
+// Back to the main page the start-up opened, at rest.
 void closeEverything()
 {
     for (int guard = 0; guard < 20 && Router::instance().stack().size() > 1; ++guard)
         Router::instance().back();
-    pause(std::chrono::milliseconds(300));
+    demo_client::waitUntilSettled(QDeadlineTimer(testing_support::stretched(kOpenLimit)));
 }
 
-bool resizeWindow(QWidget& window, QSize size)
+// The window at `size` and at rest again (the dialog placed anew); what is wrong when it is not.
+QString resizeWindow(QWidget& window, QSize size)
 {
     window.resize(size);
-    return waitFor([&] { return window.size() == size; }, QDeadlineTimer(std::chrono::seconds(5)));
+    if (!waitFor([&] { return window.size() == size; }, QDeadlineTimer(testing_support::stretched(kResizeLimit))))
+        return QStringLiteral("the window did not take the size");
+    QStringList moving;
+    if (!demo_client::waitUntilSettled(QDeadlineTimer(testing_support::stretched(kOpenLimit)), &moving))
+        return QStringLiteral("did not come to rest: ") + moving.join(QStringLiteral(", "));
+    return {};
 }
 
 } // namespace
 
-bool openDialogScene(const DialogScene& scene, std::chrono::milliseconds limit)
+bool openDialogScene(const DialogScene& scene, QDeadlineTimer deadline)
 {
-    QDeadlineTimer deadline(limit);
+    const QWidget* window = Router::instance().pageHost()->window();
     Router::instance().toNamed(scene.route, scene.arguments);
     for (const DialogStep& step : scene.steps) {
         if (!waitFor(step, deadline))
             return false;
-        pause(std::chrono::milliseconds(200));
+        // What the step opened is there, and still, before the next step looks for its button.
+        demo_client::waitUntilSettled(deadline);
     }
-    QWidget* window = Router::instance().currentPage() ? Router::instance().currentPage()->window() : nullptr;
-    if (!window || !waitFor([window] { return topLayer(window) != nullptr; }, deadline))
-        return false;
-    pause(kSettle);
-    return true;
+    return waitFor([window] { return topLayer(window) != nullptr; }, deadline)
+        && demo_client::waitUntilSettled(deadline);
 }
 
 namespace {
@@ -200,7 +199,7 @@ QStringList dialogGeometryFaults(QWidget* window, const DialogScene& scene)
     return faults;
 }
 
-int checkDialogScenes(QWidget& window, const QString& only)
+int checkDialogScenes(QWidget& window, const QString& only, const Shard& shard)
 {
     QTextStream out(stdout);
     int passed = 0;
@@ -216,24 +215,24 @@ int checkDialogScenes(QWidget& window, const QString& only)
         }
         out.flush();
     };
+    int position = 0;
     for (const DialogScene& scene : dialogScenes()) {
-        if (!only.isEmpty() && scene.key != only)
+        if ((!only.isEmpty() && scene.key != only) || !shard.has(position++))
             continue;
         const QSize large(1600, 1000);
         closeEverything();
-        if (!resizeWindow(window, large) || !openDialogScene(scene, std::chrono::seconds(20))) {
-            report(scene.key, large, {QStringLiteral("the dialog did not open")});
+        if (!resizeWindow(window, large).isEmpty()
+            || !openDialogScene(scene, QDeadlineTimer(testing_support::stretched(kOpenLimit)))) {
+            report(scene.key, large, {QStringLiteral("the dialog did not open and come to rest")});
             continue;
         }
         report(scene.key, large, dialogGeometryFaults(&window, scene));
         // The same dialog placed again after the window changed.
         for (const QSize size : {QSize(1200, 800), QSize(600, 800), QSize(1600, 520)}) {
-            if (!resizeWindow(window, size)) {
-                report(scene.key, size, {QStringLiteral("the window did not take the size")});
-                continue;
-            }
-            pause(std::chrono::milliseconds(300));
-            report(scene.key, size, dialogGeometryFaults(&window, scene));
+            if (const QString unsized = resizeWindow(window, size); !unsized.isEmpty())
+                report(scene.key, size, {unsized});
+            else
+                report(scene.key, size, dialogGeometryFaults(&window, scene));
         }
     }
     closeEverything();

@@ -6,18 +6,20 @@
 
 #include "dialog_scenes.h"
 
+#include <QDeadlineTimer>
 #include <QStringList>
-#include <chrono>
 
 class QWidget;
+struct Shard;
 
-// Leaves for the scene's page and runs its steps until its dialog shows; false when it did not.
-bool openDialogScene(const DialogScene& scene, std::chrono::milliseconds limit);
+// Leaves for the scene's page and runs its steps, each once what the one before opened is at rest
+// (settled.h), until its dialog shows and is at rest; false when it did not before `deadline`.
+bool openDialogScene(const DialogScene& scene, QDeadlineTimer deadline);
 
 // What is wrong with the topmost dialog of `window` (nothing when it lies as it should).
 QStringList dialogGeometryFaults(QWidget* window, const DialogScene& scene);
 
-// Every scene (or only `only`) at 1600 x 1000 and again after resizes to 1200 x 800, 600 x 800
-// (narrow) and 1600 x 520 (low); prints each fault and the closing count; returns the number of
-// failed checks.
-int checkDialogScenes(QWidget& window, const QString& only);
+// Every scene (or only `only`) of `shard` at 1600 x 1000 and again after resizes to 1200 x 800,
+// 600 x 800 (narrow) and 1600 x 520 (low), each read at rest; prints each fault and the closing
+// count; returns the number of failed checks.
+int checkDialogScenes(QWidget& window, const QString& only, const Shard& shard);

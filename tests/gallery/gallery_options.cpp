@@ -33,14 +33,15 @@ std::optional<QPoint> galleryParsePoint(const QString& text)
 
 QString GalleryOptions::usage()
 {
-    return QStringLiteral("usage: tavrix-gallery --route <name> --out <file.png> [--args <JSON object>]\n"
-                          "                      [--size <W>x<H>] [--settle <ms>] [--click <x>,<y>]\n"
-                          "                      [--expect <class or object name>[.<property>]]... [--dark]\n"
-                          "       tavrix-gallery --dialog <scene> --out <file.png> [--size <W>x<H>]\n"
-                          "       tavrix-gallery --check-dialogs [--dialog <scene>]\n"
-                          "       tavrix-gallery --check-note-button [--dialog <scene>]\n"
-                          "       tavrix-gallery --check-contrast [--dialog <scene or route>] [--dark]\n"
-                          "       tavrix-gallery --list\n");
+    return QStringLiteral(
+        "usage: tavrix-gallery --route <name> --out <file.png> [--args <JSON object>]\n"
+        "                      [--size <W>x<H>] [--settle <ms>] [--click <x>,<y>]\n"
+        "                      [--expect <class or object name>[.<property>]]... [--dark]\n"
+        "       tavrix-gallery --dialog <scene> --out <file.png> [--size <W>x<H>]\n"
+        "       tavrix-gallery --check-dialogs [--dialog <scene>] [--shard <i>/<n>]\n"
+        "       tavrix-gallery --check-note-button [--dialog <scene>] [--shard <i>/<n>]\n"
+        "       tavrix-gallery --check-contrast [--dialog <scene or route>] [--dark] [--shard <i>/<n>]\n"
+        "       tavrix-gallery --list\n");
 }
 
 std::optional<GalleryOptions> GalleryOptions::parse(const QStringList& arguments, QString* error)
@@ -97,6 +98,11 @@ std::optional<GalleryOptions> GalleryOptions::parse(const QStringList& arguments
             if (!ok || ms < 0)
                 return fail(QStringLiteral("--settle must be milliseconds"));
             options.settle = std::chrono::milliseconds(ms);
+        } else if (name == QLatin1String("--shard")) {
+            const auto shard = Shard::parse(value);
+            if (!shard)
+                return fail(QStringLiteral("--shard must be <i>/<n>, 1 <= i <= n"));
+            options.shard = *shard;
         } else if (name == QLatin1String("--expect")) {
             options.expected.append(value);
         } else if (name == QLatin1String("--click")) {

@@ -2,6 +2,8 @@
 // long to let the page settle, what it must show, where to click, and where to save the picture.
 #pragma once
 
+#include "shard.h"
+
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -23,6 +25,7 @@ struct GalleryOptions {
     bool checkNoteButton = false; // check that the note's button covers nothing (only `dialog`'s scene)
     bool checkContrast = false; // check that every text is readable, both themes (only `dialog`'s scene)
     bool dark = false; // the dark theme
+    Shard shard; // the checks' cases this run takes (--shard i/n)
     // What the picture must show before it is taken: a shown widget of a class or object name,
     // "<name>.<property>" one whose property is set.
     QStringList expected;

@@ -47,9 +47,10 @@ std::vector<RouteEntry> kagScenes()
         galleryRoute(QStringLiteral("/gallery/kag_chat"),
             [] {
                 auto* page = underDialog([] { KAGChatModelBox::open(QStringLiteral("101"), {}, kKagGalleryProject); });
-                runUntil(page, [page] {
-                    auto* box = page->window()->findChild<KAGChatModelBox*>();
-                    if (!box || !box->isVisible())
+                runUntil(page, [] {
+                    const QList<QWidget*> boxes = shownWidgets(QStringLiteral("KAGChatModelBox"));
+                    auto* box = boxes.isEmpty() ? nullptr : qobject_cast<KAGChatModelBox*>(boxes.first());
+                    if (!box)
                         return false;
                     box->input()->field()->setPlainText(QStringLiteral("园区二期的节能措施有哪些？"));
                     box->sendMsg();

@@ -12,6 +12,7 @@
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "scene_steps.h"
+#include "settled.h"
 #include "warning_watch.h"
 
 #include <QApplication>
@@ -54,11 +55,11 @@ int runGallery(const GalleryOptions& options, const QString& home)
 
     Router::instance().addRoutes(galleryRoutes());
     if (options.checkDialogs)
-        return checkDialogScenes(window, options.dialog) == 0 ? 0 : 1;
+        return checkDialogScenes(window, options.dialog, options.shard) == 0 ? 0 : 1;
     if (options.checkNoteButton)
-        return checkNoteButtonScenes(window, options.dialog) == 0 ? 0 : 1;
+        return checkNoteButtonScenes(window, options.dialog, options.shard) == 0 ? 0 : 1;
     if (options.checkContrast)
-        return checkContrastScenes(window, options.dialog, options.dark) == 0 ? 0 : 1;
+        return checkContrastScenes(window, options.dialog, options.dark, options.shard) == 0 ? 0 : 1;
     if (options.dark)
         Registry::instance().find<DarkThemeProvider>()->switchTheme(true);
     if (!options.dialog.isEmpty()) {
@@ -67,7 +68,7 @@ int runGallery(const GalleryOptions& options, const QString& home)
             scenes.begin(), scenes.end(), [&](const DialogScene& listed) { return listed.key == options.dialog; });
         if (scene == scenes.end())
             return galleryFail(QStringLiteral("no dialog scene ") + options.dialog);
-        if (!openDialogScene(*scene, std::chrono::seconds(20)))
+        if (!openDialogScene(*scene, QDeadlineTimer(std::chrono::seconds(20))))
             return galleryFail(QStringLiteral("the dialog of %1 did not open").arg(options.dialog));
     } else if (options.route != QLatin1String("/app_main")) {
         auto opened = Router::instance().toNamed(options.route, options.arguments);
@@ -80,6 +81,7 @@ int runGallery(const GalleryOptions& options, const QString& home)
     for (const QString& expected : options.expected)
         if (!demo_client::waitUntil([&] { return shows(expected); }, std::chrono::seconds(60)))
             return galleryFail(QStringLiteral("%1 shows no %2").arg(Router::instance().currentRoute(), expected));
+    demo_client::waitUntilSettled(QDeadlineTimer(std::chrono::seconds(20)));
     demo_client::pause(options.settle);
     if (options.click) {
         QWidget* target = window.childAt(*options.click);

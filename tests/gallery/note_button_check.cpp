@@ -9,6 +9,9 @@
 #include "framework/router.h"
 #include "pages/app_main/app_main_controller.h"
 #include "scene_steps.h"
+#include "settled.h"
+
+#include "../support/wait_limits.h"
 
 #include <QAbstractButton>
 #include <QDeadlineTimer>
@@ -17,11 +20,13 @@
 
 namespace {
 
-constexpr std::chrono::milliseconds kNoteSettle{800};
+// How long a scene may take to open, and to come to rest again after a resize; stretched on a
+// slow machine.
 constexpr std::chrono::seconds kNoteOpenLimit{30};
-// How long the button may take to find its spot after a resize: pages go on laying out after it
-// (the report chat's columns), and a loaded machine is slow to; it ends as soon as the spot is clear.
-constexpr std::chrono::seconds kNoteClearLimit{10};
+constexpr std::chrono::seconds kNoteRestLimit{10};
+// How long the button may take to find its spot once the page is at rest: it follows the page's
+// layout on a timer of its own; the wait ends as soon as the spot is clear.
+constexpr std::chrono::seconds kNoteClearLimit{5};
 
 struct NoteButtonScene {
     QString key;
@@ -125,43 +130,51 @@ QStringList coveredUnderButton(QWidget& window, const QString& named)
 
 bool openNoteScene(const NoteButtonScene& scene)
 {
-    QDeadlineTimer deadline(kNoteOpenLimit);
+    QDeadlineTimer deadline(testing_support::stretched(kNoteOpenLimit));
     Router::instance().toNamed(scene.route, scene.arguments);
     for (const DialogStep& step : scene.steps)
         if (!demo_client::waitUntil(step, std::chrono::milliseconds(deadline.remainingTime())))
             return false;
-    demo_client::pause(kNoteSettle);
-    return true;
+    return demo_client::waitUntilSettled(deadline);
+}
+
+// The window at `size` once it is at rest again; what still moved when it did not come to rest.
+QStringList resizedAtRest(QWidget& window, QSize size)
+{
+    window.resize(size);
+    QStringList moving;
+    if (demo_client::waitUntilSettled(QDeadlineTimer(testing_support::stretched(kNoteRestLimit)), &moving))
+        return {};
+    return {QStringLiteral("did not come to rest: ") + moving.join(QStringLiteral(", "))};
 }
 
 } // namespace
 
-int checkNoteButtonScenes(QWidget& window, const QString& only)
+int checkNoteButtonScenes(QWidget& window, const QString& only, const Shard& shard)
 {
     const QSize sizes[] = {{1600, 1000}, {1200, 800}, {1024, 700}, {600, 800}};
     QTextStream out(stdout);
     int passed = 0;
     int failed = 0;
+    int position = 0;
     for (const NoteButtonScene& scene : noteButtonScenes()) {
-        if (!only.isEmpty() && scene.key != only)
+        if ((!only.isEmpty() && scene.key != only) || !shard.has(position++))
             continue;
-        window.resize(sizes[0]);
-        demo_client::pause(kNoteSettle);
+        resizedAtRest(window, sizes[0]);
         if (!openNoteScene(scene)) {
-            out << "FAIL " << scene.key << ": did not open\n";
+            out << "FAIL " << scene.key << ": did not open and come to rest\n";
             ++failed;
             continue;
         }
         for (const QSize& size : sizes) {
-            window.resize(size);
-            demo_client::pause(kNoteSettle);
-            QStringList faults;
-            demo_client::waitUntil(
-                [&] {
-                    faults = coveredUnderButton(window, scene.named);
-                    return faults.isEmpty();
-                },
-                kNoteClearLimit);
+            QStringList faults = resizedAtRest(window, size);
+            if (faults.isEmpty())
+                demo_client::waitUntil(
+                    [&] {
+                        faults = coveredUnderButton(window, scene.named);
+                        return faults.isEmpty();
+                    },
+                    testing_support::stretched(kNoteClearLimit));
             const QString where = QStringLiteral("%1 at %2x%3").arg(scene.key).arg(size.width()).arg(size.height());
             if (faults.isEmpty()) {
                 out << "ok   " << where << '\n';
@@ -173,7 +186,7 @@ int checkNoteButtonScenes(QWidget& window, const QString& only)
         }
         for (int guard = 0; guard < 20 && Router::instance().stack().size() > 1; ++guard)
             Router::instance().back();
-        demo_client::pause(kNoteSettle);
+        demo_client::waitUntilSettled(QDeadlineTimer(testing_support::stretched(kNoteRestLimit)));
     }
     out << passed << " passed, " << failed << " failed\n";
     out.flush();

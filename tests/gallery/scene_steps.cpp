@@ -50,6 +50,16 @@ bool sceneStepsPending()
     return pendingSteps > 0;
 }
 
+PendingStep::PendingStep()
+{
+    ++pendingSteps;
+}
+
+PendingStep::~PendingStep()
+{
+    --pendingSteps;
+}
+
 QList<QWidget*> shownWidgets(const QString& name)
 {
     const QByteArray className = name.toLatin1();

@@ -15,8 +15,19 @@ class QWidget;
 // Runs `step` every 50 ms until it answers true; stops when `owner` goes, or after a minute (the
 // gallery's --expect then tells that what the scene is about never came).
 void runUntil(QObject* owner, std::function<bool()> step);
-// Whether a scene's step started by runUntil still waits (its owner alive, its minute not over).
+// Whether a scene's step started by runUntil still waits (its owner alive, its minute not over),
+// or a PendingStep lives.
 bool sceneStepsPending();
+
+// A scene's step while it lives: a coroutine that loads what its scene shows holds one for its
+// whole run.
+class PendingStep {
+public:
+    PendingStep();
+    ~PendingStep();
+    PendingStep(const PendingStep&) = delete;
+    PendingStep& operator=(const PendingStep&) = delete;
+};
 
 // The widgets in sight (shown, some of them inside their window) that inherit `name` (a class) or
 // have it as object name, anywhere in the application.

@@ -29,15 +29,15 @@ std::vector<RouteEntry> workspaceScenes()
     // panel too (unless the argument "knowledge" is false).
     routes.push_back(galleryRoute(QStringLiteral("/gallery/workspace_preview"), [] {
         auto* page = new ProjectManagerPage;
-        QPointer<ProjectManagerPage> alive(page);
-        QTimer::singleShot(800, page, [alive] {
-            if (!alive)
-                return;
-            const QVariant knowledge = Router::instance().arguments().value(QStringLiteral("knowledge"));
-            auto* menu = alive->findChild<LeftTabCom*>();
+        const QVariant knowledge = Router::instance().arguments().value(QStringLiteral("knowledge"));
+        runUntil(page, [page, knowledge] {
+            if (!page->controller().isStarted())
+                return false;
+            auto* menu = page->findChild<LeftTabCom*>();
             if (menu && (!knowledge.isValid() || knowledge.toBool()))
                 menu->changeLeftTab(QStringLiteral("kg"));
-            alive->controller().preview().showSandboxChange(true);
+            page->controller().preview().showSandboxChange(true);
+            return true;
         });
         return page;
     }));

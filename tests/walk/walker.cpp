@@ -4,7 +4,10 @@
 #include "demo_client.h"
 #include "framework/modal_layer.h"
 #include "framework/router.h"
+#include "settled.h"
 #include "warning_watch.h"
+
+#include "../support/wait_limits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,7 +30,8 @@ namespace {
 
 constexpr auto kOpenLimit = 15s;
 constexpr auto kHoverStep = 8ms;
-constexpr auto kPressSettle = 450ms;
+// How long what a press started may take to come to rest (settled.h), stretched on a slow machine.
+constexpr auto kPressLimit = 5s;
 
 bool shown(const QWidget* widget)
 {
@@ -241,13 +245,20 @@ bool Walker::open(const WalkStop& stop)
         returnToMain();
         return false;
     }
-    // Scenes leave for the route they show; requests and animations settle.
-    pause(m_options.settle);
+    // Scenes leave for the route they show: the stop shows what it shows once it is at rest.
+    settle(kOpenLimit);
     m_page = router.currentPage();
     // A scene that shows over the main page (a call, a panel) has no page of its own to leave.
     m_ownPage = router.pageHost()->count() > 1;
     step(QStringLiteral("opened as %1").arg(router.stack().join(u' ')));
     return m_page;
+}
+
+void Walker::settle(std::chrono::milliseconds limit)
+{
+    QStringList moving;
+    if (!demo_client::waitUntilSettled(QDeadlineTimer(testing_support::stretched(limit)), &moving))
+        step(QStringLiteral("not at rest: %1").arg(moving.join(QStringLiteral(", "))));
 }
 
 void Walker::pointAt(QWidget* widget)
@@ -370,7 +381,7 @@ Walker::Opened Walker::press(QPointer<QWidget> control, bool byCloseButton)
     guard.start();
     const bool clicked = clickAt(spot);
     if (clicked)
-        pause(kPressSettle);
+        settle(kPressLimit);
     guard.stop();
     if (!clicked) {
         step(QStringLiteral("%1 went before the press").arg(what));
@@ -493,7 +504,7 @@ void Walker::pressControls(const WalkStop& stop)
     }
     // What the page shows only later (an answer drawn in full) is pressed once it is there.
     if (pressed.size() < targets.size() && m_page) {
-        pause(m_options.settle);
+        settle(kOpenLimit);
         pressRound(targets, pressed);
     }
     m_figures.presses += int(pressed.size());

@@ -55,6 +55,9 @@ private:
     enum class Opened { Missed, Nothing, Menu, Modal, Dialog, Window, Page, Replaced };
 
     bool open(const WalkStop& stop);
+    // Waits until the client is at rest (settled.h), at most `limit` stretched on a slow machine;
+    // what still moved then is a step.
+    void settle(std::chrono::milliseconds limit);
     bool reopen(const WalkStop& stop);
     void hover(QPointer<QWidget> root, int limit);
     void pointAt(QWidget* widget);
