@@ -13,10 +13,20 @@ def success_notices(run, since):
     return [n for n in run.notices_since(since) if n[1] == "成功" or "成功" in n[2]]
 
 
-def expect_refused(run, what, since, seconds=4):
-    """After a login answer that cannot be taken: a notice that says so, no success, still on the
-    login page."""
-    run.screen.pause(seconds)
+def told_since(run, since, kinds=None):
+    """The notices shown since `since` that tell the user something (of `kinds`, when given)."""
+    return [n for n in run.notices_since(since) if n[1] != "加载中" and (kinds is None or n[1] in kinds)]
+
+
+def notice_gone(run):
+    """Waits until no notice shows, so the next one read is the next answer's."""
+    run.screen.wait(lambda: run.screen.notice() is None, 20, every=0.1)
+
+
+def expect_refused(run, what, since):
+    """After a login answer that cannot be taken: a notice that says so (the answer was handled
+    once it shows), no success, still on the login page."""
+    run.screen.wait(lambda: told_since(run, since), 20, every=0.1)
     seen = run.notices_since(since)
     run.check(not success_notices(run, since), f"{what}: a success notice after a failure: {seen}")
     run.check(any(n[1] != "加载中" for n in seen), f"{what}: no notice told the user (notices: {seen})")
@@ -181,7 +191,7 @@ def login_wrong_types(run):
         since = run.now()
         run.screen.click(button)
         expect_refused(run, "login answer, " + what, since)
-        run.screen.pause(2)  # the notice goes before the next try
+        notice_gone(run)
     run.screen.click(button)
     run.check(run.screen.wait(lambda: actions.board_showing(run.screen), 40), "a good login answer did not sign in")
 
@@ -202,7 +212,7 @@ def board_count(run):
 
 def list_wrong_types(run):
     actions.sign_in(run.screen)
-    run.screen.pause(1)
+    run.screen.wait(lambda: board_count(run), 30)
     before = board_count(run)
     field = run.screen.wait_for(role="text", description="搜索项目")
     for what, at, value in LIST_WRONG:
@@ -212,12 +222,12 @@ def list_wrong_types(run):
         run.screen.key("Return")
         if not run.check(run.wait_request(PROJECT_LIST, after, 10), f"project list, {what}: no request went out"):
             continue
-        run.screen.pause(4)
+        run.screen.wait(lambda: told_since(run, since, ("错误", "提示", "消息")), 20, every=0.1)
         seen = run.notices_since(since)
         run.check(any(n[1] in ("错误", "提示", "消息") for n in seen), f"project list, {what}: no notice (notices: {seen})")
         run.check(not success_notices(run, since), f"project list, {what}: a success notice: {seen}")
         run.check(board_count(run) == before, f"project list, {what}: the board changed to {board_count(run)!r}")
-        run.screen.pause(1)
+        notice_gone(run)
 
 
 # ---- redirects ------------------------------------------------------------------------------
@@ -250,7 +260,7 @@ def redirects(run):
         since = run.now()
         run.screen.click(button)
         expect_refused(run, f"login, {status} to another origin", since)
-        run.screen.pause(2.5)
+        notice_gone(run)
     run.hostile.rules(*same_origin_chain(LOGIN))
     after = run.last_request_number()
     run.screen.click(button)
@@ -285,7 +295,7 @@ def socket_faults(run):
         run.figures[f"login POSTs for one press, answer {what}"] = len(
             [e for e in run.requests(LOGIN) if e["n"] > after])
         run.hostile.rules()
-        run.screen.pause(2.5)
+        notice_gone(run)
     run.screen.click(button)
     run.check(run.screen.wait(lambda: actions.board_showing(run.screen), 40), "a good login answer did not sign in")
     run.screen.click(run.screen.wait_for(role="push button", name="AI"))
