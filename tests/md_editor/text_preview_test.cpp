@@ -107,16 +107,22 @@ TEST(MarkdownDocumentBuilder, SurvivesASpanLeftThatWasNeverEntered)
     }
 }
 
-// A body in its view's colour (white on a dark ground) beside code on the code block's light
-// ground: both read, each on its own ground.
-TEST(MarkdownDocumentBuilder, ABodyInItsViewsColourKeepsCodeReadable)
+// A view in the dark theme's colours: white text on a dark ground.
+void showDark(QTextBrowser& view)
 {
-    QTextBrowser view;
     QPalette dark = view.palette();
     dark.setColor(QPalette::Text, Qt::white);
     dark.setColor(QPalette::Base, QColor(0x2B, 0x2B, 0x29));
     view.setPalette(dark);
     view.resize(400, 300);
+}
+
+// A body in its view's colour (white on a dark ground) beside code on the code block's light
+// ground: both read, each on its own ground.
+TEST(MarkdownDocumentBuilder, ABodyInItsViewsColourKeepsCodeReadable)
+{
+    QTextBrowser view;
+    showDark(view);
     MarkdownStyle style;
     style.text = QColor();
     MarkdownDocumentBuilder::build(view.document(), QStringLiteral("正文\n\n```\nWWWW\n```\n"), style);
@@ -158,11 +164,7 @@ TEST(MarkdownDocumentBuilder, InlineCodeInAWhiteBodyReadsOnItsGround)
 {
     for (const QColor& body : {QColor(Qt::white), QColor()}) {
         QTextBrowser view;
-        QPalette dark = view.palette();
-        dark.setColor(QPalette::Text, Qt::white);
-        dark.setColor(QPalette::Base, QColor(0x2B, 0x2B, 0x29));
-        view.setPalette(dark);
-        view.resize(400, 300);
+        showDark(view);
         MarkdownStyle style;
         style.text = body;
         MarkdownDocumentBuilder::build(view.document(), QStringLiteral("增长 `同比WW` 明显"), style);
