@@ -77,7 +77,8 @@ TEST_F(ChatOpenTest, TheListLeftBehindWaitsHiddenAndAsksOnceForAllItsGroups)
     auto* list = open<ProjectNoticePage>(QStringLiteral("/notice_list"));
     ProjectNoticeController* controller = list->controller();
     ASSERT_TRUE(waitUntil([&] { return listsConversation(controller, QStringLiteral("sg_team-7")); }));
-    ASSERT_TRUE(testing_support::requestsAnswered());
+    // The first load is over, the names of its projects included, before its rows are counted.
+    expectAtRest(*list);
     QList<QPointer<QWidget>> rowsBefore;
     for (QWidget* row : list->findChildren<QWidget*>(QStringLiteral("noticeRow")))
         rowsBefore << row;
