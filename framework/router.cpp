@@ -197,9 +197,14 @@ void Router::showPage(ActiveRoute& route, Transition transition, const QString& 
 {
     if (m_host && route.widget) {
         m_host->addWidget(route.widget);
+        // Laid out at its final size as it shows, then put at the transition's first position:
+        // its first frame is the transition's first. A page shown before the host ever painted is
+        // placed: no frame of it elsewhere first.
+        const bool shown = m_host->isVisible();
+        if (shown)
+            route.widget->setGeometry(m_host->contentsRect());
         m_host->setCurrentWidget(route.widget);
-        // A page shown before the host ever painted is placed: no frame of it elsewhere first.
-        if (m_host->isVisible())
+        if (shown)
             framework::playTransition(route.widget, transition);
     }
     emit routeChanged(route.name, previous);

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
+#include <QTimer>
 #include <await.h>
 #include <gtest/gtest.h>
 
@@ -337,4 +338,55 @@ TEST_F(RouterTest, OnlyAShownHostSlidesItsNewPageIn)
     QWidget* next = hidden.currentWidget();
     ASSERT_NE(next, first);
     EXPECT_EQ(next->findChildren<QPropertyAnimation*>().size(), 1);
+}
+
+namespace {
+
+// Where a page stood at each of its paints.
+class PaintedPositions : public QObject {
+public:
+    explicit PaintedPositions(QWidget* page)
+        : m_page(page)
+    {
+        page->installEventFilter(this);
+    }
+    QList<QPoint> positions;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            positions.append(m_page->pos());
+        return false;
+    }
+
+private:
+    QWidget* m_page;
+};
+
+} // namespace
+
+// The first frame of a page that slides in is the slide's first position, partly in from the
+// right, and no later frame is further right, also when its content makes the host lay out
+// again in between (the host puts its current page at the origin each time).
+TEST_F(RouterTest, APageSlidingInIsNeverDrawnAtItsEndBeforeTheSlideEnds)
+{
+    router().addRoutes({page("/first"), {.name = "/next", .page = [] {
+                                             auto* next = new NamedPage("/next");
+                                             QTimer::singleShot(
+                                                 40, next, [next] { next->setText("/next, longer than before"); });
+                                             return next;
+                                         }}});
+    router().offAllNamed("/first");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    router().toNamed("/next");
+    QWidget* next = host.currentWidget();
+    PaintedPositions painted(next);
+    ASSERT_TRUE(waitUntil([&] { return next->pos() == QPoint(0, 0); }));
+    ASSERT_GE(painted.positions.size(), 2);
+    EXPECT_GT(painted.positions.first().x(), 0);
+    EXPECT_LT(painted.positions.first().x(), host.width());
+    for (qsizetype i = 1; i < painted.positions.size(); ++i)
+        EXPECT_LE(painted.positions[i].x(), painted.positions[i - 1].x()) << "paint " << i;
+    EXPECT_EQ(next->size(), host.size());
 }
