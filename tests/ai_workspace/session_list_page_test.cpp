@@ -337,3 +337,31 @@ TEST_F(SessionListPageTest, ComposerAttachesFilesDroppedOnTheBoxOrStripAndHandsO
     const Json sent = server.requestsTo(QStringLiteral("/im-p/api/v1/project/p/chat_or_expert"))[0].json();
     EXPECT_EQ(sent.value("inp", Json()), "整理需求");
 }
+
+// The notice at the bottom right never lies over a session card, however far the list reaches,
+// on a narrow window (foot tab menu) and a wide one.
+TEST_F(SessionListPageTest, TheNoticeNeverCoversASessionCard)
+{
+    for (const int width : {420, 1024}) {
+        window.resize(width, 600);
+        SessionListPage* page = openList();
+        SessionListController& controller = page->controller();
+        for (int i = 0; i < 10; ++i)
+            controller.sessionList.append(controller.sessionList.first());
+        controller.update();
+        page->findChild<QPushButton*>(QStringLiteral("sessionToggle"))->click();
+        ASSERT_TRUE(waitUntil([&] { return cardNames(page).size() == 12; }));
+        (void)page->grab(); // laid out
+        const QRect notice = page->findChild<QLabel*>(QStringLiteral("aiNotice"))->geometry();
+        const QList<QWidget*> cards = page->findChildren<QWidget*>(QStringLiteral("sessionCard"));
+        ASSERT_EQ(cards.size(), 12);
+        for (QWidget* card : cards) {
+            // What shows of the card, cut by every scrolled view it lies in.
+            QRect shown(card->mapTo(page, QPoint(0, 0)), card->size());
+            for (QWidget* up = card->parentWidget(); up && up != page; up = up->parentWidget())
+                shown &= QRect(up->mapTo(page, QPoint(0, 0)), up->size());
+            EXPECT_FALSE(shown.intersects(notice)) << width;
+        }
+        Router::instance().back();
+    }
+}

@@ -183,6 +183,9 @@ SessionListPage::SessionListPage(QWidget* parent)
     m_notice = new PlainLabel(QStringLiteral("内容由 AI 生成，仅用作参考，请仔细甄别"), this);
     m_notice->setObjectName(QStringLiteral("aiNotice"));
     m_notice->setStyleSheet(QStringLiteral("font-size: 14px; color: #8A8F99;"));
+    // The scrolled column ends above the notice's band: no card ever lies under it.
+    m_notice->ensurePolished();
+    m_mainColumn->addSpacing(m_notice->sizeHint().height() + 20 + 8);
 
     m_controller->watch(this, [this] { refresh(); });
     m_controller->watch(this, QStringLiteral("session_list_box"), [this] { refresh(); });
