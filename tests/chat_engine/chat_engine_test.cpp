@@ -257,7 +257,8 @@ TEST_F(ChatEngineTest, ASendWhileAnsweringIsRefusedAndAHistoryLoadAbortsTheReply
     EXPECT_EQ(query, QStringLiteral("page=1&size=9999&project_id=p-1&project_p_id=100001"));
 }
 
-// A server that stops sending and never closes: the answer ends with a time-out, the next send goes.
+// A server that stops sending and never closes: the answer that came stays, marked cut by the
+// time-out, and the next send goes.
 TEST_F(ChatEngineTest, ASilentStreamEndsTheAnswerAndTheNextSendGoesOut)
 {
     NetworkLimits::current().streamSilence = 300ms;
@@ -266,7 +267,8 @@ TEST_F(ChatEngineTest, ASilentStreamEndsTheAnswerAndTheNextSendGoesOut)
     engine->input = QStringLiteral("问");
     await(engine->sendMsg(SendMode::Normal, SendArgs{QStringLiteral("分析"), -1}));
     ASSERT_TRUE(waitForReplyEnd());
-    EXPECT_EQ(engine->messages().item(3).content["content"], "流错误：网络连接超时，请检查网络");
+    EXPECT_EQ(engine->messages().item(3).content["content"], "一半");
+    EXPECT_EQ(engine->messages().item(3).content["cut"], "流错误：网络连接超时，请检查网络");
 
     server.answer("POST", kStreamPath, Reply::stream({devserver::streamEvent(streamAnswer("完整"))}));
     engine->input = QStringLiteral("再问");
@@ -343,8 +345,8 @@ TEST_F(SocketReplies, ARegenerationSendsItsIndexAndFatherUpdatesTheParent)
     EXPECT_EQ(engine->messages().item(1).content["content"], "未得到程序响应，请重新生成");
 }
 
-// The server stops while the answer is awaited over the socket: the answer ends with the network
-// error, and once the server is back the next send goes out.
+// The server stops while the answer is awaited over the socket: the answer that came stays, marked
+// cut by the network error, and once the server is back the next send goes out.
 TEST_F(SocketReplies, ADroppedSocketEndsTheWaitingAnswerAndTheNextSendGoesOut)
 {
     Global::init(storage.filePath(QStringLiteral("preferences.db")));
@@ -357,8 +359,8 @@ TEST_F(SocketReplies, ADroppedSocketEndsTheWaitingAnswerAndTheNextSendGoesOut)
     const quint16 port = server.port();
     server.stop();
     ASSERT_TRUE(waitForReplyEnd());
-    EXPECT_EQ(engine->messages().item(3).content["content"], "流错误：网络连接失败，请检查网络");
-    EXPECT_EQ(engine->messages().item(3).content["type"], "error");
+    EXPECT_EQ(engine->messages().item(3).content["content"], "一半");
+    EXPECT_EQ(engine->messages().item(3).content["cut"], "流错误：网络连接失败，请检查网络");
 
     ASSERT_TRUE(server.listen(port));
     ASSERT_TRUE(waitUntil([] { return WebsocketClient::instance().isOpen(); }, 10000));

@@ -1,5 +1,6 @@
-// An answer cut by the server going down: the exchange that never got its ids does not block the
-// chat; the next send and a regeneration go out from the last message the server keeps.
+// An answer cut by the server going down: the exchange that never got its ids stays shown and does
+// not block the chat; the next send and a regeneration go out from the last message the server
+// keeps.
 #include "chat_engine_fixture.h"
 
 #include "pages/project_excel/sheet_chat_config.h"
@@ -133,9 +134,14 @@ TEST_P(CutAnswers, LeaveTheNextSendAndRegenerationFree)
         EXPECT_EQ(body["log_index"], c.next == SendMode::Normal ? -1 : cutAnswerIndex - 1);
     }
 
-    // The shown branch is the server's: the cut exchange made way for the new one.
-    const int kept = c.firstExchange ? 0 : 2;
+    // A new question goes after the cut exchange, which stays shown with its text; a
+    // regeneration asks the cut question again in its place.
+    const int kept = (c.firstExchange ? 0 : 2) + (c.next == SendMode::Normal ? 2 : 0);
     ASSERT_EQ(engine->messages().size(), kept + 2);
+    if (c.next == SendMode::Normal) {
+        EXPECT_EQ(engine->messages().item(kept - 2).content["content"], kCutQuestion);
+        EXPECT_TRUE(engine->sendFailed(kept - 2));
+    }
     EXPECT_EQ(engine->messages().item(kept).content["content"], c.next == SendMode::Normal ? "再问" : kCutQuestion);
     EXPECT_EQ(engine->messages().item(kept + 1).content["content"], "思考中");
 }
@@ -167,7 +173,9 @@ TEST_F(ChatEngineTest, ASpreadsheetQuestionAfterACutHangsUnderTheLastAnswer)
     const Json body = server.requestsTo(kSheetPath)[1].json();
     EXPECT_EQ(body["pid"], "s12");
     EXPECT_EQ(body["path"], "0_s11_s12");
-    EXPECT_EQ(engine->messages().size(), 4);
+    ASSERT_EQ(engine->messages().size(), 6);
+    EXPECT_EQ(engine->messages().item(2).content["content"], kCutQuestion);
+    EXPECT_TRUE(engine->sendFailed(2));
 }
 
 } // namespace

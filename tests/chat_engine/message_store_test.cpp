@@ -98,9 +98,9 @@ TEST(MessageStore, AStreamedPieceNeverCopiesTheAnswerSoFar)
         }
 }
 
-// What the server keeps of the branch: a last exchange whose answer never got its id goes, a
-// greeting made here (no question before it) stays.
-TEST(MessageStore, TheAnsweredLengthLeavesOutOnlyACutExchange)
+// What the server keeps of the branch: every exchange whose answer never got its id is passed
+// over (they stay shown), a greeting made here (no question before it) is kept.
+TEST(MessageStore, TheLastKeptMessagePassesOverEveryUnansweredExchange)
 {
     const Json question = MessageStore::question(QStringLiteral("问"));
     const Json cut = MessageStore::placeholder();
@@ -113,19 +113,21 @@ TEST(MessageStore, TheAnsweredLengthLeavesOutOnlyACutExchange)
         std::vector<Json> messages;
         int expected;
     } cases[] = {
-        {"empty", {}, 0},
-        {"greetingAlone", {greeting}, 1},
-        {"cutFirstExchange", {question, cut}, 0},
-        {"greetingThenCutExchange", {greeting, question, cut}, 1},
-        {"answered", {question, answered}, 2},
-        {"answeredThenCut", {question, answered, question, cut}, 2},
+        {"empty", {}, -1},
+        {"greetingAlone", {greeting}, 0},
+        {"cutFirstExchange", {question, cut}, -1},
+        {"greetingThenCutExchange", {greeting, question, cut}, 0},
+        {"answered", {question, answered}, 1},
+        {"answeredThenCut", {question, answered, question, cut}, 1},
+        {"answeredThenThreeCut", {question, answered, question, cut, question, cut, question, cut}, 1},
+        {"cutBetweenAnswered", {question, answered, question, cut, question, answered}, 5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MessageStore store;
         for (const Json& message : c.messages)
             store.append(message);
-        EXPECT_EQ(store.answeredLength(), c.expected);
+        EXPECT_EQ(store.lastKeptIndex(), c.expected);
     }
 }
 

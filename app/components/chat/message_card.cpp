@@ -4,6 +4,7 @@
 #include "components/chat/attachment_chip.h"
 #include "components/chat/card_column.h"
 #include "components/chat/expert_pane_grid.h"
+#include "components/chat/failure_mark.h"
 #include "components/chat_engine/branch_nav.h"
 #include "components/chat_engine/chat_engine.h"
 #include "components/common/elided_label.h"
@@ -121,6 +122,7 @@ Json MessageCard::shape() const
         shape["(answering)"] = m_engine.isAnswering();
     if (last)
         shape["(waiting)"] = m_engine.isWaiting();
+    shape["(failed)"] = m_engine.sendFailed(m_index);
     return shape;
 }
 
@@ -211,6 +213,8 @@ void MessageCard::buildQuestion(QBoxLayout* column)
     line->addStretch();
     line->addWidget(bubble);
     column->addLayout(line);
+    if (m_engine.sendFailed(m_index))
+        column->addWidget(failure_mark::unsent([this] { emit resendRequested(m_index); }, this), 0, Qt::AlignRight);
     column->addWidget(actionBar(true), 0, Qt::AlignRight);
 }
 
@@ -277,6 +281,8 @@ void MessageCard::buildAnswer(QBoxLayout* column)
         row->addWidget(hint, 0, Qt::AlignTop);
     }
     column->addLayout(row);
+    if (const QString reason = failure_mark::cutReason(m_item); !reason.isEmpty())
+        column->addWidget(failure_mark::cut(reason, this));
     addRecommendations(column);
     addGreetingQuestions(column);
     column->addWidget(actionBar(false), 0, Qt::AlignRight);

@@ -1,7 +1,7 @@
-// The card of one chat message: a question bubble (attachments, inline editor) or an answer
-// (expert panes, thinking text, Markdown body, waiting hint, recommended questions), each with its
-// action bar and branch arrows. It stores nothing: every build reads the engine and the page's
-// view state, and every action is a signal the page turns into an engine call. Owned by the list.
+// The card of one chat message: a question bubble (attachments, inline editor, the failed send's
+// mark) or an answer (expert panes, thinking text, Markdown body, the cut mark, waiting hint,
+// recommended questions), each with its action bar and branch arrows. It stores nothing: every build reads the engine
+// and the page's view state, and every action is a signal the page turns into an engine call. Owned by the list.
 #pragma once
 
 #include "utils/json_qt.h"
@@ -74,6 +74,7 @@ signals:
     void editRequested(int index, bool on);
     void editTextChanged(int index, const QString& text);
     void saveEditRequested(int index);
+    void resendRequested(int index); // the failed question at `index` is asked again
     void switchRequested(const QString& path);
     void recommendationChosen(const QString& question);
     void hoverChanged(int index, bool hovered);

@@ -181,6 +181,7 @@ void PanelChatBody::connectCard(MessageCard* card)
     connect(card, &MessageCard::saveEditRequested, engine, [engine](int index) {
         engine->sendMsg(SendMode::RemakeEdit, SendArgs{.analysis = std::nullopt, .index = index});
     });
+    connect(card, &MessageCard::resendRequested, engine, [engine](int index) { engine->resendQuestion(index); });
     connect(card, &MessageCard::switchRequested, engine,
         [engine](const QString& path) { engine->switchHistoryList(path); });
     connect(card, &MessageCard::hoverChanged, m_list, &MessageList::hoverChange);

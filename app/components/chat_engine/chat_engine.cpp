@@ -1,6 +1,7 @@
 // ChatEngine: the list, the reply's application, history, branches and edits.
 #include "components/chat_engine/chat_engine.h"
 
+#include "components/chat_engine/unsent_questions.h"
 #include "global.h"
 #include "utils/event_bus.h"
 #include "utils/http/error_entity.h"
@@ -82,7 +83,53 @@ QCoro::Task<void> ChatEngine::getHistoryList()
     if (!self)
         co_return;
     setMessages(std::move(list));
+    restoreUnsent();
     m_scroll.scrollToBottom();
+}
+
+void ChatEngine::keepUnsent(const QString& text, const QString& ex)
+{
+    m_unsentKey = unsent_questions::key(m_config.streamPath, projectId, sessionId);
+    m_unsentText = text;
+    m_unsentEx = ex;
+    unsent_questions::add(m_unsentKey, text, ex);
+}
+
+void ChatEngine::dropUnsent()
+{
+    if (m_unsentKey.isEmpty())
+        return;
+    unsent_questions::remove(m_unsentKey, m_unsentText, m_unsentEx);
+    m_unsentKey.clear();
+}
+
+void ChatEngine::dropUnsentOf(int questionIndex)
+{
+    const Json& question = m_messages.at(questionIndex);
+    const Json& content = question.value("content", Json::object());
+    const Json& text = content.is_object() ? content.value("content", Json()) : Json();
+    const Json& ex = question.value("ex", Json("[]"));
+    unsent_questions::remove(unsent_questions::key(m_config.streamPath, projectId, sessionId),
+        text.is_string() ? QString::fromStdString(text.get<std::string>()) : QString(),
+        ex.is_string() && !ex.get_ref<const std::string&>().empty() ? QString::fromStdString(ex.get<std::string>())
+                                                                    : QStringLiteral("[]"));
+}
+
+void ChatEngine::restoreUnsent()
+{
+    const auto kept = unsent_questions::load(unsent_questions::key(m_config.streamPath, projectId, sessionId));
+    if (kept.empty())
+        return;
+    for (const Json& record : kept) {
+        Json question = MessageStore::question(QString::fromStdString(record["content"].get<std::string>()));
+        if (record["ex"] != "[]")
+            question["ex"] = record["ex"];
+        Json answer = MessageStore::placeholder();
+        answer["content"] = Json{{"content", kUnsentAnswerText.toStdString()}, {"type", "error"}};
+        m_messages.append(std::move(question));
+        m_messages.append(std::move(answer));
+    }
+    refresh();
 }
 
 QCoro::Task<void> ChatEngine::switchHistoryList(QString path)
@@ -241,7 +288,7 @@ void ChatEngine::onStreamFailed(const ErrorEntity& error)
         refresh();
         return;
     }
-    failAnswer(text);
+    cutAnswer(text);
     stopAnswering();
     refresh();
     if (m_config.bodyErrorSwitchesTab)
@@ -274,6 +321,16 @@ void ChatEngine::failAnswer(const std::string& text)
     m_messages.apply(chat_stream::FailAnswer{text}, m_state.answerIndex);
 }
 
+void ChatEngine::cutAnswer(const std::string& text)
+{
+    const std::string_view shown = answerTextView();
+    if (shown.empty() || shown == chat_stream::kThinkingText) {
+        failAnswer(text);
+        return;
+    }
+    m_messages.setContentField(m_state.answerIndex, "cut", text); // what came stays, marked
+}
+
 void ChatEngine::endReply()
 {
     if (m_replyKind == ReplyKind::Stream)
@@ -290,6 +347,10 @@ void ChatEngine::applyResult(chat_stream::ChunkResult result, bool socket)
     const bool followed = isSignalConnected(QMetaMethod::fromSignal(&ChatEngine::answerPiece));
     std::vector<Json> pieces;
     for (chat_stream::Mutation& mutation : result.mutations) {
+        // A piece of the answer arrived: the question is no longer kept for a restart.
+        if (!std::holds_alternative<chat_stream::FailAnswer>(mutation)
+            && !std::holds_alternative<chat_stream::FailUnanswered>(mutation))
+            dropUnsent();
         if (const auto* piece = std::get_if<chat_stream::SetAnswer>(&mutation); piece && followed)
             pieces.push_back(piece->data);
         m_messages.apply(std::move(mutation), m_state.answerIndex);

@@ -40,12 +40,15 @@ struct SendArgs {
     std::optional<QString> analysis; // streamed with this text as the question (normal sends)
     int index = -1; // the answer regenerated or the question edited
     qint64 guide = 0; // handed to the body builder (the automatic writing's send)
+    int resend = -1; // a normal send of the failed question at this index (its text and files)
 };
 
 class ChatEngine : public QObject {
     Q_OBJECT
 public:
     static inline const QString kThinkingText = QStringLiteral("思考中");
+    // The answer of a question kept from a send that got no answer before the client closed.
+    static inline const QString kUnsentAnswerText = QStringLiteral("上次发送未收到回答");
 
     explicit ChatEngine(ChatEngineConfig config, QObject* parent = nullptr);
     ~ChatEngine() override;
@@ -84,7 +87,11 @@ public:
     QCoro::Task<void> sendMsg(SendMode mode, SendArgs args = {});
     // A panel with its own form and guards: appends the question and the placeholder and streams
     // `body` (no checks; a running reply is replaced).
-    void streamBody(const QString& question, const Json& body);
+    void streamBody(const QString& question, const Json& body, int resend = -1);
+    // Whether the question at `index` failed: its answer never got a server id and no reply runs
+    // for it. Such an exchange stays shown; `resendQuestion` asks it again at the list's end.
+    bool sendFailed(int index) const;
+    QCoro::Task<void> resendQuestion(int index);
     // Loads the conversation (config().loadHistory), or the branch through `path`.
     QCoro::Task<void> getHistoryList();
     QCoro::Task<void> switchHistoryList(QString path);
@@ -135,7 +142,13 @@ private:
     bool askedAgain(SendMode mode, int index) const;
     // The message before the question at `index` (the root's record for the first one).
     Json parentOfQuestion(int index) const;
-    void cutForReply(SendMode mode, int index, const QString& questionText);
+    void cutForReply(SendMode mode, const SendArgs& args, const ChatRequest& request, const QString& questionText);
+    // The question of the reply that starts is kept in the local store until a piece of its
+    // answer arrives; the questions kept for this conversation come back as failed exchanges.
+    void keepUnsent(const QString& text, const QString& ex);
+    void dropUnsent();
+    void dropUnsentOf(int questionIndex);
+    void restoreUnsent();
     void startStream(const Json& body, int index);
     QCoro::Task<void> chatOrExpert(Json body, int index);
     void startReply(ReplyKind kind, chat_stream::PieceMode mode);
@@ -144,6 +157,9 @@ private:
     void onStreamFailed(const ErrorEntity& error);
     void applyResult(chat_stream::ChunkResult result, bool socket);
     void failAnswer(const std::string& text);
+    // A body broken midway: the answer that came stays, marked cut (`content.cut`: the reason);
+    // an answer with nothing yet fails as a whole.
+    void cutAnswer(const std::string& text);
     QString answerText() const; // the running reply's answer text
     std::string_view answerTextView() const; // the same in the store, as UTF-8
     void endReply();
@@ -166,4 +182,7 @@ private:
     chat_stream::StreamState m_state;
     QPointer<StreamReply> m_stream;
     bool m_streamOpened = false;
+    QString m_unsentKey; // where the running reply's question is kept (empty: it is not)
+    QString m_unsentText;
+    QString m_unsentEx;
 };

@@ -97,7 +97,10 @@ std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& ar
         sendToast(QStringLiteral("请输入内容..."));
         return std::nullopt;
     }
-    if (mode == SendMode::Normal && input.trimmed().isEmpty()) {
+    const bool resent = mode == SendMode::Normal && args.resend >= 0;
+    if (resent && !sendFailed(args.resend))
+        return std::nullopt;
+    if (mode == SendMode::Normal && !resent && input.trimmed().isEmpty()) {
         sendToast(QStringLiteral("请输入内容..."));
         input.clear();
         refresh();
@@ -108,13 +111,15 @@ std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& ar
     ChatRequest request;
     request.mode = mode;
     if (mode == SendMode::Normal) {
-        request.inp = args.analysis.value_or(input);
-        request.ex = successfulFiles();
-        // The parent is the last message the server keeps: an exchange left unanswered (a cut
-        // reply) is dropped by the send. An empty list answers as a message made here: no id, the
-        // root path.
-        const int kept = m_messages.answeredLength();
-        const Json last = kept == 0 ? ChatItemModel{}.toJson() : m_messages.at(kept - 1);
+        request.inp = resent ? questionTextOf(m_messages.at(args.resend)) : args.analysis.value_or(input);
+        request.ex = resent ? messageText(m_messages.at(args.resend), "ex") : successfulFiles();
+        if (request.ex.isEmpty())
+            request.ex = QStringLiteral("[]");
+        // The parent is the last message the server keeps: exchanges left unanswered (failed or
+        // cut replies) stay shown but are passed over. An empty list answers as a message made
+        // here: no id, the root path.
+        const int kept = m_messages.lastKeptIndex();
+        const Json last = kept < 0 ? ChatItemModel{}.toJson() : m_messages.at(kept);
         request.pid = messageText(last, "id");
         request.path = messageText(last, "path");
         request.multiExperts = source.openExpert;
@@ -154,7 +159,7 @@ std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& ar
     request.guide = mode == SendMode::Normal ? args.guide : 0;
     // An empty list (a new or reset chat) starts at the root: there is no parent to check.
     const bool atRoot
-        = mode == SendMode::Normal ? m_messages.answeredLength() == 0 : askedAgain(mode, args.index) && args.index < 2;
+        = mode == SendMode::Normal ? m_messages.lastKeptIndex() < 0 : askedAgain(mode, args.index) && args.index < 2;
     if (m_config.checkParentIds && !atRoot
         && (request.pid.size() < kShortestSoundIdLength || request.path.size() < kShortestSoundIdLength)) {
         sendToast(QStringLiteral("系统出错，请关闭当前回话并重新进入..."));
@@ -163,23 +168,31 @@ std::optional<ChatRequest> ChatEngine::prepare(SendMode mode, const SendArgs& ar
     return request;
 }
 
-void ChatEngine::cutForReply(SendMode mode, int index, const QString& questionText)
+void ChatEngine::cutForReply(
+    SendMode mode, const SendArgs& args, const ChatRequest& request, const QString& questionText)
 {
     switch (mode) {
-    case SendMode::Normal:
-        m_messages.truncate(m_messages.answeredLength());
-        m_messages.append(withKeys(MessageStore::question(questionText), m_config.newMessageKeys));
+    case SendMode::Normal: {
+        if (args.resend >= 0) { // the failed exchange moves to the end
+            dropUnsentOf(args.resend);
+            m_messages.erase(args.resend, 2);
+        }
+        Json question = withKeys(MessageStore::question(questionText), m_config.newMessageKeys);
+        if (request.ex != QLatin1String("[]"))
+            question["ex"] = request.ex.toStdString();
+        m_messages.append(std::move(question));
         m_messages.append(withKeys(MessageStore::placeholder(), m_config.newMessageKeys));
         break;
+    }
     case SendMode::Remake:
-        m_messages.truncate(index + 1);
-        m_messages.setField(index, "content", MessageStore::placeholder(true)["content"]);
+        m_messages.truncate(args.index + 1);
+        m_messages.setField(args.index, "content", MessageStore::placeholder(true)["content"]);
         break;
     case SendMode::RemakeEdit:
-        m_messages.truncate(index + 2);
-        m_messages.setContentField(index, "content", editText);
-        if (m_messages.contains(index + 1))
-            m_messages.setField(index + 1, "content", MessageStore::placeholder(true)["content"]);
+        m_messages.truncate(args.index + 2);
+        m_messages.setContentField(args.index, "content", editText);
+        if (m_messages.contains(args.index + 1))
+            m_messages.setField(args.index + 1, "content", MessageStore::placeholder(true)["content"]);
         else
             m_messages.append(MessageStore::placeholder(true));
         break;
@@ -192,7 +205,10 @@ QCoro::Task<void> ChatEngine::sendMsg(SendMode mode, SendArgs args)
     if (!request)
         co_return;
     QPointer<ChatEngine> self(this);
-    const QString questionText = input == QLatin1String("--") ? QStringLiteral("模板分析") : input;
+    const bool resent = mode == SendMode::Normal && args.resend >= 0;
+    const QString questionText = resent ? request->inp
+        : input == QLatin1String("--")  ? QStringLiteral("模板分析")
+                                        : input;
     if (m_config.clearFilesBeforeCheck)
         inputFiles = Json::array();
     if (m_config.preSendCheck) {
@@ -209,8 +225,10 @@ QCoro::Task<void> ChatEngine::sendMsg(SendMode mode, SendArgs args)
             co_return;
         }
     }
+    if (resent && !sendFailed(args.resend)) // the list changed while the check ran
+        co_return;
     // Only a send that passed every check changes the list.
-    cutForReply(mode, args.index, questionText);
+    cutForReply(mode, args, *request, questionText);
     m_isAnswering = true;
     refresh();
     m_scroll.scrollToBottom();
@@ -225,14 +243,35 @@ QCoro::Task<void> ChatEngine::sendMsg(SendMode mode, SendArgs args)
         startStream(body, index);
     else
         chatOrExpert(body, index);
-    input.clear();
+    if (mode == SendMode::Normal)
+        keepUnsent(questionText, request->ex);
+    if (!resent)
+        input.clear();
     refresh();
 }
 
-void ChatEngine::streamBody(const QString& question, const Json& body)
+bool ChatEngine::sendFailed(int index) const
+{
+    return m_messages.isUnansweredQuestion(index) && !(m_isAnswering && index + 1 == m_state.answerIndex);
+}
+
+QCoro::Task<void> ChatEngine::resendQuestion(int index)
+{
+    const Json body = sendFailed(index) ? m_messages.at(index).value("body", Json()) : Json();
+    if (!body.is_object())
+        co_await sendMsg(SendMode::Normal, SendArgs{.resend = index});
+    else if (!m_isAnswering) // a panel's own form: the same body again
+        streamBody(questionTextOf(m_messages.at(index)), body, index);
+    else
+        sendToast(QStringLiteral("思考中，请等待..."));
+}
+
+void ChatEngine::streamBody(const QString& question, const Json& body, int resend)
 {
     abortReply();
-    cutForReply(SendMode::Normal, -1, question);
+    ChatRequest request;
+    cutForReply(SendMode::Normal, SendArgs{.resend = resend}, request, question);
+    m_messages.setField(m_messages.size() - 2, "body", body);
     m_isAnswering = true;
     refresh();
     m_scroll.scrollToBottom();
@@ -287,7 +326,7 @@ QCoro::Task<void> ChatEngine::chatOrExpert(Json body, int index)
         if (message.name != QLatin1String("changeSocketConnectStatus") || message.data != QLatin1String("false"))
             return;
         watch->deleteLater();
-        failAnswer(chat_stream::streamErrorText("网络连接失败，请检查网络"));
+        cutAnswer(chat_stream::streamErrorText("网络连接失败，请检查网络"));
         m_replyKind = ReplyKind::None;
         endBusy();
     });

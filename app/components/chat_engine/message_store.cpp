@@ -3,6 +3,7 @@
 #include "components/chat_engine/sheet_chat_item_model.h"
 #include "utils/json_qt.h"
 
+#include <algorithm>
 #include <type_traits>
 
 namespace {
@@ -80,15 +81,18 @@ bool MessageStore::isUnanswered(int index) const
     return id == message.end() || id->is_null() || *id == "" || *id == kPlaceholderId;
 }
 
-int MessageStore::answeredLength() const
+bool MessageStore::isUnansweredQuestion(int index) const
 {
-    const int length = size();
-    if (!isUnanswered(length - 1))
-        return length;
-    // Only an answer to a question of this chat is an exchange: a greeting made here stays.
-    const int question = length - 2;
-    const bool asked = contains(question) && at(question).is_object() && at(question).value("role", Json()) == "user";
-    return asked ? question : length;
+    return contains(index) && at(index).is_object() && at(index).value("role", Json()) == "user"
+        && isUnanswered(index + 1);
+}
+
+int MessageStore::lastKeptIndex() const
+{
+    int index = size() - 1;
+    while (isUnanswered(index) && isUnansweredQuestion(index - 1))
+        index -= 2;
+    return index;
 }
 
 void MessageStore::replace(const QList<ChatItemModel>& items)
@@ -116,6 +120,12 @@ void MessageStore::truncate(int count)
 {
     if (count >= 0 && count < size())
         m_messages.resize(size_t(count));
+}
+
+void MessageStore::erase(int index, int count)
+{
+    if (contains(index) && count > 0)
+        m_messages.erase(m_messages.begin() + index, m_messages.begin() + std::min(index + count, size()));
 }
 
 void MessageStore::setField(int index, const char* key, Json value)

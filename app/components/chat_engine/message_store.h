@@ -32,18 +32,22 @@ public:
     // The typed view of a message; defaults for a message that does not read as one.
     ChatItemModel item(int index) const;
     const std::vector<Json>& all() const { return m_messages; }
-    // The list without a last exchange (a question and its answer) whose answer never got its
-    // server id (a cut or unanswered reply: the answer still has the placeholder's id). What the
-    // server keeps of the branch; a greeting made here, with no question before it, stays.
-    int answeredLength() const;
+    // The index of the last message the server keeps (-1: none). Exchanges (a question and its
+    // answer) whose answer never got its server id, failed or cut replies that stay shown, are
+    // passed over; a greeting made here, with no question before it, is kept.
+    int lastKeptIndex() const;
     // Whether the message at `index` is an answer still without its server id.
     bool isUnanswered(int index) const;
+    // Whether the message at `index` is a question whose answer never got its server id.
+    bool isUnansweredQuestion(int index) const;
 
     void replace(const QList<ChatItemModel>& items);
     void replace(std::vector<Json> messages);
     void append(Json message);
     // Keeps the first `count` messages.
     void truncate(int count);
+    // Removes `count` messages from `index` on.
+    void erase(int index, int count);
     void clear() { m_messages.clear(); }
 
     // Sets one key of a message, or of its `content` object (text fields written as JSON text).

@@ -2,6 +2,7 @@
 
 #include "components/chat/answer_body.h"
 #include "components/chat/card_column.h"
+#include "components/chat/failure_mark.h"
 #include "res/fonts.h"
 
 #include <QFrame>
@@ -148,4 +149,24 @@ void SheetBubble::showFile(File file)
         m_column->addWidget(download, 0, Qt::AlignRight);
         m_fileWidget = download;
     }
+}
+
+void SheetBubble::showMarks(bool sendFailed, const QString& cutReason)
+{
+    const QString shown = sendFailed ? QStringLiteral("unsent") : cutReason;
+    if (shown == m_markShown)
+        return;
+    m_markShown = shown;
+    if (m_mark) {
+        m_column->removeWidget(m_mark);
+        m_mark->hide();
+        m_mark->deleteLater();
+        m_mark = nullptr;
+    }
+    if (sendFailed)
+        m_mark = failure_mark::unsent([this] { emit resendClicked(); }, this);
+    else if (!cutReason.isEmpty())
+        m_mark = failure_mark::cut(cutReason, this);
+    if (m_mark)
+        m_column->addWidget(m_mark, 0, m_mine ? Qt::AlignRight : Qt::AlignLeft);
 }

@@ -23,9 +23,12 @@ public:
     // The widest the bubble may be, as the window changes.
     void setWidest(int widest);
     AnswerBody* text() const { return m_text; }
+    // Under a question whose send failed, "发送失败" and "重新发送"; under a cut answer, what cut it.
+    void showMarks(bool sendFailed, const QString& cutReason);
 
 signals:
     void downloadClicked();
+    void resendClicked();
 
 private:
     enum class File { None, Making, Made };
@@ -40,4 +43,6 @@ private:
     QVBoxLayout* m_column;
     File m_file = File::None;
     QWidget* m_fileWidget = nullptr;
+    QWidget* m_mark = nullptr;
+    QString m_markShown; // what m_mark shows ("" none, "unsent", or the cut's reason)
 };

@@ -1,5 +1,6 @@
 #include "pages/project_excel/sheet_chat_view.h"
 
+#include "components/chat/failure_mark.h"
 #include "components/chat_engine/chat_engine.h"
 #include "components/common/edit_line_height.h"
 #include "pages/project_excel/project_excel_controller.h"
@@ -90,14 +91,19 @@ void SheetChatView::rebuild()
 
 void SheetChatView::showBubble(int index)
 {
-    const Json& message = m_controller->engine().messages().at(index);
+    const ChatEngine& engine = m_controller->engine();
+    const Json& message = engine.messages().at(index);
     if (index < m_bubbles.size() && m_bubbles.at(index)->canShow(message)) {
         m_bubbles.at(index)->showMessage(message);
+        m_bubbles.at(index)->showMarks(engine.sendFailed(index), failure_mark::cutReason(message));
         return;
     }
     auto* bubble = new SheetBubble(message, widestBubble());
+    bubble->showMarks(engine.sendFailed(index), failure_mark::cutReason(message));
     connect(bubble, &SheetBubble::downloadClicked, m_controller,
         [controller = m_controller, index] { controller->downloadMessage(index); });
+    connect(bubble, &SheetBubble::resendClicked, m_controller,
+        [controller = m_controller, index] { controller->engine().resendQuestion(index); });
     if (index < m_bubbles.size()) {
         SheetBubble* old = std::exchange(m_bubbles[index], bubble);
         delete m_list->replaceWidget(old, bubble); // the layout item, not the bubble

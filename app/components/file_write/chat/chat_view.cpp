@@ -396,6 +396,10 @@ void ChatView::connectCard(MessageCard* card)
         if (c)
             c->sendMsg(SendMode::RemakeEdit, SendArgs{.analysis = std::nullopt, .index = index});
     });
+    connect(card, &MessageCard::resendRequested, this, [c](int index) {
+        if (c)
+            c->engine().resendQuestion(index);
+    });
     connect(card, &MessageCard::switchRequested, this, [c](const QString& path) {
         if (c)
             c->engine().switchHistoryList(path);

@@ -174,6 +174,7 @@ void ProjectManagerPage::connectCard(MessageCard* card)
     connect(card, &MessageCard::saveEditRequested, this, [&engine](int index) {
         engine.sendMsg(SendMode::RemakeEdit, SendArgs{.analysis = std::nullopt, .index = index});
     });
+    connect(card, &MessageCard::resendRequested, this, [&engine](int index) { engine.resendQuestion(index); });
     connect(
         card, &MessageCard::switchRequested, this, [&engine](const QString& path) { engine.switchHistoryList(path); });
     connect(card, &MessageCard::expertFullViewRequested, this, &ProjectManagerPage::openExpertFullView);
