@@ -1,5 +1,6 @@
 #include "components/chat/composer_box.h"
 #include "components/chat/composer_field.h"
+#include "components/chat/expert_box.h"
 #include "components/common/ios_switch.h"
 #include "framework/overlay.h"
 
@@ -9,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include "in_sight.h"
 
 TEST(ComposerField, EnterInsertsALineBreakAndNeverSends)
 {
@@ -133,4 +136,40 @@ TEST(ComposerBox, NewSessionKindKeepsItsSendButtonAndGrowsFromFiveToSixteenLines
     field->setPlainText(QString(QStringLiteral("行\n")).repeated(30));
     EXPECT_EQ(field->shownLines(), 16);
     EXPECT_TRUE(box.sendButton()->isEnabled());
+}
+
+// Beside the expert picker, 📎 and ?, the field keeps 160 pixels at every width of the box: where
+// the row cannot hold them, the picker group goes under the field, whole, and the send button
+// stays beside the field.
+TEST(ComposerBox, TheFieldKeepsItsLeastWidthBesideThePickerAtEveryWidth)
+{
+    using testing_support::describeIn;
+    for (const auto kind : {ComposerBox::Kind::Chat, ComposerBox::Kind::Report}) {
+        QWidget host; // a column gives the box its width
+        ComposerBox box(kind, &host);
+        box.setPicker(new ExpertBox);
+        box.field()->setPlainText(QStringLiteral("例如：请撰写此章节"));
+        host.resize(800, 400);
+        host.show();
+        for (const int width : {300, 360, 420, 600, 752}) {
+            SCOPED_TRACE(testing::Message() << int(kind) << " at " << width);
+            EXPECT_LE(box.minimumSizeHint().width(), width);
+            box.setGeometry(0, 0, width, 400);
+            testing_support::settleLayouts();
+            EXPECT_GE(box.field()->width(), ComposerBox::kLeastFieldWidth)
+                << describeIn(box.field(), &box).toStdString();
+            for (auto* part : {static_cast<QWidget*>(box.findChild<ExpertBox*>()),
+                     static_cast<QWidget*>(box.findChild<QPushButton*>(QStringLiteral("expertField"))),
+                     static_cast<QWidget*>(box.findChild<QPushButton*>(QStringLiteral("attachButton"))),
+                     static_cast<QWidget*>(box.sendButton())}) {
+                EXPECT_TRUE(testing_support::wholeInSight(part, &box)) << describeIn(part, &box).toStdString();
+                EXPECT_GE(part->width(), part->minimumSizeHint().width()) << describeIn(part, &box).toStdString();
+            }
+            EXPECT_EQ(box.findChild<QPushButton*>(QStringLiteral("expertField"))->width(), 180);
+            EXPECT_TRUE(
+                testing_support::rectIn(box.sendButton(), &box)
+                    .intersects(QRect(0, testing_support::rectIn(box.field(), &box).y(), width, box.field()->height())))
+                << describeIn(box.sendButton(), &box).toStdString() << describeIn(box.field(), &box).toStdString();
+        }
+    }
 }

@@ -10,6 +10,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMimeData>
@@ -51,8 +52,11 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
         m_field->setLineRange(5, 16);
     }
 
-    auto* inputRow = new QHBoxLayout;
-    inputRow->addWidget(m_field, 1);
+    m_inputGrid = new QGridLayout;
+    m_inputGrid->setContentsMargins(0, 0, 0, 0);
+    m_field->setMinimumWidth(kLeastFieldWidth);
+    m_inputGrid->addWidget(m_field, 0, 0);
+    m_inputGrid->setColumnStretch(0, 1);
     auto* attach = composerBoxButton(QStringLiteral("📎"), {}, this);
     attach->setObjectName(QStringLiteral("attachButton"));
     auto* help = new PlainLabel(QStringLiteral("?"), this);
@@ -63,12 +67,16 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
     m_send->setStyleSheet(QStringLiteral("QPushButton { background: #257CFF; color: white; border-radius: 6px; "
                                          "font-weight: bold; } QPushButton:disabled { background: #D0D3D9; }"));
     if (!newSession) {
-        inputRow->addLayout(m_pickerSlot);
-        inputRow->addWidget(attach);
-        inputRow->addWidget(help);
+        m_controls = new QWidget(this);
+        auto* controls = new QHBoxLayout(m_controls);
+        controls->setContentsMargins(0, 0, 0, 0);
+        controls->addLayout(m_pickerSlot);
+        controls->addWidget(attach);
+        controls->addWidget(help);
+        m_inputGrid->addWidget(m_controls, 0, 1);
     }
-    inputRow->addWidget(m_send, 0, newSession ? Qt::AlignBottom : Qt::Alignment());
-    column->addLayout(inputRow);
+    m_inputGrid->addWidget(m_send, 0, 2, newSession ? Qt::AlignBottom : Qt::Alignment());
+    column->addLayout(m_inputGrid);
 
     auto* switches = new QWidget(this);
     auto* bottom = new QHBoxLayout(switches);
@@ -160,9 +168,45 @@ QSize ComposerBox::sizeHint() const
     return {maximumWidth(), QWidget::sizeHint().height()};
 }
 
+QSize ComposerBox::minimumSizeHint() const
+{
+    const QSize laidOut = QWidget::minimumSizeHint();
+    if (!m_controls)
+        return laidOut;
+    const QMargins margins = layout()->contentsMargins();
+    const int row = kLeastFieldWidth + m_inputGrid->horizontalSpacing() + m_send->width();
+    return {margins.left() + std::max(row, m_controls->minimumSizeHint().width()) + margins.right(), laidOut.height()};
+}
+
 void ComposerBox::setPicker(QWidget* picker)
 {
     m_pickerSlot->addWidget(picker);
+    placeControls();
+}
+
+void ComposerBox::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+void ComposerBox::placeControls()
+{
+    if (!m_controls)
+        return;
+    // The send button's room is kept while it is hidden, so typing never moves the group.
+    const QMargins margins = layout()->contentsMargins();
+    const int spacing = m_inputGrid->horizontalSpacing();
+    const int beside = m_controls->sizeHint().width() + m_send->width() + 2 * spacing;
+    const bool under = width() - margins.left() - margins.right() - beside < kLeastFieldWidth;
+    if (under == m_controlsUnder)
+        return;
+    m_controlsUnder = under;
+    m_inputGrid->removeWidget(m_controls);
+    if (under)
+        m_inputGrid->addWidget(m_controls, 1, 0, 1, 3, Qt::AlignRight);
+    else
+        m_inputGrid->addWidget(m_controls, 0, 1);
 }
 
 void ComposerBox::setChips(const Chips& chips)

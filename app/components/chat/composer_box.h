@@ -13,6 +13,7 @@
 
 class ComposerField;
 class IosSwitch;
+class QGridLayout;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -33,9 +34,14 @@ public:
     // the workspace's box without the size toggle and with "自动撰写" after the model chips.
     enum class Kind { Chat, NewSession, Panel, Report };
 
+    // The field's least width: below it the picker group goes under the field.
+    static constexpr int kLeastFieldWidth = 160;
+
     explicit ComposerBox(Kind kind = Kind::Chat, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
+    // As narrow as the field and the send button with the picker group under them.
+    QSize minimumSizeHint() const override;
 
     ComposerField* field() const { return m_field; }
     QPushButton* sendButton() const { return m_send; }
@@ -60,14 +66,20 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    // The picker group beside the field, or under it where the field would keep less than its least.
+    void placeControls();
     void chooseChip(const QString& value, const QString& missing);
 
     Kind m_kind;
     ComposerField* m_field;
     QHBoxLayout* m_pickerSlot;
+    QGridLayout* m_inputGrid = nullptr;
+    QWidget* m_controls = nullptr; // picker, attach and help beside the field (not the new-session kind's)
+    bool m_controlsUnder = false;
     QPushButton* m_sizeToggle = nullptr;
     QPushButton* m_send;
     QPushButton* m_general;
