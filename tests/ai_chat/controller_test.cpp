@@ -66,11 +66,44 @@ TEST_F(AiChatTest, CallSignalsNeverShowAndAShortPageLosesNothing)
     ChatCom* page = openChat(singleChat("mixed", "p7"), {{"projectId", "p7"}});
     AiChatController* controller = page->controller();
     ASSERT_TRUE(waitUntil([&] { return controller->messageList.rowCount() == 19; }));
+    ASSERT_TRUE(waitUntil([&] { return !page->list()->loadPending(); }));
     QStringList newest = numbered(6, 25);
     newest.removeAll(QStringLiteral("m23"));
     EXPECT_EQ(texts(*controller), newest);
     EXPECT_FALSE(await(controller->onScrollToBottomLoad()));
     EXPECT_EQ(texts(*controller), numbered(1, 5) + newest);
+}
+
+// A chat shorter than a page shows its rows as soon as the first page is in, without the loading
+// spinner above them (the rows would move up when it goes); the page asked for after it (older
+// messages the first may have missed) comes later and merges in.
+TEST_F(AiChatTest, AShortChatShowsItsRowsBeforeTheNextPageIsIn)
+{
+    receiveMany("short", numberedTexts(5, "p7"));
+    ChatCom* page = openChat(singleChat("short", "p7"), {{"projectId", "p7"}});
+    AiChatController* controller = page->controller();
+    QSignalSpy loaded(controller, &AiChatController::historyLoaded);
+    struct Seen {
+        bool loadEnded;
+        bool spinner;
+    };
+    std::optional<Seen> seen;
+    // Looked at right after the rows came, before any answer posted later can be handled.
+    QObject::connect(&controller->messageList, &QAbstractItemModel::rowsInserted, controller, [&] {
+        QMetaObject::invokeMethod(
+            controller,
+            [&] {
+                if (!seen)
+                    seen = Seen{!loaded.isEmpty(), page->list()->hasMore()};
+            },
+            Qt::QueuedConnection);
+    });
+    ASSERT_TRUE(waitUntil([&] { return seen.has_value(); }));
+    EXPECT_FALSE(seen->loadEnded);
+    EXPECT_FALSE(seen->spinner);
+    ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty(); }));
+    EXPECT_FALSE(loaded.first().first().toBool());
+    EXPECT_EQ(texts(*controller), numbered(1, 5));
 }
 
 TEST_F(AiChatTest, OnlyMessagesOfTheOpenChatAndItsProjectAreShownOnce)

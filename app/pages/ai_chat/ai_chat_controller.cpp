@@ -462,12 +462,35 @@ QCoro::Task<bool> AiChatController::onScrollToBottomLoad()
         co_return more;
     }
     m_loading = true;
-    const bool more = co_await loadPage();
+    const PageLoad load = co_await loadPage();
     if (!self)
         co_return false;
+    // A short page: the list learns at once that no more is to come; the load ends once the next
+    // page from the same start merged in.
+    if (load.shortPage)
+        mergeNextPage(load.start);
+    else
+        endLoad(load.more);
+    co_return load.more;
+}
+
+void AiChatController::endLoad(bool more)
+{
     m_loading = false;
     emit historyLoaded(more);
-    co_return more;
+}
+
+// Whatever the next page from the same start holds that the short one lacks merges in, so no
+// message between the two is skipped.
+QCoro::Task<void> AiChatController::mergeNextPage(std::optional<Message> start)
+{
+    QPointer self(this);
+    const std::optional<QList<Message>> next = co_await requestPage(start, lastMinSeq);
+    if (!self)
+        co_return;
+    if (next)
+        mergePage(withoutCallSignals(*next));
+    endLoad(false);
 }
 
 QCoro::Task<std::optional<QList<Message>>> AiChatController::requestPage(
@@ -489,7 +512,7 @@ QCoro::Task<std::optional<QList<Message>>> AiChatController::requestPage(
     }
 }
 
-QCoro::Task<bool> AiChatController::loadPage()
+QCoro::Task<AiChatController::PageLoad> AiChatController::loadPage()
 {
     QPointer self(this);
     const bool reload = reloadAfterSync;
@@ -501,7 +524,7 @@ QCoro::Task<bool> AiChatController::loadPage()
     }
     std::optional<QList<Message>> page = co_await requestPage(start, seq);
     if (!self || !page)
-        co_return false;
+        co_return PageLoad{};
     if (reload) {
         reloadAfterSync = false;
         newMessageCache.clear();
@@ -509,27 +532,38 @@ QCoro::Task<bool> AiChatController::loadPage()
         messageList.reset({});
         prependPage(*page);
         scrollBottom();
-        co_return page->size() >= kPageSize;
+        co_return PageLoad{.more = page->size() >= kPageSize};
     }
-    QList<Message> kept = withoutCallSignals(*page);
-    if (!kept.isEmpty() && kept.size() < kPageSize) {
-        // One more page from the same start: whatever it holds that the first lacks is kept too,
-        // so no message between the two is skipped.
-        const std::optional<QList<Message>> second = co_await requestPage(start, lastMinSeq);
-        if (!self)
-            co_return false;
-        if (second) {
-            QList<Message> merged = withoutCallSignals(*second);
-            for (const Message& message : kept)
-                if (!merged.contains(message))
-                    merged.append(message);
-            std::stable_sort(merged.begin(), merged.end(),
-                [](const Message& a, const Message& b) { return a.sendTime.value_or(0) < b.sendTime.value_or(0); });
-            kept = std::move(merged);
-        }
-    }
+    const QList<Message> kept = withoutCallSignals(*page);
     prependPage(kept);
-    co_return kept.size() >= kPageSize;
+    co_return PageLoad{
+        .more = kept.size() >= kPageSize, .shortPage = !kept.isEmpty() && kept.size() < kPageSize, .start = start};
+}
+
+void AiChatController::mergePage(const QList<Message>& page)
+{
+    QList<Message> fresh;
+    for (const Message& message : page)
+        if (messageList.rowOf(itemKey(message)) < 0 && !fresh.contains(message))
+            fresh.append(message);
+    if (fresh.isEmpty())
+        return;
+    const auto bySendTime
+        = [](const Message& a, const Message& b) { return a.sendTime.value_or(0) < b.sendTime.value_or(0); };
+    std::stable_sort(fresh.begin(), fresh.end(), bySendTime);
+    const QList<Message>& shown = messageList.oldestFirst();
+    if (shown.isEmpty() || !bySendTime(shown.first(), fresh.last())) {
+        prependPage(fresh);
+        return;
+    }
+    // Some fall between shown ones: the list is laid out again in time order, its time marks anew.
+    QList<Message> all = shown + fresh;
+    std::stable_sort(all.begin(), all.end(), bySendTime);
+    for (Message& message : all)
+        message.exMap.erase("showTime");
+    m_lastTimeMark.reset();
+    messageList.reset({});
+    prependPage(all);
 }
 
 // ---- read marks, selection, leaving ----

@@ -221,7 +221,17 @@ private:
     QCoro::Task<void> loadGroup();
     void putMemberInfo(const QList<GroupMembersInfo>& members);
     void leaveGroup();
-    QCoro::Task<bool> loadPage();
+    // A loaded page: whether more may come, and for a short page the start it was asked from.
+    struct PageLoad {
+        bool more = false;
+        bool shortPage = false;
+        std::optional<Message> start;
+    };
+    QCoro::Task<PageLoad> loadPage();
+    QCoro::Task<void> mergeNextPage(std::optional<Message> start);
+    void endLoad(bool more);
+    // Adds what of `page` the list lacks, in time order.
+    void mergePage(const QList<Message>& page);
     QCoro::Task<std::optional<QList<Message>>> requestPage(std::optional<Message> start, std::optional<qint64> seq);
     // Appends at the newest end with its time mark; false for a message already listed.
     bool appendNewest(Message message);
