@@ -13,9 +13,12 @@ constexpr int kFadeMs = 350;
 // The slide's first frame shows the page one frame's step in, not yet nothing of it.
 constexpr int kFirstStepMs = 16;
 
+const QString kSlideInName = QStringLiteral("slideIn");
+
 // Slides a page in from the right. The host's layout puts its current page at the origin each
 // time it lays out again (the page it just took, a page whose content changed); while the slide
-// runs, such a move is taken back at once, before any frame shows it.
+// runs, such a move is taken back at once, before any frame shows it. A new slide of the page
+// replaces the one running.
 class SlideIn : public QObject {
 public:
     explicit SlideIn(QWidget* page)
@@ -23,6 +26,8 @@ public:
         , m_page(page)
         , m_slide(new QPropertyAnimation(page, "pos", this))
     {
+        delete page->findChild<QObject*>(kSlideInName, Qt::FindDirectChildrenOnly);
+        setObjectName(kSlideInName);
         m_slide->setDuration(kSlideMs);
         m_slide->setStartValue(QPoint(page->width(), page->y()));
         m_slide->setEndValue(QPoint(0, page->y()));
