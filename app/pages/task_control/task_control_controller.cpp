@@ -10,10 +10,10 @@
 #include "services/task_api.h"
 #include "utils/dialogs/confirm_dialog.h"
 #include "utils/http/error_entity.h"
+#include "utils/list_merge.h"
 #include "utils/log/logger.h"
 
 #include <QPointer>
-#include <QSet>
 #include <utility>
 
 namespace {
@@ -128,23 +128,10 @@ QCoro::Task<void> TaskControlController::getList()
     if (page <= 1)
         taskModal.data = answer.data;
     else
-        appendUnseen(answer.data);
+        // A task created meanwhile moves the server's pages on: a row shown so far comes again.
+        list_merge::appendPage(taskModal.data, answer.data, [](const TaskDatum& task) { return task.id; });
     taskModal.total = answer.total;
     update();
-}
-
-// A task created meanwhile moves the server's pages on by one: a row of the list so far comes
-// again with the next page.
-void TaskControlController::appendUnseen(const QList<TaskDatum>& rows)
-{
-    QSet<QString> seen;
-    for (const TaskDatum& task : std::as_const(taskModal.data))
-        seen.insert(task.id);
-    for (const TaskDatum& task : rows)
-        if (!seen.contains(task.id)) {
-            seen.insert(task.id);
-            taskModal.data.append(task);
-        }
 }
 
 QCoro::Task<void> TaskControlController::onLoading()

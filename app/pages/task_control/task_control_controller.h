@@ -91,8 +91,6 @@ private:
     // A request's answer, false when it failed below the envelope (the client showed it).
     static QCoro::Task<bool> succeeded(QCoro::Task<bool> request);
     void setSubmitting(bool submitting);
-    // Appends the rows whose id the list does not hold yet.
-    void appendUnseen(const QList<TaskDatum>& rows);
 
     quint64 m_generation = 0; // raised by every reload; answers of older loads are dropped
     bool m_loadingMore = false;

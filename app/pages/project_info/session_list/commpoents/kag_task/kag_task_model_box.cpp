@@ -12,6 +12,7 @@
 #include "pages/project_info/session_list/commpoents/project_kg/kag_password_dialog.h"
 #include "services/project_api.h"
 #include "utils/dialogs/confirm_dialog.h"
+#include "utils/list_merge.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -100,9 +101,11 @@ void KAGTaskModelBox::getShareModelList()
             self->m_page = std::max(1, page - 1);
             co_return;
         }
+        QList<Json> loaded;
         for (const auto& job : *rows)
             if (job.is_object())
-                self->m_jobs.append(job);
+                loaded.append(job);
+        list_merge::appendPage(self->m_jobs, loaded, kagJobId);
         self->m_ended = int(rows->size()) < kPageSize;
         self->rebuildRows();
     }(this, Json{{"projectId", m_projectId}, {"page", m_page}, {"size", kPageSize}}, m_page);
@@ -144,7 +147,7 @@ void KAGTaskModelBox::addTask()
         AddTaskModelBox::open(projectId, [self](const Json& job) {
             if (!self)
                 return;
-            self->m_jobs.append(job.is_object() ? job : Json::object());
+            list_merge::appendPage(self->m_jobs, {job.is_object() ? job : Json::object()}, kagJobId);
             self->rebuildRows();
         });
     }(this, m_projectId);

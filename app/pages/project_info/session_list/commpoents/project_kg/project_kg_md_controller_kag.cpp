@@ -5,6 +5,7 @@
 #include "pages/project_info/session_list/commpoents/project_kg/kag_password_dialog.h"
 #include "pages/project_info/session_list/commpoents/project_kg/project_kg_md_controller.h"
 #include "services/project_api.h"
+#include "utils/list_merge.h"
 
 #include <QPointer>
 
@@ -19,6 +20,11 @@ void dismissKagBusy()
 bool kagAccepted(const Json& answer)
 {
     return answer.is_object() && answer.value("code", Json()) == 0;
+}
+
+QString kgBaseId(const Json& record)
+{
+    return kag_grants::textOf(record.is_object() ? record.value("id", Json()) : Json());
 }
 
 } // namespace
@@ -60,9 +66,11 @@ QCoro::Task<void> ProjectKgMdController::getKgList()
         update({QStringLiteral("kagList")});
         co_return;
     }
+    QList<Json> rows;
     for (const auto& record : results)
         if (record.is_object())
-            kgList.append(record);
+            rows.append(record);
+    list_merge::appendPage(kgList, rows, kgBaseId);
     kgListEnded = int(results.size()) < kKgPageSize;
     update({QStringLiteral("kagList")});
 }
@@ -109,7 +117,7 @@ QCoro::Task<bool> ProjectKgMdController::createKAGkg()
     if (!self)
         co_return true;
     const auto created = answer.value("data", Json());
-    kgList.append(created.is_object() ? created : Json::object());
+    list_merge::appendPage(kgList, {created.is_object() ? created : Json::object()}, kgBaseId);
     update({QStringLiteral("kagList")});
     co_return true;
 }
