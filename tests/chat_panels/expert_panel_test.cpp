@@ -361,10 +361,11 @@ TEST_F(ExpertPanel, CardsFollowTheListsWidthOnResizeAndWithThePreviewPane)
     ASSERT_TRUE(waitUntil([&] { return list->viewport()->width() == whole; }));
     EXPECT_TRUE(waitUntil([&] { return bool(cardsFollowTheList(list)); })) << cardsFollowTheList(list);
 
-    // In a host too narrow for both, the pane takes the host and the conversation keeps its width.
+    // In a host too narrow for both, the pane and the conversation share it side by side.
     panel->resize(560, 760);
     c.preview().showSandboxChange(true);
-    ASSERT_TRUE(waitUntil([&] { return panel->sandbox() != nullptr && panel->sandbox()->width() == 560; }));
-    EXPECT_GT(list->viewport()->width(), 500);
+    ASSERT_TRUE(waitUntil([&] { return panel->sandbox() != nullptr && panel->sandbox()->width() == 280; }));
+    EXPECT_TRUE(waitUntil([&] { return list->mapTo(panel, QPoint(list->width(), 0)).x() <= 280; }));
+    EXPECT_GT(list->viewport()->width(), 200);
     c.preview().showSandboxChange(false);
 }
