@@ -1,6 +1,7 @@
 """The cases: each takes a Run on a fresh client (on the login page) and records what it finds."""
 import actions
 from case import LOGIN, PROJECT_LIST, QUESTION, SHEET_ANSWER, SOCKET
+from first_question import first_question
 from long_answers import QUESTION_FIELD, Chat, long_answers
 
 PROJECT_INFO = "/im-p/api/v1/project/info"
@@ -413,3 +414,4 @@ CASES = {
     "outage": outage,
     **{"long_answers_" + key: long_answers(chat) for key, chat in LONG_ANSWER_CHATS.items()},
 }
+    "first_question": first_question,

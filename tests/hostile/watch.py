@@ -121,6 +121,7 @@ class PingWatch:
         self.last_answered_sent = 0.0  # when the last answered ping was sent
         self.idle_seen = False
         self.idle_misses = []  # pings left unanswered while the UI thread sat idle
+        self.every = PING_EVERY  # a case may ping more often where it times a short step
         self.stop_flag = threading.Event()
         self.thread = threading.Thread(target=self._run, daemon=True)
         self.thread.start()
@@ -181,7 +182,7 @@ class PingWatch:
 
     def _run(self):
         stamp = 1
-        while not self.stop_flag.wait(PING_EVERY):
+        while not self.stop_flag.wait(self.every):
             try:
                 self.window = self._client_window(self.pid)
             except RuntimeError:

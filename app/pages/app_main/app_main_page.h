@@ -1,6 +1,7 @@
 // The main window page ("/app_main"): the tab rail on the left when the page is at least 600
 // pixels wide, else the bottom bar, and the selected tab's body. Asks before the application is
-// closed by back actions. A tab's body is built when the tab is first selected. Owned by the router.
+// closed by back actions. A tab's body is built when the tab is first selected. Starts the web engine
+// once the board has settled. Owned by the router.
 #pragma once
 
 #include "framework/router.h"
@@ -21,6 +22,7 @@ public:
     static constexpr int kWideLayoutWidth = 600;
     static constexpr qint64 kBackPressWindowMs = 2000;
     static constexpr int kExitSnackbarMs = 4000;
+    static constexpr int kWebEngineWarmUpDelayMs = 1500;
 
     AppMainPage();
 

@@ -12,6 +12,12 @@ class QWidget;
 // (logged).
 QWidget* createEmbeddedWebView(QWidget* parent = nullptr);
 
+// Starts the web engine ahead of the first preview, where no one waits for it: on the event loop's
+// later turns, the library, then one view (the engine starts with it), then that view shown once
+// off screen inside `window`. The view is kept for the next createEmbeddedWebView. Once a run;
+// nothing where the engine cannot start.
+void warmUpEmbeddedWebView(QWidget* window);
+
 // Whether the web engine can start: run as root it ends the whole process unless its sandbox is
 // turned off (QTWEBENGINE_DISABLE_SANDBOX, or --no-sandbox among QTWEBENGINE_CHROMIUM_FLAGS).
 bool webEngineCanStart(bool runsAsRoot, const QByteArray& disableSandbox, const QByteArray& chromiumFlags);
