@@ -412,6 +412,6 @@ CASES = {
     "redirects": redirects,
     "socket_faults": socket_faults,
     "outage": outage,
+    "first_question": first_question,
     **{"long_answers_" + key: long_answers(chat) for key, chat in LONG_ANSWER_CHATS.items()},
 }
-    "first_question": first_question,
