@@ -3,6 +3,7 @@ import actions
 from case import LOGIN, PROJECT_LIST, QUESTION, SHEET_ANSWER, SOCKET
 from first_question import first_question
 from long_answers import QUESTION_FIELD, Chat, long_answers
+from watch import SANITIZED
 
 PROJECT_INFO = "/im-p/api/v1/project/info"
 MEMBERS = "/im-p/api/v1/personal/list"
@@ -172,6 +173,31 @@ def script_navigation(run):
     served = run.screen.wait(lambda: run.requests(AGREEMENT), 30)
     run.check(bool(served), "the agreement page was never asked for")
     run.screen.pause(7)
+
+
+# ---- a chunk announced past the cap ----------------------------------------------------------
+
+# The client refuses such a chunk at its size line, as it refuses such a length: in a few ms.
+REFUSE_SECONDS = 5 * (4 if SANITIZED else 1)
+
+
+def announced_chunk(run):
+    """The login answer's first chunk announces 0x40000000 bytes, 1 KiB of them comes and the
+    server holds the connection: the client closes it at once and tells the user."""
+    run.hostile.rules({"path": LOGIN, "kind": "announced_chunk", "times": 1, "hold": 60})
+    button = actions.fill_login(run.screen)
+    since = run.now()
+    run.screen.click(button)
+    event = run.hostile.wait_event(lambda e: e["event"] == "announced_chunk", 90)
+    if not run.check(event is not None, "the login answer never went out"):
+        return
+    run.figures["s from the announced chunk to the client's close"] = event["seconds"]
+    run.check(event["client_closed"] and event["seconds"] <= REFUSE_SECONDS,
+              f"the client held a chunk announced past its cap for {event['seconds']} s "
+              f"(closed: {event['client_closed']}; limit {REFUSE_SECONDS} s)")
+    expect_refused(run, "login answer with a chunk announced past the cap", since)
+    run.check(any("返回数据过大" in n[2] for n in run.notices_since(since)),
+              f"no notice said 返回数据过大: {run.notices_since(since)}")
 
 
 # ---- answers of the wrong type --------------------------------------------------------------
@@ -407,6 +433,7 @@ CASES = {
     "flood_socket_push": flood_socket_push,
     "html_labels": html_labels,
     "script_navigation": script_navigation,
+    "announced_chunk": announced_chunk,
     "login_wrong_types": login_wrong_types,
     "list_wrong_types": list_wrong_types,
     "redirects": redirects,

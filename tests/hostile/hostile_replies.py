@@ -48,6 +48,13 @@ def reply_close(rule, server, conn, head, body, emit):
     conn.shutdown(socket.SHUT_RDWR)
 
 
+def reply_hold(rule, server, conn, head, body, emit):
+    """No answer for `seconds` (a server thinking), then the connection is closed."""
+    emit(event="held", path=head.path)
+    time.sleep(rule.get("seconds", 30))
+    conn.shutdown(socket.SHUT_RDWR)
+
+
 def set_at(value, at, new):
     """Sets `new` at the path `at` ("*" walks every element of a list)."""
     if not at:
@@ -253,6 +260,19 @@ def reply_answer(rule, server, conn, head, body, emit):
     emit(event="answer", **figures, end_seconds=round(time.monotonic() - sent, 2))
 
 
+def reply_announced_chunk(rule, server, conn, head, body, emit):
+    """A chunked answer whose first chunk announces `size` bytes (by default 0x40000000), of which
+    1 KiB comes; then the connection is held up to `hold` seconds. Reports how long after that KiB
+    the client closed it (or that it never did)."""
+    size = rule.get("size", 0x40000000)
+    conn.sendall(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+                 + b"%x\r\n" % size + b"z" * 1024)
+    sent = time.monotonic()
+    closed = wait_for_close(conn, rule.get("hold", 60))
+    emit(event="announced_chunk", path=head.path, client_closed=closed,
+         seconds=round(time.monotonic() - sent, 2))
+
+
 def wait_for_close(conn, seconds):
     """Whether the peer closed its end within `seconds` (what it still sends is dropped)."""
     deadline = time.monotonic() + seconds
@@ -291,11 +311,13 @@ KINDS = {
     "html": reply_html,
     "redirect": reply_redirect,
     "close": reply_close,
+    "hold": reply_hold,
     "mutate": reply_mutate,
     "mark_texts": reply_mark_texts,
     "cut": reply_cut,
     "outage": reply_outage,
     "flood": reply_flood,
     "answer": reply_answer,
+    "announced_chunk": reply_announced_chunk,
     "socket_flood": reply_socket_flood,
 }

@@ -4,7 +4,8 @@ written as fast as the loopback takes it, until the client closes the connection
 
 Usage: fast_sender.py FRAMING LIMIT SEND_BUFFER [PAUSE_AT]
   FRAMING      chunked (chunks of 1 MiB), stream (chunked "data: " events), length (announces
-               LIMIT bytes), close (no length: the body ends with the connection)
+               LIMIT bytes), close (no length: the body ends with the connection),
+               announced_chunk (one chunk announcing LIMIT bytes, of which 1 KiB comes)
   LIMIT        bytes to write at most (the sender stops there and holds the connection 30 s)
   SEND_BUFFER  the connection's send buffer (SO_SNDBUF, which the kernel books twice), fixed so
                that what the sender's kernel holds does not grow with the kernel's own tuning
@@ -44,6 +45,11 @@ if framing == "stream":
 if framing in ("chunked", "stream"):
     answer = b"HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n\r\n"
     piece = b"%x\r\n" % len(piece) + piece + b"\r\n"
+elif framing == "announced_chunk":
+    answer = b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n"
+    answer += b"%x\r\n" % limit
+    piece = b"z" * 1024
+    limit = len(piece)
 elif framing == "length":
     answer = b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: %d\r\n\r\n" % limit
 else:

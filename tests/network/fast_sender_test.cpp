@@ -13,6 +13,7 @@
 #include "utils/stream/stream_reply.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -185,10 +186,11 @@ TEST_P(FastSenderTest, TheReaderClosesAtItsCapWhileTheUiThreadIsBusy)
     NetworkLimits::current().downloadBytes = 32 << 20; // cheap to reach
     const qint64 cap = std::string_view(reader.name) == "Download" ? NetworkLimits::current().downloadBytes
                                                                    : NetworkLimits::current().answerBytes;
-    // An answer that announces more than the cap is cut at its head; the others are read to it.
+    // An answer that announces more than the cap is cut at its head; the others are read to it
+    // (a chunk that would pass it is refused at its size line: the sender pauses a chunk before).
     const bool readToTheCap = std::string_view(reader.framing) != "length";
-    FastSender sender(
-        QString::fromLatin1(reader.framing), kSenderLimit, readToTheCap ? std::optional<qint64>(cap) : std::nullopt);
+    FastSender sender(QString::fromLatin1(reader.framing), kSenderLimit,
+        readToTheCap ? std::optional<qint64>(cap - (1 << 20)) : std::nullopt);
     ASSERT_TRUE(sender.started());
     signIn();
     const qint64 before = resetPeakResident();
@@ -198,7 +200,7 @@ TEST_P(FastSenderTest, TheReaderClosesAtItsCapWhileTheUiThreadIsBusy)
     // The UI thread busy for 2 s while the sender writes as fast as it can.
     QThread::sleep(2);
     if (readToTheCap) {
-        // The client reads up to the cap as fast as it can, and the UI thread is busy again for
+        // The client reads up to the pause as fast as it can, and the UI thread is busy again for
         // 2 s while the sender goes on. Left to itself, the kernel would have grown the receive
         // buffer of so fast a reader (to 0.7-10 MB here); the pool fixed it, and the kernel books
         // twice what is asked.
@@ -229,6 +231,36 @@ TEST_P(FastSenderTest, TheReaderClosesAtItsCapWhileTheUiThreadIsBusy)
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, FastSenderTest, ::testing::ValuesIn(kReaders),
+    [](const ::testing::TestParamInfo<Reader>& info) { return std::string(info.param.name); });
+
+// A chunk whose size line announces more than the cap, then 1 KiB and silence: refused at its size
+// line, as an announced length is, not when the sender gives up (it holds the connection 30 s).
+const Reader kAnnouncedChunkReaders[] = {
+    {"Rest", "announced_chunk", restGet, "返回数据过大"},
+    {"StreamedAnswer", "announced_chunk", streamedAnswer, "返回数据过大"},
+    {"ImSidePost", "announced_chunk", imSidePost, "返回数据过大"},
+};
+
+class AnnouncedChunkTest : public FastSenderTest { };
+
+TEST_P(AnnouncedChunkTest, AChunkAnnouncedPastTheCapIsRefusedAtItsSizeLine)
+{
+    const Reader& reader = GetParam();
+    FastSender sender(QString::fromLatin1(reader.framing), 0x40000000, std::nullopt);
+    ASSERT_TRUE(sender.started());
+    signIn();
+    QElapsedTimer clock;
+    clock.start();
+    const auto failureText = reader.start(sender.baseUrl());
+    ASSERT_EQ(sender.nextLine(), "request");
+    const QString failure = failureText();
+    EXPECT_TRUE(failure.contains(QString::fromUtf8(reader.failure))) << failure.toStdString();
+    // The sender has not given up: it still holds the connection the client closed.
+    EXPECT_EQ(sender.nextLine(), "sent 1024");
+    std::cout << "announced chunk, " << reader.name << ": refused after " << clock.elapsed() << " ms\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, AnnouncedChunkTest, ::testing::ValuesIn(kAnnouncedChunkReaders),
     [](const ::testing::TestParamInfo<Reader>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -55,6 +55,15 @@ QByteArray HttpResponseReader::header(QByteArrayView name) const
     return {};
 }
 
+qint64 HttpResponseReader::bodyBytesDue() const
+{
+    if (m_state != State::Body)
+        return 0;
+    const bool counting
+        = m_framing == Framing::Length || (m_framing == Framing::Chunked && m_chunkStep == ChunkStep::Data);
+    return counting ? m_remaining : 0;
+}
+
 qsizetype HttpResponseReader::feed(QByteArrayView bytes, QByteArray& body)
 {
     qsizetype used = 0;

@@ -31,6 +31,9 @@ public:
     QByteArray header(QByteArrayView name) const;
     // The length the head announces, or -1.
     qint64 contentLength() const { return m_declaredLength; }
+    // Body bytes announced and not yet arrived: the rest of the length, or of the chunk whose
+    // size line has been read.
+    qint64 bodyBytesDue() const;
     // The connection may carry another request after this answer.
     bool keepAlive() const { return m_keepAlive && m_framing != Framing::UntilClose; }
     const QString& failure() const { return m_failure; }

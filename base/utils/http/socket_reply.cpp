@@ -256,7 +256,7 @@ void SocketReply::pump(bool drainAll)
         }
         if (!m_headTaken && m_reader.headDone() && !takeHead())
             return;
-        if (m_received > m_maxBodyBytes) {
+        if (pastCap()) {
             reply_size_limit::markExceeded(*this); // the body does not count: it is dropped
             m_body.clear();
             fail(QNetworkReply::OperationCanceledError, QStringLiteral("返回数据过大"));
@@ -499,8 +499,7 @@ bool SocketReply::takeHead()
             return false;
         }
     }
-    const qint64 announced = m_reader.contentLength();
-    if (announced > m_maxBodyBytes) {
+    if (pastCap()) {
         reply_size_limit::markExceeded(*this);
         fail(QNetworkReply::OperationCanceledError, QStringLiteral("返回数据过大"));
         return false;

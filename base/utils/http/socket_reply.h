@@ -65,6 +65,8 @@ private:
     void finish();
     void dropSocket();
     bool readingPaused() const;
+    // The body that came and the rest its length or current chunk announces pass the cap.
+    bool pastCap() const { return m_received + m_reader.bodyBytesDue() > m_maxBodyBytes; }
     // The body's bytes to send, from where they started.
     bool rewindBody();
     void startCaching();
