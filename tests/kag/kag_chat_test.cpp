@@ -276,6 +276,38 @@ TEST_F(KagChatTest, ErrorsEndTheExchangeWithTheirTexts)
     EXPECT_TRUE(box->messages()[7]["content"]["content"].get<std::string>().starts_with("流错误："));
 }
 
+// Failed questions stay with their text, "发送失败" and "重新发送"; one press asks the same text
+// again as a new exchange and the old question's mark goes.
+TEST_F(KagChatTest, FailedQuestionsStayAndAreAskedAgainInOnePress)
+{
+    KAGChatModelBox* box = openChat();
+    server.answer("POST", kSubmitPath, devserver::Reply::status(502));
+    const QStringList questions{QStringLiteral("一问"), QStringLiteral("二问"), QStringLiteral("三问")};
+    for (const QString& question : questions) {
+        const int before = int(box->messages().size());
+        ask(box, question);
+        ASSERT_TRUE(waitUntil([&] { return box->messages().size() == before + 2 && !box->flags().busy; }));
+    }
+    const auto resendOf
+        = [&](int index) { return box->cardAt(index)->findChild<QPushButton*>(QStringLiteral("resendQuestion")); };
+    for (int n = 0; n < questions.size(); ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(box->cardAt(2 * n)->questionText(), questions[n]);
+        ASSERT_NE(resendOf(2 * n), nullptr);
+        EXPECT_TRUE(resendOf(2 * n)->isVisibleTo(box->cardAt(2 * n)));
+    }
+
+    server.clearRequests();
+    scriptAnswer({});
+    resendOf(2)->click();
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(kSubmitPath).size() == 1; }));
+    EXPECT_EQ(server.requestsTo(kSubmitPath)[0].json()["instruction"], "二问");
+    ASSERT_TRUE(waitUntil([&] { return box->messages().size() == 8 && !box->flags().busy; }));
+    EXPECT_EQ(box->cardAt(6)->questionText(), QStringLiteral("二问"));
+    EXPECT_FALSE(resendOf(2)->isVisibleTo(box->cardAt(2)));
+    EXPECT_TRUE(resendOf(0)->isVisibleTo(box->cardAt(0)));
+}
+
 // However an answer ends (whole, with a body that stops before its steps did, with an error, cut
 // inside a character), nothing in the dialog moves on afterwards: a step left running has failed.
 TEST_F(KagChatTest, NothingMovesOnOnceAnAnswerEnds)

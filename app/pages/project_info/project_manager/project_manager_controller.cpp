@@ -83,7 +83,15 @@ QCoro::Task<void> ProjectManagerController::start(RouteArguments arguments)
         SendArgs args;
         if (analysis.isValid() && !analysis.isNull())
             args.analysis = analysis.toString();
-        m_engine->sendMsg(SendMode::Normal, args);
+        // The session list kept the question for this chat: it is back as unsent, and goes out
+        // from there.
+        const int kept = m_engine->messages().size() - 2;
+        if (!args.analysis && m_engine->sendFailed(kept)
+            && m_engine->messages().item(kept).content.value("content", Json()) == m_engine->input.toStdString()) {
+            m_engine->input.clear();
+            m_engine->resendQuestion(kept);
+        } else
+            m_engine->sendMsg(SendMode::Normal, args);
     }
     update();
     co_await QCoro::sleepFor(kWorkspaceSettleMs);

@@ -1,8 +1,10 @@
 #include "pages/project_info/session_list/session_list_controller.h"
 
 #include "components/chat_engine/answer_source_model.h"
+#include "components/chat_engine/unsent_questions.h"
 #include "framework/overlay.h"
 #include "framework/router.h"
+#include "pages/project_info/project_manager/workspace_chat_config.h"
 #include "pages/project_info/session_list/menu/report_actions.h"
 #include "pages/project_info/session_list/menu/unread_count.h"
 #include "pages/project_notes/project_notes_controller.h"
@@ -13,12 +15,23 @@
 #include "utils/json_read.h"
 #include "utils/notification/notification_manager.h"
 #include "utils/socket/websocket_client.h"
+#include "utils/storage/loacal_storage.h"
 #include "utils/text_units.h"
 
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <algorithm>
 #include <exception>
+
+namespace {
+
+// The question of a session being created, kept until the session's chat keeps it.
+QString sendingKey(const QString& projectId)
+{
+    return QStringLiteral("session_list_sending|") + projectId;
+}
+
+} // namespace
 
 SessionListController::SessionListController(QObject* parent)
     : Controller(parent)
@@ -46,6 +59,12 @@ void SessionListController::start(const RouteArguments& arguments)
     getNode()->projectId = projectId; // the notes panel sends notes to this project's knowledge base
     getFileWriteList();
     type = arguments.value(QStringLiteral("type")).toString();
+    // A question whose session was being created as the client closed is back in the box.
+    if (const auto sending = LoacalStorage::instance().getString(sendingKey(projectId))) {
+        if (input.trimmed().isEmpty())
+            input = *sending;
+        LoacalStorage::instance().remove(sendingKey(projectId));
+    }
     pageInit();
 }
 
@@ -204,6 +223,8 @@ QCoro::Task<void> SessionListController::addSession(std::optional<QString> analy
         co_return;
     const QString name = sessionName(input.trimmed().isEmpty() ? source.expertName : input);
     isAdding = true;
+    if (!input.trimmed().isEmpty())
+        LoacalStorage::instance().setString(sendingKey(projectId), input);
     Overlay::instance().showLoading(QStringLiteral("发送中..."), Overlay::Mask::Dark);
     QPointer<SessionListController> self(this);
     Json body{{"prompt", ""}, {"name", name}, {"project_id", projectId}, {"project_p_model", projectPModel}};
@@ -224,6 +245,10 @@ QCoro::Task<void> SessionListController::addSession(std::optional<QString> analy
         for (const auto& file : inputFiles)
             if (file.is_object() && file.value("status", Json()) == "success")
                 files.push_back(file);
+        // The new session's chat keeps the question until an answer comes (sent again from there).
+        if (!analysis && !input.trimmed().isEmpty())
+            unsent_questions::add(
+                unsent_questions::key(workspaceChatConfig().streamPath, projectId, sessionId), input, jsonText(files));
         RouteArguments arguments{{"project_id", projectId}, {"session_id", sessionId}, {"expert_id", source.expertId},
             {"expert_name", source.expertName}, {"openExpert", source.openExpert}, {"type", QString()},
             {"model", source.model}, {"model2", source.model2}, {"sendMsg", analysis.value_or(input)},
@@ -235,6 +260,7 @@ QCoro::Task<void> SessionListController::addSession(std::optional<QString> analy
         inputFiles = Json::array();
         input.clear();
     }
+    LoacalStorage::instance().remove(sendingKey(projectId));
     update({QStringLiteral("session_list_box")});
 }
 

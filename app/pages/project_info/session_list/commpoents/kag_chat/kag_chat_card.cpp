@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "components/chat/answer_body.h"
 #include "components/chat/card_column.h"
+#include "components/chat/failure_mark.h"
 #include "components/chat/read_only_browser.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "framework/plain_label.h"
@@ -113,6 +114,9 @@ void KagChatCard::buildQuestion()
         emit selectionTextChanged(m_text->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n'));
     });
     row->addWidget(m_text, 1);
+    m_unsent = failure_mark::unsent([this] { emit resendRequested(m_index); }, this);
+    m_unsent->hide();
+    row->addWidget(m_unsent, 0, Qt::AlignBottom);
 }
 
 void KagChatCard::buildAnswer()
@@ -169,6 +173,7 @@ void KagChatCard::refresh(const Json& record, bool waiting, bool actions)
             m_text->setPlainText(m_answer);
             static_cast<KagQuestionText*>(m_text)->fit();
         }
+        m_unsent->setVisible(record.is_object() && record.value("failed", false));
         return;
     }
     m_steps->setNodes(content.is_object() ? content.value("nodes", Json::array()) : Json::array());

@@ -1,7 +1,7 @@
-// The card of one message of the question answering: a question bubble (a blue "p" badge and the
-// text as typed), or an answer with its steps flow, Markdown body, waiting row, file chip and
-// action bar ("复制" unless the answer failed, "添加知识库"). It stores nothing: refresh() draws
-// the record and the dialog's flags again, re-laying only what changed. Owned by the dialog.
+// The card of one message of the question answering: a question bubble (a blue "p" badge, the
+// text as typed and, when its answer failed, "发送失败" with "重新发送"), or an answer with its steps flow, Markdown
+// body, waiting row, file chip and action bar ("复制" unless the answer failed, "添加知识库"). It stores nothing:
+// refresh() draws the record and the dialog's flags again, re-laying only what changed. Owned by the dialog.
 #pragma once
 
 #include "utils/json.h"
@@ -49,6 +49,7 @@ signals:
     void downloadRequested(const QString& content, const QString& name);
     void hoverChanged(int index, bool hovered);
     void selectionTextChanged(const QString& text);
+    void resendRequested(int index); // a failed question's "重新发送"
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -71,6 +72,7 @@ private:
     QWidget* m_actions = nullptr;
     QPushButton* m_copy = nullptr;
     QPushButton* m_add = nullptr;
+    QWidget* m_unsent = nullptr; // a failed question's mark
 };
 
 // The generated file: its name with the state mark, "文件类型：" and the type, and a download

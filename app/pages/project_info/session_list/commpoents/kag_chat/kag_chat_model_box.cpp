@@ -151,6 +151,25 @@ void KAGChatModelBox::sendMsg()
         Overlay::instance().showInfo(QStringLiteral("请输入内容"));
         return;
     }
+    ask(input);
+    m_input->field()->clear();
+}
+
+void KAGChatModelBox::resend(int index)
+{
+    if (m_flags.busy) {
+        Overlay::instance().showInfo(QStringLiteral("请等待当前任务结束"));
+        return;
+    }
+    if (index < 0 || index >= m_messages.size() || !m_messages[index].value("failed", false))
+        return;
+    m_messages[index].erase("failed");
+    const Json& text = m_messages[index]["content"].value("content", Json());
+    ask(text.is_string() ? QString::fromStdString(text.get<std::string>()) : QString());
+}
+
+void KAGChatModelBox::ask(const QString& input)
+{
     m_messages.append(kag_chat::userRecord(input));
     m_messages.append(kag_chat::assistantRecord(input));
     m_flags.busy = true;
@@ -158,7 +177,6 @@ void KAGChatModelBox::sendMsg()
     refreshAll();
     scrollToBottom();
     streamChat(kag_chat::requestBody(m_baseId, input, m_baseUuid), int(m_messages.size()) - 1);
-    m_input->field()->clear();
 }
 
 void KAGChatModelBox::addCards()
@@ -173,6 +191,7 @@ void KAGChatModelBox::addCards()
                 closeToolBar();
         });
         connect(card, &KagChatCard::copyRequested, this, &SelectionToolBar::copyText);
+        connect(card, &KagChatCard::resendRequested, this, &KAGChatModelBox::resend);
         connect(card, &KagChatCard::addKnowledgeRequested, this, &KAGChatModelBox::addKnowledge);
         connect(card, &KagChatCard::downloadRequested, this,
             [](const QString& content, const QString& name) { kag_text_tools::downloadFile(content, name); });

@@ -32,6 +32,8 @@ public:
 
     // Sends the input as a question.
     void sendMsg();
+    // Asks the failed question at `index` again: a new exchange with its text; its mark goes.
+    void resend(int index);
 
     const QList<Json>& messages() const { return m_messages; }
     const kag_chat::Flags& flags() const { return m_flags; }
@@ -53,6 +55,8 @@ protected:
 private:
     QWidget* buildCard();
     void streamChat(const Json& body, int index);
+    // Appends the exchange of `input` and streams its answer.
+    void ask(const QString& input);
     void applyEvent(int index, const Json& event);
     void endExchange(int index, const std::function<void(Json&, kag_chat::Flags&)>& change);
     // Appends the cards of records not shown yet.

@@ -40,6 +40,8 @@ void KAGChatModelBox::streamChat(const Json& body, int index)
     connect(reply, &StreamReply::failed, this, [this, index, reply, opened](const ErrorEntity& error) {
         const QString text
             = (*opened ? QStringLiteral("流错误：") : QStringLiteral("流请求失败：")) + kagErrorText(error);
+        if (index >= 1 && index < m_messages.size())
+            m_messages[index - 1]["failed"] = true; // the question shows the failure and a resend
         endExchange(
             index, [text](Json& record, kag_chat::Flags& flags) { kag_chat::failExchange(record, flags, text); });
         reply->deleteLater();
