@@ -299,25 +299,48 @@ TEST_F(FloatingNoteTest, TheButtonKeepsClearOfThePagesControlsAndTexts)
         {"a row's text at its left end only", [&] { return label(QStringLiteral("充值"), Qt::AlignLeft); },
             {0, 780, 1400, 20}, {1330, 780}},
         {"a field", [] { return new QLineEdit; }, {1000, 700, 400, 200}, {1330, 646}},
-        {"a tall control down the whole column", [] { return new QPushButton; }, {1340, 0, 20, 900}, {1330, 780}},
+        // A long answer's list whose scroll bar fills the column below the title bar, the bar's
+        // picture in the column above it: the next column to the left, not over the picture.
+        {"a scroll bar down the column below a picture",
+            [] {
+                auto* pane = new QWidget;
+                auto* list = new QScrollArea(pane);
+                list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+                list->setGeometry(1000, 100, 393, 800);
+                auto* picture = new QLabel(pane);
+                QPixmap robot(40, 40);
+                robot.fill(Qt::darkCyan);
+                picture->setPixmap(robot);
+                picture->setGeometry(1330, 45, 40, 40);
+                return pane;
+            },
+            {0, 0, 1400, 900}, {1272, 780}},
+        // A control down the whole column: the next column to the left, never over it.
+        {"a tall control down the whole column", [] { return new QPushButton; }, {1340, 0, 20, 900}, {1272, 780}},
         // Drawn by a view of its own, with no control or label to tell (the knowledge panel's
         // "(!)", an emoji grid's column).
         // Its drawn circle begins 2 pixels below the widget's top.
         {"an icon that its own widget paints", [] { return new PaintedMark; }, {1330, 790, 30, 30}, {1330, 738}},
     };
     auto& host = mount();
-    QWidget* page = Router::instance().currentPage();
+    ASSERT_TRUE(waitUntil([&] { return host.notesButton()->isVisible(); }));
+    // Each on a page of its own, placed as the page shows.
     for (const auto& c : cases) {
-        QWidget* widget = c.make();
-        widget->setParent(page);
-        widget->setGeometry(c.geometry);
-        widget->show();
-        EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == c.button; }))
-            << c.what << " at " << host.buttonPosition().y();
-        delete widget;
+        Router::instance().to([&] {
+            auto* page = new QWidget;
+            QWidget* widget = c.make();
+            widget->setParent(page);
+            widget->setGeometry(c.geometry);
+            return page;
+        });
+        EXPECT_EQ(host.buttonPosition(), c.button) << c.what;
+        Router::instance().back();
     }
 
     // Hidden, or scrolled out of a smaller parent: nothing under the spot.
+    Router::instance().to([] { return new QWidget; });
+    QWidget* page = Router::instance().currentPage();
+    ASSERT_TRUE(waitUntil([&] { return page->pos() == QPoint(0, 0); }));
     auto* box = new QWidget(page);
     box->setGeometry(1300, 600, 100, 100);
     auto* outside = new QPushButton(box);
@@ -328,27 +351,64 @@ TEST_F(FloatingNoteTest, TheButtonKeepsClearOfThePagesControlsAndTexts)
     EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 780); }));
 
     // A control that shows later under it moves it, and so does a list scrolled so that one comes
-    // under it; one the user dragged stays where it was put.
+    // under it; where nothing comes under it, it stays (it does not hop back when the control
+    // goes); one the user dragged stays where it was put.
     hidden->show();
     EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 736); }));
     hidden->hide();
-    EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 780); }));
+    ASSERT_TRUE(placementSettled(host));
+    EXPECT_EQ(host.buttonPosition(), QPointF(1330, 736));
     auto* list = new QScrollArea(page);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setGeometry(1200, 500, 200, 400);
     auto* rows = new QWidget;
     rows->resize(200, 2000);
-    (new QPushButton(rows))->setGeometry(0, 1290, 200, 30);
+    (new QPushButton(rows))->setGeometry(0, 1250, 200, 30);
     list->setWidget(rows);
     list->show();
     ASSERT_TRUE(placementSettled(host));
-    EXPECT_EQ(host.buttonPosition(), QPointF(1330, 780));
+    EXPECT_EQ(host.buttonPosition(), QPointF(1330, 736));
     list->verticalScrollBar()->setValue(1000);
-    EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 736); }));
+    EXPECT_TRUE(waitUntil([&] { return host.buttonPosition() == QPointF(1330, 786); }));
     drag(host.notesButton(), QPoint(25, 25), QPoint(0, 60));
     list->verticalScrollBar()->setValue(0);
     ASSERT_TRUE(placementSettled(host));
-    EXPECT_EQ(host.buttonPosition(), QPointF(1330, 796));
+    EXPECT_EQ(host.buttonPosition(), QPointF(1330, 846));
+}
+
+// A page that slides in has the button placed before its first frame, over it as it will stand,
+// and the button does not move while it slides.
+TEST_F(FloatingNoteTest, TheButtonIsPlacedForAPageBeforeItsFirstFrame)
+{
+    auto& host = mount();
+    ASSERT_TRUE(waitUntil([&] { return host.notesButton()->isVisible(); }));
+    ASSERT_TRUE(placementSettled(host));
+    ASSERT_EQ(host.buttonPosition(), QPointF(1330, 780));
+    Router::instance().to([] {
+        auto* page = new QWidget;
+        (new QPushButton(QStringLiteral("确认"), page))->setGeometry(1300, 790, 100, 30);
+        return page;
+    });
+    QWidget* page = Router::instance().currentPage();
+    ASSERT_GT(page->x(), 0); // sliding in
+    EXPECT_EQ(host.buttonPosition(), QPointF(1330, 736));
+    QList<QPointF> atPaints;
+    struct Watch : QObject {
+        std::function<void()> onPaint;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                onPaint();
+            return false;
+        }
+    } watch;
+    watch.onPaint = [&] { atPaints.append(host.buttonPosition()); };
+    page->installEventFilter(&watch);
+    ASSERT_TRUE(waitUntil([&] { return page->pos() == QPoint(0, 0); }));
+    ASSERT_TRUE(placementSettled(host));
+    ASSERT_FALSE(atPaints.isEmpty());
+    EXPECT_EQ(atPaints, QList<QPointF>(atPaints.size(), QPointF(1330, 736)));
+    EXPECT_EQ(host.buttonPosition(), QPointF(1330, 736));
 }
 
 } // namespace

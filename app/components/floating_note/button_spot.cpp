@@ -17,6 +17,8 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 
 namespace floating_note {
 namespace {
@@ -77,15 +79,17 @@ QRect ink(const QWidget* widget)
 }
 
 // Texts to read (labels, elided lines, text views with their scroll bars), as against what is
-// pressed or typed into.
+// pressed or typed into, and pictures.
 bool isText(const QWidget* widget)
 {
     if (qobject_cast<const QScrollBar*>(widget))
         for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
             if (qobject_cast<const QAbstractScrollArea*>(up))
                 return isText(up);
-    return qobject_cast<const QLabel*>(widget) || qobject_cast<const ElidedLabel*>(widget)
-        || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget);
+    if (const auto* label = qobject_cast<const QLabel*>(widget))
+        return label->pixmap().isNull();
+    return qobject_cast<const ElidedLabel*>(widget) || qobject_cast<const QTextEdit*>(widget)
+        || qobject_cast<const QPlainTextEdit*>(widget);
 }
 
 // `clip` and `origin` are in `page`'s coordinates: what `parent`'s ancestors let show, and where
@@ -175,41 +179,104 @@ QList<QRect> controlsAndTexts(QWidget* page, QRect area)
     return found;
 }
 
+namespace {
+
+// The spots of the square's column, nearest to `preferred` first, with what each covers.
+class Column {
+public:
+    Column(QWidget* page, QPoint preferred, int side, int top, int bottom)
+        : m_x(preferred.x())
+        , m_preferredY(preferred.y())
+        , m_side(side)
+        , m_area(QRect(m_x, top, side, bottom - top).adjusted(-kMargin, -kMargin, kMargin, kMargin))
+        , m_drawn(page, m_area & page->rect())
+    {
+        collect(page, QPoint(0, 0), page->rect(), m_area, m_found, &m_targets);
+        // The column's spots by their distance from the preferred one, the one above first.
+        const int lowest = bottom - side;
+        m_spots.append(preferred.y());
+        for (int distance = kStep; preferred.y() - distance >= top || preferred.y() + distance <= lowest;
+             distance += kStep)
+            for (const int y : {preferred.y() - distance, preferred.y() + distance})
+                if (y >= top && y <= lowest)
+                    m_spots.append(y);
+    }
+
+    // The nearest clear spot, else the nearest over texts only.
+    std::optional<QPoint> best() const
+    {
+        const auto spot = clear();
+        return spot ? spot : overTextsOnly();
+    }
+    QPoint leastCovered() const
+    {
+        return QPoint(m_x, *std::min_element(m_spots.begin(), m_spots.end(), [&](int a, int b) {
+            return covered(a, 0) < covered(b, 0);
+        }));
+    }
+
+private:
+    std::optional<QPoint> clear() const
+    {
+        for (const int reach : {kReach, std::numeric_limits<int>::max()})
+            for (const int margin : {kMargin, 0})
+                for (const int y : m_spots)
+                    if (std::abs(y - m_preferredY) <= reach && covered(y, margin) == 0)
+                        return QPoint(m_x, y);
+        return std::nullopt;
+    }
+    // Over texts only (a text view down the whole column), the nearest such spot.
+    std::optional<QPoint> overTextsOnly() const
+    {
+        for (const int y : m_spots)
+            if (coveredArea(m_targets, QRect(m_x, y, m_side, m_side)) == 0)
+                return QPoint(m_x, y);
+        return std::nullopt;
+    }
+    qint64 covered(int y, int margin) const
+    {
+        const QRect square = QRect(m_x, y, m_side, m_side).adjusted(-margin, -margin, margin, margin);
+        return coveredArea(m_found, square) + m_drawn.pixelsIn(square);
+    }
+
+    int m_x;
+    int m_preferredY;
+    int m_side;
+    QRect m_area;
+    // What is drawn there, whatever widget draws it (an icon or emoji painted by its own view).
+    DrawnDetail m_drawn;
+    QList<QRect> m_found;
+    QList<QRect> m_targets;
+    QList<int> m_spots;
+};
+
+} // namespace
+
+bool coversNothing(QWidget* page, QPoint at, int side)
+{
+    const QRect square(at, QSize(side, side));
+    QList<QRect> found;
+    collect(page, QPoint(0, 0), page->rect(), square, found);
+    return coveredArea(found, square) == 0 && DrawnDetail(page, square & page->rect()).pixelsIn(square) == 0;
+}
+
 QPoint clearSpot(QWidget* page, QPoint preferred, int side, int top, int bottom)
 {
-    const int x = preferred.x();
-    const int lowest = bottom - side;
-    if (lowest < top)
+    if (bottom - side < top)
         return preferred;
-    const QRect column = QRect(x, top, side, bottom - top).adjusted(-kMargin, -kMargin, kMargin, kMargin);
-    QList<QRect> found;
-    QList<QRect> targets;
-    collect(page, QPoint(0, 0), page->rect(), column, found, &targets);
-    // What is drawn there, whatever widget draws it (an icon or emoji painted by its own view).
-    const DrawnDetail drawn(page, column & page->rect());
-    const auto covered = [&](int y, int margin) {
-        const QRect square = QRect(x, y, side, side).adjusted(-margin, -margin, margin, margin);
-        return coveredArea(found, square) + drawn.pixelsIn(square);
-    };
-    // The column's spots by their distance from the preferred one, the one above first.
-    QList<int> spots{preferred.y()};
-    for (int distance = kStep; preferred.y() - distance >= top || preferred.y() + distance <= lowest; distance += kStep)
-        for (const int y : {preferred.y() - distance, preferred.y() + distance})
-            if (y >= top && y <= lowest)
-                spots.append(y);
-    for (const int reach : {kReach, bottom})
-        for (const int margin : {kMargin, 0})
-            for (const int y : spots)
-                if (std::abs(y - preferred.y()) <= reach && covered(y, margin) == 0)
-                    return QPoint(x, y);
-    // Over texts only (a text view down the whole column), the nearest such spot: it does not
-    // leave for a far one that covers less text but a button.
-    for (const int y : spots)
-        if (coveredArea(targets, QRect(x, y, side, side)) == 0)
-            return QPoint(x, y);
-    const auto least
-        = std::min_element(spots.begin(), spots.end(), [&](int a, int b) { return covered(a, 0) < covered(b, 0); });
-    return QPoint(x, *least);
+    const Column own(page, preferred, side, top, bottom);
+    // Over texts rather than in another column: it does not leave for a far spot that covers
+    // less text but a button.
+    if (const auto spot = own.best())
+        return *spot;
+    // Every spot of its column covers a control (a scroll bar down the column): the columns to
+    // its left, one square further each time.
+    for (int x = preferred.x() - side - 2 * kMargin; x >= 0; x -= side + 2 * kMargin) {
+        const Column left(page, QPoint(x, preferred.y()), side, top, bottom);
+        if (const auto spot = left.best())
+            return *spot;
+    }
+    return own.leastCovered();
 }
 
 } // namespace floating_note

@@ -30,11 +30,16 @@ private:
     QList<int> m_sums;
 };
 
+// Whether a square of `side` pixels at `at` (page coordinates) covers nothing of `page`: no
+// control or text, nothing drawn.
+bool coversNothing(QWidget* page, QPoint at, int side);
+
 // The top-left corner for a square of `side` pixels on `preferred`'s column, between `top` and
 // `bottom`, the nearest to `preferred` (itself first) of those that cover nothing of `page` with a
 // few pixels around them (no control or text, nothing drawn), else of those that cover nothing
 // themselves, looked for within 100 pixels first and then along the whole column; with none such,
-// the nearest that covers only texts (no button or field), else the one that covers least.
+// the nearest that covers only texts (no button or field, no picture); when every spot of the
+// column covers a control, the same in the columns to its left, else the one that covers least.
 QPoint clearSpot(QWidget* page, QPoint preferred, int side, int top, int bottom);
 
 } // namespace floating_note

@@ -22,6 +22,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QStackedWidget>
 #include <algorithm>
 
 Q_LOGGING_CATEGORY(lcFloatingNote, "tavrix.floating_note", QtWarningMsg)
@@ -109,10 +110,15 @@ FloatingNote::FloatingNote(QWidget* child, QWidget* parent)
     // The pages' layout changes, wherever they happen under the column.
     qApp->installEventFilter(this);
     m_replace.setSingleShot(true);
-    connect(&m_replace, &QTimer::timeout, this, &FloatingNote::placeButton);
+    connect(&m_replace, &QTimer::timeout, this, &FloatingNote::keepOrPlaceButton);
     loadGeometry();
     getNode();
     eventBus().on(this, [this](const BusModel& message) { onBusEvent(message.name, message.data); });
+    // Placed as the new page shows, before its first frame.
+    connect(&Router::instance(), &Router::routeChanged, this, [this] {
+        m_replace.stop();
+        placeButton();
+    });
     framework::runAfterNextFrame(this, [this] {
         m_placedByHost = true;
         m_placedOnce = true;
@@ -146,7 +152,6 @@ void FloatingNote::onBusEvent(const std::optional<QString>& name, const std::opt
     m_buttonVisible = data != QStringLiteral("/login");
     qCDebug(lcFloatingNote) << "路由：" << data.value_or(QString());
     layoutOverlay();
-    m_replace.start(kReplaceDelayMs);
 }
 
 // The host's button goes to the new default spot or the nearest clear one. One the user dragged
@@ -190,13 +195,45 @@ void FloatingNote::placeButton()
     if (!m_placedByHost)
         return;
     m_child->setGeometry(rect());
-    const QPoint preferred(width() - 70, height() - 120);
-    m_buttonPosition = floating_note::clearSpot(m_child, preferred, kButtonSide, WindowTitleStrip::kHeight, height());
+    m_buttonPosition = clearSpotOverPage(QPoint(width() - 70, height() - 120));
     layoutOverlay();
 }
 
-// Layout requests, shows, hides, resizes and moves (a page sliding in) of what lies under the
-// column; a move inside a scroll area's viewport is a scroll.
+// What changed under a placed button moves it only when its spot no longer covers nothing: the
+// button does not hop as a page's content comes in around it.
+void FloatingNote::keepOrPlaceButton()
+{
+    if (!m_placedByHost)
+        return;
+    const auto [page, origin] = pageAtItsPlace();
+    if (floating_note::coversNothing(page, m_buttonPosition.toPoint() - origin, kButtonSide))
+        return;
+    placeButton();
+}
+
+// Looked for over the current page at its place once shown: a page still sliding in gives the
+// spot it will have, the same at every step of the slide.
+QPoint FloatingNote::clearSpotOverPage(QPoint preferred) const
+{
+    const auto [page, origin] = pageAtItsPlace();
+    const int top = WindowTitleStrip::kHeight;
+    return origin
+        + floating_note::clearSpot(page, preferred - origin, kButtonSide, top - origin.y(), height() - origin.y());
+}
+
+// The current page and where its top-left corner stands in the host once shown; the application
+// column itself when no page is shown in it.
+std::pair<QWidget*, QPoint> FloatingNote::pageAtItsPlace() const
+{
+    const QStackedWidget* host = Router::instance().pageHost();
+    QWidget* page = Router::instance().currentPage();
+    if (!host || !page || page->parentWidget() != host || (host != m_child && !m_child->isAncestorOf(host)))
+        return {m_child, QPoint(0, 0)};
+    return {page, host->mapTo(m_child, host->contentsRect().topLeft())};
+}
+
+// Layout requests, shows, hides, resizes and moves of what lies under the column; a move inside a
+// scroll area's viewport is a scroll.
 FloatingNote::PageChange FloatingNote::pageChange(QObject* watched, QEvent::Type type) const
 {
     // The type first: most events go to objects that nothing here needs to look at.
@@ -207,6 +244,9 @@ FloatingNote::PageChange FloatingNote::pageChange(QObject* watched, QEvent::Type
         return PageChange::None;
     auto* widget = static_cast<QWidget*>(watched);
     if (!m_child->isAncestorOf(widget))
+        return PageChange::None;
+    // A page sliding in: its spot does not depend on where it stands.
+    if (type == QEvent::Move && qobject_cast<const QStackedWidget*>(widget->parentWidget()))
         return PageChange::None;
     if (type == QEvent::Move && widget->parentWidget()) {
         const auto* area = qobject_cast<const QAbstractScrollArea*>(widget->parentWidget()->parentWidget());

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 #include <optional>
+#include <utility>
 
 class DragDialog;
 class WindowTitleStrip;
@@ -46,6 +47,9 @@ private:
     void moveButton(QPointF movement);
     // Puts a button the user has not dragged at its default spot, or the nearest clear one.
     void placeButton();
+    void keepOrPlaceButton();
+    QPoint clearSpotOverPage(QPoint preferred) const;
+    std::pair<QWidget*, QPoint> pageAtItsPlace() const;
     enum class PageChange { None, Layout, Scroll };
     // What an event of `watched` tells of the page under the button.
     PageChange pageChange(QObject* watched, QEvent::Type type) const;
