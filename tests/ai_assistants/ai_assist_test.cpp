@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTextDocument>
 
 namespace {
 
@@ -102,6 +103,45 @@ TEST_F(AiAssistTest, PiecesFillThePlaceholderAndLoadingFollowsTheEvents)
     EXPECT_TRUE(page->inputRow()->field()->isEnabled());
     controller->handleEvent({{"event", "message"}, {"id", 5}, {"data", "x"}}); // logged and skipped
     EXPECT_EQ(shown().size(), 4);
+}
+
+// A piece costs what it adds, however long the answer: the answer's text grows in place (never
+// copied although it had room) and its view lays out the piece and its open tail block only.
+TEST_F(AiAssistTest, AStreamedPieceCostsWhatItAddsHoweverLongTheAnswer)
+{
+    streamLines({});
+    auto* page = openAssistant();
+    ASSERT_TRUE(waitUntil([&] { return controller->messages.data.size() == 2 && !controller->taskId.isEmpty(); }));
+    controller->input.set(QStringLiteral("进展？"));
+    await(controller->sendMsg());
+    const auto piece
+        = [](int n) { return QStringLiteral("第%1段：").arg(n) + QString(40, QChar(u'数')) + QStringLiteral("\n\n"); };
+    controller->handleEvent({{"event", "message"}, {"id", "s1"}, {"data", piece(0).toStdString()}});
+    AnswerRow* answer = page->list()->answerRow(int(controller->messages.data.size() - 1));
+    ASSERT_NE(answer, nullptr);
+    qsizetype rewritten = 0;
+    QObject::connect(answer->body()->document(), &QTextDocument::contentsChange, answer,
+        [&](int, int removed, int added) { rewritten += removed + added; });
+
+    constexpr int kPieces = 2000;
+    int copied = 0; // the answer's text moved although it had room for the piece
+    qsizetype mostRewritten = 0;
+    for (int n = 1; n <= kPieces; ++n) {
+        const QString& text = controller->messages.data.last().message;
+        const QChar* before = text.constData();
+        const qsizetype room = text.capacity();
+        const QString next = piece(n);
+        rewritten = 0;
+        controller->handleEvent({{"event", "message"}, {"id", "s1"}, {"data", next.toStdString()}});
+        const QString& grown = controller->messages.data.last().message;
+        copied += grown.constData() != before && grown.size() <= room ? 1 : 0;
+        mostRewritten = std::max(mostRewritten, rewritten);
+    }
+    EXPECT_EQ(answer->body()->answer(), controller->messages.data.last().message);
+    EXPECT_EQ(copied, 0);
+    // The piece and the paragraph before it (closed by the piece): a few times the piece, never the
+    // answer (95,000 characters at the end).
+    EXPECT_LE(mostRewritten, 8 * piece(kPieces).size()) << "of " << answer->body()->document()->characterCount();
 }
 
 TEST_F(AiAssistTest, NoCreditRemovesOnlyThePlaceholderAndLeaves)

@@ -203,6 +203,7 @@ void IncrementalMarkdownDocument::layOutTail()
         reset();
         tail = 0;
     }
+    m_relaidFrom = m_closedLength == 0 ? 0 : m_closedPosition;
     dropTail();
     // One change for the document's layout, which lays out the new blocks once.
     QTextCursor change(m_document);

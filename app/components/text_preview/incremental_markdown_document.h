@@ -48,6 +48,8 @@ public:
     int codeBlockCount() const { return m_codeBlocks; }
     // Characters of the text in closed blocks (laid out once; the tail after them is relaid).
     qsizetype closedLength() const { return m_closedLength; }
+    // The document position from which the last change was laid out (before it, nothing changed).
+    int relaidFrom() const { return m_relaidFrom; }
 
 private:
     void reset();
@@ -65,6 +67,7 @@ private:
     bool m_shown = false;
     qsizetype m_closedLength = 0;
     int m_closedPosition = 0;
+    int m_relaidFrom = 0;
     QTextBlockFormat m_closedBlockFormat; // of the last kept block
     QTextCharFormat m_closedCharFormat;
     bool m_closedFresh = true;

@@ -129,8 +129,20 @@ AnswerRow::AnswerRow(const ChatRowStyle& style, QWidget* parent)
 void AnswerRow::setContent(const QString& markdown)
 {
     m_body->setAnswer(markdown);
-    m_bubble->setVisible(!markdown.isEmpty());
-    m_gap->setVisible(markdown.isEmpty());
+    bodyChanged();
+}
+
+void AnswerRow::appendContent(QStringView piece)
+{
+    m_body->appendAnswer(piece);
+    bodyChanged();
+}
+
+void AnswerRow::bodyChanged()
+{
+    const bool empty = m_body->answer().isEmpty();
+    m_bubble->setVisible(!empty);
+    m_gap->setVisible(empty);
     if (m_sideways) {
         const int visible = std::min(m_body->width(), m_style.answer.maxWidth);
         const int bar = m_body->width() > visible ? 6 : 0;

@@ -36,6 +36,8 @@ public:
     explicit AnswerRow(const ChatRowStyle& style, QWidget* parent = nullptr);
 
     void setContent(const QString& markdown);
+    // The answer grew by `piece`: only the piece is laid out.
+    void appendContent(QStringView piece);
     // What stands under the bubble (typing dots, chips) or nothing; the row owns it.
     void setBelow(QWidget* below);
     QWidget* below() const { return m_below; }
@@ -43,6 +45,9 @@ public:
     bool hasBubble() const;
 
 private:
+    // Bubble or gap, and the sideways frame's size, after the body changed.
+    void bodyChanged();
+
     ChatRowStyle m_style;
     QVBoxLayout* m_column;
     QWidget* m_bubble;

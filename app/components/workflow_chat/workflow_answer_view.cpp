@@ -13,34 +13,25 @@
 
 namespace {
 
-// Table cells keep their lines whole, so a wide table keeps its width.
-void keepTableLinesWhole(QTextDocument* document)
+// Table cells from `from` on keep their lines whole, so a wide table keeps its width.
+void keepTableLinesWhole(QTextDocument* document, int from)
 {
-    for (auto it = document->rootFrame()->begin(); !it.atEnd(); ++it) {
-        auto* table = qobject_cast<QTextTable*>(it.currentFrame());
-        if (!table)
+    for (QTextBlock block = document->findBlock(from); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        if (!cursor.currentTable() || block.blockFormat().nonBreakableLines())
             continue;
-        QTextCursor cells(table->firstCursorPosition());
-        cells.setPosition(table->lastCursorPosition().position(), QTextCursor::KeepAnchor);
-        QTextBlockFormat whole;
+        QTextBlockFormat whole = block.blockFormat();
         whole.setNonBreakableLines(true);
-        cells.mergeBlockFormat(whole);
+        cursor.setBlockFormat(whole);
     }
 }
 
-// The text outside tables wraps `margin` short of the document's width.
-void indentRootTextRight(QTextDocument* document, int margin)
+MarkdownStyle answerStyle(const QFont& font)
 {
-    QTextCursor cursor(document);
-    for (auto it = document->rootFrame()->begin(); !it.atEnd(); ++it) {
-        const QTextBlock block = it.currentBlock();
-        if (!block.isValid())
-            continue;
-        cursor.setPosition(block.position());
-        QTextBlockFormat format = block.blockFormat();
-        format.setRightMargin(margin);
-        cursor.setBlockFormat(format);
-    }
+    MarkdownStyle style;
+    style.text = QColor(0, 0, 0, 222);
+    style.fontFamily = font.family();
+    return style;
 }
 
 } // namespace
@@ -48,6 +39,7 @@ void indentRootTextRight(QTextDocument* document, int margin)
 WorkflowAnswerView::WorkflowAnswerView(const WorkflowAnswerStyle& style, QWidget* parent)
     : QTextBrowser(parent)
     , m_style(style)
+    , m_document(document(), answerStyle(font()))
 {
     setObjectName(QStringLiteral("workflowAnswer"));
     setUpReadOnlyBrowser(*this);
@@ -62,17 +54,20 @@ WorkflowAnswerView::WorkflowAnswerView(const WorkflowAnswerStyle& style, QWidget
 
 void WorkflowAnswerView::setAnswer(const QString& markdown)
 {
-    if (m_rendered && markdown == m_markdown)
+    if (m_rendered && markdown == m_document.markdown())
         return;
     m_rendered = true;
-    m_markdown = markdown;
-    MarkdownStyle style;
-    style.text = QColor(0, 0, 0, 222);
-    style.fontFamily = font().family();
-    MarkdownDocumentBuilder::build(document(), markdown, style);
-    if (m_style.scrollsSideways)
-        keepTableLinesWhole(document());
-    fit();
+    m_document.setMarkdown(markdown);
+    fit(false);
+}
+
+void WorkflowAnswerView::appendAnswer(QStringView piece)
+{
+    if (piece.isEmpty() && m_rendered)
+        return;
+    m_rendered = true;
+    m_document.append(piece);
+    fit(true);
 }
 
 int WorkflowAnswerView::contentWidth() const
@@ -80,21 +75,43 @@ int WorkflowAnswerView::contentWidth() const
     return int(std::ceil(document()->idealWidth()));
 }
 
+void WorkflowAnswerView::indentRootText(int from, int margin)
+{
+    for (QTextBlock block = document()->findBlock(from); block.isValid(); block = block.next()) {
+        QTextCursor cursor(block);
+        if (cursor.currentFrame() != document()->rootFrame())
+            continue;
+        QTextBlockFormat format = block.blockFormat();
+        format.setRightMargin(margin);
+        cursor.setBlockFormat(format);
+    }
+}
+
 // As wide as the text, at most the bubble's width; content that cannot wrap (a table, a code
 // line) widens the view when the chat scrolls it sideways, while the other text still wraps at
-// the bubble's width.
-void WorkflowAnswerView::fit()
+// the bubble's width. Setting the document's width lays it all out again, so a text that grows
+// at the bubble's width (or wider) keeps its width and lays out only what is new.
+void WorkflowAnswerView::fit(bool grown)
 {
-    document()->setTextWidth(-1);
-    int width = std::min(int(std::ceil(document()->idealWidth())) + 2, m_style.maxWidth);
-    document()->setTextWidth(width);
-    if (m_style.scrollsSideways && contentWidth() > width) {
-        const int wide = contentWidth();
-        indentRootTextRight(document(), wide - width);
-        width = wide;
+    const int from = grown ? m_document.relaidFrom() : 0;
+    if (m_style.scrollsSideways)
+        keepTableLinesWhole(document(), from);
+    if (!grown || m_textWidth < m_style.maxWidth) {
+        m_rootMargin = 0;
+        document()->setTextWidth(-1);
+        m_textWidth = std::min(int(std::ceil(document()->idealWidth())) + 2, m_style.maxWidth);
+        document()->setTextWidth(m_textWidth);
+    } else if (m_rootMargin > 0) {
+        indentRootText(from, m_rootMargin);
     }
-    document()->setTextWidth(width);
-    setFixedSize(width, int(std::ceil(document()->size().height())) + 2);
+    if (m_style.scrollsSideways && contentWidth() > m_textWidth) {
+        const int wide = contentWidth();
+        m_rootMargin = wide - m_style.maxWidth;
+        indentRootText(0, m_rootMargin);
+        m_textWidth = wide;
+        document()->setTextWidth(m_textWidth);
+    }
+    setFixedSize(m_textWidth, int(std::ceil(document()->size().height())) + 2);
 }
 
 QSize WorkflowAnswerView::sizeHint() const

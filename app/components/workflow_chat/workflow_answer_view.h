@@ -1,8 +1,10 @@
 // An answer's Markdown, read-only and selectable, sized to its text up to the bubble's width; a
 // wider table or code line either wraps or, where the chat asks, scrolls sideways inside the
 // bubble. Loads no resources (no pictures from anywhere); links open only with http or https.
-// Owned by its row.
+// A growing answer lays out only what it adds (and its open tail block). Owned by its row.
 #pragma once
+
+#include "components/text_preview/incremental_markdown_document.h"
 
 #include <QTextBrowser>
 
@@ -19,7 +21,9 @@ public:
 
     // Renders `markdown`; an unchanged text is not rendered again.
     void setAnswer(const QString& markdown);
-    const QString& answer() const { return m_markdown; }
+    // Renders the answer followed by `piece`, without reading or laying out the answer again.
+    void appendAnswer(QStringView piece);
+    const QString& answer() const { return m_document.markdown(); }
     // The width the text would take unwrapped (tables, code lines), for the sideways scroll.
     int contentWidth() const;
 
@@ -30,9 +34,15 @@ protected:
     QVariant loadResource(int type, const QUrl& name) override;
 
 private:
-    void fit();
+    // Sizes the view to its text; `grown`: only the text from the document's relaid position is new.
+    void fit(bool grown);
+    // Root text from `from` on wraps `margin` short of the document's width (beside a table wider
+    // than the bubble).
+    void indentRootText(int from, int margin);
 
     WorkflowAnswerStyle m_style;
-    QString m_markdown;
+    IncrementalMarkdownDocument m_document;
     bool m_rendered = false;
+    int m_textWidth = 0; // the document's width
+    int m_rootMargin = 0;
 };

@@ -159,15 +159,17 @@ void WorkflowChat::onEvent(const Json& event, quint64 reply)
     const workflow_events::Effect& effect = applied.effect;
     if (!effect.failure.isEmpty())
         logger::debug(log_mask::text(effect.failure.toUtf8()));
-    if (effect.grewAnswer) {
-        emit recordChanged(effect.index);
-        if (m_settings.wholePageRefresh) {
+    if (effect.grewAnswer && !effect.newRecord) {
+        emit answerGrew(effect.index, effect.piece);
+        scrollToBottom();
+        if (!m_settings.wholePageRefresh && m_owner)
+            m_owner->update({QStringLiteral("footer")});
+    } else if (effect.grewAnswer) {
+        scrollToBottom();
+        if (m_settings.wholePageRefresh)
             refreshPieces();
-            scrollToBottom();
-        } else {
-            scrollToBottom();
+        else
             refresh();
-        }
     } else if (effect.changed) {
         refresh();
     }

@@ -25,8 +25,9 @@ class StreamReply;
 struct WorkflowChatSettings {
     // The request body's "inputs" at the moment of sending.
     std::function<Json()> inputs;
-    // Starts, ends and failures refresh the whole page and answer pieces "counter" alone; else
-    // every change refreshes "counter" and "footer".
+    // Starts, ends and failures refresh the whole page, else "counter" and "footer". A piece that
+    // grows an answer reaches the list as answerGrew alone (and "footer" when the page is not
+    // refreshed whole), so it costs what it adds; one that starts an answer refreshes as a change.
     bool wholePageRefresh = false;
     answer_merge::Placement placement = answer_merge::Placement::PendingFirst;
     // An answer piece holding this text is a signal, not text: the first one of a reply removes
@@ -83,8 +84,10 @@ public:
     void scrollToBottom();
 
 signals:
-    // The record at `index` changed (an answer piece); the list redraws that row alone.
+    // The record at `index` changed (a greeting typed on); the list redraws that row alone.
     void recordChanged(int index);
+    // `piece` was appended to the answer at `index`; the list appends it to that row alone.
+    void answerGrew(int index, const QString& piece);
     void focusReleased();
     // The reply's first piece holding the settings' mark arrived.
     void markedPiece();

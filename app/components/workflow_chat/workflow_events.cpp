@@ -115,7 +115,9 @@ Applied apply(WorkflowState state, const Json& event, answer_merge::Placement pl
         } else {
             state.append({QStringLiteral("system"), messageId, piece});
             effect.index = int(state.messages.size() - 1);
+            effect.newRecord = true;
         }
+        effect.piece = piece;
         effect.changed = effect.grewAnswer = true;
     } catch (const std::exception& e) {
         effect = Effect{};

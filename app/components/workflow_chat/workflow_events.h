@@ -43,6 +43,8 @@ struct Effect {
     bool changed = false; // the records or the loading flag changed: refresh
     bool grewAnswer = false; // a non-empty piece was placed: refresh the list alone and scroll
     int index = -1; // the record the piece went to
+    bool newRecord = false; // the piece started that record
+    QString piece; // the piece placed
     bool endedLoading = false; // an "error" event cleared the loading flag
     bool marked = false; // the reply's first piece holding the mark was taken
     QString failure; // "响应处理错误: ..." when the event could not be applied (nothing changed)

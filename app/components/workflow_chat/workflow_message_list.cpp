@@ -7,16 +7,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace {
-
-// Same text object: nothing to redraw (a grown answer is a new string while the row holds a copy).
-bool sameText(const QString& a, const QString& b)
-{
-    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
-}
-
-} // namespace
-
 MessageSource MessageSource::of(WorkflowChat* chat)
 {
     QPointer<WorkflowChat> source(chat);
@@ -55,6 +45,7 @@ WorkflowMessageList::WorkflowMessageList(
 {
     chat->follow(verticalScrollBar());
     connect(chat, &WorkflowChat::recordChanged, this, &WorkflowMessageList::updateRow);
+    connect(chat, &WorkflowChat::answerGrew, this, &WorkflowMessageList::appendToRow);
 }
 
 QList<QWidget*> WorkflowMessageList::rows() const
@@ -88,15 +79,26 @@ void WorkflowMessageList::updateRow(int index)
 {
     if (index < 0 || size_t(index) >= m_rows.size() || index >= m_source.count())
         return;
-    Row& row = m_rows[size_t(index)];
+    const Row& row = m_rows[size_t(index)];
     const WorkflowRecord record = m_source.at(index);
-    if (sameText(row.shown, record.content))
-        return;
-    row.shown = record.content;
-    if (auto* answer = qobject_cast<AnswerRow*>(row.view))
-        answer->setContent(record.content);
-    else if (auto* question = qobject_cast<UserRow*>(row.view))
+    if (auto* answer = qobject_cast<AnswerRow*>(row.view)) {
+        const QString& shown = answer->body()->answer();
+        if (record.content.size() > shown.size() && record.content.startsWith(shown))
+            answer->appendContent(QStringView(record.content).sliced(shown.size()));
+        else if (record.content != shown)
+            answer->setContent(record.content);
+    } else if (auto* question = qobject_cast<UserRow*>(row.view); question && question->text() != record.content) {
         question->setText(record.content);
+    }
+}
+
+void WorkflowMessageList::appendToRow(int index, const QString& piece)
+{
+    AnswerRow* answer = answerRow(index);
+    if (!answer || index >= m_source.count())
+        return;
+    answer->appendContent(piece);
+    placeTail();
 }
 
 void WorkflowMessageList::sync()
@@ -120,7 +122,7 @@ void WorkflowMessageList::sync()
         const WorkflowRecord record = m_source.at(i);
         QWidget* view = makeRow(record);
         m_column->insertWidget(m_column->count() - 1, view);
-        m_rows.push_back({record.role, record.content, view});
+        m_rows.push_back({record.role, view});
     }
     placeTail();
 }

@@ -1,7 +1,9 @@
 // The message list of an assistant chat: one row per record (answers and questions, other roles
 // draw nothing), kept in step with its source on every "counter" (and whole) refresh and per piece;
 // under the last record, when it is an answer, what the chat's tail builder gives (typing dots,
-// chips, "使用内容"). A growing answer redraws its own row only. Owned by its panel or page.
+// chips, "使用内容"). A growing answer redraws its own row only, and a piece announced to
+// appendToRow costs what it adds: no row keeps a copy of the source's text (the source's next
+// piece would copy it all) and nothing reads the whole answer. Owned by its panel or page.
 #pragma once
 
 #include "components/workflow_chat/chat_rows.h"
@@ -44,11 +46,12 @@ public:
     void sync();
     // Redraws the row at `index` when its text changed.
     void updateRow(int index);
+    // The answer at `index` grew by `piece` (the row shows the text before it).
+    void appendToRow(int index, const QString& piece);
 
 private:
     struct Row {
         QString role;
-        QString shown;
         QWidget* view;
     };
     QWidget* makeRow(const WorkflowRecord& record) const;

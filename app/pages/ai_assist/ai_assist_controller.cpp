@@ -246,17 +246,18 @@ void AiAssistController::applyPiece(const Json& event)
     const QString data = json_read::text(event, "data");
     if (target.renamePending >= 0)
         shown[target.renamePending].id = id;
-    if (target.grow >= 0) {
-        shown[target.grow].message += data;
-    } else {
-        ProjectAiDatum answer;
-        answer.id = id;
-        answer.message = data;
-        answer.role = kAssistantAnswerRole;
-        shown.append(answer);
-    }
     logger::debug(log_mask::text(data.toUtf8()));
     scrollToBottom();
+    if (target.grow >= 0) {
+        shown[target.grow].message += data;
+        emit answerGrew(target.grow, data);
+        return;
+    }
+    ProjectAiDatum answer;
+    answer.id = id;
+    answer.message = data;
+    answer.role = kAssistantAnswerRole;
+    shown.append(answer);
     update({QStringLiteral("counter")});
 }
 

@@ -63,6 +63,9 @@ public:
 
 signals:
     void focusReleased();
+    // `piece` was appended to the answer at `index`: the list grows that row alone, so a piece
+    // costs what it adds (a piece that starts an answer refreshes "counter").
+    void answerGrew(int index, const QString& piece);
 
 protected:
     void onInit() override;

@@ -48,6 +48,7 @@ AiAssistPage::AiAssistPage(QWidget* parent)
 {
     setObjectName(QStringLiteral("aiAssistPage"));
     m_controller->attachList(m_list->verticalScrollBar());
+    connect(m_controller, &AiAssistController::answerGrew, m_list, &WorkflowMessageList::appendToRow);
     QVBoxLayout* column
         = assistantPageColumn(this, m_controller->title, assistantRowStyle(), QStringLiteral("aiAssistBack"));
     column->setSpacing(16);
