@@ -8,6 +8,7 @@
 #include "components/chat/message_card.h"
 #include "components/chat_engine/unsent_questions.h"
 #include "components/eic/chat/eic_chat_config.h"
+#include "devserver/stream_feed.h"
 #include "pages/project_excel/sheet_chat_config.h"
 
 #include <QLabel>
@@ -169,10 +170,12 @@ TEST_F(ChatEngineTest, TheCardsShowTheFailedSendAndTheCutAnswer)
 {
     NetworkLimits::current().answerBytes = 4096;
     const auto restore = qScopeGuard([] { NetworkLimits::current() = NetworkLimits{}; });
-    const QByteArray piece = devserver::streamEvent(answerPiece("一半"));
-    server.answer("POST", kStreamPath, Reply::stream({piece, QByteArray(8192, 'x')}));
+    auto feed = std::make_shared<devserver::StreamFeed>();
+    server.answer("POST", kStreamPath, Reply::stream({devserver::streamEvent(answerPiece("一半"))}).withFeed(feed));
     engine->input = QStringLiteral("长的问题");
     await(engine->sendMsg(SendMode::Normal, SendArgs{QStringLiteral("长的问题"), -1}));
+    ASSERT_TRUE(waitUntil([&] { return engine->messages().item(3).content.value("content", "") == "一半"; }));
+    feed->write(QByteArray(8192, 'x')); // the answer grows past the limit
     ASSERT_TRUE(waitForReplyEnd());
     server.answer("POST", kStreamPath, Reply::status(502));
     engine->input = QStringLiteral("失败的问题");

@@ -1,6 +1,7 @@
 """The cases: each takes a Run on a fresh client (on the login page) and records what it finds."""
 import actions
 from case import LOGIN, PROJECT_LIST, QUESTION, SHEET_ANSWER, SOCKET
+from failed_questions import failed_questions
 from first_question import first_question
 from long_answers import QUESTION_FIELD, Chat, long_answers
 from watch import SANITIZED
@@ -440,5 +441,6 @@ CASES = {
     "socket_faults": socket_faults,
     "outage": outage,
     "first_question": first_question,
+    "failed_questions": failed_questions,
     **{"long_answers_" + key: long_answers(chat) for key, chat in LONG_ANSWER_CHATS.items()},
 }

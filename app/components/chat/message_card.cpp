@@ -213,9 +213,17 @@ void MessageCard::buildQuestion(QBoxLayout* column)
     line->addStretch();
     line->addWidget(bubble);
     column->addLayout(line);
-    if (m_engine.sendFailed(m_index))
-        column->addWidget(failure_mark::unsent([this] { emit resendRequested(m_index); }, this), 0, Qt::AlignRight);
-    column->addWidget(actionBar(true), 0, Qt::AlignRight);
+    if (!m_engine.sendFailed(m_index)) {
+        column->addWidget(actionBar(true), 0, Qt::AlignRight);
+        return;
+    }
+    // The mark ends the row of the action bar: the bar showing on hover moves neither it nor the
+    // list (a new row would push the list's end, and the mark, up under the pointer).
+    auto* failed = new QHBoxLayout;
+    failed->addStretch();
+    failed->addWidget(actionBar(true));
+    failed->addWidget(failure_mark::unsent([this] { emit resendRequested(m_index); }, this));
+    column->addLayout(failed);
 }
 
 QWidget* MessageCard::body(const Json& content, const QString& key, const Json::json_pointer& at)
