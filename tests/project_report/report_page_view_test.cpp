@@ -3,6 +3,7 @@
 // and the outline generation panel.
 #include "report_fixture.h"
 
+#include "components/common/elided_label.h"
 #include "components/file_write/chat/chat_view.h"
 #include "components/file_write/chat/components/last_ai_edit_preview/last_ai_edit_preview.h"
 #include "components/file_write/outline_view/outline_view.h"
@@ -13,6 +14,7 @@
 #include "pages/project_report/report_panes.h"
 #include "utils/dialogs/confirm_dialog.h"
 
+#include "in_sight.h"
 #include "requests_sent.h"
 
 #include <QCheckBox>
@@ -69,6 +71,71 @@ TEST_F(ReportTest, PanesTakeTheirWidthsAndFollowHandlesAndToggles)
     ASSERT_TRUE(testing_support::await(logic->editReportNode()));
     EXPECT_EQ(widthsOf(*logic), (std::array{350.0, 630.0, 420.0}));
     EXPECT_NE(page->chatPane()->findChild<filewrite::ChatView*>(), nullptr);
+}
+
+// At every window width and after each toggle, a pane keeps the width its content can use or
+// gives way whole to its toggle, which stays in sight as the way back; the chapter's title in the
+// editor's header is cut, with an ellipsis, only where its row is short.
+TEST_F(ReportTest, EachPaneKeepsItsLeastWidthOrGivesWayToItsToggle)
+{
+    using testing_support::describeIn;
+    openPage();
+    logic->nodeClick(shared(QStringLiteral("1.1 项目背景")));
+    QWidget* chatToggle = page->chatPane()->findChild<QToolButton*>(QStringLiteral("reportCenterToggle"));
+    ASSERT_TRUE(chatToggle && page->chatPane()->findChild<filewrite::ChatView*>());
+    const auto check = [&](const char* step) {
+        SCOPED_TRACE(step);
+        testing_support::settleLayouts();
+        const struct {
+            const char* name;
+            QWidget* pane;
+            double least;
+            QWidget* content; // hidden while the pane has given way
+        } panes[] = {{"outline", page->outlinePane(), PaneWidths::kLeastOutline, nullptr},
+            {"editor", page->editorPane(), PaneWidths::kLeastEditor, page->editorPane()->editor()},
+            {"chat", page->chatPane(), std::min(PaneWidths::kLeastChat, page->availableWidth()),
+                page->chatPane()->findChild<filewrite::ChatView*>()}};
+        for (const auto& [name, pane, least, content] : panes) {
+            if (!pane->isVisible())
+                continue;
+            const bool whole = pane->width() >= least;
+            EXPECT_TRUE(whole || pane->width() <= PaneWidths::kStrip)
+                << name << " " << describeIn(pane, page).toStdString();
+            if (content) {
+                EXPECT_EQ(content->isVisible(), whole) << name;
+            }
+        }
+        for (QWidget* toggle : {chatToggle, static_cast<QWidget*>(page->editorPane()->toggle())})
+            if (toggle->isVisible()) {
+                EXPECT_TRUE(testing_support::wholeInSight(toggle, page)) << describeIn(toggle, page).toStdString();
+            }
+        const ElidedLabel* title = page->editorPane()->chapterTitle();
+        if (page->editorPane()->editor()->isVisible() && title->shownText() != title->text()) {
+            EXPECT_TRUE(testing_support::cutWithEllipsis(title->shownText(), title->fontMetrics(), title->width()));
+            // Short: the header cannot hold the whole title beside "正文编辑".
+            const QWidget* header = title->parentWidget();
+            EXPECT_LT(header->width(), header->sizeHint().width()) << describeIn(header, page).toStdString();
+        }
+    };
+    for (const int windowWidth : {420, 780, 800, 900, 1024, 1600}) {
+        SCOPED_TRACE(testing::Message() << windowWidth);
+        host.resize(windowWidth, 800);
+        check("full build");
+        const bool editorWasOpen = logic->widths.center != 0;
+        QTest::mouseClick(chatToggle, Qt::LeftButton);
+        check("the chat's toggle");
+        if (!editorWasOpen) { // opened: the editor shows whole
+            EXPECT_GE(page->editorPane()->width(), PaneWidths::kLeastEditor);
+        }
+        if (page->editorPane()->isVisible()) {
+            const bool outlineWasOpen = logic->widths.left != 0;
+            QTest::mouseClick(page->editorPane()->toggle(), Qt::LeftButton);
+            check("the editor's toggle");
+            if (!outlineWasOpen) {
+                EXPECT_GE(page->outlinePane()->width(), PaneWidths::kLeastOutline);
+            }
+        }
+    }
 }
 
 TEST_F(ReportTest, AnEmptyOutlineRefusesTheToolsThatNeedIt)

@@ -4,6 +4,7 @@
 
 #include "utils/json_qt.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -124,6 +125,42 @@ TEST(ReportTree, PaneWidthsFollowTogglesAndDrags)
     EXPECT_FALSE(widths.dragLeft(10, -0.5));
     EXPECT_EQ(widths.center, 840.0);
     EXPECT_EQ(PaneWidths::defaults(500).center, 0.0); // never below 0
+}
+
+// Placed, each pane keeps its least width or gives way whole: the side panes for the chat's
+// preview, the chat (to its strip) for the panes the user opened.
+TEST(ReportTree, PlacedPanesKeepTheirLeastOrGiveWayWhole)
+{
+    constexpr double preview = PaneWidths::kLeastChat + 426;
+    const struct {
+        const char* what;
+        PaneWidths wanted;
+        double available;
+        double chatLeast;
+        std::array<double, 3> shown;
+    } cases[] = {
+        {"1600, the defaults", PaneWidths::defaults(1592), 1592, 320, {350, 822, 420}},
+        {"1600, the preview open", PaneWidths::defaults(1592), 1592, preview, {350, 496, 746}},
+        {"1024, the preview open", PaneWidths::defaults(1016), 1016, preview, {270, 0, 746}},
+        {"900, the editor closed", PaneWidths::defaults(892), 892, 320, {350, 0, 542}},
+        {"800, the editor closed", PaneWidths::defaults(792), 792, 320, {350, 0, 442}},
+        {"800, the editor opened", {350, 475.2, 0}, 792, 320, {272, 200, 320}},
+        {"700, the editor opened", {350, 415.2, 0}, 692, 320, {350, 312, 30}},
+        {"420, the chat alone", PaneWidths::defaults(412), 412, 320, {0, 0, 412}},
+        {"420, the editor opened", {0, 247.2, 0}, 412, 320, {0, 382, 30}},
+        {"420, then the outline", {350, 247.2, 0}, 412, 320, {352, 30, 30}},
+        {"420, the preview open", {350, 247.2, 0}, 412, preview, {0, 0, 412}},
+    };
+    for (const auto& [what, wanted, available, chatLeast, shown] : cases) {
+        const PaneWidths placed = wanted.placed(available, chatLeast);
+        EXPECT_EQ((std::array{std::round(placed.left), std::round(placed.center), std::round(placed.right)}), shown)
+            << what;
+    }
+    PaneWidths widths = PaneWidths::defaults(1392);
+    EXPECT_FALSE(widths.dragLeft(150, 830)); // no pane below its least
+    EXPECT_FALSE(widths.dragRight(150, 690));
+    EXPECT_FALSE(widths.dragRight(540, 300));
+    EXPECT_TRUE(widths.dragLeft(200, 780));
 }
 
 } // namespace

@@ -126,10 +126,14 @@ bool ProjectReportPage::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_panes && event->type() == QEvent::Resize)
         fullBuild();
-    else if (watched == m_panes && event->type() == QEvent::LayoutRequest
-        && m_right->minimumSizeHint().width() != m_chatLeast)
+    else if (watched == m_panes && event->type() == QEvent::LayoutRequest && chatLeast() != m_chatLeast)
         placePanes(); // the chat's least width changed (its preview or drawer opened or closed)
     return QWidget::eventFilter(watched, event);
+}
+
+int ProjectReportPage::chatLeast() const
+{
+    return m_chat ? m_chat->minimumSizeHint().width() : 0;
 }
 
 void ProjectReportPage::fullBuild()
@@ -149,8 +153,12 @@ void ProjectReportPage::placePanes()
     m_panes->setAttribute(Qt::WA_StyledBackground);
     const PaneWidths& widths = m_logic->widths;
     // The chat asks for its least width (more beside an open preview or drawer).
-    m_chatLeast = m_right->minimumSizeHint().width();
+    m_chatLeast = chatLeast();
     const PaneWidths shown = widths.placed(availableWidth(), m_chatLeast);
+    // A pane given way keeps only its toggle.
+    m_center->setGivenWay(shown.center < PaneWidths::kLeastEditor);
+    if (m_chat)
+        m_chat->setVisible(shown.right >= PaneWidths::kLeastChat || shown.right >= availableWidth());
     const int height = m_panes->height();
     int x = 0;
     auto place = [&x, height](QWidget* pane, double width) {

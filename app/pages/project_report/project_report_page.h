@@ -42,6 +42,8 @@ private:
     void fullBuild();
     void placePanes();
     void buildChatPane();
+    // The width the chat asks for (more beside its open preview or drawer).
+    int chatLeast() const;
 
     ProjectReportLogic* m_logic = nullptr;
     QWidget* m_panes = nullptr; // inside the floating expert host; the panes are placed by hand

@@ -1,6 +1,7 @@
 // ReportEditorPane: the outline toggle and the chapter's Markdown editor with its header.
 #include "pages/project_report/report_panes.h"
 
+#include "components/common/elided_label.h"
 #include "components/file_write/chat/components/last_ai_edit_preview/last_ai_edit_preview.h"
 #include "components/markdown_editor/markdown_page.h"
 #include "framework/plain_label.h"
@@ -36,10 +37,11 @@ ReportEditorPane::ReportEditorPane(ProjectReportLogic& logic, std::function<doub
     auto* header = new QWidget;
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(12, 6, 12, 6);
-    m_chapter = plainLabel(QString(), header);
+    // The title keeps its whole width and is cut, with an ellipsis, only where the row is short.
+    m_chapter = elidedLine(QString(), 16, true);
     m_chapter->setObjectName(QStringLiteral("reportChapterTitle"));
-    m_chapter->setMinimumWidth(1);
-    row->addWidget(m_chapter, 1);
+    row->addWidget(m_chapter);
+    row->addStretch(1);
     auto* caption = new PlainLabel(QStringLiteral("正文编辑"), header);
     caption->setObjectName(QStringLiteral("reportEditorCaption"));
     caption->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
@@ -73,17 +75,21 @@ ReportEditorPane::ReportEditorPane(ProjectReportLogic& logic, std::function<doub
 void ReportEditorPane::refresh()
 {
     const ReportPalette palette = ReportPalette::current();
-    setStyleSheet(QStringLiteral("#reportEditorPane { background: %1; } #reportChapterTitle, #reportEditorCaption"
-                                 " { color: %2; }")
+    setStyleSheet(QStringLiteral("#reportEditorPane { background: %1; } #reportEditorCaption { color: %2; }")
                       .arg(palette.editor.name(), palette.text.name()));
     m_toggle->setText(m_logic.widths.left != 0 ? QStringLiteral("«") : QStringLiteral("»"));
     const ReportTaskModel& chapter = m_logic.selectedNode->task;
-    m_chapter->setStyleSheet(QStringLiteral("font-size: 16px; font-weight: bold;"));
-    m_chapter->setText(m_chapter->fontMetrics().elidedText(chapter.question, Qt::ElideRight, 260));
+    m_chapter->setColor(palette.text);
+    m_chapter->setText(chapter.question);
     m_chip->setVisible(chapter.records.is_array() && !chapter.records.empty());
     m_veil->setVisible(m_logic.isAutoWriting);
     m_veil->setGeometry(rect());
     m_veil->raise();
+}
+
+void ReportEditorPane::setGivenWay(bool givenWay)
+{
+    m_editor->setVisible(!givenWay);
 }
 
 void ReportEditorPane::resizeEvent(QResizeEvent* event)

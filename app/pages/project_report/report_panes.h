@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <functional>
 
+class ElidedLabel;
 class ProjectReportLogic;
 class MarkdownPage;
 class QLabel;
@@ -58,8 +59,10 @@ public:
     ReportEditorPane(ProjectReportLogic& logic, std::function<double()> available, QWidget* parent);
 
     void refresh();
+    // Given way to the other panes: only the toggle shows.
+    void setGivenWay(bool givenWay);
     QToolButton* toggle() const { return m_toggle; }
-    QLabel* chapterTitle() const { return m_chapter; }
+    ElidedLabel* chapterTitle() const { return m_chapter; }
     QPushButton* amendmentChip() const { return m_chip; }
     MarkdownPage* editor() const { return m_editor; }
     QWidget* veil() const { return m_veil; }
@@ -70,7 +73,7 @@ protected:
 private:
     ProjectReportLogic& m_logic;
     QToolButton* m_toggle = nullptr;
-    QLabel* m_chapter = nullptr;
+    ElidedLabel* m_chapter = nullptr;
     QPushButton* m_chip = nullptr;
     MarkdownPage* m_editor = nullptr;
     QWidget* m_veil = nullptr;

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 namespace ReportListToTreeUtil {
 
@@ -140,17 +141,52 @@ PaneWidths PaneWidths::defaults(double available)
 {
     if (available - kLeft < kLeastChat)
         return {0, 0, available};
-    return {kLeft, std::max(0.0, available - kLeft - kRight), kRight};
+    const double editor = available - kLeft - kRight;
+    if (editor < kLeastEditor)
+        return {kLeft, 0, available - kLeft};
+    return {kLeft, editor, kRight};
 }
+
+namespace {
+
+// Narrows the editor, then the outline, toward their least until the chat keeps `chat`; what the
+// chat still lacks.
+double narrowFor(PaneWidths& out, double available, double chat)
+{
+    double missing = chat - (available - out.left - out.center);
+    for (auto [giving, least] :
+        {std::pair{&out.center, PaneWidths::kLeastEditor}, std::pair{&out.left, PaneWidths::kLeastOutline}}) {
+        const double given = std::clamp(missing, 0.0, std::max(0.0, *giving - least));
+        *giving -= given;
+        missing -= given;
+    }
+    return missing;
+}
+
+} // namespace
 
 PaneWidths PaneWidths::placed(double available, double chatLeast) const
 {
-    PaneWidths out{std::max(0.0, left), std::max(0.0, center), 0};
-    double missing = std::min(chatLeast, available) - (available - out.left - out.center);
-    for (double* giving : {&out.center, &out.left}) {
-        const double given = std::clamp(missing, 0.0, *giving);
-        *giving -= given;
-        missing -= given;
+    const PaneWidths wanted{std::max(0.0, left), std::max(0.0, center), 0};
+    const double chat = std::min(chatLeast, available);
+    PaneWidths out = wanted;
+    if (narrowFor(out, available, chat) > 0) {
+        if (chatLeast > kLeastChat) {
+            // The chat's preview or drawer: the editor gives way whole, then the outline.
+            out = {wanted.left, 0, 0};
+            if (narrowFor(out, available, chat) > 0)
+                out.left = 0;
+        } else {
+            // The panes the user opened take the page; the chat keeps its strip, and so does the
+            // editor where the outline and it cannot both keep their least.
+            out = wanted;
+            if (narrowFor(out, available, kStrip) > 0)
+                out.center = std::min(wanted.center, kStrip);
+            if (out.center > kStrip)
+                out.center = available - out.left - kStrip;
+            else
+                out.left = std::max(0.0, available - out.center - kStrip);
+        }
     }
     out.right = std::max(0.0, available - out.left - out.center);
     return out;
@@ -170,7 +206,7 @@ void PaneWidths::toggleCenter(double available)
 
 bool PaneWidths::dragLeft(double outline, double editor)
 {
-    if (outline < 0 || editor < 0)
+    if (outline < kLeastOutline || editor < kLeastEditor)
         return false;
     left = outline;
     center = editor;
@@ -179,7 +215,7 @@ bool PaneWidths::dragLeft(double outline, double editor)
 
 bool PaneWidths::dragRight(double editor, double chat)
 {
-    if (editor < 0 || chat < 0)
+    if (editor < kLeastEditor || chat < kLeastChat)
         return false;
     center = editor;
     right = chat;

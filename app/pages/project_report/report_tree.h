@@ -48,23 +48,33 @@ Json toJson(const ReportForest& nodes);
 struct PaneWidths {
     static constexpr double kLeft = 350;
     static constexpr double kRight = 420;
-    // The chat's least width: its conversation and composer whole.
+    // The least widths at which each pane's content is usable: the outline's tree and tools, the
+    // editor's text column, the chat's conversation and composer whole.
+    static constexpr double kLeastOutline = 200;
+    static constexpr double kLeastEditor = 200;
     static constexpr double kLeastChat = 320;
+    // A pane that gives way to the others keeps this strip: its toggle, the way back.
+    static constexpr double kStrip = 30;
 
     double left = 0;
     double center = 0;
     double right = 0;
 
-    // The defaults of a full layout: 350 / available − 770 / 420 (the editor never below 0); where
-    // the outline would leave the chat less than kLeastChat, the chat alone (0 / 0 / available).
+    // The defaults of a full layout: 350 / available − 770 / 420, the editor closed where that
+    // leaves it less than kLeastEditor; where the outline would leave the chat less than
+    // kLeastChat, the chat alone (0 / 0 / available).
     static PaneWidths defaults(double available);
-    // The widths as placed: the chat keeps `chatLeast` (at most the available width), taken from
-    // the editor first, then from the outline; the chat takes what remains beyond it.
+    // The widths as placed. The editor, then the outline, narrow down to their least so that the
+    // chat keeps `chatLeast` (at most the available width). Where even that leaves the chat short:
+    // a chat that asks for more than its own least (its preview or drawer is open) makes the editor,
+    // then the outline give way whole; else the panes the user opened take the page and the chat
+    // keeps only its strip, and where the outline and the editor cannot both keep their least, the
+    // editor keeps only its strip. The chat takes what remains.
     PaneWidths placed(double available, double chatLeast) const;
     // The toggles: the chat pane takes up the difference.
     void toggleLeft(double available);
     void toggleCenter(double available);
-    // A drag of a handle: both widths or none (neither may be negative).
+    // A drag of a handle: both widths or none (neither may be below its pane's least).
     bool dragLeft(double outline, double editor);
     bool dragRight(double editor, double chat);
 };
