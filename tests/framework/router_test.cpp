@@ -6,11 +6,12 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTest>
-#include <QTimer>
+#include <QVBoxLayout>
 #include <await.h>
 #include <gtest/gtest.h>
 
@@ -371,16 +372,29 @@ private:
 // again in between (the host puts its current page at the origin each time).
 TEST_F(RouterTest, APageSlidingInIsNeverDrawnAtItsEndBeforeTheSlideEnds)
 {
-    router().addRoutes({page("/first"), {.name = "/next", .page = [] {
-                                             auto* next = new NamedPage("/next");
-                                             QTimer::singleShot(
-                                                 40, next, [next] { next->setText("/next, longer than before"); });
+    // A page laid out in a column, whose text comes as it starts sliding (as rows do).
+    QPointer<QLabel> text;
+    router().addRoutes({page("/first"), {.name = "/next", .page = [&text] {
+                                             auto* next = new QWidget;
+                                             text = new QLabel("/next", next);
+                                             (new QVBoxLayout(next))->addWidget(text);
                                              return next;
                                          }}});
     router().offAllNamed("/first");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
     router().toNamed("/next");
     QWidget* next = host.currentWidget();
+    // Before any event is handled, so before any frame: laid out, at the slide's first position.
+    EXPECT_EQ(next->size(), host.size());
+    EXPECT_GT(next->x(), 0);
+    EXPECT_LT(next->x(), host.width());
+    // The page and then the host lay out again for the new text before the next frame: the page
+    // stays where the slide has it.
+    const QPoint first = next->pos();
+    text->setText("/next, longer than before\nand on two lines");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    EXPECT_EQ(next->pos(), first);
     PaintedPositions painted(next);
     ASSERT_TRUE(waitUntil([&] { return next->pos() == QPoint(0, 0); }));
     ASSERT_GE(painted.positions.size(), 2);
