@@ -19,6 +19,7 @@ ThemeData ThemeData::light()
     theme.dialogBackgroundColor = argb(0xFFFFFFFF);
     theme.indicatorColor = argb(0xFF000000);
     theme.hintColor = argb(0x99000000);
+    theme.linkColor = kAccentColor;
     theme.colorScheme = {argb(0xFF000000), argb(0xFFF7F8FC), argb(0xFF000000), argb(0xFFFFFFFF), argb(0xFFF04141),
         argb(0xFFF04141), argb(0xFFF7F8FC), argb(0xFFF7F8FC), argb(0xFFFFFFFF), argb(0xFF000000)};
     return theme;
@@ -34,6 +35,7 @@ ThemeData ThemeData::darkTheme()
     theme.dialogBackgroundColor = argb(0xFF262624);
     theme.indicatorColor = argb(0xFFFFFFFF);
     theme.hintColor = argb(0x99FFFFFF);
+    theme.linkColor = argb(0xFF7AB0FF);
     theme.colorScheme = {argb(0xFF000000), argb(0xFFF7F8FC), argb(0xFFFFFFFF), argb(0xFF000000), argb(0xFFF04141),
         argb(0xFFF04141), argb(0xFF2B2B29), argb(0xFFF7F8FC), argb(0xFF000000), argb(0xFFFFFFFF)};
     return theme;

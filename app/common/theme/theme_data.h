@@ -25,6 +25,9 @@ struct ThemeData {
     QColor dialogBackgroundColor;
     QColor indicatorColor;
     QColor hintColor;
+    // Texts that open something (links, outlined buttons, amounts): the accent blue, lightened in
+    // the dark theme so it reads on the dark cards.
+    QColor linkColor;
     ColorScheme colorScheme;
 
     static ThemeData light();

@@ -51,8 +51,6 @@ QPushButton* organisationButton(const QString& text, const char* name)
     button->setObjectName(QLatin1String(name));
     button->setCursor(Qt::PointingHandCursor);
     button->setFixedHeight(40);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: #257CFF; border: 1px dashed #257CFF; border-radius: "
-                                         "6px; background: transparent; font-size: 15px; }"));
     return button;
 }
 
@@ -128,8 +126,12 @@ OrganizationalManagementPage::OrganizationalManagementPage(QWidget* parent)
                            "color: %3; } #orgColumn { color: #929292; } #orgName, #orgInvite, "
                            "#departmentName { color: %3; font-size: 15px; } QLineEdit { color: %3; "
                            "background: transparent; border: 1px solid #C8CCD4; border-radius: 6px; "
-                           "padding: 6px; } QLineEdit[readOnly=\"true\"] { border-color: transparent; }")
-                .arg(theme.colorScheme.background.name(), theme.cardColor.name(), theme.colorScheme.onSurface.name()));
+                           "padding: 6px; } QLineEdit[readOnly=\"true\"] { border-color: transparent; } "
+                           "#addDepartment, #addExecutive { color: %4; border: 1px dashed %4; border-radius: 6px; "
+                           "background: transparent; font-size: 15px; } #departmentMore { color: %4; font-size: 20px; "
+                           "font-weight: bold; }")
+                .arg(theme.colorScheme.background.name(), theme.cardColor.name(), theme.colorScheme.onSurface.name(),
+                    theme.linkColor.name()));
     });
     refreshOrganisation();
     refreshTree();
@@ -194,7 +196,6 @@ QWidget* OrganizationalManagementPage::_buildDepartmentItem(TreeNode* node, int 
         more->setText(QStringLiteral("⋯"));
         more->setAutoRaise(true);
         more->setCursor(Qt::PointingHandCursor);
-        more->setStyleSheet(QStringLiteral("color: #257CFF; font-size: 20px; font-weight: bold;"));
         connect(more, &QToolButton::clicked, this, [logic, id] {
             if (logic)
                 showDepartmentActions(logic, id);

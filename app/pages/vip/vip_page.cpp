@@ -46,8 +46,6 @@ QPushButton* walletLogButton(const QString& text, const QString& icon, const cha
     auto* button = new QPushButton(QIcon::fromTheme(icon), text);
     button->setObjectName(QLatin1String(name));
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: #257CFF; border: 1px solid #257CFF; border-radius: "
-                                         "6px; padding: 6px 12px; background: transparent; }"));
     return button;
 }
 
@@ -139,17 +137,20 @@ VipPage::VipPage(QWidget* parent)
 
     m_controller->watch(this, [this] { refresh(); });
     followTheme(this, [this](const ThemeData& theme) {
-        setStyleSheet(
-            QStringLiteral("#vipPage, #vipContent { background: %1; } #vipCard { background: %2; "
-                           "border-radius: 12px; border: 1px solid rgba(0, 0, 0, 20); } #vipBalance, "
-                           "#vipTilePrice { color: #257CFF; font-size: 26px; font-weight: bold; } "
-                           "#vipTokens, QLabel { color: %3; } #vipTile { border-radius: 8px; "
-                           "background: rgba(155, 155, 155, 25); border: 2px solid transparent; } "
-                           "#vipTile[selected=\"true\"] { background: rgba(255, 200, 200, 51); "
-                           "border-color: #257CFF; } #vipFreeAmount { border: none; background: "
-                           "transparent; color: %3; font-size: 16px; } #vipBuy { color: white; "
-                           "font-size: 18px; background: #257CFF; border: none; border-radius: 8px; }")
-                .arg(theme.colorScheme.background.name(), theme.cardColor.name(), theme.colorScheme.onSurface.name()));
+        setStyleSheet(QStringLiteral(
+            "#vipPage, #vipContent { background: %1; } #vipCard { background: %2; "
+            "border-radius: 12px; border: 1px solid rgba(0, 0, 0, 20); } #vipBalance, "
+            "#vipTilePrice { color: %4; font-size: 26px; font-weight: bold; } #spendingLog, #rechargeLog { "
+            "color: %4; border: 1px solid %4; border-radius: 6px; padding: 6px 12px; background: "
+            "transparent; } "
+            "#vipTokens, QLabel { color: %3; } #vipTile { border-radius: 8px; "
+            "background: rgba(155, 155, 155, 25); border: 2px solid transparent; } "
+            "#vipTile[selected=\"true\"] { background: rgba(255, 200, 200, 51); "
+            "border-color: #257CFF; } #vipFreeAmount { border: none; background: "
+            "transparent; color: %3; font-size: 16px; } #vipBuy { color: white; "
+            "font-size: 18px; background: #257CFF; border: none; border-radius: 8px; }")
+                          .arg(theme.colorScheme.background.name(), theme.cardColor.name(),
+                              theme.colorScheme.onSurface.name(), theme.linkColor.name()));
     });
     refresh();
 }
