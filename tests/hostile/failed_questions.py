@@ -21,6 +21,21 @@ def resend_buttons(run):
     return run.screen.find(role="push button", name=RESEND)
 
 
+def press_lowest_resend(run):
+    """Presses the lowest "重新发送" once the list is at rest (a conversation just opened still
+    lays out and follows its end)."""
+    boxes = []
+
+    def at_rest():
+        now = [node.box for node in resend_buttons(run)]
+        settled = bool(now) and now == boxes
+        boxes[:] = now
+        return settled
+
+    run.screen.wait(at_rest, 15, every=0.5)
+    run.screen.click(max(resend_buttons(run), key=lambda node: node.box[1]))
+
+
 def asked(run, after, text):
     """Whether a question with `text` went out after request `after`."""
     event = run.wait_request(QUESTION, after, 15)
@@ -58,7 +73,7 @@ def failed_questions(run):
     # The server answers again: the lowest resend sends the same text.
     run.hostile.rules()
     after = run.last_request_number()
-    run.screen.click(max(resend_buttons(run), key=lambda node: node.box[1]))
+    press_lowest_resend(run)
     run.check(asked(run, after, f"question {REFUSED}"), f"{RESEND} did not send question {REFUSED} again")
     run.check(run.screen.wait(lambda: len(resend_buttons(run)) == REFUSED - 1, 15),
               f"after the resend {len(resend_buttons(run))} show {RESEND} (expected {REFUSED - 1})")
@@ -77,7 +92,7 @@ def failed_questions(run):
     run.check(run.screen.wait(lambda: len(resend_buttons(run)) == REFUSED, 15),
               f"after the restart {len(resend_buttons(run))} show {RESEND} (expected {REFUSED})")
     after = run.last_request_number()
-    run.screen.click(max(resend_buttons(run), key=lambda node: node.box[1]))
+    press_lowest_resend(run)
     run.check(asked(run, after, "question at the kill"), "the question back after the restart was not sent again")
 
     # Killed while its session was being created: the text is back in the session list's box.
