@@ -109,7 +109,7 @@ ReportOutlinePane::ReportOutlinePane(ProjectReportLogic& logic, QWidget* parent)
     m_toolbar = new QWidget(toolArea);
     auto* tools = new QHBoxLayout(m_toolbar);
     tools->setContentsMargins(0, 0, 0, 0);
-    tools->setSpacing(6);
+    tools->setSpacing(2); // the six tools fit the outline's 350 pixels whole
     bool first = true;
     for (const ReportTool& tool : kReportTools) {
         if (!first) {
@@ -163,7 +163,7 @@ QWidget* ReportOutlinePane::buildTool(
     tool->setProperty("toolKey", key);
     tool->setToolTip(plainToolTip(tip));
     auto* column = new QVBoxLayout(tool);
-    column->setContentsMargins(6, 0, 6, 0);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
     auto* icon = new QPushButton(glyph, tool);
     icon->setObjectName(QStringLiteral("reportToolIcon"));
