@@ -125,7 +125,26 @@ class KagPattern:
             sse({"event": "FINISH", "data": {"resultMessage": kag_nodes(3, whole)}})
 
 
-PATTERNS = {"chat": ChatPattern, "kag": KagPattern}
+class AssistantPattern:
+    """The project AI assistant's events, one "data: " line each: "loading", the answer's pieces
+    ("message" with its id), then "end" and "userinput". Its stream opens with the page and stays
+    open, so the upstream answer is not read."""
+    upstream = False
+
+    def __init__(self, events):
+        pass
+
+    def opening_events(self):
+        return sse({"event": "loading"})
+
+    def piece_event(self, text):
+        return sse({"event": "message", "id": "hostile-answer", "data": text})
+
+    def closing_events(self, whole):
+        return sse({"event": "end"}) + sse({"event": "userinput"})
+
+
+PATTERNS = {"chat": ChatPattern, "kag": KagPattern, "assistant": AssistantPattern}
 
 
 def pieces_of(pattern, text, piece_bytes):

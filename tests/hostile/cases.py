@@ -3,7 +3,7 @@ import actions
 from case import LOGIN, PROJECT_LIST, QUESTION, SHEET_ANSWER, SOCKET
 from failed_questions import failed_questions
 from first_question import first_question
-from long_answers import QUESTION_FIELD, Chat, long_answers
+from long_answers import QUESTION_FIELD, Chat, long_answers, long_answers_on_opening
 from watch import SANITIZED
 
 PROJECT_INFO = "/im-p/api/v1/project/info"
@@ -418,6 +418,25 @@ def open_kag(run):
     return enter_sender(run)
 
 
+ASSISTANT_STREAM = "/im-p/api/v1/project_ai/stream"
+
+
+def open_assistant(run):
+    """The project AI assistant of the first archived project (个人中心, 存档项目, "AI帮管"); gives
+    what opens it again: back to the archive and "AI帮管" once more."""
+    actions.sign_in(run.screen)
+    # The rail's tabs tell no name: 个人中心 is the third, below the 40 px strip, the rail's 40 px
+    # margin, its 50 px avatar and 20 px, 60 px a tab.
+    run.screen.click((40, 40 + 40 + 50 + 20 + 2 * 60 + 30))
+    run.screen.click(run.screen.wait_for(name="存档项目"))
+
+    def reopen():
+        if not run.screen.find(name="AI帮管"):  # the assistant's page: its back button, top left
+            run.screen.click(min(run.screen.find(role="push button", name=""), key=lambda n: n.box[0] + n.box[1]))
+        run.screen.click(run.screen.wait_for(name="AI帮管", timeout=20))
+    return reopen
+
+
 LONG_ANSWER_CHATS = {
     "sheet": Chat("spreadsheet assistant", SHEET_ANSWER, sheet_sender),
     "external_information": Chat("external information", EIC_ANSWER, open_external_information),
@@ -443,4 +462,6 @@ CASES = {
     "first_question": first_question,
     "failed_questions": failed_questions,
     **{"long_answers_" + key: long_answers(chat) for key, chat in LONG_ANSWER_CHATS.items()},
+    "long_answers_assistant": long_answers_on_opening(
+        Chat("project AI assistant", ASSISTANT_STREAM, open_assistant, "assistant")),
 }

@@ -11,7 +11,7 @@ import termios
 import threading
 import time
 
-from answer_shapes import read_upstream_events, shape_writes
+from answer_shapes import PATTERNS, read_upstream_events, shape_writes
 from hostile_http import answer_bytes, chunk
 
 FLOOD_WRITE = 1 << 20
@@ -243,12 +243,19 @@ def reply_flood(rule, server, conn, head, body, emit):
 def reply_answer(rule, server, conn, head, body, emit):
     """A long or broken streamed answer in one of answer_shapes.SHAPES, built on the upstream
     answer's events; the connection is closed after it (cut in the middle for "cut")."""
-    answer, events = read_upstream_events(server, head, body)
-    writes, cut = shape_writes(rule["shape"], events, rule.get("protocol", "chat"))
-    answer.headers = [(k, v) for k, v in answer.headers if k.lower() != "content-length"]
-    answer.set_header("Transfer-Encoding", "chunked")
-    answer.set_header("Connection", "close")
-    blocks = [answer.raw()] + [chunk(data) for data in writes] + ([] if cut else [b"0\r\n\r\n"])
+    protocol = rule.get("protocol", "chat")
+    if getattr(PATTERNS[protocol], "upstream", True):
+        answer, events = read_upstream_events(server, head, body)
+        answer.headers = [(k, v) for k, v in answer.headers if k.lower() != "content-length"]
+        answer.set_header("Transfer-Encoding", "chunked")
+        answer.set_header("Connection", "close")
+        answer_head = answer.raw()
+    else:
+        events = []
+        answer_head = (b"HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\nTransfer-Encoding: chunked\r\n"
+                       b"Connection: close\r\n\r\n")
+    writes, cut = shape_writes(rule["shape"], events, protocol)
+    blocks = [answer_head] + [chunk(data) for data in writes] + ([] if cut else [b"0\r\n\r\n"])
     figures = send_fast({"limit_seconds": 120, **rule}, conn, head.path, iter(blocks), emit, event="answer_sent",
                         shape=rule["shape"])
     # The answer has reached the client's kernel, not yet the client: it has read it all when it

@@ -45,9 +45,13 @@ def lowest(nodes):
 
 
 def ask_in_shape(run, chat, send, shape):
-    label = f"{chat.name} {shape}"
     run.hostile.rules({"path": chat.path, "kind": "answer", "shape": shape, "protocol": chat.protocol, "times": 1})
     run.screen.fill(QUESTION_FIELD, f"{shape} question", pick=lowest)
+    watch_shape(run, f"{chat.name} {shape}", shape, send)
+
+
+def watch_shape(run, label, shape, send):
+    """Sends (or opens) and watches the answer in `shape` to its end and after."""
     run.step(label)
     run.watch_memory()
     run.ping.take_longest()
@@ -83,6 +87,13 @@ def ask_in_shape(run, chat, send, shape):
               f"{wakeups[-QUIET_SECONDS:]} a second (limit {WAKEUP_LIMIT})")
 
 
+def answer_on_opening(run, chat, shape, opened):
+    """A shape for a chat that answers on its own stream when it opens (the project AI
+    assistant): `opened` opens it, the hostile server answers its stream in the shape."""
+    run.hostile.rules({"path": chat.path, "kind": "answer", "shape": shape, "protocol": chat.protocol, "times": 1})
+    watch_shape(run, f"{chat.name} {shape}", shape, opened)
+
+
 def quiet(cpu, wakeups):
     """Whether the last seconds watched were those of an idle page."""
     return max(cpu[-QUIET_SECONDS:]) <= CPU_LIMIT and max(wakeups[-QUIET_SECONDS:]) <= WAKEUP_LIMIT
@@ -94,4 +105,17 @@ def long_answers(chat):
         send = chat.open(run)
         for shape in SHAPES:
             ask_in_shape(run, chat, send, shape)
+    return case
+
+
+def long_answers_on_opening(chat):
+    """The case of a chat that answers when it opens: opened once per shape (chat.open gives
+    what opens it again after leaving it)."""
+    def case(run):
+        reopen = chat.open(run)
+        # Opened once first, so that what a shape's memory counts is its answer's, not the page's
+        # first load.
+        reopen()
+        for shape in SHAPES:
+            answer_on_opening(run, chat, shape, reopen)
     return case
