@@ -70,6 +70,11 @@ protected:
         if (!page)
             throw std::runtime_error("the report page did not open");
         logic = page->logic();
+        // Replacing written chapters is confirmed (the question's own test answers the dialog).
+        logic->askOverwrite = [this](QString question) -> QCoro::Task<bool> {
+            overwriteQuestions.append(question);
+            co_return true;
+        };
         EXPECT_TRUE(testing_support::waitUntil([this] { return !logic->nodeList.empty(); }));
         EXPECT_TRUE(testing_support::waitUntil([this] {
             return !server.requestsTo(QStringLiteral("/im-p/api/v1/project/report_outline/log")).isEmpty();
@@ -116,4 +121,5 @@ protected:
 
     ProjectReportPage* page = nullptr;
     ProjectReportLogic* logic = nullptr;
+    QStringList overwriteQuestions;
 };

@@ -6,6 +6,13 @@
 
 #include "requests_sent.h"
 
+#include "pages/project_report/report_overlays.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTextDocumentFragment>
+#include <functional>
+
 namespace {
 
 using devserver::Reply;
@@ -85,6 +92,11 @@ TEST_F(ReportTest, OutlineBodiesAreExact)
             (Json{{"report_id", "501"}, {"project_id", "p-1"}, {"pid", "0"}, {"path", "0"}, {"outline_expert_id", "7"},
                 {"input_obj", c.inputObj}}));
         ASSERT_TRUE(testing_support::waitUntil([&] { return !logic->isAnswering; }));
+        ASSERT_TRUE(testing_support::requestsAnswered()); // the outline's reload too
+        // The server's end of automatic writing.
+        fire("thread_auto_write_report",
+            QStringLiteral(R"({"event":"all_end","data":{"project_id":"p-1","report_id":"501"}})"));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !logic->isAutoWriting; }));
     }
 }
 
@@ -115,6 +127,81 @@ TEST_F(ReportTest, TheStreamFillsTheLogAndReloads)
     EXPECT_EQ(logic->logList[2]["content"]["content"], "写作标题：储能电站调研");
     EXPECT_TRUE(lastText(logic->logList).startsWith(QStringLiteral("# 储能电站调研")));
     EXPECT_TRUE(testing_support::waitUntil([&] { return logic->reportInfo["title"] == "储能电站调研"; }));
+}
+
+// Outline generation and automatic writing over written chapters ask first: "取消" sends nothing
+// and keeps every chapter and the report's title, "确定" goes on.
+TEST_F(ReportTest, ReplacingWrittenChaptersAsksFirst)
+{
+    openPage();
+    logic->askOverwrite = nullptr; // the real dialog
+    const struct {
+        const char* name;
+        const char* path;
+        const char* question;
+        std::function<QCoro::Task<void>(ProjectReportLogic&)> start;
+    } actions[] = {
+        {"重新生成", kStreamPath, "重新生成将覆盖已撰写的章节内容，",
+            [](ProjectReportLogic& owner) {
+                owner.outlineForm["title"] = "储能电站调研";
+                return owner.sendMsgOutline();
+            }},
+        {"自动撰写", "/im-p/api/v1/project/report/auto_write", "自动撰写将覆盖已撰写的章节内容，",
+            [](ProjectReportLogic& owner) {
+                owner.reportTaskIds.clear();
+                for (const ReportNodePtr& listed : owner.nodeList)
+                    if (listed->children.empty() && !listed->task.answer.isEmpty())
+                        owner.reportTaskIds.append(listed->task.id);
+                return owner.autoWrite();
+            }},
+    };
+    const auto shownQuestion = [this]() -> ReportConfirmOverlay* {
+        for (auto* overlay : host.findChildren<ReportConfirmOverlay*>())
+            if (overlay->isVisible())
+                return overlay;
+        return nullptr;
+    };
+    for (const auto& action : actions) {
+        SCOPED_TRACE(action.name);
+        QStringList texts;
+        for (const ReportNodePtr& listed : logic->nodeList)
+            texts.append(listed->task.answer);
+        ASSERT_FALSE(texts.join(QString()).trimmed().isEmpty()); // the demo's chapters are written
+        const QString title = logic->reportInfo.value("title", QString());
+        const QString path = QString::fromLatin1(action.path);
+
+        for (const bool confirm : {false, true}) {
+            auto started = action.start(*logic);
+            ReportConfirmOverlay* overlay = nullptr;
+            ASSERT_TRUE(testing_support::waitUntil([&] { return (overlay = shownQuestion()) != nullptr; }));
+            auto* question = overlay->findChild<QLabel*>(QStringLiteral("reportOverlayQuestion"));
+            ASSERT_NE(question, nullptr);
+            EXPECT_EQ(QTextDocumentFragment::fromHtml(question->text()).toPlainText(),
+                QString::fromUtf8(action.question) + QStringLiteral("确认继续？"));
+            overlay
+                ->findChild<QPushButton*>(
+                    confirm ? QStringLiteral("reportOverlayConfirm") : QStringLiteral("reportOverlayCancel"))
+                ->click();
+            testing_support::await(std::move(started));
+            if (confirm)
+                break;
+            EXPECT_TRUE(testing_support::requestsAnswered());
+            EXPECT_TRUE(server.requestsTo(path).isEmpty());
+            EXPECT_FALSE(logic->isAnswering || logic->isAutoWriting);
+            QStringList kept;
+            for (const ReportNodePtr& listed : logic->nodeList)
+                kept.append(listed->task.answer);
+            EXPECT_EQ(kept, texts);
+            EXPECT_EQ(logic->reportInfo.value("title", QString()), title);
+        }
+        EXPECT_TRUE(received(path, 1));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !logic->isAnswering; }));
+        ASSERT_TRUE(testing_support::requestsAnswered()); // the outline's reload too
+        // The server's end of automatic writing.
+        fire("thread_auto_write_report",
+            QStringLiteral(R"({"event":"all_end","data":{"project_id":"p-1","report_id":"501"}})"));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return !logic->isAutoWriting; }));
+    }
 }
 
 TEST_F(ReportTest, StreamErrorsAreShownInTheLastItem)

@@ -115,6 +115,9 @@ public:
     // Writes back an edit the editor has not reported yet and sends every chapter save still
     // waiting for its quiet time.
     void saveEditsNow();
+    // True when none of the chapters with these ids (all chapters when none are given) has text,
+    // or when the user confirms `question`.
+    QCoro::Task<bool> mayOverwrite(QStringList ids, QString question);
 
     // Automatic writing
     QCoro::Task<void> autoWrite();
@@ -146,9 +149,10 @@ public:
     QCoro::Task<bool> exportReport();
 
     // The seams of the overlays (tests answer them): the filter's confirmation with its picker,
-    // and the import's "该文章存在大纲" question.
+    // the import's "该文章存在大纲" question and the question before written chapters are replaced.
     std::function<QCoro::Task<bool>(ProjectReportLogic&)> showOverlayDialog;
     std::function<QCoro::Task<bool>()> showOverlayDialogUploadReport;
+    std::function<QCoro::Task<bool>(QString)> askOverwrite;
 
     ReportChatLink* chat() const;
     bool outlineEmpty() const { return nodeTree.empty(); }

@@ -37,6 +37,9 @@ QCoro::Task<void> ProjectReportLogic::autoWrite()
         co_return;
     }
     QPointer self(this);
+    const bool overwrite = co_await mayOverwrite(reportTaskIds, QStringLiteral("自动撰写将覆盖已撰写的章节内容，"));
+    if (!overwrite || !self || isAutoWriting)
+        co_return;
     Json ids = Json::array();
     for (const QString& id : std::as_const(reportTaskIds))
         ids.push_back(id);

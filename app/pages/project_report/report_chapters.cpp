@@ -1,11 +1,13 @@
 // ProjectReportLogic: selecting a chapter, replaying its last amendment, inserting chat answers
-// and saving the chapter's text a moment after the last change.
+// and saving the chapter's text a moment after the last change; asking before written chapters
+// are replaced.
 #include "pages/project_report/project_report_logic.h"
 
 #include "components/markdown_editor/markdown_controller.h"
 #include "framework/debouncer.h"
 #include "framework/overlay.h"
 #include "pages/project_report/report_chat_link.h"
+#include "pages/project_report/report_overlays.h"
 #include "services/file_write_api.h"
 
 #include <QPointer>
@@ -127,6 +129,19 @@ void ProjectReportLogic::saveEditsNow()
     doUpdateReportTask(); // a change the editor has not reported yet
     for (Debouncer* timer : std::as_const(m_saveTimers))
         timer->flush();
+}
+
+QCoro::Task<bool> ProjectReportLogic::mayOverwrite(QStringList ids, QString question)
+{
+    const bool written = std::any_of(nodeList.cbegin(), nodeList.cend(), [&ids](const ReportNodePtr& node) {
+        return node->children.empty() && !node->task.answer.trimmed().isEmpty()
+            && (ids.isEmpty() || ids.contains(node->task.id));
+    });
+    if (!written)
+        co_return true;
+    if (askOverwrite)
+        co_return co_await askOverwrite(question);
+    co_return co_await report_overlays::confirmOverwrite(question);
 }
 
 void ProjectReportLogic::chapterWritten(const QString& id)

@@ -19,6 +19,7 @@ namespace {
 
 constexpr auto kOutlineStreamPath = "/im-p/api/v1/project/report_outline/stream_add";
 constexpr auto kThinkingText = "思考中...";
+constexpr auto kReplaceQuestion = "重新生成将覆盖已撰写的章节内容，";
 constexpr std::chrono::milliseconds kAutoFilterDelay{200};
 
 QString textAt(const Json& object, const char* key)
@@ -184,6 +185,9 @@ QCoro::Task<void> ProjectReportLogic::sendMsgOutline()
             overlay.showError(QStringLiteral("请输入文章总字数"));
             co_return;
         }
+        const bool replace = co_await mayOverwrite(QStringList(), QString::fromUtf8(kReplaceQuestion));
+        if (!replace || !self)
+            co_return;
         const bool confirmed = co_await openAutoFilter(title);
         Q_UNUSED(confirmed) // the generation goes on with the ids as they stand
         if (!self || isAnswering)
@@ -205,6 +209,9 @@ QCoro::Task<void> ProjectReportLogic::sendMsgOutline()
             overlay.showError(QStringLiteral("请选择专家"));
             co_return;
         }
+        const bool replace = co_await mayOverwrite(QStringList(), QString::fromUtf8(kReplaceQuestion));
+        if (!replace || !self || isAnswering)
+            co_return;
         body["input_obj"]
             = Json{{"title", title}, {"outline_content", outlineContent}, {"is_write_points", writingPoints}};
     }

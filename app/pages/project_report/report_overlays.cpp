@@ -142,6 +142,11 @@ QCoro::Task<bool> showFilterConfirm(ProjectReportLogic& logic)
 
 QCoro::Task<bool> showImportConfirm()
 {
+    return confirmOverwrite(QStringLiteral("该文章存在大纲，继续则回删除原有大纲内容，"));
+}
+
+QCoro::Task<bool> confirmOverwrite(QString what)
+{
     QWidget* window = overlayWindow();
     if (!window)
         co_return true;
@@ -150,7 +155,8 @@ QCoro::Task<bool> showImportConfirm()
     auto* layout = new QVBoxLayout(box);
     layout->setContentsMargins(20, 16, 20, 16);
     layout->addWidget(overlayTitle(box));
-    auto* text = richLabel(QStringLiteral("该文章存在大纲，继续则回删除原有大纲内容，<b>确认继续？</b>"), {}, box);
+    auto* text = richLabel(QStringLiteral("%1<b>确认继续？</b>"), {what}, box);
+    text->setObjectName(QStringLiteral("reportOverlayQuestion"));
     text->setWordWrap(true);
     layout->addWidget(text, 1);
     auto* buttons = new QHBoxLayout;

@@ -1,6 +1,7 @@
 // The report page's two confirmation overlays over the whole window (a 40 % black veil with a
 // white box): the knowledge filter's "系统提示" with the knowledge picker and "开始撰写", and the
-// import's question before an outline is replaced.
+// import's question before an outline is replaced; and the question before written chapters are
+// written over.
 #pragma once
 
 #include <QCoroTask>
@@ -36,5 +37,7 @@ namespace report_overlays {
 QCoro::Task<bool> showFilterConfirm(ProjectReportLogic& logic);
 // "该文章存在大纲，继续则回删除原有大纲内容，确认继续？": true on "确认".
 QCoro::Task<bool> showImportConfirm();
+// `what` goes, followed by "确认继续？" in bold: true on "确认", false on "取消".
+QCoro::Task<bool> confirmOverwrite(QString what);
 
 } // namespace report_overlays
