@@ -65,8 +65,10 @@ TEST_F(AiChatTest, CallSignalsNeverShowAndAShortPageLosesNothing)
     Router::instance().back();
     ChatCom* page = openChat(singleChat("mixed", "p7"), {{"projectId", "p7"}});
     AiChatController* controller = page->controller();
+    // The first load ends once the page asked after the short one has merged in.
+    QSignalSpy loaded(controller, &AiChatController::historyLoaded);
     ASSERT_TRUE(waitUntil([&] { return controller->messageList.rowCount() == 19; }));
-    ASSERT_TRUE(waitUntil([&] { return !page->list()->loadPending(); }));
+    ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty(); }));
     QStringList newest = numbered(6, 25);
     newest.removeAll(QStringLiteral("m23"));
     EXPECT_EQ(texts(*controller), newest);
@@ -88,10 +90,12 @@ TEST_F(AiChatTest, AShortChatShowsItsRowsBeforeTheNextPageIsIn)
         bool spinner;
     };
     std::optional<Seen> seen;
-    // Looked at right after the rows came, before any answer posted later can be handled.
-    QObject::connect(&controller->messageList, &QAbstractItemModel::rowsInserted, controller, [&] {
+    // Looked at right after the rows came, before any answer posted later can be handled; nothing
+    // of it outlives the test.
+    QObject watch;
+    QObject::connect(&controller->messageList, &QAbstractItemModel::rowsInserted, &watch, [&] {
         QMetaObject::invokeMethod(
-            controller,
+            &watch,
             [&] {
                 if (!seen)
                     seen = Seen{!loaded.isEmpty(), page->list()->hasMore()};
