@@ -9,6 +9,8 @@
 #include "services/task_api.h"
 #include "tasks_fixture.h"
 
+#include "in_sight.h"
+
 #include <QPlainTextEdit>
 #include <QSet>
 #include <memory>
@@ -107,6 +109,27 @@ TEST_F(TaskControlTest, RowsShowStatusDatesAndTheActionsTheirStatusAllows)
     // A list shorter than a page says nothing once there is no more.
     controller->onLoading();
     EXPECT_EQ(page->list()->footerText(), QString());
+}
+
+// A row's name and description take its free room: cut, with an ellipsis, only where it is short.
+TEST_F(TaskControlTest, RowTextsAreCutOnlyWhereTheRowIsShort)
+{
+    TaskControlPage* page = openTasks(memberTasks("3106", "10002", "周航"), 7);
+    for (const int width : {420, 1024, 1600}) {
+        SCOPED_TRACE(width);
+        page->window()->resize(width, 700);
+        testing_support::settleLayouts();
+        for (SlideRow* row : page->rows())
+            for (const char* name : {"taskName", "taskDescription"}) {
+                const auto* label = row->findChild<ElidedLabel*>(QString::fromLatin1(name));
+                const int whole = label->fontMetrics().horizontalAdvance(label->text());
+                if (width >= 1024) {
+                    EXPECT_EQ(label->shownText(), label->text()) << label->width() << " < " << whole;
+                } else if (label->shownText() != label->text()) {
+                    EXPECT_TRUE(label->shownText().endsWith(QChar(0x2026)));
+                }
+            }
+    }
 }
 
 TEST_F(TaskControlTest, ViewOnlyPageAndForeignProjectOfferNeitherChangesNorDeletion)

@@ -25,7 +25,7 @@ ElidedLabel* taskRowText(const QString& text, int size, bool bold, const QColor&
 {
     ElidedLabel* label = elidedLine(text, size, bold, color);
     label->setObjectName(name);
-    label->setFixedWidth(kTaskTextWidth);
+    label->setMinimumWidth(kTaskTextWidth); // and the row's free room beside it: cut only when short
     return label;
 }
 
@@ -72,15 +72,14 @@ SlideRow* makeTaskRow(TaskControlController* controller, const TaskDatum& task)
     left->addWidget(taskRowText(task.name, 16, true, Qt::black, QStringLiteral("taskName")));
     left->addWidget(taskRowText(QStringLiteral("开始时间:") + TaskControlController::formatDate(task.startTime), 10,
         false, kTaskGrey, QStringLiteral("taskStart")));
-    line->addLayout(left);
-    line->addStretch();
+    line->addLayout(left, 1);
 
     auto* middle = new QVBoxLayout;
     const QString description = task.description.isEmpty() ? QStringLiteral("暂无描述") : task.description;
     middle->addWidget(taskRowText(description, 12, false, QColor(0x33, 0x33, 0x33), QStringLiteral("taskDescription")));
     middle->addWidget(taskRowText(QStringLiteral("完成时间：") + TaskControlController::formatDate(task.endTime), 10,
         false, kTaskGrey, QStringLiteral("taskEnd")));
-    line->addLayout(middle);
+    line->addLayout(middle, 1);
 
     auto* state = new QVBoxLayout;
     auto* caption = new PlainLabel(QStringLiteral("状态"));
