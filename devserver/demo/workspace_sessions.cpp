@@ -54,7 +54,7 @@ WorkspaceSessions::WorkspaceSessions()
         "**人工补录**：水、气等暂无远传的表计按月录入。");
     const Json second = historyMessage("100103", "100101", "9001_100101_100103", "assistant",
         "| 方式 | 适用表计 | 频率 |\n|---|---|---|\n| 电表直采 | 分项电表 | 15 分钟 |\n"
-        "| 人工补录 | 水、气表 | 每月 |");
+        "| 人工补录 | 水、气表 | 每月 |\n\n按月对比 `同比` 与 `环比`，先看分项电表。");
     messages["9001"] = Json::array({question, second});
     messages["9002"] = Json::array({sessionRoot(9002)});
     branches["9001_100101_100102"] = Json::array({question, first});

@@ -23,7 +23,9 @@ RouteArguments clientRouteArguments(const QString& route)
         {QStringLiteral("/project_info"),
             {{QStringLiteral("id"), QStringLiteral("3102")},
                 {QStringLiteral("title"), QStringLiteral("智慧园区能耗监测平台")}}},
-        {QStringLiteral("/project_manager"), {{QStringLiteral("project_id"), kProject}}},
+        // The session with an answered question, as the session list opens it.
+        {QStringLiteral("/project_manager"),
+            {{QStringLiteral("project_id"), kProject}, {QStringLiteral("session_id"), QStringLiteral("9001")}}},
         {QStringLiteral("/session_list"),
             {{QStringLiteral("project_id"), kProject}, {QStringLiteral("type"), QString()}}},
         {QStringLiteral("/project_excel"), {{QStringLiteral("project_id"), kProject}}},

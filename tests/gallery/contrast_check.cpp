@@ -2,6 +2,7 @@
 
 #include "client_routes.h"
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/elided_label.h"
 #include "demo_client.h"
 #include "dialog_check.h"
 #include "dialog_scenes.h"
@@ -25,6 +26,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
 #include <QTextLayout>
@@ -96,29 +98,7 @@ bool isThemeText(const QColor& colour)
         [&](QPalette::ColorRole role) { return ratio(palette.color(role), colour) < 1.1; });
 }
 
-} // namespace contrast
-
 namespace {
-
-// How long a scene may take to open and come to rest, stretched on a slow machine.
-constexpr std::chrono::seconds kContrastOpenLimit{20};
-constexpr QSize kContrastWindow(1200, 800);
-
-struct ContrastScene {
-    QString key;
-    QString route;
-    RouteArguments arguments;
-    const DialogScene* dialog = nullptr; // a dialog over its page: only its texts are read
-};
-
-// Where `widget` can show in `window`: its rectangle clipped by every widget around it.
-QRect sightOf(const QWidget* widget, QWidget& window)
-{
-    QRect shown(widget->mapTo(&window, QPoint(0, 0)), widget->size());
-    for (const QWidget* up = widget->parentWidget(); up && up != &window; up = up->parentWidget())
-        shown &= QRect(up->mapTo(&window, QPoint(0, 0)), up->size());
-    return shown & window.rect();
-}
 
 // The lines of `edit` wholly in sight, as one box in `edit`'s coordinates; empty when none is. A
 // line partly scrolled out shows only its edge, or the blank below its glyphs (a line 150 % high).
@@ -155,6 +135,8 @@ QString readableText(const QWidget* widget, QRect* box, QWidget& window)
         *box = widget->rect().adjusted(3, 3, -3, -3); // clear of a frame
         return button->text();
     }
+    if (const auto* elided = qobject_cast<const ElidedLabel*>(widget))
+        return elided->shownText();
     if (const auto* field = qobject_cast<const QLineEdit*>(widget))
         return field->text();
     if (const auto* edit = qobject_cast<const QTextEdit*>(widget)) {
@@ -227,6 +209,117 @@ QRect textBoxInSight(const QWidget* widget, QRect box, QWidget& window)
     return covered || veiled(widget, shown, window) ? QRect() : shown;
 }
 
+// The least ratio `text` drawn in `widget`'s font needs, as `found` measured it, under `rule`.
+double leastFor(const QWidget* widget, const QString& text, const Measure& found, Rule rule)
+{
+    const QFontInfo font(widget->font());
+    // A glyph that stands for an icon needs what an icon does.
+    const double least = leastRatio(font.pixelSize(), font.bold(), hasWords(text));
+    if (rule == Rule::Walk) {
+        if (!isNeutral(found.ground))
+            return 3;
+        // A light ground keeps the light design's greys, in either theme.
+        return found.ground.lightnessF() < 0.5 || isThemeText(found.text) ? least : kOwnColourRatio;
+    }
+    return isThemeText(found.text) && isNeutral(found.ground) ? least : kOwnColourRatio;
+}
+
+// The runs of `edit` in sight drawn on a ground of their own (inline code), each with its box in
+// `window`.
+QList<QPair<QString, QRect>> runsOnOwnGround(const QTextEdit* edit, QWidget& window)
+{
+    QList<QPair<QString, QRect>> runs;
+    const QWidget* viewport = edit->viewport();
+    const QRect sight = sightOf(viewport, window);
+    for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next())
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            if (fragment.charFormat().background().style() == Qt::NoBrush || fragment.text().trimmed().isEmpty())
+                continue;
+            QTextCursor cursor(edit->document());
+            cursor.setPosition(fragment.position());
+            const QRect first = edit->cursorRect(cursor);
+            cursor.setPosition(fragment.position() + fragment.length());
+            const QRect last = edit->cursorRect(cursor);
+            if (first.top() != last.top()) // broken over lines: its first line's run is enough to miss
+                continue;
+            const QRect box(
+                viewport->mapTo(&window, first.topLeft()), QSize(last.left() - first.left(), first.height()));
+            if (sight.contains(box))
+                runs.append({fragment.text(), box});
+        }
+    return runs;
+}
+
+QString fault(const QString& text, const QWidget* widget, const Measure& found, double least)
+{
+    return QStringLiteral("\"%1\" (%2) %3:1 < %4:1, %5 on %6")
+        .arg(QString(text.left(24)).replace(u'\n', u' '), QString::fromLatin1(widget->metaObject()->className()))
+        .arg(found.ratio, 0, 'f', 2)
+        .arg(least)
+        .arg(found.text.name(), found.ground.name());
+}
+
+} // namespace
+
+QRect sightOf(const QWidget* widget, QWidget& window)
+{
+    QRect shown(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    for (const QWidget* up = widget->parentWidget(); up && up != &window; up = up->parentWidget())
+        shown &= QRect(up->mapTo(&window, QPoint(0, 0)), up->size());
+    return shown & window.rect();
+}
+
+QStringList unreadableTexts(QWidget& window, QWidget* root, const QImage& picture, Rule rule)
+{
+    const qreal scale = picture.devicePixelRatio();
+    const auto measured = [&](const QRect& shown) {
+        return measure(
+            picture, QRect(QPoint(qRound(shown.x() * scale), qRound(shown.y() * scale)), shown.size() * scale));
+    };
+    QStringList faults;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);
+    for (QWidget* widget : widgets) {
+        if (!widget->isVisible() || !widget->isEnabled()) // an inactive control need not stand out
+            continue;
+        if (const auto* edit = qobject_cast<const QTextEdit*>(widget))
+            for (const auto& [text, box] : runsOnOwnGround(edit, window))
+                // A box of one colour holds none of the run's glyphs (an object drawn in its place).
+                if (const Measure found = measured(box);
+                    found.ratio > 1.05 && found.ratio + 1e-6 < leastFor(widget, text, found, rule))
+                    faults << fault(text, widget, found, leastFor(widget, text, found, rule));
+        QRect box;
+        const QString text = readableText(widget, &box, window).trimmed();
+        if (text.isEmpty())
+            continue;
+        const QRect shown = textBoxInSight(widget, box, window);
+        if (shown.isEmpty())
+            continue;
+        if (!hasWords(text) && !hasGlyphs(text)) // colour emoji draw their own colours
+            continue;
+        const Measure found = measured(shown);
+        if (const double least = leastFor(widget, text, found, rule); found.ratio + 1e-6 < least)
+            faults << fault(text, widget, found, least);
+    }
+    return faults;
+}
+
+} // namespace contrast
+
+namespace {
+
+// How long a scene may take to open and come to rest, stretched on a slow machine.
+constexpr std::chrono::seconds kContrastOpenLimit{20};
+constexpr QSize kContrastWindow(1200, 800);
+
+struct ContrastScene {
+    QString key;
+    QString route;
+    RouteArguments arguments;
+    const DialogScene* dialog = nullptr; // a dialog over its page: only its texts are read
+};
+
 framework::ModalLayer* openDialogLayer(QWidget& window)
 {
     framework::ModalLayer* open = nullptr;
@@ -239,39 +332,9 @@ framework::ModalLayer* openDialogLayer(QWidget& window)
 // The unreadable texts in sight: those of the open dialog when one is open, else the window's.
 QStringList unreadableTexts(QWidget& window)
 {
-    const QImage picture = window.grab().toImage();
     framework::ModalLayer* layer = openDialogLayer(window);
-    QWidget* root = layer ? layer->content() : &window;
-    QStringList faults;
-    for (QWidget* widget : root->findChildren<QWidget*>()) {
-        if (!widget->isVisible() || !widget->isEnabled()) // an inactive control need not stand out
-            continue;
-        QRect box;
-        const QString text = readableText(widget, &box, window).trimmed();
-        if (text.isEmpty())
-            continue;
-        const QRect shown = textBoxInSight(widget, box, window);
-        if (shown.isEmpty())
-            continue;
-        const qreal scale = picture.devicePixelRatio();
-        const contrast::Measure found = contrast::measure(
-            picture, QRect(QPoint(qRound(shown.x() * scale), qRound(shown.y() * scale)), shown.size() * scale));
-        if (!hasWords(text) && !hasGlyphs(text)) // colour emoji draw their own colours
-            continue;
-        const QFontInfo font(widget->font());
-        // A glyph that stands for an icon needs what an icon does.
-        const double least = contrast::isThemeText(found.text) && contrast::isNeutral(found.ground)
-            ? contrast::leastRatio(font.pixelSize(), font.bold(), hasWords(text))
-            : contrast::kOwnColourRatio;
-        if (found.ratio + 1e-6 >= least)
-            continue;
-        faults << QStringLiteral("\"%1\" (%2) %3:1 < %4:1, %5 on %6")
-                      .arg(text.left(24).replace(u'\n', u' '), QString::fromLatin1(widget->metaObject()->className()))
-                      .arg(found.ratio, 0, 'f', 2)
-                      .arg(least)
-                      .arg(found.text.name(), found.ground.name());
-    }
-    return faults;
+    return contrast::unreadableTexts(
+        window, layer ? layer->content() : &window, window.grab().toImage(), contrast::Rule::Gallery);
 }
 
 std::vector<ContrastScene> contrastScenes(const std::vector<DialogScene>& dialogs)

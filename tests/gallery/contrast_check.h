@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+
+class QWidget;
 
 namespace contrast {
 
@@ -36,9 +39,21 @@ inline constexpr double kOwnColourRatio = 1.5;
 bool isThemeText(const QColor& colour);
 bool isNeutral(const QColor& colour);
 
+// How strict a check is. The gallery's: a text in a colour of its own need only stand out from its
+// ground. The walk's: on a dark page ground every text needs what the theme's text does (a light
+// ground keeps the design's greys), and on a coloured ground (a button, a badge) 3:1.
+enum class Rule { Gallery, Walk };
+
+// Where `widget` can show in `window`: its rectangle clipped by every widget around it.
+QRect sightOf(const QWidget* widget, QWidget& window);
+
+// The unreadable texts in sight under `root` (each named, with its colours and ratio), measured on
+// `picture`, a grab of `window`. Text runs drawn on a ground of their own inside a text view
+// (inline code) are measured apart.
+QStringList unreadableTexts(QWidget& window, QWidget* root, const QImage& picture, Rule rule);
+
 } // namespace contrast
 
-class QWidget;
 struct Shard;
 
 // Every scene (or only the route or dialog scene `only`) in both themes (or the dark one alone) at

@@ -3,7 +3,9 @@
 // wide, every control that opens a dialog, sheet or menu, and away by another route and by back.
 // Fails on a crash, a sanitizer report (the process stops) or a Qt warning about a deleted or
 // null object (docs/testing.md).
+#include "common/theme/dark_theme_provider.h"
 #include "demo_client.h"
+#include "framework/registry.h"
 #include "framework/router.h"
 #include "gallery_scenes.h"
 #include "walk_stops.h"
@@ -12,6 +14,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
@@ -27,10 +30,19 @@ struct Options {
     int shard = 0;
     int shards = 1;
     bool list = false;
+    // --sight <light|dark>/<width>: each stop looked at in that theme at that width instead of walked.
+    std::optional<bool> sightDark;
+    int sightWidth = 0;
 };
 
+// The window's height at a width the sight is looked at: a desktop's at 1600, a laptop's below.
+int sightHeight(int width)
+{
+    return width >= 1600 ? 1000 : 700;
+}
+
 const char* const kUsage = "usage: tavrix-walk [--bounded] [--stop <route>]... [--skip <route>]... "
-                           "[--shard <i>/<n>] [--list]\n";
+                           "[--shard <i>/<n>] [--sight <light|dark>/<width> [--pictures <folder>]] [--list]\n";
 
 std::optional<Options> parse(const QStringList& arguments)
 {
@@ -48,6 +60,15 @@ std::optional<Options> parse(const QStringList& arguments)
             options.only.append(arguments[++i]);
         } else if (argument == QLatin1String("--skip") && hasValue) {
             options.skip.append(arguments[++i]);
+        } else if (argument == QLatin1String("--sight") && hasValue) {
+            const QStringList parts = arguments[++i].split(u'/');
+            options.sightDark = parts.value(0) == QLatin1String("dark");
+            options.sightWidth = parts.value(1).toInt();
+            if (parts.size() != 2 || (!*options.sightDark && parts[0] != QLatin1String("light"))
+                || options.sightWidth < 320)
+                return std::nullopt;
+        } else if (argument == QLatin1String("--pictures") && hasValue) {
+            options.walk.pictures = arguments[++i];
         } else if (argument == QLatin1String("--shard") && hasValue) {
             const QStringList parts = arguments[++i].split(u'/');
             options.shard = parts.value(0).toInt() - 1;
@@ -83,11 +104,27 @@ bool walkStops(const Options& options, const QString& home)
 {
     demo_client::DemoClient client(home);
     QString error;
-    if (!client.start(QSize(1200, 800), &error)) {
+    const QSize size
+        = options.sightDark ? QSize(options.sightWidth, sightHeight(options.sightWidth)) : QSize(1200, 800);
+    if (!client.start(size, &error)) {
         std::fprintf(stderr, "tavrix-walk: %s\n", qPrintable(error));
         return false;
     }
     Router::instance().addRoutes(galleryRoutes());
+    if (options.sightDark) {
+        // As the settings page does: the theme switched, the main page is built anew in it.
+        Registry::instance().find<DarkThemeProvider>()->switchTheme(*options.sightDark);
+        Router& router = Router::instance();
+        const QPointer<QWidget> before = router.currentPage();
+        auto opened = router.offAllNamed(QStringLiteral("/app_main"));
+        Q_UNUSED(opened);
+        demo_client::waitUntil([&] { return router.currentPage() != before.data(); }, std::chrono::seconds(15));
+        // The start may give the window a size of its own.
+        client.window().resize(size);
+        if (!demo_client::waitUntil([&] { return client.window().size() == size; }, std::chrono::seconds(5)))
+            std::fprintf(stderr, "walk: the window is %dx%d, not %dx%d\n", client.window().width(),
+                client.window().height(), size.width(), size.height());
+    }
 
     QElapsedTimer clock;
     clock.start();
@@ -98,7 +135,7 @@ bool walkStops(const Options& options, const QString& home)
     for (const WalkStop& stop : stops) {
         if (walker.signedOut())
             unwalked.append(stop.name);
-        else if (!walker.walk(stop))
+        else if (!(options.sightDark ? walker.look(stop) : walker.walk(stop)))
             unopened.append(stop.name);
     }
     const WalkFigures& figures = walker.figures();
@@ -107,7 +144,7 @@ bool walkStops(const Options& options, const QString& home)
         "closed, %d stops opened again, %d stops left by another route and by back\n",
         figures.stops, static_cast<long long>(clock.elapsed() / 1000), figures.presses, figures.opened,
         figures.reopened, figures.leftByRouteAndBack);
-    if (!options.walk.bounded) {
+    if (!options.walk.bounded && !options.sightDark) {
         std::fprintf(stderr, "walk: stops with no press: %lld%s%s\n",
             static_cast<long long>(figures.withoutPress.size()), figures.withoutPress.isEmpty() ? "" : ": ",
             qPrintable(figures.withoutPress.join(u' ')));

@@ -5,6 +5,7 @@
 #include "framework/modal_layer.h"
 #include "framework/router.h"
 #include "settled.h"
+#include "sight_check.h"
 #include "warning_watch.h"
 
 #include "../support/wait_limits.h"
@@ -214,6 +215,52 @@ bool Walker::walk(const WalkStop& stop)
     }
     returnToMain();
     return true;
+}
+
+bool Walker::look(const WalkStop& stop)
+{
+    m_stop = stop.name;
+    m_faultsSeen.clear();
+    if (!open(stop))
+        return false;
+    ++m_figures.stops;
+    settle(kOpenLimit);
+    lookAt(&m_window, QStringLiteral("at rest"));
+    // The cards and rows: what takes a press but is not a button, one of each kind.
+    QList<QPointer<QWidget>> cards;
+    QSet<QString> kinds;
+    for (QWidget* widget : m_page ? m_page->findChildren<QWidget*>() : QList<QWidget*>())
+        if (pressable(widget) && !qobject_cast<QAbstractButton*>(widget) && !kinds.contains(pressKey(widget))) {
+            kinds.insert(pressKey(widget));
+            cards.append(widget);
+        }
+    for (const QPointer<QWidget>& card : cards) {
+        if (!shown(card))
+            continue;
+        pointAt(card);
+        settle(kPressLimit);
+        if (shown(card))
+            lookAt(card, QStringLiteral("hovering ") + describe(card));
+    }
+    returnToMain();
+    return true;
+}
+
+void Walker::lookAt(QWidget* root, const QString& state)
+{
+    step(QStringLiteral("look %1").arg(state));
+    const QImage picture = m_window.grab().toImage();
+    if (!m_options.pictures.isEmpty()) {
+        static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9]+"));
+        picture.save(QStringLiteral("%1/%2-%3.png")
+                         .arg(m_options.pictures, QString(m_stop).replace(unsafe, QStringLiteral("_")),
+                             QString(state.section(u' ', 0, 1)).replace(unsafe, QStringLiteral("_"))));
+    }
+    for (const QString& fault : sightFaults(m_window, root, picture))
+        if (!m_faultsSeen.contains(fault)) {
+            m_faultsSeen.insert(fault);
+            finding(fault);
+        }
 }
 
 // Opens the stop once more from a new main page, after a control took its page away or changed it.

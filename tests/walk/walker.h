@@ -37,6 +37,8 @@ struct WalkOptions {
     int pressLimit = 40;
     int narrowWidth = 600;
     std::chrono::milliseconds settle{900};
+    // Where the sight saves each grab it measured (none: not saved).
+    QString pictures;
 };
 
 class Walker {
@@ -45,6 +47,9 @@ public:
 
     // Walks `stop` from the main page and returns to it; false when the stop did not open.
     bool walk(const WalkStop& stop);
+    // Looks at `stop` as it shows at the window's size: at rest, then with the pointer on one card
+    // or row of each kind (sight_check.h); each fault is a finding. False when it did not open.
+    bool look(const WalkStop& stop);
 
     const WalkFigures& figures() const { return m_figures; }
     // The client signed the demo account out (it shows the login page in place of the main page):
@@ -60,6 +65,7 @@ private:
     void settle(std::chrono::milliseconds limit);
     bool reopen(const WalkStop& stop);
     void hover(QPointer<QWidget> root, int limit);
+    void lookAt(QWidget* root, const QString& state);
     void pointAt(QWidget* widget);
     void resizeNarrowAndBack();
     // A kind of control to press (pressKey), and the control the stop showed first of that kind.
@@ -89,4 +95,5 @@ private:
     bool m_signedOut = false;
     WalkFigures m_figures;
     QSet<QString> m_richLabels; // labels not in plain text found so far, by stop
+    QSet<QString> m_faultsSeen; // the stop's sight faults found so far
 };

@@ -1,0 +1,13 @@
+// What a user sees of the client at one width in one theme: every text in sight readable on what is
+// drawn behind it (the gallery's measure under the walk's rule, contrast_check.h), no text cut
+// without an ellipsis, no text field narrower than 160 px and no text pane narrower than 200.
+#pragma once
+
+#include <QImage>
+#include <QStringList>
+
+class QWidget;
+
+// The faults in sight under `root`, measured on `picture`, a grab of `window`; each names the text
+// or the widget.
+QStringList sightFaults(QWidget& window, QWidget* root, const QImage& picture);
