@@ -223,5 +223,7 @@ TEST_F(WorkspaceViewsTest, LeftMenuChatAndBackReturnToTheSessionList)
     page->leftTab()->changeLeftTab(QStringLiteral("kg")); // a panel open: back closes it and leaves
     page->leftTab()->back();
     ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == QLatin1String("/session_list"); }));
-    EXPECT_EQ(server.requestsTo(QStringLiteral("/im-p/api/v1/project/p/list")).size(), before);
+    // The list comes back current: the sessions are loaded again.
+    EXPECT_TRUE(waitUntil(
+        [&] { return server.requestsTo(QStringLiteral("/im-p/api/v1/project/p/list")).size() == before + 1; }));
 }

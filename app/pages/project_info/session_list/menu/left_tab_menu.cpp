@@ -176,7 +176,7 @@ void LeftTabCom::changeLeftTab(const QString& key)
     rebuild();
     if (key == QLatin1String("chat")) {
         if (Router::instance().currentRoute() == QLatin1String("/project_manager"))
-            Router::instance().back();
+            backToSessionList();
     } else if (key == QLatin1String("excel")) {
         openPasswordDialog();
     } else if (key == QLatin1String("file")) {
@@ -190,6 +190,12 @@ void LeftTabCom::back()
         changeLeftTab(QStringLiteral("chat"));
         return;
     }
+    backToSessionList();
+}
+
+void LeftTabCom::backToSessionList()
+{
+    // The sessions the workspace created or deleted show when the list is back.
     if (auto* sessions = Registry::instance().find<SessionListController>())
         sessions->pageInit();
     Router::instance().back();

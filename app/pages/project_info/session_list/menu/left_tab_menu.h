@@ -51,6 +51,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Reloads the session list (when it is open below) and goes back one route.
+    void backToSessionList();
     void placePanel();
     void onBus(const QString& name, const QString& data);
     void rebuild();
