@@ -289,6 +289,9 @@ QStringList unreadableTexts(QWidget& window, QWidget* root, const QImage& pictur
                 if (const Measure found = measured(box);
                     found.ratio > 1.05 && found.ratio + 1e-6 < leastFor(widget, text, found, rule))
                     faults << fault(text, widget, found, leastFor(widget, text, found, rule));
+        // The gallery's scenes do not read the one-line views yet (their findings are the walk's).
+        if (rule == Rule::Gallery && qobject_cast<const ElidedLabel*>(widget))
+            continue;
         QRect box;
         const QString text = readableText(widget, &box, window).trimmed();
         if (text.isEmpty())
