@@ -185,6 +185,32 @@ TEST_F(WorkspacePageTest, TheHeaderStaysWholeAndNothingRunsUnderThePreviewPane)
     EXPECT_LE(title->geometry().bottom(), chip->geometry().top());
 }
 
+// The session chip gets the width its text asks, narrow or wide: a name too long for the header
+// ends in an ellipsis and keeps its ⌄.
+TEST_F(WorkspacePageTest, TheSessionChipShowsItsNameWholeOrWithAnEllipsis)
+{
+    ProjectManagerPage* page = openWorkspace();
+    auto* header = page->findChild<QWidget*>(QStringLiteral("workspaceHeader"));
+    auto* chip = header->findChild<QPushButton*>(QStringLiteral("sessionChip"));
+    for (const QString& name : {session.name, QStringLiteral("园区能耗数据接入方案第二版（含分项计量与人工补录）")}) {
+        page->controller().session.name = name;
+        for (const int width : {420, 560, 1600}) {
+            SCOPED_TRACE(QStringLiteral("%1 at %2").arg(name).arg(width).toStdString());
+            window.resize(width, 700);
+            ASSERT_TRUE(waitUntil([&] { return page->width() == width; }));
+            page->controller().update();
+            testing_support::settleLayouts();
+            EXPECT_TRUE(testing_support::wholeInSight(chip, header))
+                << testing_support::describeIn(chip, header).toStdString();
+            EXPECT_GE(chip->width(), chip->sizeHint().width()) << chip->text().toStdString();
+            EXPECT_TRUE(chip->text().endsWith(QStringLiteral(" ⌄"))) << chip->text().toStdString();
+            if (chip->text() != name + QStringLiteral(" ⌄")) {
+                EXPECT_TRUE(chip->text().contains(QChar(0x2026))) << chip->text().toStdString();
+            }
+        }
+    }
+}
+
 // Both go back to the session list, which reloads and takes the workspace's pin; the title also
 // opens the list's drawer of a pinned workspace.
 TEST_F(WorkspacePageTest, ProjectAndTheTitleGoBackWithThePin)

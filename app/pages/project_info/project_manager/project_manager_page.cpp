@@ -196,12 +196,6 @@ void ProjectManagerPage::refresh()
     titleFont.setBold(true);
     titleFont.setPixelSize(narrow ? 12 : 18);
     m_title->setFont(titleFont);
-    // A long name keeps its ellipsis and the arrow inside the chip.
-    const QString arrow = QStringLiteral(" ⌄");
-    const QFontMetrics metrics = m_sessionChip->fontMetrics();
-    const int room
-        = m_sessionChip->maximumWidth() - kChipPadding - velmora_common::wholeAdvance(m_sessionChip->font(), arrow);
-    m_sessionChip->setText(metrics.elidedText(c.session.name, Qt::ElideRight, room) + arrow);
     m_sessionChip->setToolTip(plainToolTip(c.session.name));
     m_star->setText(c.session.collect != 0 ? QStringLiteral("★") : QStringLiteral("☆"));
     m_star->setStyleSheet(c.session.collect != 0 ? QStringLiteral("color: #D97757;") : QString());
@@ -264,6 +258,7 @@ void ProjectManagerPage::placePanes()
                                            : 0;
     const auto [column, pane] = workspace_layout::shareArea(room, wanted);
     m_header->setGeometry(left, 0, room, kHeaderHeight);
+    nameSessionChip();
     m_column->setGeometry(left, kHeaderHeight, column, std::max(0, h - kHeaderHeight));
     m_column->setVisible(column > 0);
     if (m_popup) {
@@ -280,6 +275,26 @@ void ProjectManagerPage::placePanes()
         m_sandbox->raise();
     }
     m_toolBar->raise();
+}
+
+// A long name keeps its ellipsis and the arrow inside the chip, which gets no less than its text asks.
+void ProjectManagerPage::nameSessionChip()
+{
+    int room = m_sessionChip->maximumWidth();
+    if (workspace_layout::isNarrow(width())) {
+        // Under the title the chip shares the header's row only with Project and the star.
+        const QLayout* row = m_header->layout();
+        const QMargins margins = row->contentsMargins();
+        int beside = margins.left() + margins.right();
+        for (int i = 0; i < row->count(); ++i)
+            if (const QWidget* widget = row->itemAt(i)->widget())
+                beside += widget->sizeHint().width() + row->spacing();
+        room = std::min(room, m_header->width() - beside);
+    }
+    const QString arrow = QStringLiteral(" ⌄");
+    const int textRoom = room - kChipPadding - velmora_common::wholeAdvance(m_sessionChip->font(), arrow);
+    m_sessionChip->setText(
+        m_sessionChip->fontMetrics().elidedText(m_controller->session.name, Qt::ElideRight, textRoom) + arrow);
 }
 
 bool ProjectManagerPage::eventFilter(QObject* watched, QEvent* event)

@@ -51,6 +51,7 @@ private:
     void connectCard(MessageCard* card);
     void refresh();
     void placePanes();
+    void nameSessionChip();
     void selectTextChange(const QString& text);
     void copyText(const QString& text);
     void addToKnowledge(const QString& text);
