@@ -123,7 +123,7 @@ OrganizationalManagementPage::OrganizationalManagementPage(QWidget* parent)
         setStyleSheet(
             QStringLiteral("#orgPage, #orgContent { background: %1; } #orgCard { background: %2; "
                            "border-radius: 10px; } #orgCardTitle { font-size: 17px; font-weight: bold; "
-                           "color: %3; } #orgColumn { color: #929292; } #orgName, #orgInvite, "
+                           "color: %3; } #orgColumn { color: %5; } #orgName, #orgInvite, "
                            "#departmentName { color: %3; font-size: 15px; } QLineEdit { color: %3; "
                            "background: transparent; border: 1px solid #C8CCD4; border-radius: 6px; "
                            "padding: 6px; } QLineEdit[readOnly=\"true\"] { border-color: transparent; } "
@@ -131,7 +131,8 @@ OrganizationalManagementPage::OrganizationalManagementPage(QWidget* parent)
                            "background: transparent; font-size: 15px; } #departmentMore { color: %4; font-size: 20px; "
                            "font-weight: bold; }")
                 .arg(theme.colorScheme.background.name(), theme.cardColor.name(), theme.colorScheme.onSurface.name(),
-                    theme.linkColor.name()));
+                    theme.linkColor.name(),
+                    theme.dark ? theme.hintColor.name(QColor::HexArgb) : QStringLiteral("#929292")));
     });
     refreshOrganisation();
     refreshTree();
