@@ -2,15 +2,19 @@
 // deleting, the creation's checks, upload and body, and the log's steps and end.
 #include "kag_fixture.h"
 
+#include "components/common/elided_label.h"
 #include "components/load_more/load_more_list.h"
+#include "in_sight.h"
 #include "pages/project_info/session_list/commpoents/kag_task/add_task_model_box.h"
 #include "pages/project_info/session_list/commpoents/kag_task/kag_log_timeline.h"
 #include "pages/project_info/session_list/commpoents/kag_task/kag_task_model_box.h"
+#include "pages/project_info/session_list/commpoents/kag_task/kag_task_row.h"
 #include "pages/project_info/session_list/commpoents/kag_task/logs_model_box.h"
 #include "pages/project_info/session_list/commpoents/project_kg/kag_grants.h"
 #include "requests_sent.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QSignalSpy>
 
 namespace {
@@ -208,4 +212,37 @@ TEST_F(KagTaskTest, TheLogReplacesItsStepsAndItsEndMarksTheRowFinished)
     ASSERT_TRUE(waitUntil([&] { return dropped.count() == 1; }));
     closeTop(); // the list closes
     ASSERT_TRUE(waitUntil([&] { return list.isNull(); }));
+}
+
+// On a narrow window every row lies inside the list, its delete button in reach and its line of
+// facts wrapped rather than cut; a long name ends in an ellipsis.
+TEST_F(KagTaskTest, RowsFitTheListOnANarrowWindow)
+{
+    server.answer("GET", kJobListPath,
+        devserver::Reply::envelope(Json{{"data",
+            Json::array({Json{{"id", 1}, {"jobName", "抽取任务1"}, {"gmtCreate", "2025-06-11 09:30:00"},
+                             {"createUser", "林晓"}, {"status", "RUNNING"}},
+                Json{{"id", 2}, {"jobName", "园区能耗数据接入方案第二版含分项计量与人工补录的抽取任务"},
+                    {"gmtCreate", "2025-06-12 09:30:00"}, {"createUser", "林晓"}}})}}));
+    window.resize(420, 700);
+    KAGTaskModelBox* box = openTasks();
+    ASSERT_TRUE(waitUntil([&] { return box->findChildren<KagTaskRow*>().size() == 2; }));
+    testing_support::settleLayouts();
+    QWidget* viewport = box->list()->viewport();
+    EXPECT_TRUE(testing_support::wholeInSight(box, &window)) << testing_support::describeIn(box, &window).toStdString();
+    for (KagTaskRow* row : box->findChildren<KagTaskRow*>()) {
+        auto* name = row->findChild<ElidedLabel*>(QStringLiteral("kagJobName"));
+        ASSERT_NE(name, nullptr);
+        SCOPED_TRACE(name->text().toStdString());
+        EXPECT_TRUE(name->shownText() == name->text() || name->shownText().endsWith(QChar(0x2026)));
+        EXPECT_LE(testing_support::rectIn(row, viewport).right(), viewport->width() - 1)
+            << testing_support::describeIn(row, viewport).toStdString();
+        for (QWidget* part : row->findChildren<QWidget*>()) {
+            EXPECT_TRUE(testing_support::wholeInSight(part, viewport))
+                << testing_support::describeIn(part, viewport).toStdString();
+            if (auto* label = qobject_cast<QLabel*>(part); label && !label->text().isEmpty()) {
+                EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+            }
+        }
+    }
 }

@@ -1,6 +1,8 @@
 #include "pages/project_info/session_list/commpoents/kag_task/kag_task_row.h"
 
 #include "common/theme/dark_theme_provider.h"
+#include "components/common/elided_label.h"
+#include "components/common/flow_layout.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/plain_label.h"
 #include "pages/project_info/session_list/commpoents/project_kg/kag_grants.h"
@@ -38,9 +40,12 @@ KagTaskRow::KagTaskRow(const Json& job, QWidget* parent)
     column->setContentsMargins(12, 10, 12, 10);
     column->setSpacing(6);
     auto* first = new QHBoxLayout;
-    auto* name = plainLabel(kagJobText(job, "jobName"), this);
+    auto* name = new ElidedLabel(kagJobText(job, "jobName"), this);
     name->setObjectName(QStringLiteral("kagJobName"));
-    name->setStyleSheet(QStringLiteral("font-size: 15px; font-weight: bold;"));
+    QFont nameFont = name->font();
+    nameFont.setPixelSize(15);
+    nameFont.setBold(true);
+    name->setFont(nameFont);
     first->addWidget(name);
     auto* log = new QPushButton(QStringLiteral("日志"), this);
     log->setObjectName(QStringLiteral("kagJobLog"));
@@ -57,8 +62,8 @@ KagTaskRow::KagTaskRow(const Json& job, QWidget* parent)
     first->addWidget(remove);
     column->addLayout(first);
 
-    auto* second = new QHBoxLayout;
-    second->setSpacing(16);
+    // The facts wrap onto more lines on a narrow list; the status keeps its caption and dot.
+    auto* second = new FlowLayout(nullptr, 16, 4);
     const QString hint = QStringLiteral("color: %1; font-size: 12px;").arg(theme.hintColor.name());
     for (const QString& text :
         {kagJobText(job, "gmtCreate"), QStringLiteral("创建者:") + kagJobText(job, "createUser")}) {
@@ -66,19 +71,23 @@ KagTaskRow::KagTaskRow(const Json& job, QWidget* parent)
         label->setStyleSheet(hint);
         second->addWidget(label);
     }
-    auto* statusCaption = new PlainLabel(QStringLiteral("任务状态:"), this);
+    auto* statusBox = new QWidget(this);
+    auto* statusRow = new QHBoxLayout(statusBox);
+    statusRow->setContentsMargins(0, 0, 0, 0);
+    statusRow->setSpacing(16);
+    auto* statusCaption = new PlainLabel(QStringLiteral("任务状态:"), statusBox);
     statusCaption->setStyleSheet(hint);
-    second->addWidget(statusCaption);
-    auto* dot = new PlainLabel(this);
+    statusRow->addWidget(statusCaption);
+    auto* dot = new PlainLabel(statusBox);
     dot->setFixedSize(6, 6);
     dot->setStyleSheet(QStringLiteral("background:%1;border-radius:3px;")
                            .arg(kagJobRunning(job) ? QStringLiteral("#257CFF") : QStringLiteral("#10DC60")));
-    second->addWidget(dot);
-    auto* status = plainLabel(statusLabel(job), this);
+    statusRow->addWidget(dot);
+    auto* status = plainLabel(statusLabel(job), statusBox);
     status->setObjectName(QStringLiteral("kagJobStatus"));
     status->setStyleSheet(hint);
-    second->addWidget(status);
-    second->addStretch(1);
+    statusRow->addWidget(status);
+    second->addWidget(statusBox);
     column->addLayout(second);
     connect(log, &QPushButton::clicked, this, &KagTaskRow::logRequested);
     connect(remove, &QPushButton::clicked, this, &KagTaskRow::deleteRequested);
