@@ -160,15 +160,18 @@ TEST_F(ReportChatTest, ARefusedRequestShowsTheServersMessageInTheAnswerAndEndsBu
     EXPECT_EQ(text(3), QStringLiteral("错误：算力不足"));
     EXPECT_EQ(message(3)["content"]["type"], "error");
 
-    // A transport failure without an envelope ends busy too.
+    // A transport failure without an envelope ends busy too; the question refused before comes
+    // back with the history, as it was never answered.
     loadHistory();
     server.route("POST", QString::fromLatin1(kChatPath),
         [](const devserver::RecordedRequest&) { return Reply::status(502, "bad gateway"); });
     c.engine().input = QStringLiteral("再试一次");
     testing_support::await(c.sendMsg(SendMode::Normal));
     ASSERT_TRUE(testing_support::waitUntil([&] { return !c.isAnswering(); }));
-    ASSERT_EQ(c.engine().messages().size(), 4) << toast().toStdString();
-    EXPECT_TRUE(text(3).startsWith(QStringLiteral("错误："))) << text(3).toStdString();
+    ASSERT_EQ(c.engine().messages().size(), 6) << toast().toStdString();
+    EXPECT_EQ(text(2), QStringLiteral("请撰写此章节"));
+    EXPECT_EQ(text(4), QStringLiteral("再试一次"));
+    EXPECT_TRUE(text(5).startsWith(QStringLiteral("错误："))) << text(5).toStdString();
 }
 
 TEST_F(ReportChatTest, TheAutomaticFilterOpensTheDrawerAndTheMessagesFollowTheConfirmation)
