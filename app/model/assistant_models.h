@@ -18,6 +18,9 @@ struct ProjectAiDatum : record_fields::Record<ProjectAiDatum> {
     QString role; // "user" or "assistant"
     QString updateTime; // "update_time"
     QString userId; // "user_id"
+    // Shown only, never read or written as JSON: the question's send failed; what cut the answer.
+    bool unsent = false;
+    QString cut;
 
     bool operator==(const ProjectAiDatum&) const = default;
 

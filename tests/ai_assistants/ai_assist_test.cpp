@@ -1,12 +1,17 @@
 #include "assistants_fixture.h"
+#include "common/config/network_limits.h"
 #include "components/load_more/pull_down_header.h"
 #include "components/workflow_chat/workflow_input_row.h"
 #include "components/workflow_chat/workflow_message_list.h"
+#include "devserver/stream_feed.h"
 #include "pages/ai_assist/ai_assist_controller.h"
 #include "pages/ai_assist/ai_assist_page.h"
 #include "utils/event_bus.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTextDocument>
@@ -55,8 +60,90 @@ protected:
         });
     }
 
+    // The "重新发送" under the question row at `index`, or nullptr.
+    QPushButton* resendUnder(AiAssistPage* page, int index) const
+    {
+        const QList<QWidget*> rows = page->list()->rows();
+        auto* row = index < rows.size() ? qobject_cast<UserRow*>(rows[index]) : nullptr;
+        auto* resend = row ? row->findChild<QPushButton*>(QStringLiteral("resendQuestion")) : nullptr;
+        return resend && resend->isVisibleTo(row) ? resend : nullptr;
+    }
+
     AiAssistController* controller = nullptr;
 };
+
+// Two questions in a row whose send fails (a refused status, a refusing envelope) both stay with
+// their text and "发送失败"; one press of "重新发送" asks the same text again, at the end.
+TEST_F(AiAssistTest, FailedQuestionsStayWithTheirTextAndOnePressSendsTheSameTextAgain)
+{
+    int inputs = 0;
+    server.route("POST", QString::fromLatin1(kInputPath), [&inputs](const devserver::RecordedRequest&) {
+        const int n = inputs++;
+        return n == 0 ? Reply::status(502) : n == 1 ? Reply::failure(7, "任务不存在") : Reply::envelope(std::nullopt);
+    });
+    streamLines({});
+    auto* page = openAssistant();
+    ASSERT_TRUE(waitUntil([&] { return controller->messages.data.size() == 2 && !controller->taskId.isEmpty(); }));
+    for (const char* question : {"第一问", "第二问"}) {
+        controller->input.set(QString::fromUtf8(question));
+        await(controller->sendMsg());
+    }
+    EXPECT_EQ(shown().mid(2), (QStringList{"user/1/第一问", "user/1/第二问"}));
+    for (int index : {2, 3}) {
+        ASSERT_NE(resendUnder(page, index), nullptr) << index;
+        EXPECT_EQ(resendUnder(page, index)->text(), QStringLiteral("重新发送"));
+        EXPECT_NE(page->list()->rows()[index]->findChild<QLabel*>(), nullptr);
+    }
+
+    resendUnder(page, 2)->click();
+    ASSERT_TRUE(received(QString::fromLatin1(kInputPath), 3));
+    EXPECT_EQ(server.requestsTo(QString::fromLatin1(kInputPath)).last().json()["input_data"], "第一问");
+    ASSERT_TRUE(waitUntil([&] { return !controller->messages.data[3].unsent; }));
+    EXPECT_EQ(shown().mid(2), (QStringList{"user/1/第二问", "user/1/第一问", "assistant/0/"}));
+    EXPECT_NE(resendUnder(page, 2), nullptr);
+    EXPECT_EQ(resendUnder(page, 3), nullptr);
+}
+
+struct CutCase {
+    const char* name;
+    QByteArray before; // what came of the answer before the cut
+};
+
+class AiAssistCut : public AiAssistTest, public ::testing::WithParamInterface<CutCase> { };
+
+// The stream fails midway (the body grows past the size limit): what came of the answer stays,
+// marked cut with the failure, and a placeholder still waiting shows the failure too.
+TEST_P(AiAssistCut, AnAnswerCutMidwayKeepsWhatCameMarkedCut)
+{
+    NetworkLimits::current().answerBytes = 4096;
+    const auto restore = qScopeGuard([] { NetworkLimits::current() = NetworkLimits{}; });
+    auto feed = std::make_shared<devserver::StreamFeed>();
+    server.answer("POST", QString::fromLatin1(AiAssistController::kStreamPath), Reply::stream({}).withFeed(feed));
+    auto* page = openAssistant();
+    ASSERT_TRUE(waitUntil([&] { return controller->messages.data.size() == 2 && !controller->taskId.isEmpty(); }));
+    ASSERT_TRUE(received(QString::fromLatin1(AiAssistController::kStreamPath), 1));
+    controller->input.set(QStringLiteral("长的问题"));
+    await(controller->sendMsg());
+    const QString before = QString::fromUtf8(GetParam().before);
+    if (!before.isEmpty()) {
+        feed->write(devserver::streamEvent({{"event", "message"}, {"id", "s1"}, {"data", GetParam().before}}));
+        ASSERT_TRUE(waitUntil([&] { return controller->messages.data.last().message == before; }));
+    }
+    feed->write(QByteArray(8192, 'x'));
+    ASSERT_TRUE(waitUntil([&] { return !controller->messages.data.last().cut.isEmpty(); }));
+
+    AnswerRow* answer = page->list()->answerRow(int(controller->messages.data.size() - 1));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->body()->answer(), before);
+    const auto* mark = answer->findChild<QLabel*>(QStringLiteral("answerCut"));
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->text(), QStringLiteral("⚠ 回答不完整：返回数据过大"));
+    EXPECT_TRUE(mark->isVisibleTo(answer));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, AiAssistCut,
+    ::testing::Values(CutCase{"HalfAnAnswer", "一半"}, CutCase{"BeforeTheFirstPiece", {}}),
+    [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AiAssistTest, OpensHistoryTaskAndStreamThenShowsEventsOfOneChunkInOrder)
 {

@@ -1,5 +1,6 @@
 #include "components/workflow_chat/chat_rows.h"
 
+#include "components/chat/failure_mark.h"
 #include "components/common/icon_image.h"
 #include "components/workflow_chat/chip_flow_layout.h"
 #include "framework/plain_label.h"
@@ -38,6 +39,16 @@ QString bubbleSheet(const QString& name, const QColor& background, bool nipLeft)
     return QStringLiteral("#%1 { background: %2; border-radius: 10px; %3: 2px; }")
         .arg(name, background.name(),
             nipLeft ? QStringLiteral("border-top-left-radius") : QStringLiteral("border-top-right-radius"));
+}
+
+// A mark may be the sender of the press that led here.
+void dropMark(QWidget*& mark)
+{
+    if (!mark)
+        return;
+    mark->hide();
+    mark->deleteLater();
+    mark = nullptr;
 }
 
 } // namespace
@@ -155,6 +166,17 @@ bool AnswerRow::hasBubble() const
     return !m_bubble->isHidden();
 }
 
+void AnswerRow::setCut(const QString& reason)
+{
+    if (reason == m_cut)
+        return;
+    m_cut = reason;
+    dropMark(m_cutMark);
+    m_cutMark = reason.isEmpty() ? nullptr : failure_mark::cut(reason, this);
+    if (m_cutMark)
+        m_column->insertWidget(m_column->indexOf(m_gap) + 1, m_cutMark, 0, Qt::AlignLeft);
+}
+
 void AnswerRow::setBelow(QWidget* below)
 {
     if (m_below == below)
@@ -167,12 +189,14 @@ void AnswerRow::setBelow(QWidget* below)
     m_below = below;
     // Wrapping chips take the column's width, so their height follows it; the rest keeps its own.
     if (below)
-        m_column->insertWidget(2, below, 0, below->hasHeightForWidth() ? Qt::Alignment() : Qt::AlignLeft);
+        m_column->insertWidget(
+            m_column->count() - 1, below, 0, below->hasHeightForWidth() ? Qt::Alignment() : Qt::AlignLeft);
 }
 
 UserRow::UserRow(const QString& text, const ChatRowStyle& style, QWidget* parent)
     : QWidget(parent)
     , m_text(plainLabel(text))
+    , m_column(new QVBoxLayout)
 {
     setObjectName(QStringLiteral("userRow"));
     auto* line = new QHBoxLayout(this);
@@ -192,7 +216,10 @@ UserRow::UserRow(const QString& text, const ChatRowStyle& style, QWidget* parent
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_text->setStyleSheet(QStringLiteral("color: %1; font-size: 15px;").arg(style.userText.name(QColor::HexArgb)));
     inside->addWidget(m_text);
-    line->addWidget(bubble, 0, Qt::AlignTop);
+    m_column->setSpacing(6);
+    m_column->addWidget(bubble, 0, Qt::AlignRight);
+    m_column->addStretch();
+    line->addLayout(m_column);
     line->addWidget(userBadge(), 0, Qt::AlignTop);
 }
 
@@ -204,4 +231,14 @@ void UserRow::setText(const QString& text)
 QString UserRow::text() const
 {
     return m_text->text();
+}
+
+void UserRow::setUnsent(std::function<void()> resend)
+{
+    if (!resend)
+        dropMark(m_unsentMark);
+    else if (!m_unsentMark) {
+        m_unsentMark = failure_mark::unsent(std::move(resend), this);
+        m_column->insertWidget(1, m_unsentMark, 0, Qt::AlignRight);
+    }
 }

@@ -38,6 +38,8 @@ public:
     void setContent(const QString& markdown);
     // The answer grew by `piece`: only the piece is laid out.
     void appendContent(QStringView piece);
+    // Under the bubble, "回答不完整：<reason>"; an empty reason takes the mark away.
+    void setCut(const QString& reason);
     // What stands under the bubble (typing dots, chips) or nothing; the row owns it.
     void setBelow(QWidget* below);
     QWidget* below() const { return m_below; }
@@ -55,6 +57,8 @@ private:
     WorkflowAnswerView* m_body;
     QScrollArea* m_sideways = nullptr;
     QWidget* m_below = nullptr;
+    QString m_cut;
+    QWidget* m_cutMark = nullptr;
 };
 
 class UserRow : public QWidget {
@@ -63,7 +67,12 @@ public:
     UserRow(const QString& text, const ChatRowStyle& style, QWidget* parent = nullptr);
     void setText(const QString& text);
     QString text() const;
+    // Under the bubble, "发送失败" and "重新发送" (which calls `resend`); a null `resend` takes
+    // the mark away.
+    void setUnsent(std::function<void()> resend);
 
 private:
     QLabel* m_text;
+    QVBoxLayout* m_column;
+    QWidget* m_unsentMark = nullptr;
 };

@@ -12,7 +12,7 @@ MessageSource MessageSource::of(WorkflowChat* chat)
     QPointer<WorkflowChat> source(chat);
     return {[source] { return source ? source->messages().size() : 0; },
         [source](qsizetype i) { return source->messages().at(i); }, [source] { return source && source->isLoading(); },
-        [source] { return source ? source->suggestedQuestions.join(QChar(u'\n')) : QString(); }};
+        [source] { return source ? source->suggestedQuestions.join(QChar(u'\n')) : QString(); }, {}};
 }
 
 WorkflowMessageList::WorkflowMessageList(
@@ -90,6 +90,27 @@ void WorkflowMessageList::updateRow(int index)
     } else if (auto* question = qobject_cast<UserRow*>(row.view); question && question->text() != record.content) {
         question->setText(record.content);
     }
+    markRow(index);
+}
+
+void WorkflowMessageList::markRow(int index)
+{
+    if (!m_source.marks)
+        return;
+    const RowMarks marks = m_source.marks(index);
+    QWidget* view = m_rows[size_t(index)].view;
+    if (auto* answer = qobject_cast<AnswerRow*>(view)) {
+        answer->setCut(marks.cut);
+    } else if (auto* question = qobject_cast<UserRow*>(view)) {
+        std::function<void()> resend;
+        if (marks.unsent) // the row may have moved by the time of the press
+            resend = [this, view] {
+                for (size_t i = 0; i < m_rows.size(); ++i)
+                    if (m_rows[i].view == view)
+                        emit resendAsked(int(i));
+            };
+        question->setUnsent(std::move(resend));
+    }
 }
 
 void WorkflowMessageList::appendToRow(int index, const QString& piece)
@@ -123,6 +144,7 @@ void WorkflowMessageList::sync()
         QWidget* view = makeRow(record);
         m_column->insertWidget(m_column->count() - 1, view);
         m_rows.push_back({record.role, view});
+        markRow(int(i));
     }
     placeTail();
 }

@@ -3,7 +3,8 @@
 // under the last record, when it is an answer, what the chat's tail builder gives (typing dots,
 // chips, "使用内容"). A growing answer redraws its own row only, and a piece announced to
 // appendToRow costs what it adds: no row keeps a copy of the source's text (the source's next
-// piece would copy it all) and nothing reads the whole answer. Owned by its panel or page.
+// piece would copy it all) and nothing reads the whole answer. A source that gives marks shows a
+// failed question with its resend and a cut answer as cut. Owned by its panel or page.
 #pragma once
 
 #include "components/workflow_chat/chat_rows.h"
@@ -16,6 +17,13 @@ class Controller;
 class WorkflowChat;
 class QVBoxLayout;
 
+// What a row shows of an exchange that did not come through: the question's send failed; what
+// cut the answer (empty for a whole one).
+struct RowMarks {
+    bool unsent = false;
+    QString cut;
+};
+
 // Where the rows come from: records with the roles "system" (answers) and "user".
 struct MessageSource {
     std::function<qsizetype()> count;
@@ -23,6 +31,8 @@ struct MessageSource {
     std::function<bool()> loading;
     // What else the tail shows (the suggested questions), so it is built again when that changes.
     std::function<QString()> tailKey;
+    // The marks of the record at an index; none when not set.
+    std::function<RowMarks(qsizetype)> marks;
 
     static MessageSource of(WorkflowChat* chat);
 };
@@ -49,12 +59,17 @@ public:
     // The answer at `index` grew by `piece` (the row shows the text before it).
     void appendToRow(int index, const QString& piece);
 
+signals:
+    // "重新发送" was pressed under the failed question at `index`.
+    void resendAsked(int index);
+
 private:
     struct Row {
         QString role;
         QWidget* view;
     };
     QWidget* makeRow(const WorkflowRecord& record) const;
+    void markRow(int index);
     void placeTail();
 
     MessageSource m_source;

@@ -199,6 +199,7 @@ void AiAssistController::streamChat(const HeaderList& headers, const Json& data)
     connect(m_stream, &StreamReply::failed, this, [this](const ErrorEntity& error) {
         logger::debug((m_streamOpened ? QStringLiteral("流结束，错误: ") : QStringLiteral("流请求失败: "))
             + log_mask::text(error.toString().toUtf8()));
+        cutAnswer(error.message().value_or(QStringLiteral("网络请求异常")));
     });
 }
 
@@ -217,8 +218,11 @@ void AiAssistController::handleEvent(const Json& event)
         const QString kind = json_read::text(event, "event");
         if (kind == QLatin1String("loading") || kind == QLatin1String("userinput")) {
             isLoading = kind == QLatin1String("loading");
+            if (!isLoading)
+                m_answering.clear();
             update();
         } else if (kind == QLatin1String("end")) {
+            m_answering.clear();
             update();
         } else if (kind == QLatin1String("message")) {
             applyPiece(event);
@@ -247,6 +251,7 @@ void AiAssistController::applyPiece(const Json& event)
     if (target.renamePending >= 0)
         shown[target.renamePending].id = id;
     logger::debug(log_mask::text(data.toUtf8()));
+    m_answering = id;
     scrollToBottom();
     if (target.grow >= 0) {
         shown[target.grow].message += data;
@@ -297,6 +302,24 @@ QCoro::Task<void> AiAssistController::sendMsg()
     if (text.trimmed().isEmpty())
         co_return;
     emit focusReleased();
+    QPointer<AiAssistController> self(this);
+    co_await ask(text);
+    if (!self)
+        co_return;
+    input.set(QString());
+    update();
+}
+
+QCoro::Task<void> AiAssistController::resend(int index)
+{
+    if (index < 0 || index >= messages.data.size() || !messages.data[index].unsent)
+        co_return;
+    const QString text = messages.data.takeAt(index).message;
+    co_await ask(text);
+}
+
+QCoro::Task<void> AiAssistController::ask(QString text)
+{
     ProjectAiDatum question;
     question.id = QStringLiteral("1");
     question.message = text;
@@ -310,13 +333,37 @@ QCoro::Task<void> AiAssistController::sendMsg()
     Json body = assistantQuery("task_id", taskId);
     body["input_data"] = text.toStdString();
     QPointer<AiAssistController> self(this);
+    bool sent = false;
     try {
-        co_await ProjectAiAPI::sendMessage(std::move(body));
+        sent = co_await ProjectAiAPI::sendMessage(std::move(body));
     } catch (const ErrorEntity&) { // shown by the client
     }
-    if (!self)
+    if (!self || sent)
         co_return;
-    input.set(QString());
+    // The question keeps its text and its failure; no answer is coming for its placeholder.
+    QList<ProjectAiDatum>& shown = messages.data;
+    for (qsizetype i = shown.size() - 1; i >= 0; --i) {
+        if (shown[i].role != question.role || shown[i].id != question.id || shown[i].unsent || shown[i].message != text)
+            continue;
+        shown[i].unsent = true;
+        if (i + 1 < shown.size() && shown[i + 1].id == placeholder.id && shown[i + 1].role == placeholder.role
+            && shown[i + 1].message.isEmpty())
+            shown.removeAt(i + 1);
+        break;
+    }
+    update();
+}
+
+void AiAssistController::cutAnswer(const QString& reason)
+{
+    int index = answer_merge::indexOfPending(messages.data, kAssistantAnswerRole);
+    for (qsizetype i = messages.data.size() - 1; i >= 0 && index < 0 && !m_answering.isEmpty(); --i)
+        if (messages.data[i].id == m_answering)
+            index = int(i);
+    m_answering.clear();
+    if (index < 0)
+        return;
+    messages.data[index].cut = reason;
     update();
 }
 

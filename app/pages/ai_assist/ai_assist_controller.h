@@ -55,6 +55,8 @@ public:
     QCoro::Task<void> onRefresh();
     void streamChat(const HeaderList& headers, const Json& data);
     QCoro::Task<void> sendMsg();
+    // Asks the failed question at `index` again, at the end of the list.
+    QCoro::Task<void> resend(int index);
     void onItemTap(const QString& content);
     void scrollToBottom();
 
@@ -73,12 +75,18 @@ protected:
 
 private:
     void applyPiece(const Json& event);
+    // Shows `text` as the next question and sends it; a failed send leaves it marked unsent.
+    QCoro::Task<void> ask(QString text);
+    // The answer on its way, or the placeholder waiting for one, keeps what came, marked cut.
+    void cutAnswer(const QString& reason);
     QCoro::Task<void> onTimeout();
     QCoro::Task<void> onNoCredit();
     void dropStream();
 
     StreamReply* m_stream = nullptr;
     bool m_streamOpened = false;
+    // The answer the stream's pieces grow until the assistant ends it, or empty.
+    QString m_answering;
     Subscription m_bus;
     QPointer<QScrollBar> m_list;
     std::function<void()> m_throttledScroll;

@@ -26,7 +26,11 @@ MessageSource assistantMessages(AiAssistController* controller)
             const QString role = datum.role == QLatin1String("assistant") ? QStringLiteral("system") : datum.role;
             return WorkflowRecord{role, datum.id, datum.message};
         },
-        [source] { return source && source->isLoading; }, {}};
+        [source] { return source && source->isLoading; }, {},
+        [source](qsizetype i) {
+            const ProjectAiDatum& datum = source->messages.data.at(i);
+            return RowMarks{datum.unsent, datum.cut};
+        }};
 }
 
 ChatRowStyle assistantRowStyle()
@@ -49,6 +53,7 @@ AiAssistPage::AiAssistPage(QWidget* parent)
     setObjectName(QStringLiteral("aiAssistPage"));
     m_controller->attachList(m_list->verticalScrollBar());
     connect(m_controller, &AiAssistController::answerGrew, m_list, &WorkflowMessageList::appendToRow);
+    connect(m_list, &WorkflowMessageList::resendAsked, m_controller, &AiAssistController::resend);
     QVBoxLayout* column
         = assistantPageColumn(this, m_controller->title, assistantRowStyle(), QStringLiteral("aiAssistBack"));
     column->setSpacing(16);
