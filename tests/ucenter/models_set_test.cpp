@@ -3,6 +3,7 @@
 #include "ucenter_fixture.h"
 
 #include "devserver/demo/session.h"
+#include "in_sight.h"
 #include "pages/ucenter/models_set/models_set_logic.h"
 #include "pages/ucenter/models_set/models_set_page.h"
 #include "pages/ucenter/models_set/role_picker.h"
@@ -212,4 +213,24 @@ TEST_F(ModelsSetTest, TheEditDialogDropsCancelledEditsAndClosesOnlyAfterAnAccept
     QTest::mouseClick(window.findChild<QPushButton*>(QStringLiteral("editModelSave")), Qt::LeftButton);
     ASSERT_TRUE(testing_support::waitUntil([] { return !Router::instance().isDialogOpen(); }));
     EXPECT_EQ(labels(page->logic())[1], QStringLiteral("DeepSeek 对话2"));
+}
+
+// Every picker lies whole inside the page, its drop-down button at least 120 pixels wide: a row
+// too narrow for its pickers wraps them onto another line.
+TEST_F(ModelsSetTest, EveryPickerFitsThePageAtEveryWidth)
+{
+    ModelsSetPage* page = openModels();
+    ASSERT_NE(page, nullptr);
+    for (const int width : {800, 1024, 1600}) {
+        SCOPED_TRACE(width);
+        page->window()->resize(width, 700);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return page->window()->width() == width; }));
+        testing_support::settleLayouts();
+        for (int role = 0; role < ModelsSetLogic::kRoleCount; ++role) {
+            QToolButton* face = page->picker(role)->face();
+            EXPECT_TRUE(testing_support::wholeInSight(face, page))
+                << testing_support::describeIn(face, page).toStdString();
+            EXPECT_GE(face->width(), 120) << role;
+        }
+    }
 }

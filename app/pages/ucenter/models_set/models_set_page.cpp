@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/elided_label.h"
+#include "components/common/flow_layout.h"
 #include "components/common/layout_utils.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/plain_label.h"
@@ -69,12 +70,12 @@ ModelsSetPage::ModelsSetPage(QWidget* parent)
     rows->setContentsMargins(20, 20, 20, 20);
     rows->setSpacing(10);
     rows->addWidget(scroll, 1);
+    // Two rows of pickers; a row too narrow for its pickers wraps them onto another line.
     for (int first : {0, 5}) {
-        auto* line = new QHBoxLayout;
-        line->setSpacing(10);
+        auto* line = new FlowLayout(nullptr, 10, 10);
         for (int role = first; role < (first == 0 ? 5 : 8); ++role) {
             m_pickers[role] = new RolePicker(m_logic, role);
-            line->addWidget(m_pickers[role], 1);
+            line->addWidget(m_pickers[role]);
         }
         rows->addLayout(line);
     }
