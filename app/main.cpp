@@ -2,8 +2,12 @@
 
 #include "common/config/server_address.h"
 #include "common/config/web_site.h"
+#include "framework/overlay.h"
 #include "framework/plain_label.h"
+#include "framework/registry.h"
+#include "framework/router.h"
 #include "startup/app_startup.h"
+#include "utils/http/pending_writes.h"
 #include "utils/log/logger.h"
 
 #include <QLabel>
@@ -30,4 +34,13 @@ void appMain(const QStringList& arguments, QWidget* window)
     auto* startup = new AppStartup(window);
     startup->setParent(window);
     startup->run();
+}
+
+void appClose()
+{
+    QCoro::waitFor(PendingWrites::instance().flush());
+    // Controllers close while the application object still exists.
+    Router::resetInstance();
+    Registry::resetInstance();
+    Overlay::resetInstance();
 }

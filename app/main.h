@@ -9,3 +9,7 @@
 class QWidget;
 
 void appMain(const QStringList& arguments, QWidget* window);
+
+// Called by the runner once its event loop has ended: the writes the pages hold or have started
+// reach the server (a few seconds at most), then the pages and controllers close.
+void appClose();

@@ -6,9 +6,6 @@
 #include "single_instance.h"
 #include "top_level_window.h"
 
-#include "framework/overlay.h"
-#include "framework/registry.h"
-#include "framework/router.h"
 #include "res/fonts.h"
 #include "utils/log/logger.h"
 #include "utils/private_files.h"
@@ -46,11 +43,7 @@ int main(int argc, char** argv)
                 [] { WindowManager::instance().bringToFront(); });
         appMain(commandLineAsUtf8(argc, argv), &window); // shows the window with its first page
         code = application.exec();
-
-        // Controllers close while the application object still exists.
-        Router::resetInstance();
-        Registry::resetInstance();
-        Overlay::resetInstance();
+        appClose();
     }
     // No loop runs the deletions queued since the loop ended: they run now, so that every web page
     // goes before the web engine's profile goes with the application.

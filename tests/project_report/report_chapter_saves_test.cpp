@@ -1,9 +1,12 @@
 // Which text a chapter save carries: keys and a click handled in one turn of the event loop (the
 // editor reports its change a turn later), loading a chapter, and automatic writing whose server
-// writes a chapter while the client's save timers stand still.
+// writes a chapter while the client's save timers stand still, and closing the window or signing
+// out before the save timer runs.
 #include "report_fixture.h"
 
 #include "manual_timers.h"
+
+#include "main.h"
 
 #include "components/markdown_editor/editor/editor_controller.h"
 #include "components/markdown_editor/editor/rich_text_editor.h"
@@ -11,10 +14,13 @@
 #include "components/markdown_editor/markdown_page.h"
 #include "pages/project_report/components/tree/report_tree_view.h"
 #include "pages/project_report/report_panes.h"
+#include "pages/ucenter/ucenter_controller.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
+
+#include <functional>
 
 namespace {
 
@@ -167,3 +173,43 @@ TEST_F(ReportChapterSaves, AutomaticWritingKeepsTheServersTextAndSavesWhatWasTyp
 }
 
 } // namespace
+
+// Closing the window or signing out within the save delay: the text typed reaches the server,
+// signed by the login, by the time the step is done.
+TEST_F(ReportChapterSaves, ClosingOrSigningOutSavesWhatWasJustTyped)
+{
+    Router::instance().addRoutes({{QStringLiteral("/login"), [] { return new QWidget; }}});
+    const struct {
+        const char* step;
+        std::function<void()> leave;
+    } cases[] = {
+        {"signing out",
+            [] {
+                UcenterController ucenter;
+                testing_support::await(ucenter.logout());
+            }},
+        {"closing the window", [] { appClose(); }}, // last: the routes go with it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        openPage();
+        ReportNodePtr background = shared(QStringLiteral("1.1 项目背景"));
+        logic->nodeClick(background);
+        settle();
+        caretToEnd();
+        ASSERT_TRUE(testing_support::requestsAnswered());
+        server.clearRequests();
+        postKeys(QStringLiteral("补充说明"));
+        settle(); // typed; the save waits for its 500 ms
+
+        c.leave();
+
+        const auto sent = server.requestsTo(QString::fromLatin1(kTaskPath));
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_TRUE(sent[0].body.contains("补充说明")) << sent[0].body.toStdString();
+        EXPECT_EQ(sent[0].header("Authorization"), QByteArray(devserver::demo::kToken));
+        Global::token
+            = UserTokenModel{QString::number(devserver::demo::kUserId), QString::fromLatin1(devserver::demo::kImToken),
+                QString::fromLatin1(devserver::demo::kToken), QString::fromLatin1(devserver::demo::kOpenId)};
+    }
+}

@@ -10,6 +10,7 @@
 #include "services/file_write_api.h"
 #include "services/login_api.h"
 #include "utils/event_bus.h"
+#include "utils/http/pending_writes.h"
 #include "utils/json_qt.h"
 #include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
@@ -26,6 +27,7 @@ void ProjectReportLogic::onInit()
 {
     wordCountText = QString::number(outlineForm.value("num", 5));
     m_eventBusExample = eventBus().on(this, [this](const BusModel& message) { onBus(message); });
+    connect(&PendingWrites::instance(), &PendingWrites::flushRequested, this, &ProjectReportLogic::saveEditsNow);
     const RouteArguments arguments = Router::instance().arguments();
     projectId = arguments.value(QStringLiteral("project_id")).toString();
     reportId = arguments.value(QStringLiteral("report_id")).toString();

@@ -9,6 +9,7 @@
 #include "pages/project_report/report_chat_link.h"
 #include "pages/project_report/report_overlays.h"
 #include "services/file_write_api.h"
+#include "utils/http/pending_writes.h"
 
 #include <QPointer>
 #include <QTimer>
@@ -157,6 +158,7 @@ QCoro::Task<bool> ProjectReportLogic::updateReportTask(QString id, QString answe
     if (id.isEmpty())
         co_return false;
     QPointer self(this);
+    const PendingWrites::Guard underWay;
     ++m_chapterSavesUnderWay;
     bool saved = false;
     try {

@@ -9,6 +9,7 @@
 #include "pages/my_friend/friend_request_count.h"
 #include "services/login_api.h"
 #include "utils/get_im.h"
+#include "utils/http/pending_writes.h"
 #include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 
@@ -94,6 +95,7 @@ QCoro::Task<void> UcenterController::addNum()
 QCoro::Task<void> UcenterController::logout()
 {
     Overlay::instance().showLoading(QStringLiteral("登出中..."), Overlay::Mask::Dark);
+    co_await PendingWrites::instance().flush(); // while the login still signs them
     try {
         IMController* im = getIm();
         if (!im)
