@@ -30,10 +30,8 @@ RolePicker::RolePicker(ModelsSetLogic* logic, int role, QWidget* parent)
     m_face->setCursor(Qt::PointingHandCursor);
     m_face->setPopupMode(QToolButton::InstantPopup);
     m_face->setMinimumHeight(34);
-    // The layout inside does not size a tool button: the face takes 120 to 170 pixels.
-    m_face->setMinimumWidth(120);
-    m_face->setMaximumWidth(170);
-    m_face->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The layout inside does not size a tool button: the face is 170 pixels wide.
+    m_face->setFixedWidth(170);
     m_face->installEventFilter(this);
     auto* inside = new QHBoxLayout(m_face);
     inside->setContentsMargins(8, 0, 6, 0);
