@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
@@ -33,7 +35,23 @@ struct Options {
     // --sight <light|dark>/<width>: each stop looked at in that theme at that width instead of walked.
     std::optional<bool> sightDark;
     int sightWidth = 0;
+    // --known <file>: the sight's known faults, a key a line (sightKey); '#' starts a comment.
+    QString known;
 };
+
+// The known faults of `file` for one theme and width; nullopt when the file cannot be read.
+std::optional<QSet<QString>> knownFaults(const QString& file, const QString& sight)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
+    QSet<QString> known;
+    const QString prefix = sight + u' ';
+    for (const QString& line : QString::fromUtf8(in.readAll()).split(u'\n'))
+        if (line.startsWith(prefix))
+            known.insert(line.trimmed());
+    return known;
+}
 
 // The window's height at a width the sight is looked at: a desktop's at 1600, a laptop's below.
 int sightHeight(int width)
@@ -41,8 +59,9 @@ int sightHeight(int width)
     return width >= 1600 ? 1000 : 700;
 }
 
-const char* const kUsage = "usage: tavrix-walk [--bounded] [--stop <route>]... [--skip <route>]... "
-                           "[--shard <i>/<n>] [--sight <light|dark>/<width> [--pictures <folder>]] [--list]\n";
+const char* const kUsage
+    = "usage: tavrix-walk [--bounded] [--stop <route>]... [--skip <route>]... "
+      "[--shard <i>/<n>] [--sight <light|dark>/<width> [--pictures <folder>] [--known <file>]] [--list]\n";
 
 std::optional<Options> parse(const QStringList& arguments)
 {
@@ -69,6 +88,8 @@ std::optional<Options> parse(const QStringList& arguments)
                 return std::nullopt;
         } else if (argument == QLatin1String("--pictures") && hasValue) {
             options.walk.pictures = arguments[++i];
+        } else if (argument == QLatin1String("--known") && hasValue) {
+            options.known = arguments[++i];
         } else if (argument == QLatin1String("--shard") && hasValue) {
             const QStringList parts = arguments[++i].split(u'/');
             options.shard = parts.value(0).toInt() - 1;
@@ -126,9 +147,21 @@ bool walkStops(const Options& options, const QString& home)
                 client.window().height(), size.width(), size.height());
     }
 
+    WalkOptions walkOptions = options.walk;
+    if (options.sightDark) {
+        walkOptions.sight = QStringLiteral("%1/%2").arg(*options.sightDark ? "dark" : "light").arg(options.sightWidth);
+        if (!options.known.isEmpty()) {
+            std::optional<QSet<QString>> known = knownFaults(options.known, walkOptions.sight);
+            if (!known) {
+                std::fprintf(stderr, "tavrix-walk: cannot read %s\n", qPrintable(options.known));
+                return false;
+            }
+            walkOptions.knownFaults = std::move(*known);
+        }
+    }
     QElapsedTimer clock;
     clock.start();
-    Walker walker(client.window(), options.walk);
+    Walker walker(client.window(), walkOptions);
     QStringList unopened;
     const std::vector<WalkStop> stops = chosenStops(options);
     QStringList unwalked;
@@ -151,6 +184,17 @@ bool walkStops(const Options& options, const QString& home)
         std::fprintf(stderr, "walk: past the limit of %d kinds a stop: %d kinds%s%s\n", options.walk.pressLimit,
             figures.pastLimit, figures.stopsPastLimit.isEmpty() ? "" : " on ",
             qPrintable(figures.stopsPastLimit.join(QStringLiteral(", "))));
+    }
+    if (options.sightDark) {
+        // A known fault no longer seen was mended: its line can go.
+        QStringList gone;
+        for (const QString& key : std::as_const(walkOptions.knownFaults))
+            if (options.only.isEmpty() && !walker.knownFaultsSeen().contains(key))
+                gone.append(key);
+        gone.sort();
+        std::fprintf(stderr, "walk: %lld known faults seen again, %lld no longer seen%s%s\n",
+            static_cast<long long>(walker.knownFaultsSeen().size()), static_cast<long long>(gone.size()),
+            gone.isEmpty() ? "" : ":\n  ", qPrintable(gone.join(QStringLiteral("\n  "))));
     }
     if (!unopened.isEmpty())
         std::fprintf(stderr, "walk: did not open: %s\n", qPrintable(unopened.join(u' ')));

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QStyle>
 #include <QTextEdit>
 #include <algorithm>
@@ -130,4 +131,13 @@ QStringList sightFaults(QWidget& window, QWidget* root, const QImage& picture)
             faults << QStringLiteral("a pane %1 px wide: ").arg(width) + named(widget, QString());
     }
     return faults;
+}
+
+QString sightKey(const QString& sight, const QString& stop, const QString& fault)
+{
+    static const QRegularExpression measures(QStringLiteral(" [0-9.]+:1 .*$"));
+    static const QRegularExpression number(QStringLiteral("[0-9]+"));
+    QString key = fault;
+    key.remove(measures).replace(number, QStringLiteral("#"));
+    return QStringLiteral("%1 %2 %3").arg(sight, stop, key);
 }

@@ -11,3 +11,7 @@ class QWidget;
 // The faults in sight under `root`, measured on `picture`, a grab of `window`; each names the text
 // or the widget.
 QStringList sightFaults(QWidget& window, QWidget* root, const QImage& picture);
+
+// A fault's key in the list of known faults: "<theme>/<width> <stop> <fault>", the fault without its
+// measures (contrast, colours) and with every number as '#', so the key holds from run to run.
+QString sightKey(const QString& sight, const QString& stop, const QString& fault);

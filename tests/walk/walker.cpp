@@ -256,11 +256,19 @@ void Walker::lookAt(QWidget* root, const QString& state)
                          .arg(m_options.pictures, QString(m_stop).replace(unsafe, QStringLiteral("_")),
                              QString(state.section(u' ', 0, 1)).replace(unsafe, QStringLiteral("_"))));
     }
-    for (const QString& fault : sightFaults(m_window, root, picture))
-        if (!m_faultsSeen.contains(fault)) {
-            m_faultsSeen.insert(fault);
+    for (const QString& fault : sightFaults(m_window, root, picture)) {
+        if (m_faultsSeen.contains(fault))
+            continue;
+        m_faultsSeen.insert(fault);
+        const QString key = sightKey(m_options.sight, m_stop, fault);
+        if (m_options.knownFaults.contains(key)) {
+            m_knownSeen.insert(key);
+            std::fprintf(stderr, "walk: known: %s\n", qPrintable(key));
+        } else {
+            std::fprintf(stderr, "walk: not known: %s\n", qPrintable(key));
             finding(fault);
         }
+    }
 }
 
 // Opens the stop once more from a new main page, after a control took its page away or changed it.

@@ -39,6 +39,10 @@ struct WalkOptions {
     std::chrono::milliseconds settle{900};
     // Where the sight saves each grab it measured (none: not saved).
     QString pictures;
+    // The sight's theme and width ("dark/1024") and the faults it knows of there, by `sightKey`:
+    // a known fault is printed, not counted as a finding.
+    QString sight;
+    QSet<QString> knownFaults;
 };
 
 class Walker {
@@ -52,6 +56,7 @@ public:
     bool look(const WalkStop& stop);
 
     const WalkFigures& figures() const { return m_figures; }
+    const QSet<QString>& knownFaultsSeen() const { return m_knownSeen; }
     // The client signed the demo account out (it shows the login page in place of the main page):
     // the walk cannot go on.
     bool signedOut() const { return m_signedOut; }
@@ -96,4 +101,5 @@ private:
     WalkFigures m_figures;
     QSet<QString> m_richLabels; // labels not in plain text found so far, by stop
     QSet<QString> m_faultsSeen; // the stop's sight faults found so far
+    QSet<QString> m_knownSeen; // the known faults the sight found again
 };
