@@ -113,6 +113,8 @@ TEST_F(WorkspacePageTest, TheComposerLiesInsideThePageAtEverySize)
     for (const QSize size : {QSize(560, 700), QSize(1200, 800), QSize(1400, 800), QSize(1600, 1000)}) {
         window.resize(size);
         ASSERT_TRUE(waitUntil([&] { return page->size() == size; })) << page->width() << "x" << page->height();
+        // The page slid in from the right when it opened; it lies at its place once the slide ends.
+        ASSERT_TRUE(waitUntil([&] { return page->pos().isNull(); })) << page->x();
         for (const bool big : {false, true}) {
             SCOPED_TRACE(QStringLiteral("%1x%2 %3").arg(size.width()).arg(size.height()).arg(big).toStdString());
             if (composer->field()->isBig() != big)
