@@ -7,6 +7,7 @@
 #include "pages/ucenter/system_set/system_set_page.h"
 
 #include <QTest>
+#include <cmath>
 
 TEST_F(UcenterTest, TheStoredChoiceGivesTheThemeIgnoringCaseAndOnlyTrueIsDark)
 {
@@ -61,4 +62,45 @@ TEST_F(UcenterTest, TheDarkModeSwitchRestylesTheOpenPagesAtOnceAndIsStored)
     EXPECT_EQ(Global::getStorageStrModel(QStringLiteral("isDark")), QStringLiteral("false"));
     EXPECT_FALSE(DarkThemeProvider().isDark());
     EXPECT_TRUE(ucenter->styleSheet().contains(lightGround));
+}
+
+namespace {
+
+double luminance(const QColor& colour)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+}
+
+// A text colour (maybe see-through) laid on an opaque ground.
+QColor laidOn(const QColor& text, const QColor& ground)
+{
+    const double a = text.alphaF();
+    return QColor::fromRgbF(float(text.redF() * a + ground.redF() * (1 - a)),
+        float(text.greenF() * a + ground.greenF() * (1 - a)), float(text.blueF() * a + ground.blueF() * (1 - a)));
+}
+
+double contrast(const QColor& text, const QColor& ground)
+{
+    const double a = luminance(laidOn(text, ground));
+    const double b = luminance(ground);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+} // namespace
+
+TEST(DarkThemeText, EveryThemedTextColourReadsOnEveryDarkGround)
+{
+    const ThemeData theme = ThemeData::darkTheme();
+    const std::pair<const char*, QColor> texts[] = {{"onSurface", theme.colorScheme.onSurface},
+        {"primaryColor", theme.primaryColor}, {"hintColor", theme.hintColor}, {"linkColor", theme.linkColor},
+        {"secondaryTextColor", theme.secondaryTextColor}, {"noteTextColor", theme.noteTextColor}};
+    const std::pair<const char*, QColor> grounds[]
+        = {{"cardColor", theme.cardColor}, {"canvasColor", theme.canvasColor},
+            {"dialogBackgroundColor", theme.dialogBackgroundColor}, {"background", theme.colorScheme.background}};
+    for (const auto& [textName, text] : texts)
+        for (const auto& [groundName, ground] : grounds) {
+            SCOPED_TRACE(std::string(textName) + " on " + groundName);
+            EXPECT_GE(contrast(text, ground), 4.5);
+        }
 }

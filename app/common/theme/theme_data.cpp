@@ -20,6 +20,8 @@ ThemeData ThemeData::light()
     theme.indicatorColor = argb(0xFF000000);
     theme.hintColor = argb(0x99000000);
     theme.linkColor = kAccentColor;
+    theme.secondaryTextColor = argb(0xFF8E9AB0);
+    theme.noteTextColor = argb(0xFF929292);
     theme.colorScheme = {argb(0xFF000000), argb(0xFFF7F8FC), argb(0xFF000000), argb(0xFFFFFFFF), argb(0xFFF04141),
         argb(0xFFF04141), argb(0xFFF7F8FC), argb(0xFFF7F8FC), argb(0xFFFFFFFF), argb(0xFF000000)};
     return theme;
@@ -36,6 +38,8 @@ ThemeData ThemeData::darkTheme()
     theme.indicatorColor = argb(0xFFFFFFFF);
     theme.hintColor = argb(0x99FFFFFF);
     theme.linkColor = argb(0xFF7AB0FF);
+    theme.secondaryTextColor = argb(0xFFB4BCC8);
+    theme.noteTextColor = theme.secondaryTextColor;
     theme.colorScheme = {argb(0xFF000000), argb(0xFFF7F8FC), argb(0xFFFFFFFF), argb(0xFF000000), argb(0xFFF04141),
         argb(0xFFF04141), argb(0xFF2B2B29), argb(0xFFF7F8FC), argb(0xFF000000), argb(0xFFFFFFFF)};
     return theme;

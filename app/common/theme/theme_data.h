@@ -28,6 +28,12 @@ struct ThemeData {
     // Texts that open something (links, outlined buttons, amounts): the accent blue, lightened in
     // the dark theme so it reads on the dark cards.
     QColor linkColor;
+    // Secondary texts (dates, ids, notes, placeholders): the design's blue-grey, lightened in the
+    // dark theme so it reads on the dark cards.
+    QColor secondaryTextColor;
+    // Notes, counters and record dates: the design's neutral grey; in the dark theme the secondary
+    // text colour.
+    QColor noteTextColor;
     ColorScheme colorScheme;
 
     static ThemeData light();

@@ -1,5 +1,6 @@
 #include "components/common/elided_label.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "res/fonts.h"
 
 #include <QPainter>
@@ -91,6 +92,6 @@ ElidedLabel* elidedLine(const QString& text, int pixelSize, bool bold, const std
     if (color)
         label->setColor(*color);
     else if (!bold)
-        label->setColor(QColor(0x8E, 0x9A, 0xB0));
+        label->setColor(currentTheme().secondaryTextColor);
     return label;
 }

@@ -22,7 +22,12 @@ ZuvCustomAppBar::ZuvCustomAppBar(const Options& options, QWidget* parent)
     font.setBold(true);
     font.setPixelSize(18);
     m_title->setFont(font);
-    followTheme(this, [this](const ThemeData& theme) { m_title->setColor(theme.colorScheme.onSurface); });
+    // On a bar of a fixed colour the title takes the ink that reads on it.
+    followTheme(this, [this](const ThemeData& theme) {
+        m_title->setColor(!m_barColor            ? theme.colorScheme.onSurface
+                : m_barColor->lightnessF() > 0.5 ? QColor(Qt::black)
+                                                 : QColor(Qt::white));
+    });
     m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     auto* centre = new QWidget;

@@ -1,5 +1,6 @@
 #include "components/people_picker/people_picker_page.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/people_picker/people_picker_logic.h"
 #include "framework/plain_label.h"
@@ -48,7 +49,7 @@ QWidget* personRow(const FriendInfo& person, const QString& mark, const QString&
     auto* texts = new QVBoxLayout;
     texts->addWidget(plainLabel(person.nickname ? nickname : person.userID.value_or(QString())));
     auto* id = plainLabel(person.userID.value_or(QString()));
-    id->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
+    id->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(currentTheme().secondaryTextColor.name()));
     texts->addWidget(id);
     line->addLayout(texts, 1);
     if (!mark.isEmpty()) {

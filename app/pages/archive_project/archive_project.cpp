@@ -102,7 +102,7 @@ QWidget* ArchiveProject::makeRow(const ProjectDatum& project)
     badge->setStyleSheet(QStringLiteral("background: #2578FF; color: white; border-radius: 20px; font-weight: bold;"));
     assistantColumn->addWidget(badge, 0, Qt::AlignHCenter);
     auto* caption = new PlainLabel(QStringLiteral("AI帮管"));
-    caption->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 10px;"));
+    caption->setStyleSheet(QStringLiteral("color: %1; font-size: 10px;").arg(theme.secondaryTextColor.name()));
     assistantColumn->addWidget(caption, 0, Qt::AlignHCenter);
     row->addWidget(assistant);
 

@@ -110,7 +110,8 @@ void HomeProject::rebuild()
     m_count->setText(QString::number(query.value("total", qint64(0))) + QStringLiteral("进行中项目"));
     const QString orderBy = QString::fromStdString(query.value("order_by", std::string()));
     const bool ascending = query.value("sort", std::string()) == "ASC";
-    const QColor text = currentTheme().dark ? QColor(0xE1, 0xE1, 0xDE) : QColor(Qt::black);
+    const ThemeData& theme = currentTheme();
+    const QColor text = theme.dark ? QColor(0xE1, 0xE1, 0xDE) : QColor(Qt::black);
     for (QPushButton* toggle : {m_endToggle, m_createToggle}) {
         const bool active = toggle->property("sortKey").toString() == orderBy;
         const QString label = toggle == m_endToggle ? QStringLiteral("截止时间") : QStringLiteral("添加时间");
@@ -118,7 +119,7 @@ void HomeProject::rebuild()
         toggle->setText(label + (active && ascending ? QStringLiteral(" ▲") : QStringLiteral(" △"))
             + (active && !ascending ? QStringLiteral("▼") : QStringLiteral("▽")));
         toggle->setStyleSheet(QStringLiteral("QPushButton { border: none; font-size: 12px; color: %1; }")
-                                  .arg(active ? QStringLiteral("#2578FF") : text.name()));
+                                  .arg((active ? theme.linkColor : text).name()));
     }
     m_list->setFooter(m_controller->loadState, m_controller->fullPage());
 

@@ -37,7 +37,7 @@ const QColor kHoveredShadow(0, 0, 0, 70);
 ElidedLabel* greyLine(const QString& text)
 {
     auto* label = new ElidedLabel(text);
-    label->setColor(QColor(0x8E, 0x9A, 0xB0));
+    label->setColor(currentTheme().secondaryTextColor);
     QFont font = label->font();
     font.setPixelSize(12);
     label->setFont(font);

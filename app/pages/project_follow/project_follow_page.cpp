@@ -74,7 +74,7 @@ QWidget* followEntry(const Json& record, bool first, bool last)
     progress->setStyleSheet(QStringLiteral("font-weight: bold;"));
     auto* desc = plainLabel(followText(record, "desc"));
     desc->setWordWrap(true);
-    desc->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
+    desc->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(currentTheme().secondaryTextColor.name()));
     cardColumn->addWidget(progress);
     cardColumn->addWidget(desc);
     column->addWidget(card);

@@ -123,17 +123,20 @@ ProjectFormPage::ProjectFormPage(QWidget* parent)
 void ProjectFormPage::rebuild()
 {
     const ProjectFormDataModel& form = m_controller->formData;
+    const QString placeholder = currentTheme().secondaryTextColor.name();
     m_nameBox->setStyleSheet(boxStyle(QStringLiteral("nameBox"), form.title_is_gl));
     m_date->setText(chooserText(form.endTime, QStringLiteral("请选择截止日期")));
     m_date->setStyleSheet(boxStyle(QStringLiteral("dateBox"), form.endTime_is_gl)
-        + QStringLiteral(" #dateBox { color: %1; }").arg(form.endTime.isEmpty() ? "#8E9AB0" : "palette(text)"));
+        + QStringLiteral(" #dateBox { color: %1; }")
+              .arg(form.endTime.isEmpty() ? placeholder : QStringLiteral("palette(text)")));
     if (m_members) {
         QStringList names;
         for (const FormDataMembersModel& member : form.members)
             names.append(member.user_name);
         m_members->setText(chooserText(names.join(QLatin1Char(';')), QStringLiteral("请选择成员")));
         m_members->setStyleSheet(boxStyle(QStringLiteral("membersBox"), false)
-            + QStringLiteral(" #membersBox { color: %1; }").arg(names.isEmpty() ? "#8E9AB0" : "palette(text)"));
+            + QStringLiteral(" #membersBox { color: %1; }")
+                  .arg(names.isEmpty() ? placeholder : QStringLiteral("palette(text)")));
     }
     m_submit->setEnabled(!m_controller->isSubmitting());
 }

@@ -18,7 +18,8 @@ ReportPalette ReportPalette::current()
             .hint = QColor(0xFF9A9A96),
             .divider = QColor(0xFF4A4A47),
             .dialog = QColor(0xFF2B2B29),
-            .question = QColor(0xFF24344D)};
+            .question = QColor(0xFF24344D),
+            .accent = currentTheme().linkColor};
     return {.page = QColor(0xFFF5F6F8),
         .editor = QColor(0xFFFFFFFF),
         .text = QColor(0xFF1F2329),

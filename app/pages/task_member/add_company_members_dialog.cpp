@@ -1,5 +1,6 @@
 #include "pages/task_member/add_company_members_dialog.h"
 
+#include "common/theme/theme_data.h"
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/dialog_frame.h"
 #include "components/common/elided_label.h"
@@ -216,10 +217,12 @@ QWidget* AddCompanyMembersDialog::makeRow(int allIndex)
     line->addWidget(avatar);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = elidedLine(member.name, 14, true);
+    // The row is light in both themes: it takes the light theme's inks.
+    const ThemeData light = ThemeData::light();
+    auto* name = elidedLine(member.name, 14, true, light.colorScheme.onSurface);
     name->setObjectName(QStringLiteral("companyName"));
     texts->addWidget(name);
-    auto* place = elidedLine(member.dept + QStringLiteral(" - ") + member.post, 12, false);
+    auto* place = elidedLine(member.dept + QStringLiteral(" - ") + member.post, 12, false, light.secondaryTextColor);
     place->setObjectName(QStringLiteral("companyPlace"));
     texts->addWidget(place);
     line->addLayout(texts, 1);

@@ -1,5 +1,6 @@
 #include "pages/task_member/task_member_page.h"
 
+#include "common/theme/theme_data.h"
 #include "common/theme/theme_follower.h"
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/elided_label.h"
@@ -155,10 +156,12 @@ QWidget* Task_memberPage::makeCard(int index)
     line->addWidget(teamAvatar(member.name, member.avatar, member.selected));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
-    auto* name = elidedLine(member.name, 15, true);
+    // The card is light in both themes: it takes the light theme's inks.
+    const ThemeData light = ThemeData::light();
+    auto* name = elidedLine(member.name, 15, true, light.colorScheme.onSurface);
     name->setObjectName(QStringLiteral("teamName"));
     texts->addWidget(name);
-    texts->addWidget(elidedLine(member.mobile, 12, false));
+    texts->addWidget(elidedLine(member.mobile, 12, false, light.secondaryTextColor));
     line->addLayout(texts, 1);
     return card;
 }

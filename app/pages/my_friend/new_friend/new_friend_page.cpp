@@ -79,11 +79,12 @@ QWidget* requestRow(QPointer<NewFriendLogic> logic, const FriendApplicationInfo&
         line->addWidget(accept);
     } else {
         const bool accepted = request.handleResult == 1;
+        const QString note = currentTheme().noteTextColor.name();
         auto* state = richLabel(QStringLiteral("<span style=\"color:%1\">✔</span> %2"),
-            {accepted ? QStringLiteral("#929292") : QStringLiteral("#F04141"),
+            {accepted ? note : QStringLiteral("#F04141"),
                 accepted ? QStringLiteral("已同意") : QStringLiteral("已拒绝")});
         state->setObjectName(QStringLiteral("newFriendState"));
-        state->setStyleSheet(QStringLiteral("color: #929292;"));
+        state->setStyleSheet(QStringLiteral("color: %1;").arg(note));
         line->addWidget(state);
     }
     return row;
@@ -107,11 +108,11 @@ NewFriendPage::NewFriendPage(QWidget* parent)
     list->addStretch();
     m_logic->watch(this, [this] { rebuild(); });
     followTheme(this, [this](const ThemeData& theme) {
-        setStyleSheet(
-            QStringLiteral("#newFriendPage, #newFriendList { background: %1; } #newFriendRow { "
-                           "background: %2; } #newFriendName { color: %3; font-size: 15px; } "
-                           "#newFriendMessage { color: #929292; font-size: 13px; }")
-                .arg(theme.colorScheme.background.name(), theme.cardColor.name(), theme.colorScheme.onSurface.name()));
+        setStyleSheet(QStringLiteral("#newFriendPage, #newFriendList { background: %1; } #newFriendRow { "
+                                     "background: %2; } #newFriendName { color: %3; font-size: 15px; } "
+                                     "#newFriendMessage { color: %4; font-size: 13px; }")
+                          .arg(theme.colorScheme.background.name(), theme.cardColor.name(),
+                              theme.colorScheme.onSurface.name(), theme.noteTextColor.name()));
     });
     rebuild();
 }

@@ -1,5 +1,6 @@
 #include "pages/project_info/member/member_page.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "components/common/zuv_custom_app_bar.h"
 #include "components/slide_row/slide_row.h"
 #include "framework/plain_label.h"
@@ -96,7 +97,7 @@ MemberPage::MemberPage(QWidget* parent)
     m_bar->setRange(0, 1000);
     m_bar->setTextVisible(false);
     m_bar->setFixedHeight(6);
-    m_count->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 12px;"));
+    m_count->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(currentTheme().secondaryTextColor.name()));
 
     m_rows->setContentsMargins(0, 0, 0, 0);
     m_rows->setSpacing(8);

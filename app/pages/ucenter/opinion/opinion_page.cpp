@@ -127,12 +127,12 @@ OpinionPage::OpinionPage(QWidget* parent)
     connect(m_submit, &QPushButton::clicked, m_logic, [logic] { logic->submitFeedback(); });
     m_logic->watch(this, [this] { refresh(); });
     followTheme(this, [this](const ThemeData& theme) {
-        setStyleSheet(
-            QStringLiteral("#opinionPage { background: %1; } #opinionBox, #opinionAdd { background: %2; "
-                           "border-radius: 8px; } #opinionField { background: transparent; color: %3; } "
-                           "#opinionCounter { color: #929292; } #opinionSubmit { color: white; font-size: "
-                           "16px; background: #257CFF; border: none; border-radius: 8px; }")
-                .arg(theme.colorScheme.background.name(), theme.cardColor.name(), theme.colorScheme.onSurface.name()));
+        setStyleSheet(QStringLiteral("#opinionPage { background: %1; } #opinionBox, #opinionAdd { background: %2; "
+                                     "border-radius: 8px; } #opinionField { background: transparent; color: %3; } "
+                                     "#opinionCounter { color: %4; } #opinionSubmit { color: white; font-size: "
+                                     "16px; background: #257CFF; border: none; border-radius: 8px; }")
+                          .arg(theme.colorScheme.background.name(), theme.cardColor.name(),
+                              theme.colorScheme.onSurface.name(), theme.noteTextColor.name()));
     });
     refresh();
 }

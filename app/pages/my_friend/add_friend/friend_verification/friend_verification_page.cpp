@@ -66,12 +66,12 @@ FriendVerificationPage::FriendVerificationPage(QWidget* parent)
     connect(m_send, &QPushButton::clicked, m_logic, [logic] { logic->sendVerification(); });
     m_logic->watch(this, FriendVerificationLogic::kSendButtonId, [this] { refreshSendButton(); });
     followTheme(this, [this](const ThemeData& theme) {
-        setStyleSheet(
-            QStringLiteral("#friendVerificationPage { background: %1; } #friendVerificationCaption { "
-                           "color: #929292; padding: 10px 16px; } #friendVerificationBox { background: "
-                           "%2; border-radius: 8px; } #friendVerificationField { background: transparent; "
-                           "color: %3; font-size: 15px; } #friendVerificationCounter { color: #929292; }")
-                .arg(theme.colorScheme.background.name(), theme.cardColor.name(), theme.colorScheme.onSurface.name()));
+        setStyleSheet(QStringLiteral("#friendVerificationPage { background: %1; } #friendVerificationCaption { "
+                                     "color: %4; padding: 10px 16px; } #friendVerificationBox { background: "
+                                     "%2; border-radius: 8px; } #friendVerificationField { background: transparent; "
+                                     "color: %3; font-size: 15px; } #friendVerificationCounter { color: %4; }")
+                          .arg(theme.colorScheme.background.name(), theme.cardColor.name(),
+                              theme.colorScheme.onSurface.name(), theme.noteTextColor.name()));
     });
     refreshSendButton();
 }

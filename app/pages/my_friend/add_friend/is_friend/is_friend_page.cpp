@@ -94,12 +94,12 @@ IsFriendPage::IsFriendPage(QWidget* parent)
     connect(m_message, &QPushButton::clicked, m_logic, [logic] { logic->sendMessage(); });
     m_logic->watch(this, [this] { refresh(); });
     followTheme(this, [this](const ThemeData& theme) {
-        setStyleSheet(
-            QStringLiteral("#isFriendPage { background: %1; } #isFriendCard { background: %2; "
-                           "border-radius: 10px; } #isFriendName { font-size: 18px; font-weight: bold; "
-                           "color: %3; } #isFriendSubtitle { color: #929292; } #isFriendRowTitle { "
-                           "font-size: 16px; color: %3; }")
-                .arg(theme.colorScheme.background.name(), theme.cardColor.name(), theme.colorScheme.onSurface.name()));
+        setStyleSheet(QStringLiteral("#isFriendPage { background: %1; } #isFriendCard { background: %2; "
+                                     "border-radius: 10px; } #isFriendName { font-size: 18px; font-weight: bold; "
+                                     "color: %3; } #isFriendSubtitle { color: %4; } #isFriendRowTitle { "
+                                     "font-size: 16px; color: %3; }")
+                          .arg(theme.colorScheme.background.name(), theme.cardColor.name(),
+                              theme.colorScheme.onSurface.name(), theme.noteTextColor.name()));
     });
     refresh();
 }

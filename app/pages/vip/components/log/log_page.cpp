@@ -82,12 +82,13 @@ LogPage::LogPage(QWidget* parent)
     connect(scrollBar, &QScrollBar::rangeChanged, this, [this] { fillView(); });
     m_controller->watch(this, [this] { refresh(); });
     followTheme(this, [this](const ThemeData& theme) {
-        setStyleSheet(QStringLiteral("#logPage, #logList { background: %1; } #logRow { background: %2; "
-                                     "border-radius: 10px; border: 1px solid rgba(0, 0, 0, 18); } #logContent { "
-                                     "font-weight: bold; color: %3; } #logPrice { font-weight: bold; color: %4; } "
-                                     "#logTime { color: #929292; font-size: 12px; } #logFooter { color: #929292; }")
-                          .arg(theme.colorScheme.background.name(), theme.cardColor.name(),
-                              theme.colorScheme.onSurface.name(), theme.primaryColor.name()));
+        setStyleSheet(
+            QStringLiteral("#logPage, #logList { background: %1; } #logRow { background: %2; "
+                           "border-radius: 10px; border: 1px solid rgba(0, 0, 0, 18); } #logContent { "
+                           "font-weight: bold; color: %3; } #logPrice { font-weight: bold; color: %4; } "
+                           "#logTime { color: %5; font-size: 12px; } #logFooter { color: %5; }")
+                .arg(theme.colorScheme.background.name(), theme.cardColor.name(), theme.colorScheme.onSurface.name(),
+                    theme.primaryColor.name(), theme.noteTextColor.name()));
     });
     refresh();
 }

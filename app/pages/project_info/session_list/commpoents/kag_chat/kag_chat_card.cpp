@@ -60,8 +60,10 @@ QPushButton* kagActionButton(const QString& text, const char* name, QWidget* par
     button->setObjectName(QString::fromLatin1(name));
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton{border:none;color:#8E9AB0;font-size:12px;padding:2px 6px;}"
-                                         "QPushButton:hover{color:#257CFF;}"));
+    const ThemeData& theme = currentTheme();
+    button->setStyleSheet(QStringLiteral("QPushButton{border:none;color:%1;font-size:12px;padding:2px 6px;}"
+                                         "QPushButton:hover{color:%2;}")
+                              .arg(theme.secondaryTextColor.name(), theme.linkColor.name()));
     return button;
 }
 
