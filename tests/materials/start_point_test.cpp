@@ -13,6 +13,7 @@
 #include "services/file_write_api.h"
 
 #include <QPlainTextEdit>
+#include <QPointer>
 
 namespace {
 
@@ -103,8 +104,16 @@ TEST_F(StartPointTest, ModelsAreOfferedByFlagAndAChoiceGoesToTheSessionList)
     controller.thinking = QStringLiteral("想法");
     controller.target = QStringLiteral("目标");
     controller.bg().addBgItem();
-    page->findChild<QPushButton*>(QStringLiteral("resetButton"))->click();
-    EXPECT_TRUE(controller.target.isEmpty());
+    // Over a written form "重置" asks first: 取消 keeps what was written.
+    auto* reset = page->findChild<QPushButton*>(QStringLiteral("resetButton"));
+    reset->click();
+    confirmButton(false)->click();
+    ASSERT_TRUE(waitUntil([&] { return confirmGone(); }));
+    EXPECT_EQ(controller.target, QStringLiteral("目标"));
+    EXPECT_EQ(controller.bg().size(), 1);
+    reset->click();
+    confirmButton(true)->click();
+    ASSERT_TRUE(waitUntil([&] { return controller.target.isEmpty(); }));
     EXPECT_EQ(controller.bg().size(), 0);
     EXPECT_EQ(controller.thinking, QStringLiteral("想法"));
     EXPECT_EQ(controller.currentModel, QStringLiteral("unknown"));
@@ -134,7 +143,18 @@ TEST_F(StartPointTest, TemplatesPageOneAtATimeUntilAShortPageAndKeepTheSelection
     EXPECT_EQ(requests[2].query.queryItemValue(QStringLiteral("size")), QStringLiteral("10"));
     EXPECT_EQ(controller.selectedModel, controller.modelRows[2]);
 
-    controller.useCurModel();
+    // "选择" over a written form asks first: 取消 keeps the form and the list.
+    controller.target = QStringLiteral("目标");
+    QPointer<QPushButton> choose = window.findChild<QPushButton*>(QStringLiteral("useTemplate"));
+    ASSERT_TRUE(choose);
+    choose->click();
+    confirmButton(false)->click();
+    ASSERT_TRUE(waitUntil([&] { return confirmGone(); }));
+    EXPECT_EQ(controller.target, QStringLiteral("目标"));
+    EXPECT_TRUE(choose->isVisible());
+    choose->click();
+    confirmButton(true)->click();
+    ASSERT_TRUE(waitUntil([&] { return !choose || !choose->isVisible(); }));
     EXPECT_EQ(controller.templateName, QStringLiteral("能耗分析模板3"));
     EXPECT_EQ(controller.target.left(3), QStringLiteral("现状："));
     ASSERT_EQ(controller.bg().size(), 1);

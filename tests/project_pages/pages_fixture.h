@@ -100,6 +100,14 @@ protected:
         return confirm ? dialog->confirmButton() : dialog->cancelButton();
     }
 
+    // No confirm dialog shows (a closed one may linger until deleted).
+    bool confirmGone()
+    {
+        const QList<ConfirmDialog*> open = window.findChildren<ConfirmDialog*>();
+        return std::none_of(
+            open.cbegin(), open.cend(), [](const ConfirmDialog* dialog) { return dialog->isVisible(); });
+    }
+
     devserver::DevServer server;
     QTemporaryDir storage;
     QWidget window;

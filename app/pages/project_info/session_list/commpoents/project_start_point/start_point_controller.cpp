@@ -2,12 +2,14 @@
 
 #include "framework/overlay.h"
 #include "framework/registry.h"
+#include "framework/router.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
 #include "pages/project_info/session_list/commpoents/project_kg/material_upload.h"
 #include "pages/project_info/session_list/session_list_controller.h"
 #include "services/file_write_api.h"
 #include "services/project_api.h"
 #include "services/project_material_api.h"
+#include "utils/dialogs/confirm_dialog.h"
 
 namespace {
 
@@ -231,6 +233,40 @@ void StartPointController::modelHoverChange(bool hover)
 {
     modelHover = hover;
     update();
+}
+
+QCoro::Task<bool> StartPointController::mayReplaceForm(QString question)
+{
+    if (target.trimmed().isEmpty() && analysis.trimmed().isEmpty() && m_bg->size() == 0)
+        co_return true;
+    const QVariant answer = co_await Router::instance().dialog(
+        [question] {
+            return showConfirm({.title = QStringLiteral("提示"),
+                .content = question,
+                .onCancel = [] { Router::instance().back(); },
+                .onConfirm = [] { Router::instance().back(true); }});
+        },
+        {.name = QStringLiteral("replaceStartPointForm"), .barrierDismissible = false});
+    co_return answer.toBool();
+}
+
+QCoro::Task<void> StartPointController::resetAsked()
+{
+    QPointer<StartPointController> self(this);
+    if (co_await mayReplaceForm(QStringLiteral("重置将清空已填写的内容，确认继续？")) && self)
+        resetForm();
+}
+
+QCoro::Task<bool> StartPointController::useCurModelAsked()
+{
+    QPointer<StartPointController> self(this);
+    const Json id = selectedModel.value("id", Json());
+    const bool chosen = id.is_string() && !id.get<std::string>().empty();
+    if (chosen && !co_await mayReplaceForm(QStringLiteral("使用模板将覆盖已填写的内容，确认继续？")))
+        co_return false;
+    if (self)
+        useCurModel();
+    co_return true;
 }
 
 void StartPointController::resetForm()

@@ -74,6 +74,9 @@ public:
     void modelChange(const QString& value);
     void modelHoverChange(bool hover);
     void resetForm();
+    // "重置" and a template's "选择": the form's written content goes only when the user says so.
+    QCoro::Task<void> resetAsked();
+    QCoro::Task<bool> useCurModelAsked();
     void setTarget(const QString& text) { target = text; }
     void setAnalysis(const QString& text) { analysis = text; }
 
@@ -96,6 +99,8 @@ protected:
     void onClose() override;
 
 private:
+    // True when the form is empty or the user agrees to `question`.
+    QCoro::Task<bool> mayReplaceForm(QString question);
     QCoro::Task<bool> startByMode(Json record);
     void handleFrameEvent(const Json& event);
     void drainFrameEvents();

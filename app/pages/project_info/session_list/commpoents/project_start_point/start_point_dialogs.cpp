@@ -68,8 +68,11 @@ TemplateListView::TemplateListView(StartPointController& controller, QWidget* pa
     choose->setObjectName(QStringLiteral("useTemplate"));
     connect(cancel, &QPushButton::clicked, this, [] { Router::instance().back(); });
     connect(choose, &QPushButton::clicked, this, [this] {
-        m_controller.useCurModel();
-        Router::instance().back();
+        // Cancelled over a filled form, the list stays open.
+        [](QPointer<StartPointController> controller) -> QCoro::Task<void> {
+            if (controller && co_await controller->useCurModelAsked())
+                Router::instance().back();
+        }(&m_controller);
     });
     buttons->addWidget(cancel);
     buttons->addWidget(choose);

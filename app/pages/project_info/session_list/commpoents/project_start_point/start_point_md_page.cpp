@@ -161,7 +161,7 @@ QWidget* StartPointMdPage::bottomRow()
     auto* reset = startPointButton(QStringLiteral("重置"), QStringLiteral("resetButton"), false, row);
     auto* save = startPointButton(QStringLiteral("添加到模板"), QStringLiteral("saveTemplateButton"), false, row);
     auto* start = startPointButton(QStringLiteral("开始处理"), QStringLiteral("startButton"), true, row);
-    connect(reset, &QPushButton::clicked, this, [this] { m_controller->resetForm(); });
+    connect(reset, &QPushButton::clicked, this, [this] { m_controller->resetAsked(); });
     connect(save, &QPushButton::clicked, this, &StartPointMdPage::addToTemplate);
     connect(start, &QPushButton::clicked, this, &StartPointMdPage::start);
     buttons->addWidget(reset);
