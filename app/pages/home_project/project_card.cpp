@@ -105,8 +105,8 @@ void ProjectCard::buildProject()
     m_ai = new QPushButton(QStringLiteral("AI"));
     m_ai->setFixedSize(60, 50);
     m_ai->setStyleSheet(QStringLiteral("QPushButton { color: white; font-weight: bold; border: none; border-radius: "
-                                       "8px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #7FB2FF, "
-                                       "stop:1 #257CFF); }"));
+                                       "8px; background: qlineargradient(x1:0, y1:0, x2:1, y2:1, stop:0 #2A6DDB, "
+                                       "stop:1 #1557C0); }"));
     connect(m_ai, &QPushButton::clicked, this, [project = m_project] {
         logger::debug(QString::fromStdString(project.toJson().dump()));
         openSessionList(project.id);

@@ -16,12 +16,13 @@ ProjectSearchBox::ProjectSearchBox(const QString& hint, QWidget* parent)
     setFixedHeight(50);
     setObjectName(QStringLiteral("projectSearchBox"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral("#projectSearchBox { background: %1; border-radius: 8px; }")
-                      .arg(currentTheme().cardColor.name()));
+    const ThemeData& theme = currentTheme();
+    setStyleSheet(
+        QStringLiteral("#projectSearchBox { background: %1; border-radius: 8px; }").arg(theme.cardColor.name()));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 12, 0);
     auto* mark = new PlainLabel(QStringLiteral("⌕"));
-    mark->setStyleSheet(QStringLiteral("color: #8E9AB0; font-size: 18px;"));
+    mark->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(theme.secondaryTextColor.name()));
     row->addWidget(mark);
     m_field->setPlaceholderText(hint);
     m_field->setFrame(false);
@@ -31,7 +32,8 @@ ProjectSearchBox::ProjectSearchBox(const QString& hint, QWidget* parent)
     m_submit->setObjectName(QStringLiteral("projectSearchSubmit"));
     m_submit->setFlat(true);
     m_submit->setCursor(Qt::PointingHandCursor);
-    m_submit->setStyleSheet(QStringLiteral("QPushButton { color: #257CFF; border: none; padding: 0; }"));
+    m_submit->setStyleSheet(
+        QStringLiteral("QPushButton { color: %1; border: none; padding: 0; }").arg(theme.linkColor.name()));
     row->addWidget(m_submit);
     connect(m_field, &QLineEdit::textEdited, this, &ProjectSearchBox::edited);
     connect(m_field, &QLineEdit::returnPressed, this, [this] { emit submitted(m_field->text()); });
