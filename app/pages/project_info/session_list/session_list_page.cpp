@@ -1,5 +1,6 @@
 #include "pages/project_info/session_list/session_list_page.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/chat/attachment_chip.h"
 #include "components/chat/composer_box.h"
@@ -182,7 +183,9 @@ SessionListPage::SessionListPage(QWidget* parent)
 
     m_notice = new PlainLabel(QStringLiteral("内容由 AI 生成，仅用作参考，请仔细甄别"), this);
     m_notice->setObjectName(QStringLiteral("aiNotice"));
-    m_notice->setStyleSheet(QStringLiteral("font-size: 14px; color: #8A8F99;"));
+    const ThemeData& theme = currentTheme();
+    m_notice->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;")
+                                .arg(theme.dark ? theme.secondaryTextColor.name() : QStringLiteral("#8A8F99")));
     // The scrolled column ends above the notice's band: no card ever lies under it.
     m_notice->ensurePolished();
     m_mainColumn->addSpacing(m_notice->sizeHint().height() + 20 + 8);
@@ -328,7 +331,7 @@ void SessionListPage::rebuildProjectRow()
             pencil->setObjectName(QStringLiteral("projectNameEdit"));
             pencil->setToolTip(QStringLiteral("编辑项目名称"));
             pencil->setFlat(true);
-            pencil->setStyleSheet(QStringLiteral("color: #257CFF;"));
+            pencil->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().linkColor.name()));
             connect(pencil, &QPushButton::clicked, this, [this] { m_controller->showEditNameChange(true); });
             row->addWidget(pencil);
         }

@@ -83,7 +83,7 @@ OpinionPage::OpinionPage(QWidget* parent)
     body->addWidget(box);
     body->addSpacing(16);
     auto* caption = plainLabel(QStringLiteral("上传图片 (最多%1张)").arg(OpinionLogic::kMaxImages));
-    caption->setStyleSheet(QStringLiteral("color: #757575; font-size: 14px;"));
+    caption->setObjectName(QStringLiteral("opinionCaption"));
     body->addWidget(caption);
     body->addSpacing(8);
     QPointer<OpinionLogic> logic = m_logic;
@@ -127,12 +127,14 @@ OpinionPage::OpinionPage(QWidget* parent)
     connect(m_submit, &QPushButton::clicked, m_logic, [logic] { logic->submitFeedback(); });
     m_logic->watch(this, [this] { refresh(); });
     followTheme(this, [this](const ThemeData& theme) {
-        setStyleSheet(QStringLiteral("#opinionPage { background: %1; } #opinionBox, #opinionAdd { background: %2; "
-                                     "border-radius: 8px; } #opinionField { background: transparent; color: %3; } "
-                                     "#opinionCounter { color: %4; } #opinionSubmit { color: white; font-size: "
-                                     "16px; background: #257CFF; border: none; border-radius: 8px; }")
-                          .arg(theme.colorScheme.background.name(), theme.cardColor.name(),
-                              theme.colorScheme.onSurface.name(), theme.noteTextColor.name()));
+        setStyleSheet(
+            QStringLiteral("#opinionPage { background: %1; } #opinionBox, #opinionAdd { background: %2; "
+                           "border-radius: 8px; } #opinionField { background: transparent; color: %3; } "
+                           "#opinionCounter { color: %4; } #opinionCaption { color: %5; font-size: 14px; } "
+                           "#opinionSubmit { color: white; font-size: "
+                           "16px; background: #257CFF; border: none; border-radius: 8px; }")
+                .arg(theme.colorScheme.background.name(), theme.cardColor.name(), theme.colorScheme.onSurface.name(),
+                    theme.noteTextColor.name(), theme.dark ? theme.noteTextColor.name() : QStringLiteral("#757575")));
     });
     refresh();
 }
