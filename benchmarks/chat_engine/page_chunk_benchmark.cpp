@@ -8,6 +8,7 @@
 // middle, beside the floor of as many word-wrapped labels of the same texts built in one column.
 #include "components/chat/message_list.h"
 #include "components/chat_engine/chat_engine.h"
+#include "iteration_times.h"
 #include "markdown_answer.h"
 
 #include <QElapsedTimer>
@@ -83,11 +84,7 @@ void timeChunks(benchmark::State& bench, BenchWindow& window, QAbstractScrollAre
         bench.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
     }
-    if (times.empty())
-        return;
-    std::sort(times.begin(), times.end());
-    bench.counters["median_ms"] = times[times.size() / 2];
-    bench.counters["p90_ms"] = times[times.size() * 9 / 10];
+    reportTimes(bench, std::move(times));
 }
 
 void PageChunk(benchmark::State& bench)
@@ -125,8 +122,7 @@ void EndOfReply(benchmark::State& bench)
         bench.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
     }
-    std::sort(times.begin(), times.end());
-    bench.counters["median_ms"] = times[times.size() / 2];
+    reportTimes(bench, std::move(times));
 }
 
 void PlainTextFloor(benchmark::State& bench)

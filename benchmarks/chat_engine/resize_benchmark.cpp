@@ -10,6 +10,7 @@
 #include "components/chat/answer_body.h"
 #include "components/chat/message_list.h"
 #include "components/chat_engine/chat_engine.h"
+#include "iteration_times.h"
 #include "markdown_answer.h"
 
 #include <QElapsedTimer>
@@ -60,11 +61,7 @@ template <class Resize> void timeResizes(benchmark::State& bench, Resize resize)
         bench.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
     }
-    if (times.empty())
-        return;
-    std::sort(times.begin(), times.end());
-    bench.counters["median_ms"] = times[times.size() / 2];
-    bench.counters["p90_ms"] = times[times.size() * 9 / 10];
+    reportTimes(bench, std::move(times));
 }
 
 std::vector<Json> conversation(const std::string& answer)

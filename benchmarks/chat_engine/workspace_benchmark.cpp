@@ -13,6 +13,7 @@
 #include "components/chat/composer_field.h"
 #include "components/chat/message_list.h"
 #include "components/chat_engine/chat_engine.h"
+#include "iteration_times.h"
 #include "markdown_answer.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
 #include "pages/project_info/project_manager/project_manager_page.h"
@@ -149,15 +150,6 @@ private:
     QTemporaryDir m_storage;
     QStackedWidget* m_host = new QStackedWidget;
 };
-
-void reportTimes(benchmark::State& bench, std::vector<double> times)
-{
-    if (times.empty())
-        return;
-    std::sort(times.begin(), times.end());
-    bench.counters["median_ms"] = times[times.size() / 2];
-    bench.counters["p90_ms"] = times[times.size() * 9 / 10];
-}
 
 // Times `step` and the pass that shows it.
 template <class Step> double timed(Workspace& workspace, Step step)

@@ -11,6 +11,7 @@
 #include "components/chat_engine/chat_engine.h"
 #include "components/expert/chat/expert_chat_config.h"
 #include "components/file_write/chat/report_chat_config.h"
+#include "iteration_times.h"
 #include "markdown_answer.h"
 #include "pages/project_excel/project_excel_controller.h"
 #include "pages/project_excel/sheet_chat_view.h"
@@ -54,9 +55,7 @@ void timePieces(benchmark::State& bench, QWidget& window, const std::function<vo
         bench.SetIterationTime(seconds);
         times.push_back(seconds * 1000);
     }
-    std::sort(times.begin(), times.end());
-    bench.counters["median_ms"] = times[times.size() / 2];
-    bench.counters["p90_ms"] = times[times.size() * 9 / 10];
+    reportTimes(bench, std::move(times));
 }
 
 // A chat on the engine with `config` in a message list; `whole`: each piece carries the whole
