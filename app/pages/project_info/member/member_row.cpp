@@ -62,7 +62,7 @@ MemberRow::MemberRow(const MemberDatum& member, const MemberRowLook& look, QWidg
     avatar->setFixedSize(40, 40);
     avatar->move(0, 4);
     avatar->setAlignment(Qt::AlignCenter);
-    avatar->setStyleSheet(QStringLiteral("background: #257CFF; color: white; border-radius: 20px; font-size: 16px;"));
+    avatar->setStyleSheet(QStringLiteral("background: #1A66D9; color: white; border-radius: 20px; font-size: 16px;"));
     if (member.unreadCount > 0) {
         m_badge = new UnreadBadge(avatarBox);
         m_badge->setText(memberBadgeText(member.unreadCount));
