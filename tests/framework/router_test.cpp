@@ -12,6 +12,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <await.h>
 #include <gtest/gtest.h>
 
@@ -381,7 +382,7 @@ TEST_F(RouterTest, APageSlidingInIsNeverDrawnAtItsEndBeforeTheSlideEnds)
                                              return next;
                                          }}});
     router().offAllNamed("/first");
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    ASSERT_TRUE(waitUntil([this] { return host.windowHandle() && host.windowHandle()->isExposed(); }));
     router().toNamed("/next");
     QWidget* next = host.currentWidget();
     // Before any event is handled, so before any frame: laid out, at the slide's first position.
