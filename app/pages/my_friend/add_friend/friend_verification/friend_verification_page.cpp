@@ -72,8 +72,8 @@ FriendVerificationPage::FriendVerificationPage(QWidget* parent)
                                      "color: %3; font-size: 15px; } #friendVerificationCounter { color: %4; }")
                           .arg(theme.colorScheme.background.name(), theme.cardColor.name(),
                               theme.colorScheme.onSurface.name(), theme.noteTextColor.name()));
+        refreshSendButton();
     });
-    refreshSendButton();
 }
 
 void FriendVerificationPage::guardLength()
@@ -91,5 +91,5 @@ void FriendVerificationPage::refreshSendButton()
     const QString& text = m_logic->text;
     m_counter->setText(QStringLiteral("%1/%2").arg(text.size()).arg(FriendVerificationLogic::kMaxLength));
     m_send->setStyleSheet(QStringLiteral("QPushButton { font-weight: bold; font-size: 16px; border: none; color: %1; }")
-                              .arg(text.isEmpty() ? QStringLiteral("#929292") : QStringLiteral("#257CFF")));
+                              .arg((text.isEmpty() ? currentTheme().noteTextColor : currentTheme().linkColor).name()));
 }
