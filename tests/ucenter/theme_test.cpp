@@ -94,7 +94,8 @@ TEST(DarkThemeText, EveryThemedTextColourReadsOnEveryDarkGround)
     const ThemeData theme = ThemeData::darkTheme();
     const std::pair<const char*, QColor> texts[] = {{"onSurface", theme.colorScheme.onSurface},
         {"primaryColor", theme.primaryColor}, {"hintColor", theme.hintColor}, {"linkColor", theme.linkColor},
-        {"secondaryTextColor", theme.secondaryTextColor}, {"noteTextColor", theme.noteTextColor}};
+        {"secondaryTextColor", theme.secondaryTextColor}, {"noteTextColor", theme.noteTextColor},
+        {"alertTextColor", theme.alertTextColor}};
     const std::pair<const char*, QColor> grounds[]
         = {{"cardColor", theme.cardColor}, {"canvasColor", theme.canvasColor},
             {"dialogBackgroundColor", theme.dialogBackgroundColor}, {"background", theme.colorScheme.background}};

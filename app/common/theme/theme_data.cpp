@@ -22,6 +22,7 @@ ThemeData ThemeData::light()
     theme.linkColor = kAccentColor;
     theme.secondaryTextColor = argb(0xFF8E9AB0);
     theme.noteTextColor = argb(0xFF929292);
+    theme.alertTextColor = kAlertColor;
     theme.colorScheme = {argb(0xFF000000), argb(0xFFF7F8FC), argb(0xFF000000), argb(0xFFFFFFFF), argb(0xFFF04141),
         argb(0xFFF04141), argb(0xFFF7F8FC), argb(0xFFF7F8FC), argb(0xFFFFFFFF), argb(0xFF000000)};
     return theme;
@@ -40,6 +41,7 @@ ThemeData ThemeData::darkTheme()
     theme.linkColor = argb(0xFF7AB0FF);
     theme.secondaryTextColor = argb(0xFFB4BCC8);
     theme.noteTextColor = theme.secondaryTextColor;
+    theme.alertTextColor = argb(0xFFFF8A8A);
     theme.colorScheme = {argb(0xFF000000), argb(0xFFF7F8FC), argb(0xFFFFFFFF), argb(0xFF000000), argb(0xFFF04141),
         argb(0xFFF04141), argb(0xFF2B2B29), argb(0xFFF7F8FC), argb(0xFF000000), argb(0xFFFFFFFF)};
     return theme;

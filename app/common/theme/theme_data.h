@@ -34,6 +34,8 @@ struct ThemeData {
     // Notes, counters and record dates: the design's neutral grey; in the dark theme the secondary
     // text colour.
     QColor noteTextColor;
+    // Texts that warn or delete: the alert red, lightened in the dark theme.
+    QColor alertTextColor;
     ColorScheme colorScheme;
 
     static ThemeData light();

@@ -261,7 +261,7 @@ QWidget* OrganizationalManagementPage::_buildExecutiveItem(const QString& id)
         remove->setText(QStringLiteral("✕"));
         remove->setAutoRaise(true);
         remove->setCursor(Qt::PointingHandCursor);
-        remove->setStyleSheet(QStringLiteral("color: #F04141; font-size: 16px;"));
+        remove->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(currentTheme().alertTextColor.name()));
         connect(remove, &QToolButton::clicked, m_logic, [logic, id] { showDeleteExecutiveDialog(logic, id); });
         line->addWidget(remove);
     } else {
