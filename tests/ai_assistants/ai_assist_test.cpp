@@ -90,7 +90,8 @@ TEST_F(AiAssistTest, FailedQuestionsStayWithTheirTextAndOnePressSendsTheSameText
     }
     EXPECT_EQ(shown().mid(2), (QStringList{"user/1/第一问", "user/1/第二问"}));
     for (int index : {2, 3}) {
-        ASSERT_NE(resendUnder(page, index), nullptr) << index;
+        // The list shows a mark once it took the row's change.
+        ASSERT_TRUE(waitUntil([&] { return resendUnder(page, index) != nullptr; })) << index;
         EXPECT_EQ(resendUnder(page, index)->text(), QStringLiteral("重新发送"));
         EXPECT_NE(page->list()->rows()[index]->findChild<QLabel*>(), nullptr);
     }

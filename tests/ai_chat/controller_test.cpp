@@ -231,13 +231,14 @@ TEST_F(AiChatTest, SyncEndReloadsFromTheNewest)
     receiveMany("sync", numberedTexts(3, "p7"));
     ChatCom* page = openChat(singleChat("sync", "p7"), {{"projectId", "p7"}});
     AiChatController* controller = page->controller();
-    ASSERT_TRUE(waitUntil([&] { return controller->messageList.rowCount() == 3; }));
+    // The open's load ends once the page after its short first one merged in.
+    QSignalSpy loaded(controller, &AiChatController::historyLoaded);
+    ASSERT_TRUE(waitUntil([&] { return !loaded.isEmpty() && controller->messageList.rowCount() == 3; }));
     controller->messageList.remove(controller->messageList.message(0).clientMsgID.value_or(QString()));
     im->imSdkStatusSubject.add(IMSdkStatus::syncStart);
     im->imSdkStatusSubject.add(IMSdkStatus::syncEnded);
-    ASSERT_TRUE(waitUntil([&] { return controller->messageList.rowCount() == 3; }));
+    ASSERT_TRUE(waitUntil([&] { return !controller->reloadAfterSync && controller->messageList.rowCount() == 3; }));
     EXPECT_EQ(texts(*controller), numbered(1, 3));
-    EXPECT_FALSE(controller->reloadAfterSync);
 }
 
 TEST_F(AiChatTest, ReadMarksOnlyForUnreadAdminOnOpenAndExitLeavesMultiSelectFirst)
