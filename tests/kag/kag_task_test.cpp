@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QSignalSpy>
+#include <algorithm>
 
 namespace {
 
@@ -227,6 +228,14 @@ TEST_F(KagTaskTest, RowsFitTheListOnANarrowWindow)
     window.resize(420, 700);
     KAGTaskModelBox* box = openTasks();
     ASSERT_TRUE(waitUntil([&] { return box->findChildren<KagTaskRow*>().size() == 2; }));
+    // The rows are laid out once the list gave them its width: each delete button stands past its name.
+    ASSERT_TRUE(waitUntil([&] {
+        const QList<KagTaskRow*> rows = box->findChildren<KagTaskRow*>();
+        return std::all_of(rows.cbegin(), rows.cend(), [](const KagTaskRow* row) {
+            const auto* remove = row->findChild<QWidget*>(QStringLiteral("kagJobDelete"));
+            return remove && remove->x() > 0;
+        });
+    }));
     testing_support::settleLayouts();
     QWidget* viewport = box->list()->viewport();
     EXPECT_TRUE(testing_support::wholeInSight(box, &window)) << testing_support::describeIn(box, &window).toStdString();
