@@ -1,6 +1,6 @@
 // The external-information panel's view on its controller: the header's delete menu, the cards'
 // action bars, regeneration and branch arrows, editing a question, the selection toolbar with its
-// place and buttons, the input area with its chips, and the preview pane beside the conversation.
+// place and buttons, and the input area with its chips.
 #include "eic_chat_fixture.h"
 
 #include "components/chat/answer_body.h"
@@ -10,7 +10,6 @@
 #include "components/chat/layer_dialog.h"
 #include "components/chat/message_card.h"
 #include "components/chat/message_list.h"
-#include "components/chat/panel_layout.h"
 #include "components/chat/selection_tool_bar.h"
 #include "components/eic/chat/eic_chat_view.h"
 #include "utils/event_bus.h"
@@ -312,41 +311,4 @@ TEST_F(EicPanel, TheInputAreaSendsWithTextAndFollowsItsChips)
     controller->attachments().pickFile = [] { return QString(); };
     await(controller->attachments().onPickFile());
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("sockect未连接，请检查网络"));
-}
-
-TEST_F(EicPanel, AnAnswerWithCodeOpensThePaneBesideTheConversationAtEveryWidth)
-{
-    const QByteArray code = devserver::streamEvent({{"event", "message"}, {"role", "assistant"}, {"id", "300007"},
-        {"data", {{"content", "```python\nprint(1)\n```"}, {"type", "code"}}}});
-    server.answer("POST", QString::fromLatin1(eic_chat::kStreamPath),
-        devserver::Reply::stream({code + devserver::streamEvent({{"event", "end"}, {"data", {{"content", "完"}}}})}));
-    controller->engine().input = QStringLiteral("写代码");
-    await(controller->engine().sendMsg(SendMode::Normal));
-    waitForEnd();
-    ASSERT_TRUE(waitUntil([&] { return panel->sandbox() != nullptr; }));
-
-    // The next answer fails; its text shows beside the pane, and so does the input box.
-    server.answer("POST", QString::fromLatin1(eic_chat::kStreamPath),
-        devserver::Reply::stream({devserver::streamEvent({{"event", "error"}, {"data", "坏了"}})}));
-    controller->engine().input = QStringLiteral("再问");
-    await(controller->engine().sendMsg(SendMode::Normal));
-    waitForEnd();
-    const int last = panel->messageList()->cardCount() - 1;
-    for (const int width : {1000, 860, 700, 560, 420}) {
-        SCOPED_TRACE(width);
-        panel->resize(width, 760);
-        ASSERT_TRUE(waitUntil([&] {
-            return panel->sandbox() && panel->sandbox()->geometry().right() == width - 1 && card(last)
-                && card(last)->isVisible();
-        }));
-        const QRect pane = panel->sandbox()->geometry();
-        const QRect list(panel->messageList()->mapTo(panel, QPoint()), panel->messageList()->size());
-        const QRect input(panel->composer()->mapTo(panel, QPoint()), panel->composer()->size());
-        EXPECT_FALSE(pane.intersects(list)) << pane.x() << " " << list.right();
-        EXPECT_FALSE(pane.intersects(input)) << pane.x() << " " << input.right();
-        EXPECT_GE(list.width(), std::min(panel_layout::kMinColumnWidth, width / 2) - 40);
-        EXPECT_GE(pane.width(), width / 2);
-        const QRect answer(card(last)->mapTo(panel, QPoint()), card(last)->size());
-        EXPECT_TRUE(answer.intersects(list)); // in the list's view, which the pane leaves clear
-    }
 }

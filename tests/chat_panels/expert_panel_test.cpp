@@ -361,11 +361,10 @@ TEST_F(ExpertPanel, CardsFollowTheListsWidthOnResizeAndWithThePreviewPane)
     ASSERT_TRUE(waitUntil([&] { return list->viewport()->width() == whole; }));
     EXPECT_TRUE(waitUntil([&] { return bool(cardsFollowTheList(list)); })) << cardsFollowTheList(list);
 
-    // In a host too narrow for both, the pane and the conversation share it side by side.
+    // In a host too narrow for both, the pane takes the host and the conversation keeps its width.
     panel->resize(560, 760);
     c.preview().showSandboxChange(true);
-    ASSERT_TRUE(waitUntil([&] { return panel->sandbox() != nullptr && panel->sandbox()->width() == 280; }));
-    EXPECT_TRUE(waitUntil([&] { return list->mapTo(panel, QPoint(list->width(), 0)).x() <= 280; }));
-    EXPECT_GT(list->viewport()->width(), 200);
+    ASSERT_TRUE(waitUntil([&] { return panel->sandbox() != nullptr && panel->sandbox()->width() == 560; }));
+    EXPECT_GT(list->viewport()->width(), 500);
     c.preview().showSandboxChange(false);
 }

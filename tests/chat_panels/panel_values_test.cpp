@@ -15,15 +15,14 @@ TEST(PanelLayout, PaneInsetToolbarAnchorAndDragBand)
 {
     EXPECT_EQ(panel_layout::columnRightInset(true, 1200), 540);
     EXPECT_EQ(panel_layout::columnRightInset(false, 1200), 10);
-    // The pane narrows so the conversation keeps 320 beside it, and takes at most half of a host
-    // too narrow for both: it never lies over the conversation.
+    // A host too narrow for the pane and a conversation beside it: the pane takes the host.
     struct Host {
         int width;
         int pane;
         int inset;
     };
-    for (const Host& host : {Host{1200, 540, 540}, Host{860, 540, 540}, Host{859, 539, 539}, Host{750, 430, 430},
-             Host{640, 320, 320}, Host{504, 252, 252}})
+    for (const Host& host :
+        {Host{1200, 540, 540}, Host{860, 540, 540}, Host{859, 859, 10}, Host{750, 750, 10}, Host{504, 504, 10}})
         EXPECT_EQ(std::pair(panel_layout::paneWidth(host.width), panel_layout::columnRightInset(true, host.width)),
             std::pair(host.pane, host.inset))
             << host.width;

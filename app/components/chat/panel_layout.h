@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QPointF>
-#include <algorithm>
 
 namespace panel_layout {
 
@@ -14,18 +13,17 @@ inline constexpr int kListCacheExtent = 5000; // pixels of cards kept built beyo
 
 inline constexpr int kMinColumnWidth = 320; // the least conversation width beside the pane
 
-// The preview pane's width in a panel `panelWidth` wide: 540, narrower where the conversation would
-// keep less than kMinColumnWidth beside it, and at most half of a panel too narrow for both. The
-// pane never lies over the conversation: its answers stay in view.
+// The preview pane's width in a panel `panelWidth` wide: 540, or the whole panel where the
+// conversation would keep less than kMinColumnWidth beside it (the pane then lies over it).
 inline int paneWidth(int panelWidth)
 {
-    return std::min(kPaneWidth, std::max(panelWidth - kMinColumnWidth, panelWidth / 2));
+    return panelWidth - kPaneWidth < kMinColumnWidth ? panelWidth : kPaneWidth;
 }
 
-// The conversation column's right inset: clear of the open pane, else 10.
+// The conversation column's right inset: clear of the open pane beside it, else 10.
 inline int columnRightInset(bool showSandbox, int panelWidth)
 {
-    return showSandbox ? paneWidth(panelWidth) : kColumnInset;
+    return showSandbox && paneWidth(panelWidth) == kPaneWidth ? kPaneWidth : kColumnInset;
 }
 
 // Where the selection toolbar's top-left corner sits from the point a selection was released at:
