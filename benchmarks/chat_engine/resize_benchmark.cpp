@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QScrollBar>
 #include <QTextDocument>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 #include <benchmark/benchmark.h>
@@ -39,13 +40,16 @@ double threadSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// Runs the event loop until `done` holds (or 5 s pass).
+// Runs the event loop until `done` holds (or 5 s pass), sleeping while nothing is due: a wait
+// (the long answer's pause before its layout) costs the thread no time, as in the client.
 void spinUntil(const std::function<bool()>& done)
 {
     QElapsedTimer clock;
     clock.start();
+    QTimer wake; // `done` is looked at again at least this often
+    wake.start(20);
     while (!done() && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 // Times `resize` and what follows it in the UI thread, once an iteration, through the widths.
