@@ -2,11 +2,14 @@
 #include "components/chat/composer_field.h"
 #include "components/chat/expert_box.h"
 #include "components/common/ios_switch.h"
+#include "components/common/side_scroll_row.h"
 #include "framework/overlay.h"
 
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -171,5 +174,49 @@ TEST(ComposerBox, TheFieldKeepsItsLeastWidthBesideThePickerAtEveryWidth)
                     .intersects(QRect(0, testing_support::rectIn(box.field(), &box).y(), width, box.field()->height())))
                 << describeIn(box.sendButton(), &box).toStdString() << describeIn(box.field(), &box).toStdString();
         }
+    }
+}
+
+// The row of switches under a narrow box scrolls sideways and shows whole controls only: at every
+// scroll position each control is in its view whole or not at all, and each is shown whole at some
+// position.
+TEST(ComposerBox, ItsSwitchesRowShowsWholeControlsOnlyAtEveryScroll)
+{
+    for (const auto kind : {ComposerBox::Kind::NewSession, ComposerBox::Kind::Report}) {
+        QWidget host;
+        ComposerBox box(kind, &host);
+        box.setPicker(new ExpertBox);
+        host.resize(800, 400);
+        host.show();
+        int scrolled = 0;
+        for (const int width : {240, 300, 360, 420}) {
+            SCOPED_TRACE(testing::Message() << int(kind) << " at " << width);
+            box.setGeometry(0, 0, width, 400);
+            testing_support::settleLayouts();
+            auto* row = box.findChild<SideScrollRow*>();
+            ASSERT_NE(row, nullptr);
+            QScrollBar* bar = row->horizontalScrollBar();
+            scrolled += bar->maximum() > 0 ? 1 : 0;
+            QSet<const QWidget*> seenWhole;
+            for (int value = 0; value < bar->maximum() + 5; value += 5) {
+                bar->setValue(std::min(value, bar->maximum()));
+                testing_support::settleLayouts();
+                const QWidget* view = row->viewport();
+                for (const QWidget* control : row->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                    if (!control->isVisibleTo(row))
+                        continue;
+                    const QRect placed = testing_support::rectIn(control, view);
+                    const QRect shown = view->rect().intersected(placed);
+                    EXPECT_TRUE(shown.isEmpty() || shown == placed)
+                        << "at " << value << ": " << testing_support::describeIn(control, view).toStdString();
+                    if (shown == placed)
+                        seenWhole.insert(control);
+                }
+            }
+            for (const QWidget* control : row->widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                EXPECT_TRUE(!control->isVisibleTo(row) || seenWhole.contains(control))
+                    << testing_support::describeIn(control, row).toStdString();
+        }
+        EXPECT_GT(scrolled, 0) << int(kind); // the row does not fit somewhere
     }
 }
