@@ -16,18 +16,14 @@
 
 MarkdownToolbar::MarkdownToolbar(
     EditorController* editor, std::function<void()> insertTable, std::function<void()> insertImage, QWidget* parent)
-    : QScrollArea(parent)
+    : SideScrollRow(new QWidget, parent)
     , m_editor(editor)
-    , m_strip(new QWidget(this))
+    , m_strip(widget())
 {
-    setWidgetResizable(true);
-    setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* layout = new QHBoxLayout(m_strip);
     layout->setContentsMargins(4, 2, 4, 2);
     layout->setSpacing(2);
-    setWidget(m_strip);
 
     addToggle(QStringLiteral("B"), QStringLiteral("粗体"), InlineKey::bold);
     addToggle(QStringLiteral("I"), QStringLiteral("斜体"), InlineKey::italic);

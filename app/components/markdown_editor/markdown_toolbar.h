@@ -1,18 +1,19 @@
 // The editor's formatting strip: bold, italic, underline, strikethrough, text and background
 // colour, the four alignments, heading level, link, undo and redo, then "插入表格" and
-// "插入图片". Scrolls horizontally. Owned by MarkdownPage.
+// "插入图片". Scrolls horizontally, its scroll bar always shown, showing whole buttons only (SideScrollRow).
+// Owned by MarkdownPage.
 #pragma once
 
+#include "components/common/side_scroll_row.h"
 #include "components/line_icons/line_icons.h"
 
-#include <QScrollArea>
 #include <functional>
 
 class EditorController;
 class QComboBox;
 class QToolButton;
 
-class MarkdownToolbar : public QScrollArea {
+class MarkdownToolbar : public SideScrollRow {
     Q_OBJECT
 public:
     MarkdownToolbar(EditorController* editor, std::function<void()> insertTable, std::function<void()> insertImage,
