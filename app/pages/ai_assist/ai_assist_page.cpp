@@ -1,6 +1,7 @@
 #include "pages/ai_assist/ai_assist_page.h"
 
 #include "components/common/icon_image.h"
+#include "components/common/side_scroll_row.h"
 #include "components/load_more/pull_down_header.h"
 #include "components/workflow_chat/assistant_page.h"
 #include "components/workflow_chat/workflow_input_row.h"
@@ -11,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QPointer>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -72,12 +72,6 @@ AiAssistPage::AiAssistPage(QWidget* parent)
 
 QWidget* AiAssistPage::makeQuickItems()
 {
-    auto* strip = new QScrollArea;
-    strip->setObjectName(QStringLiteral("aiAssistQuickItems"));
-    strip->setFixedHeight(60);
-    strip->setFrameShape(QFrame::NoFrame);
-    strip->setWidgetResizable(true);
-    strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* row = new QWidget;
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 10, 0, 10);
@@ -97,6 +91,7 @@ QWidget* AiAssistPage::makeQuickItems()
         line->addWidget(chip);
     }
     line->addStretch();
-    strip->setWidget(row);
+    auto* strip = new SideScrollRow(row);
+    strip->setObjectName(QStringLiteral("aiAssistQuickItems"));
     return strip;
 }
