@@ -1,15 +1,17 @@
 // The external-information panel's view on its controller: the header's delete menu, the cards'
 // action bars, regeneration and branch arrows, editing a question, the selection toolbar with its
-// place and buttons, and the input area with its chips.
+// place and buttons, the input area with its chips, and the preview pane a reply opens.
 #include "eic_chat_fixture.h"
 
 #include "components/chat/answer_body.h"
 #include "components/chat/attachment_chip.h"
+#include "components/chat/code_card.h"
 #include "components/chat/composer_box.h"
 #include "components/chat/composer_field.h"
 #include "components/chat/layer_dialog.h"
 #include "components/chat/message_card.h"
 #include "components/chat/message_list.h"
+#include "components/chat/panel_layout.h"
 #include "components/chat/selection_tool_bar.h"
 #include "components/eic/chat/eic_chat_view.h"
 #include "utils/event_bus.h"
@@ -311,4 +313,42 @@ TEST_F(EicPanel, TheInputAreaSendsWithTextAndFollowsItsChips)
     controller->attachments().pickFile = [] { return QString(); };
     await(controller->attachments().onPickFile());
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("sockect未连接，请检查网络"));
+}
+
+// A reply with code opens the pane where it fits beside the conversation; in a panel too narrow
+// for both, the pane would cover the reply: it stays closed until a card is tapped.
+TEST_F(EicPanel, AReplyOpensThePaneOnlyWhereTheConversationStaysInView)
+{
+    const Json code{{"content", "```python\nprint(1)\n```"}, {"type", "code"}};
+    const auto ask = [&](const QString& question, const char* id) {
+        const QByteArray answer = devserver::streamEvent({{"event", "message"}, {"role", "assistant"}, {"id", id},
+                                      {"path", std::string("300001_") + id}, {"data", code}})
+            + devserver::streamEvent({{"event", "end"}, {"data", code}});
+        server.answer("POST", QString::fromLatin1(eic_chat::kStreamPath), devserver::Reply::stream({answer}));
+        controller->engine().input = question;
+        await(controller->engine().sendMsg(SendMode::Normal));
+        waitForEnd();
+    };
+    panel->resize(600, 760); // the material panel's width
+    ask(QStringLiteral("写代码"), "300007");
+    const int last = panel->messageList()->cardCount() - 1;
+    ASSERT_TRUE(waitUntil([&] { return card(last) && card(last)->isVisible(); }));
+    testing_support::deliverQueued();
+    EXPECT_FALSE(controller->preview().showSandbox);
+    EXPECT_EQ(panel->sandbox(), nullptr);
+    EXPECT_EQ(controller->preview().sandboxData["content"], "print(1)"); // kept for a tap
+
+    auto* body = card(last)->findChild<AnswerBody*>();
+    ASSERT_TRUE(body && body->codes().size() == 1);
+    emit body->anchorClicked(QUrl(code_card::anchor(0)));
+    ASSERT_TRUE(waitUntil([&] { return panel->sandbox() && panel->sandbox()->isVisible(); }));
+    EXPECT_EQ(panel->sandbox()->width(), 600); // over the conversation, by the user's choice
+    controller->preview().showSandboxChange(false);
+
+    // Wide enough for both: the reply opens the pane beside the conversation.
+    panel->resize(1000, 760);
+    ASSERT_TRUE(waitUntil([&] { return panel->width() == 1000; }));
+    ask(QStringLiteral("再写"), "300009");
+    ASSERT_TRUE(waitUntil([&] { return panel->sandbox() && panel->sandbox()->isVisible(); }));
+    EXPECT_EQ(panel->sandbox()->width(), panel_layout::kPaneWidth);
 }

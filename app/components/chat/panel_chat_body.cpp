@@ -148,6 +148,7 @@ void PanelChatBody::placePanes()
     Sandbox2* pane = m_sandbox.sync(preview, m_engine->scroll(), m_projectId(), m_panel);
     const int width = m_panel->width();
     const int height = m_panel->height();
+    preview.paneCoversConversation = panel_layout::paneWidth(width) != panel_layout::kPaneWidth;
     const int inset = panel_layout::columnRightInset(preview.showSandbox, width);
     m_column->setGeometry(0, 0, std::max(0, width - inset), height);
     if (pane) {

@@ -68,7 +68,7 @@ void PanelChatController::onBusMessage(const QString& name, const BusModel& mess
 {
     const QString data = message.data.value_or(QString());
     if (name == QLatin1String("open_sandbox"))
-        m_preview->showSandboxChange(true, PreviewController::kCodeTab);
+        m_preview->openForReply();
     else if (name == QLatin1String("onAnyInput"))
         m_attachments->applyProcessingUpdate(data);
     else if (name == QLatin1String("autoFilterChange"))

@@ -36,9 +36,15 @@ void PreviewController::followReplies(ChatEngine* engine)
 {
     connect(engine, &ChatEngine::codeOpened, this, [this](const Json& code) {
         sandboxData = code;
-        showSandboxChange(true, kCodeTab);
+        openForReply();
     });
     connect(engine, &ChatEngine::replyEnded, this, [this] { codeOrPreviewChange(kPreviewTab); });
+}
+
+void PreviewController::openForReply()
+{
+    if (!paneCoversConversation)
+        showSandboxChange(true, kCodeTab);
 }
 
 QCoro::Task<void> PreviewController::warmUp()

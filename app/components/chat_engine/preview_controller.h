@@ -33,9 +33,14 @@ public:
     Json codeList = Json::array(); // the session's creations
     QString sessionId; // whose creations the popup lists
     bool listsCreations = true; // opening the right drawer loads the session's creations
+    // Set by a host too narrow for the pane beside its conversation: the pane would lie over the
+    // reply, so a reply leaves it closed (a tap on a card opens it).
+    bool paneCoversConversation = false;
 
     // A code piece of `engine`'s reply opens the code tab with it; the reply's end the preview tab.
     void followReplies(ChatEngine* engine);
+    // A reply's code: the code tab, unless the pane would cover the conversation.
+    void openForReply();
 
     // The web view, or nullptr when none could be made here (the pane then shows no preview).
     QWidget* webView() const { return m_webView; }

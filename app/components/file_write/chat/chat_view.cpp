@@ -310,6 +310,7 @@ void ChatView::placePanes()
     };
     const int drawerWidth = fitted(chat_view::drawerWidth(width));
     const int previewWidth = fitted(chat_view::previewWidth(width, window()->height()));
+    preview.paneCoversConversation = previewWidth >= this->width();
     const int side = preview.showSandbox ? previewWidth : preview.showRightDrawer ? drawerWidth : 0;
     const int inset = side > 0 && side < this->width() ? side : panel_layout::kColumnInset;
     m_column->setGeometry(0, 0, std::max(0, this->width() - inset), height());
