@@ -280,6 +280,27 @@ TEST_F(ReportTest, TheAmendmentPreviewShowsTheRecordsOnce)
     EXPECT_TRUE(chip->isHidden());
 }
 
+// The form's text fields keep 160 pixels, whole in sight, at every width of the panel: where a
+// field has no room beside its caption, the caption goes above it.
+TEST(OutlineViewForm, ItsTextFieldsKeepTheirLeastWidthAtEveryWidth)
+{
+    OutlineView view;
+    view.resize(800, 700);
+    view.show();
+    for (const int width : {320, 380, 520, 800}) {
+        SCOPED_TRACE(width);
+        view.resize(width, 700);
+        testing_support::settleLayouts();
+        for (const char* name : {"outlineTitle", "outlineWordCount"}) {
+            auto* field = view.findChild<QLineEdit*>(QString::fromLatin1(name));
+            ASSERT_NE(field, nullptr);
+            EXPECT_GE(field->width(), 160) << name;
+            EXPECT_TRUE(testing_support::wholeAcross(field, &view))
+                << testing_support::describeIn(field, &view).toStdString();
+        }
+    }
+}
+
 TEST(OutlineViewCount, OneLeadingZeroGoesPerChange)
 {
     const std::pair<const char*, const char*> cases[]

@@ -50,6 +50,44 @@ QString textOfJson(const Json& object, const char* key)
     return it != object.end() && it->is_string() ? it->get<QString>() : QString();
 }
 
+// A caption (right-aligned in its column) beside its control, or above it (left) where the row is
+// too narrow for a usable control beside the caption.
+class FormRow : public QWidget {
+public:
+    static constexpr int kCaptionWidth = 150;
+    static constexpr int kSpacing = 20;
+    static constexpr int kLeastControlWidth = 200;
+
+    FormRow()
+        : m_layout(new QBoxLayout(QBoxLayout::LeftToRight, this))
+        , m_caption(new QWidget(this))
+    {
+        m_layout->setContentsMargins(0, 0, 0, 0);
+        m_layout->setSpacing(kSpacing);
+        m_caption->setFixedWidth(kCaptionWidth);
+        m_layout->addWidget(m_caption);
+    }
+    QBoxLayout* rowLayout() const { return m_layout; }
+    QWidget* caption() const { return m_caption; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        const bool stacked = width() < kCaptionWidth + kSpacing + kLeastControlWidth;
+        const auto direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
+        if (m_layout->direction() != direction) {
+            m_layout->setDirection(direction);
+            m_layout->setSpacing(stacked ? 6 : kSpacing);
+            m_caption->setFixedWidth(stacked ? m_caption->sizeHint().width() : kCaptionWidth);
+        }
+    }
+
+private:
+    QBoxLayout* m_layout;
+    QWidget* m_caption;
+};
+
 } // namespace
 
 OutlineView::OutlineView(QWidget* parent)
@@ -79,12 +117,8 @@ QString OutlineView::trimmedCount(const QString& text)
 
 QWidget* OutlineView::formItem(QWidget* control, const QString& label, const QString& tooltip)
 {
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(20);
-    auto* caption = new QWidget(row);
-    caption->setFixedWidth(150);
+    auto* row = new FormRow;
+    QWidget* caption = row->caption();
     caption->setMinimumHeight(30);
     auto* captionLayout = new QHBoxLayout(caption);
     captionLayout->setContentsMargins(0, 0, 0, 0);
@@ -97,7 +131,7 @@ QWidget* OutlineView::formItem(QWidget* control, const QString& label, const QSt
         help->setToolTip(plainToolTip(tooltip));
         captionLayout->addWidget(help, 0, Qt::AlignBottom);
     }
-    layout->addWidget(caption);
+    QBoxLayout* layout = row->rowLayout();
     const bool fixedWidth = control->sizePolicy().horizontalPolicy() == QSizePolicy::Fixed;
     layout->addWidget(control, fixedWidth ? 0 : 1);
     if (fixedWidth)
@@ -205,7 +239,7 @@ void OutlineView::build()
     countRow->setContentsMargins(0, 0, 0, 0);
     m_wordCount = new QLineEdit(count);
     m_wordCount->setObjectName(QStringLiteral("outlineWordCount"));
-    m_wordCount->setFixedWidth(100);
+    m_wordCount->setFixedWidth(160);
     m_wordCount->setAlignment(Qt::AlignCenter);
     m_wordCount->setPlaceholderText(QStringLiteral("请输入文章总字数"));
     m_wordCount->setValidator(
