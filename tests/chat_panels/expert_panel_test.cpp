@@ -20,6 +20,7 @@
 #include "utils/json_qt.h"
 #include "utils/web_view/embedded_web_view.h"
 
+#include "in_sight.h"
 #include "requests_sent.h"
 
 #include "await.h"
@@ -367,4 +368,23 @@ TEST_F(ExpertPanel, CardsFollowTheListsWidthOnResizeAndWithThePreviewPane)
     ASSERT_TRUE(waitUntil([&] { return panel->sandbox() != nullptr && panel->sandbox()->width() == 560; }));
     EXPECT_GT(list->viewport()->width(), 500);
     c.preview().showSandboxChange(false);
+}
+
+// The floating panel can be as narrow as 200 pixels: the expert picker and the knowledge base box
+// stay whole at every width, side by side where they fit and one under the other where not.
+TEST_F(ExpertPanel, TheExpertStripKeepsItsControlsWholeAtEveryWidth)
+{
+    openPanel();
+    auto* picker = panel->findChild<QWidget*>(QStringLiteral("expertPicker"));
+    auto* association = panel->findChild<QWidget*>(QStringLiteral("associationBox"));
+    ASSERT_NE(picker, nullptr);
+    ASSERT_NE(association, nullptr);
+    for (const int width : {200, 280, 360, 1000}) {
+        SCOPED_TRACE(width);
+        panel->resize(width, 760);
+        testing_support::settleLayouts();
+        for (const QWidget* part : {picker, association})
+            EXPECT_TRUE(testing_support::wholeInSight(part, panel))
+                << testing_support::describeIn(part, panel).toStdString();
+    }
 }

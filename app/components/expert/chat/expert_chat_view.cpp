@@ -4,6 +4,7 @@
 #include "components/chat/message_card.h"
 #include "components/chat/message_list.h"
 #include "components/chat/panel_layout.h"
+#include "components/common/flow_layout.h"
 #include "components/expert/chat/expert_chat_view_controller.h"
 #include "framework/plain_label.h"
 #include "framework/registry.h"
@@ -30,6 +31,30 @@ QPushButton* expertFlatButton(const QString& text, QWidget* parent)
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
+
+// The expert picker and the knowledge base box: one row where the panel is wide enough, else one
+// under the other. It asks for one row (a flow layout's own hint is its narrowest).
+class ExpertStrip : public QWidget {
+public:
+    static constexpr int kSpacing = 10;
+
+    explicit ExpertStrip(QWidget* parent)
+        : QWidget(parent)
+    {
+        auto* row = new FlowLayout(this, kSpacing, 6);
+        row->setContentsMargins(0, 0, 0, 0);
+    }
+
+    QSize sizeHint() const override
+    {
+        QSize row(0, 0);
+        for (int index = 0; index < layout()->count(); ++index) {
+            const QSize item = layout()->itemAt(index)->sizeHint();
+            row = {row.width() + (index > 0 ? kSpacing : 0) + item.width(), std::max(row.height(), item.height())};
+        }
+        return row;
+    }
+};
 
 } // namespace
 
@@ -100,11 +125,9 @@ QWidget* ExpertChatView::buildHeader()
 
 QWidget* ExpertChatView::buildExpertBox()
 {
-    auto* strip = new QWidget(m_column);
+    auto* strip = new ExpertStrip(m_column);
     strip->setObjectName(kExpertStripId);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    QLayout* row = strip->layout();
     m_expertPicker = expertFlatButton({}, strip);
     m_expertPicker->setObjectName(QStringLiteral("expertPicker"));
     m_expertPicker->setFixedWidth(180);
