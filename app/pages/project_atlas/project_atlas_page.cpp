@@ -31,9 +31,14 @@ QWidget* atlasCard(QLayout* content)
     return card;
 }
 
-QColor fullOpacity(QColor color)
+// A category's colour as the legend and the chart draw it: opaque, and in the dark theme lightened
+// to read on the dark card (3:1).
+QColor categoryColor(QColor color)
 {
+    constexpr float kDarkThemeLightness = 0.7F;
     color.setAlpha(255);
+    if (currentTheme().dark && color.lightnessF() < kDarkThemeLightness)
+        color.setHslF(color.hslHueF(), color.hslSaturationF(), kDarkThemeLightness);
     return color;
 }
 
@@ -60,8 +65,12 @@ ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
     header->addWidget(heading, 1);
     m_period->setObjectName(QStringLiteral("periodChip"));
     m_period->setPopupMode(QToolButton::InstantPopup);
-    m_period->setStyleSheet(QStringLiteral("QToolButton { background: #F0F1F3; border-radius: 12px; padding: 4px "
-                                           "12px; } QToolButton::menu-indicator { image: none; }"));
+    // The chip's light grey ground is the light theme's; the dark theme's is its card colour.
+    const ThemeData& theme = currentTheme();
+    m_period->setStyleSheet(
+        QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 12px; padding: 4px "
+                       "12px; } QToolButton::menu-indicator { image: none; }")
+            .arg(theme.dark ? theme.cardColor.name() : QStringLiteral("#F0F1F3"), theme.colorScheme.onSurface.name()));
     auto* menu = new QMenu(m_period);
     for (const AtlasPeriod& period : m_controller->periods) {
         const QString value = QString::number(period.value);
@@ -124,7 +133,7 @@ ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
     legend->addStretch();
     for (const AtlasCategory& category : m_controller->categories) {
         auto* dot = new PlainLabel(QStringLiteral("●"));
-        dot->setStyleSheet(QStringLiteral("color: %1;").arg(fullOpacity(category.color).name()));
+        dot->setStyleSheet(QStringLiteral("color: %1;").arg(categoryColor(category.color).name()));
         auto* name = new PlainLabel;
         legend->addWidget(dot);
         legend->addWidget(name);
@@ -168,7 +177,7 @@ void ProjectAtlasPage::rebuild()
     for (const ChartData& point : points) {
         QColor faint = point.color;
         faint.setAlphaF(0.1f);
-        slices.append({point.name, point.value, faint, fullOpacity(point.color), point.value > 0});
+        slices.append({point.name, point.value, faint, categoryColor(point.color), point.value > 0});
     }
     if (const AtlasChartLibrary* charts = atlasChartLibrary())
         charts->setSlices(m_chart, slices);
