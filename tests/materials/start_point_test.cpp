@@ -12,6 +12,8 @@
 #include "pages/project_info/session_list/session_list_page.h"
 #include "services/file_write_api.h"
 
+#include "in_sight.h"
+
 #include <QPlainTextEdit>
 #include <QPointer>
 
@@ -185,4 +187,24 @@ TEST_F(StartPointTest, BothComposersOpenThePageInTheirMode)
     emit workspace->composer()->personalModuleRequested();
     ASSERT_TRUE(waitUntil([] { return Registry::instance().isRegistered<StartPointController>(); }));
     EXPECT_EQ(Registry::instance().find<StartPointController>()->sessionId, QStringLiteral("9002"));
+}
+
+// In a window narrower than their design's size, the start-point dialogs narrow to the window: the
+// page's frame and the template list's lie whole in it, their titles and template names uncut.
+TEST_F(StartPointTest, ItsDialogsFitANarrowWindow)
+{
+    window.resize(420, 700);
+    StartPointMdPage* page = openPage();
+    page->openTemplateList();
+    ASSERT_TRUE(waitUntil([&] { return page->controller().modelRows.size() == 10; }));
+    ASSERT_TRUE(waitUntil([&] { return window.findChildren<QWidget*>(QStringLiteral("templateName")).size() == 10; }));
+    testing_support::settleLayouts();
+    const QList<QWidget*> frames = window.findChildren<QWidget*>(QStringLiteral("startPointDialogFrame"));
+    ASSERT_EQ(frames.size(), 2);
+    for (const QWidget* frame : frames)
+        EXPECT_TRUE(testing_support::wholeInSight(frame, &window))
+            << testing_support::describeIn(frame, &window).toStdString();
+    for (const QWidget* text : window.findChildren<QWidget*>(QStringLiteral("templateName")))
+        EXPECT_TRUE(testing_support::wholeAcross(text, &window))
+            << testing_support::describeIn(text, &window).toStdString();
 }

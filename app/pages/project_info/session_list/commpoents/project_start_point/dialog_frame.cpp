@@ -11,7 +11,8 @@
 
 namespace {
 
-// A frame of one size: the dialog layer centres it by its size hint.
+// A frame of its design's size, which the dialog layer centres by its size hint and narrows to a
+// smaller window.
 class FixedDialogFrame : public QWidget {
 public:
     QSize sizeHint() const override { return maximumSize(); }
@@ -26,7 +27,7 @@ QWidget* framed(const QString& title, QWidget* body, QSize size)
     auto* frame = new FixedDialogFrame;
     frame->setObjectName(QStringLiteral("startPointDialogFrame"));
     frame->setAttribute(Qt::WA_StyledBackground);
-    frame->setFixedSize(size);
+    frame->setMaximumSize(size);
     frame->setStyleSheet(QStringLiteral("#startPointDialogFrame{background:%1;border-radius:12px;}")
                              .arg(currentTheme().dialogBackgroundColor.name()));
     auto* column = new QVBoxLayout(frame);

@@ -1,5 +1,6 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_dialogs.h"
 
+#include "components/common/elided_label.h"
 #include "components/common/layout_utils.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/overlay.h"
@@ -108,9 +109,10 @@ QWidget* TemplateListView::templateRow(const Json& row, bool selected)
                 "QPushButton{background:#257CFF;color:white;border:none;border-radius:8px;text-align:left;}")
             : QStringLiteral("QPushButton{border:1px solid #E3E6EE;border-radius:8px;text-align:left;}"));
     auto* line = new QHBoxLayout(item);
-    auto* name = plainLabel(templateText(row, "m_name"), item);
+    auto* name = new ElidedLabel(templateText(row, "m_name"), item);
     name->setObjectName(QStringLiteral("templateName"));
-    name->setStyleSheet(selected ? QStringLiteral("color:white;") : QString());
+    if (selected)
+        name->setColor(Qt::white);
     line->addWidget(name, 1);
     auto* edit = new QPushButton(QStringLiteral("✎"), item);
     edit->setObjectName(QStringLiteral("editTemplate"));
