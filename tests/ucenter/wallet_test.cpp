@@ -6,6 +6,8 @@
 #include "pages/vip/vip_controller.h"
 #include "pages/vip/vip_page.h"
 
+#include "in_sight.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -166,4 +168,25 @@ TEST_F(WalletTest, APurchaseStopsWithoutAnOrderNumberOrALinkAndNothingGoesOutFor
     testing_support::await(page->controller()->pay());
     EXPECT_EQ(links(), 1);
     EXPECT_FALSE(Router::instance().isDialogOpen());
+}
+
+// The free amount's field keeps 160 pixels at every width: where a third of the row is narrower,
+// its tile takes a row of its own under the packages.
+TEST_F(WalletTest, TheFreeAmountFieldKeepsItsLeastWidthAtEveryWidth)
+{
+    VipPage* page = openWallet();
+    ASSERT_NE(page, nullptr);
+    for (const int width : {420, 600, 1024, 420}) {
+        SCOPED_TRACE(width);
+        page->window()->resize(width, 700);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return page->width() <= width; }));
+        testing_support::settleLayouts();
+        QLineEdit* field = page->freeAmountField();
+        EXPECT_GE(field->width(), 160);
+        EXPECT_TRUE(testing_support::wholeAcross(field, page))
+            << testing_support::describeIn(field, page).toStdString();
+        for (QWidget* tile : page->tiles())
+            EXPECT_TRUE(testing_support::wholeAcross(tile, page))
+                << testing_support::describeIn(tile, page).toStdString();
+    }
 }

@@ -93,8 +93,8 @@ VipPage::VipPage(QWidget* parent)
     });
 
     QPointer<VipController> controller = m_controller;
-    auto* grid = new QGridLayout;
-    grid->setSpacing(8);
+    m_grid = new QGridLayout;
+    m_grid->setSpacing(8);
     const QList<VipController::Package>& packages = VipController::packages();
     for (int index = 0; index < packages.size(); ++index) {
         auto* tile = new TapArea([controller, index] { controller->selectItem(index); });
@@ -117,14 +117,15 @@ VipPage::VipPage(QWidget* parent)
     m_freeAmount->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("[0-9]{0,%1}").arg(VipController::kFreeAmountDigits)), m_freeAmount));
     m_freeAmount->setInputMethodHints(Qt::ImhDigitsOnly);
+    m_freeAmount->setMinimumWidth(kLeastFieldWidth);
     freeLine->addWidget(m_freeAmount, 1);
     freeLine->addWidget(new PlainLabel(QStringLiteral("¥")));
     m_tiles.append(freeTile);
     for (int index = 0; index < m_tiles.size(); ++index) {
         m_tiles[index]->setMinimumHeight(90);
-        grid->addWidget(m_tiles[index], index / 3, index % 3);
+        m_grid->addWidget(m_tiles[index], index / 3, index % 3);
     }
-    list->addLayout(grid);
+    list->addLayout(m_grid);
     connect(m_freeAmount, &QLineEdit::textChanged, m_controller,
         [controller](const QString& text) { controller->freeAmount = text; });
 
@@ -173,9 +174,24 @@ void VipPage::refresh()
 
 void VipPage::resizeEvent(QResizeEvent* event)
 {
-    // Three tiles to a row: the width less 15 on each side and two gaps of 8.
-    const int tileWidth = std::max(60, (width() - 46) / 3);
+    // Three tiles to a row: the width less 15 on each side and two gaps of 8. The free amount's
+    // tile takes a row of its own where a third of the row is too narrow for its field.
+    const int rowWidth = width() - 30;
+    const int tileWidth = std::max(60, (rowWidth - 16) / 3);
+    QWidget* freeTile = m_tiles.last();
+    const bool ownRow = tileWidth < freeTile->minimumSizeHint().width();
     for (QWidget* tile : m_tiles)
-        tile->setFixedWidth(tileWidth);
+        tile->setFixedWidth(tile == freeTile && ownRow ? rowWidth : tileWidth);
+    const int index = int(m_tiles.size()) - 1;
+    const int row = ownRow ? index / 3 + 1 : index / 3;
+    int placedRow = 0;
+    int column = 0;
+    int rowSpan = 0;
+    int columnSpan = 0;
+    m_grid->getItemPosition(m_grid->indexOf(freeTile), &placedRow, &column, &rowSpan, &columnSpan);
+    if (placedRow != row) {
+        m_grid->removeWidget(freeTile);
+        m_grid->addWidget(freeTile, row, ownRow ? 0 : index % 3, 1, ownRow ? 3 : 1);
+    }
     QWidget::resizeEvent(event);
 }

@@ -30,6 +30,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static constexpr int kLeastFieldWidth = 160;
+
     void refresh();
 
     VipController* m_controller;
@@ -37,6 +39,7 @@ private:
     QLabel* m_tokens;
     QPushButton* m_spending;
     QPushButton* m_recharge;
+    QGridLayout* m_grid = nullptr;
     QList<QWidget*> m_tiles;
     QLineEdit* m_freeAmount;
     QPushButton* m_buy;
