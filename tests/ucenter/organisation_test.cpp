@@ -5,6 +5,8 @@
 #include "pages/organizational_management/organizational_management_logic.h"
 #include "pages/organizational_management/organizational_management_page.h"
 
+#include "in_sight.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -240,4 +242,29 @@ TEST_F(OrganisationTest, PostFieldsSaveThreeHundredMillisecondsAfterTheLastKeyst
     ASSERT_TRUE(
         testing_support::waitUntil([&] { return postField(page, 3, "executiveSort")->text() == QStringLiteral("4"); }));
     EXPECT_EQ(sent("/app/sys/post/edit"), before);
+}
+
+// A post's name and level fields keep 160 pixels at every width: side by side where the card has
+// room for both, the level under the name where it has not.
+TEST_F(OrganisationTest, APostsFieldsKeepTheirLeastWidthAtEveryWidth)
+{
+    OrganizationalManagementPage* page = openOrganisation();
+    ASSERT_NE(page, nullptr);
+    for (const int width : {420, 1024, 420}) {
+        SCOPED_TRACE(width);
+        page->window()->resize(width, 700);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return page->width() <= width; }));
+        testing_support::settleLayouts();
+        for (const char* name : {"executiveName", "executiveSort"}) {
+            QLineEdit* field = postField(page, 0, name);
+            ASSERT_NE(field, nullptr);
+            EXPECT_GE(field->width(), 160) << name;
+            EXPECT_TRUE(testing_support::wholeAcross(field, page))
+                << testing_support::describeIn(field, page).toStdString();
+        }
+        const auto top
+            = [page](const char* name) { return testing_support::rectIn(postField(page, 0, name), page).y(); };
+        const bool sideBySide = top("executiveName") == top("executiveSort");
+        EXPECT_EQ(sideBySide, width == 1024);
+    }
 }

@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/layout_utils.h"
+#include "components/common/stacking_row.h"
 #include "components/common/titled_scroll_page.h"
 #include "framework/overlay.h"
 #include "framework/plain_label.h"
@@ -22,6 +23,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A text field keeps this much width.
+constexpr int kLeastFieldWidth = 160;
 
 // A titled card ("部门信息", "高级管理岗位") with a header row of column names.
 QWidget* _buildSection(const QString& title, const QStringList& columns, QVBoxLayout** body)
@@ -234,22 +238,24 @@ void OrganizationalManagementPage::refreshPosts()
 
 QWidget* OrganizationalManagementPage::_buildExecutiveItem(const QString& id)
 {
-    auto* row = new QWidget;
-    row->setObjectName(QStringLiteral("executiveRow"));
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 4, 0, 4);
+    // The name and the level side by side, or the level under the name where the row is too narrow
+    // for both fields at their least width.
     auto* name = new QLineEdit;
     name->setObjectName(QStringLiteral("executiveName"));
     name->setPlaceholderText(QStringLiteral("输入岗位名称"));
+    name->setMinimumWidth(kLeastFieldWidth);
     auto* sort = new QLineEdit;
     sort->setObjectName(QStringLiteral("executiveSort"));
     sort->setPlaceholderText(QStringLiteral("输入级别"));
+    sort->setMinimumWidth(kLeastFieldWidth);
     sort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), sort));
     sort->setInputMethodHints(Qt::ImhDigitsOnly);
     name->setReadOnly(!m_logic->isAdmin);
     sort->setReadOnly(!m_logic->isAdmin);
-    line->addWidget(name, 3);
-    line->addWidget(sort, 1);
+    auto* level = new QWidget;
+    auto* levelLine = new QHBoxLayout(level);
+    levelLine->setContentsMargins(0, 0, 0, 0);
+    levelLine->addWidget(sort, 1);
     QPointer<OrganizationalManagementLogic> logic = m_logic;
     connect(name, &QLineEdit::textEdited, m_logic,
         [logic, id](const QString& text) { logic->updateExecutiveName(id, text); });
@@ -263,9 +269,15 @@ QWidget* OrganizationalManagementPage::_buildExecutiveItem(const QString& id)
         remove->setCursor(Qt::PointingHandCursor);
         remove->setStyleSheet(QStringLiteral("color: %1; font-size: 16px;").arg(currentTheme().alertTextColor.name()));
         connect(remove, &QToolButton::clicked, m_logic, [logic, id] { showDeleteExecutiveDialog(logic, id); });
-        line->addWidget(remove);
+        levelLine->addWidget(remove);
     } else {
-        line->addSpacing(28);
+        levelLine->addSpacing(28);
     }
+    auto* row = new StackingRow(kLeastFieldWidth + 6 + level->minimumSizeHint().width());
+    row->setObjectName(QStringLiteral("executiveRow"));
+    row->setContentsMargins(0, 4, 0, 4);
+    row->rowLayout()->setSpacing(6);
+    row->rowLayout()->addWidget(name, 3);
+    row->rowLayout()->addWidget(level, 1);
     return row;
 }

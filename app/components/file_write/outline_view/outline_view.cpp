@@ -6,6 +6,7 @@
 #include "components/common/ios_switch.h"
 #include "components/common/layout_utils.h"
 #include "components/common/rich_label.h"
+#include "components/common/stacking_row.h"
 #include "components/markdown_editor/safe_link.h"
 #include "framework/debouncer.h"
 #include "framework/plain_label.h"
@@ -50,43 +51,10 @@ QString textOfJson(const Json& object, const char* key)
     return it != object.end() && it->is_string() ? it->get<QString>() : QString();
 }
 
-// A caption (right-aligned in its column) beside its control, or above it (left) where the row is
-// too narrow for a usable control beside the caption.
-class FormRow : public QWidget {
-public:
-    static constexpr int kCaptionWidth = 150;
-    static constexpr int kSpacing = 20;
-    static constexpr int kLeastControlWidth = 200;
-
-    FormRow()
-        : m_layout(new QBoxLayout(QBoxLayout::LeftToRight, this))
-        , m_caption(new QWidget(this))
-    {
-        m_layout->setContentsMargins(0, 0, 0, 0);
-        m_layout->setSpacing(kSpacing);
-        m_caption->setFixedWidth(kCaptionWidth);
-        m_layout->addWidget(m_caption);
-    }
-    QBoxLayout* rowLayout() const { return m_layout; }
-    QWidget* caption() const { return m_caption; }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override
-    {
-        QWidget::resizeEvent(event);
-        const bool stacked = width() < kCaptionWidth + kSpacing + kLeastControlWidth;
-        const auto direction = stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
-        if (m_layout->direction() != direction) {
-            m_layout->setDirection(direction);
-            m_layout->setSpacing(stacked ? 6 : kSpacing);
-            m_caption->setFixedWidth(stacked ? m_caption->sizeHint().width() : kCaptionWidth);
-        }
-    }
-
-private:
-    QBoxLayout* m_layout;
-    QWidget* m_caption;
-};
+constexpr int kCaptionWidth = 150;
+constexpr int kCaptionSpacing = 20;
+// A control beside its caption keeps this much; where the row has less, the caption goes above it.
+constexpr int kLeastControlWidth = 200;
 
 } // namespace
 
@@ -117,9 +85,17 @@ QString OutlineView::trimmedCount(const QString& text)
 
 QWidget* OutlineView::formItem(QWidget* control, const QString& label, const QString& tooltip)
 {
-    auto* row = new FormRow;
-    QWidget* caption = row->caption();
+    auto* row = new StackingRow(kCaptionWidth + kCaptionSpacing + kLeastControlWidth);
+    QBoxLayout* layout = row->rowLayout();
+    layout->setSpacing(kCaptionSpacing);
+    auto* caption = new QWidget(row);
+    caption->setFixedWidth(kCaptionWidth);
     caption->setMinimumHeight(30);
+    // Above its control, the caption is as wide as its text, at the left.
+    row->onStacked([layout, caption](bool stacked) {
+        layout->setSpacing(stacked ? 6 : kCaptionSpacing);
+        caption->setFixedWidth(stacked ? caption->sizeHint().width() : kCaptionWidth);
+    });
     auto* captionLayout = new QHBoxLayout(caption);
     captionLayout->setContentsMargins(0, 0, 0, 0);
     captionLayout->addStretch();
@@ -131,7 +107,7 @@ QWidget* OutlineView::formItem(QWidget* control, const QString& label, const QSt
         help->setToolTip(plainToolTip(tooltip));
         captionLayout->addWidget(help, 0, Qt::AlignBottom);
     }
-    QBoxLayout* layout = row->rowLayout();
+    layout->addWidget(caption);
     const bool fixedWidth = control->sizePolicy().horizontalPolicy() == QSizePolicy::Fixed;
     layout->addWidget(control, fixedWidth ? 0 : 1);
     if (fixedWidth)
