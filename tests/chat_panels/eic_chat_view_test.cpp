@@ -158,12 +158,20 @@ TEST_F(EicPanel, ActionBarsRegenerationAndBranchArrows)
     // Not answering: the last card shows its bar without hovering, the others only while hovered.
     EXPECT_TRUE(actionBarShown(2));
     EXPECT_FALSE(actionBarShown(1));
-    QPointer<MessageCard> before = card(2);
-    emit card(2)->hoverChanged(2, true); // the card is built again, its answer kept
-    ASSERT_TRUE(waitUntil([&] { return card(2) != before; }));
-    ASSERT_TRUE(waitUntil([&] { return card(2)->isVisible(); }));
-    EXPECT_TRUE(card(2)->findChild<AnswerBody*>()->isVisible());
     EXPECT_NE(cardButton(2, QStringLiteral("重新生成")), nullptr);
+    // The pointer entering a card shows its bar in place: a card built again under the pointer
+    // would lose the click that came with the move (pressed before the hover was handled).
+    const QPointer<MessageCard> hovered = card(1);
+    emit hovered->hoverChanged(1, true);
+    QPushButton* edit = cardButton(1, QStringLiteral("编辑"));
+    ASSERT_NE(edit, nullptr);
+    QTest::mousePress(edit, Qt::LeftButton);
+    testing_support::deliverQueued();
+    EXPECT_EQ(card(1), hovered);
+    EXPECT_TRUE(actionBarShown(1));
+    QTest::mouseRelease(edit, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return controller->engine().messages().at(1).value("edit", false); }));
+    controller->engine().changeEdit(1, false);
     EXPECT_EQ(branchLabel(0), QString()); // the first message never has arrows
     EXPECT_EQ(branchLabel(2), QStringLiteral("1/2"));
     EXPECT_FALSE(card(2)->findChild<QPushButton*>(QStringLiteral("branchBack"))->isEnabled());

@@ -30,6 +30,14 @@ bool actionBarVisible(bool isAnswering, bool isLast, bool hovered, bool isQuesti
     return isLast || (hovered && !(isQuestion && editing));
 }
 
+bool ViewState::sameBesideHover(const ViewState& other) const
+{
+    ViewState hoverless = other;
+    hoverless.hoverIndex = hoverIndex;
+    hoverless.itemHover = itemHover;
+    return hoverless == *this;
+}
+
 bool navigatorShown(ArrowRule rule, bool isQuestion, int place, int count)
 {
     if (count < 2)
@@ -116,9 +124,9 @@ Json MessageCard::shape() const
         shape[key] = key == "content" && answer ? messageCardShapeOf(value) : value;
     const bool last = m_index == m_engine.messages().size() - 1;
     shape["(last)"] = last;
-    // Busy flags change the action bar of the last or hovered card, an empty body and the waiting
-    // hint of the last card; other cards look the same.
-    if (last || m_state.hoverIndex == m_index || m_emptyBody)
+    // Busy flags change the last card's action bar and waiting hint and an empty body; the action
+    // bar of a hovered card follows them in place (takeTexts).
+    if (last || m_emptyBody)
         shape["(answering)"] = m_engine.isAnswering();
     if (last)
         shape["(waiting)"] = m_engine.isWaiting();
@@ -128,13 +136,15 @@ Json MessageCard::shape() const
 
 bool MessageCard::takeTexts(const chat_card::ViewState& state)
 {
-    if (!(state == m_state) || !m_engine.messages().contains(m_index) || shape() != m_shape)
+    if (!state.sameBesideHover(m_state) || !m_engine.messages().contains(m_index) || shape() != m_shape)
         return false;
     const auto& message = m_engine.messages().at(m_index);
     for (const auto& [key, body] : m_bodies) {
         const auto& text = message.at(m_bodyTexts.at(key));
         body->setAnswer(std::string_view(text.get_ref<const std::string&>()));
     }
+    m_state = state;
+    showActionBar();
     return true;
 }
 
@@ -392,9 +402,9 @@ QWidget* MessageCard::actionBar(bool question)
     bar->setObjectName(QStringLiteral("actionBar"));
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    const bool hovered = m_state.hoverIndex == m_index && m_state.itemHover;
-    bar->setVisible(
-        chat_card::actionBarVisible(m_engine.isAnswering(), m_isLast, hovered, question, m_item.value("edit", false)));
+    m_actionBar = bar;
+    m_questionBar = question;
+    showActionBar();
     if (question) {
         auto* edit = new TextButton(QStringLiteral("编辑"), bar);
         connect(edit, &QPushButton::clicked, this, [this] { emit editRequested(m_index, true); });
@@ -430,6 +440,14 @@ QWidget* MessageCard::actionBar(bool question)
 }
 
 // The card keeps its message's texts in place (takeTexts): an action reads the text shown now.
+void MessageCard::showActionBar()
+{
+    const bool hovered = m_state.hoverIndex == m_index && m_state.itemHover;
+    if (m_actionBar)
+        m_actionBar->setVisible(chat_card::actionBarVisible(
+            m_engine.isAnswering(), m_isLast, hovered, m_questionBar, m_item.value("edit", false)));
+}
+
 QString MessageCard::shownText() const
 {
     const auto& message = m_engine.messages().contains(m_index) ? m_engine.messages().at(m_index) : m_item;

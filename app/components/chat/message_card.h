@@ -42,6 +42,8 @@ struct ViewState {
     QStringList greetingQuestions; // the chosen expert's questions under the greeting (`noRemake`)
 
     bool operator==(const ViewState&) const = default;
+    // Equal but for the pointer's place, which changes only the cards' action bars.
+    bool sameBesideHover(const ViewState& other) const;
 };
 
 // The action bar shows after a reply on the last card, and on hover (not on a question in edit).
@@ -62,8 +64,10 @@ public:
     int index() const { return m_index; }
     // The message the card was built for.
     const Json& message() const { return m_item; }
-    // Takes the message's new texts into its Markdown bodies when nothing else of the card changed
-    // (a streamed piece); false when the card must be built again.
+    // Takes the message's new texts into its Markdown bodies and the pointer's place into its
+    // action bar when nothing else of the card changed (a streamed piece, the pointer entering or
+    // leaving); false when the card must be built again. A card built again under the pointer
+    // would lose a click that came with the move.
     bool takeTexts(const chat_card::ViewState& state);
 
 signals:
@@ -97,6 +101,7 @@ private:
     // The card's look apart from the texts of its Markdown bodies.
     Json shape() const;
     QWidget* actionBar(bool question);
+    void showActionBar();
     QString shownText() const;
     void addBranchArrows(QBoxLayout* row, bool question);
 
@@ -110,4 +115,6 @@ private:
     std::map<QString, AnswerBody*> m_bodies;
     std::map<QString, Json::json_pointer> m_bodyTexts; // where each body's text sits
     Json m_shape;
+    QWidget* m_actionBar = nullptr;
+    bool m_questionBar = false; // the action bar is a question's
 };
