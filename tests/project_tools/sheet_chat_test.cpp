@@ -284,3 +284,33 @@ TEST_F(SheetChatTest, BubblesFitTheListAsTheWindowNarrowsAndWidens)
     testing_support::settleLayouts();
     EXPECT_EQ(frameWidths(), wide);
 }
+
+// Too narrow for the conversation column and a usable chat side by side, the page shows one at a
+// time: the chat, with its field whole and 160 pixels wide; "☰" opens the column, and choosing a
+// conversation there opens its chat. Wide again, both show.
+TEST_F(SheetChatTest, ANarrowPageShowsTheColumnOrTheChat)
+{
+    auto* page = openSheet("3106");
+    await(sheet->createNewConversation());
+    ASSERT_EQ(sheet->conversations.size(), 2);
+    window.resize(420, 700);
+    ASSERT_TRUE(waitUntil([&] { return page->width() <= 420; }));
+    testing_support::settleLayouts();
+    auto* field = page->chat()->findChild<QPlainTextEdit*>(QStringLiteral("sheetInput"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(page->column()->isVisible());
+    EXPECT_GE(field->width(), 160);
+    EXPECT_TRUE(testing_support::wholeInSight(field, page)) << testing_support::describeIn(field, page).toStdString();
+
+    QTest::mouseClick(page->columnToggle(), Qt::LeftButton);
+    EXPECT_TRUE(page->column()->isVisible());
+    EXPECT_FALSE(page->chat()->isVisible());
+    QTest::mouseClick(page->column()->items()[1], Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return page->chat()->isVisible(); }));
+    EXPECT_FALSE(page->column()->isVisible());
+    EXPECT_EQ(sheet->excelId(), QString::fromStdString(sheet->conversations[1].at("id").get<std::string>()));
+
+    window.resize(1024, 700);
+    ASSERT_TRUE(waitUntil([&] { return page->column()->isVisible() && page->chat()->isVisible(); }));
+    EXPECT_FALSE(page->columnToggle()->isVisible());
+}
