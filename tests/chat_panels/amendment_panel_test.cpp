@@ -262,3 +262,14 @@ TEST_F(AmendmentPanel, HistoryListsTheRunsOrShowsTheRefusal)
     EXPECT_EQ(empty->findChild<QLabel*>(QStringLiteral("historyLoading")), nullptr);
     delete empty;
 }
+
+// The pane lies over the form and its progress: a code in a reply (heard on the bus from any
+// chat) leaves it closed.
+TEST_F(AmendmentPanel, AReplysCodeLeavesThePaneOverTheFormClosed)
+{
+    AmendmentChatViewController& c = openPanel();
+    eventBus().fire(BusModel{QStringLiteral("open_sandbox"), std::nullopt});
+    testing_support::deliverQueued();
+    EXPECT_FALSE(c.preview().showSandbox);
+    EXPECT_EQ(panel->sandbox(), nullptr);
+}

@@ -282,6 +282,7 @@ void AmendmentChatView::refreshFooter()
 void AmendmentChatView::placePane()
 {
     PreviewController& preview = m_controller->preview();
+    preview.paneCoversConversation = true; // the pane lies over the column: only a tap opens it
     Sandbox2* pane = m_sandbox.sync(preview, m_controller->engine().scroll(), m_controller->projectId, this);
     m_column->setGeometry(rect());
     if (pane) {
