@@ -250,21 +250,19 @@ TEST_F(OrganisationTest, APostsFieldsKeepTheirLeastWidthAtEveryWidth)
 {
     OrganizationalManagementPage* page = openOrganisation();
     ASSERT_NE(page, nullptr);
+    const auto whole
+        = [page](const char* name) { return testing_support::wholeAcross(postField(page, 0, name), page); };
+    const auto top = [page](const char* name) { return testing_support::rectIn(postField(page, 0, name), page).y(); };
     for (const int width : {420, 1024, 420}) {
         SCOPED_TRACE(width);
         page->window()->resize(width, 700);
-        ASSERT_TRUE(testing_support::waitUntil([&] { return page->width() <= width; }));
-        testing_support::settleLayouts();
-        for (const char* name : {"executiveName", "executiveSort"}) {
-            QLineEdit* field = postField(page, 0, name);
-            ASSERT_NE(field, nullptr);
-            EXPECT_GE(field->width(), 160) << name;
-            EXPECT_TRUE(testing_support::wholeAcross(field, page))
-                << testing_support::describeIn(field, page).toStdString();
-        }
-        const auto top
-            = [page](const char* name) { return testing_support::rectIn(postField(page, 0, name), page).y(); };
-        const bool sideBySide = top("executiveName") == top("executiveSort");
-        EXPECT_EQ(sideBySide, width == 1024);
+        const bool sideBySide = width == 1024;
+        EXPECT_TRUE(testing_support::waitUntil([&] {
+            return page->width() <= width && whole("executiveName") && whole("executiveSort")
+                && (top("executiveName") == top("executiveSort")) == sideBySide;
+        })) << testing_support::describeIn(postField(page, 0, "executiveName"), page).toStdString()
+            << testing_support::describeIn(postField(page, 0, "executiveSort"), page).toStdString();
+        for (const char* name : {"executiveName", "executiveSort"})
+            EXPECT_GE(postField(page, 0, name)->width(), 160) << name;
     }
 }

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 #include <zbar.h>
 
 namespace {
@@ -176,17 +177,18 @@ TEST_F(WalletTest, TheFreeAmountFieldKeepsItsLeastWidthAtEveryWidth)
 {
     VipPage* page = openWallet();
     ASSERT_NE(page, nullptr);
+    QLineEdit* field = page->freeAmountField();
+    const auto allWhole = [page, field] {
+        const QList<QWidget*> tiles = page->tiles();
+        return testing_support::wholeAcross(field, page)
+            && std::all_of(tiles.cbegin(), tiles.cend(),
+                [page](const QWidget* tile) { return testing_support::wholeAcross(tile, page); });
+    };
     for (const int width : {420, 600, 1024, 420}) {
         SCOPED_TRACE(width);
         page->window()->resize(width, 700);
-        ASSERT_TRUE(testing_support::waitUntil([&] { return page->width() <= width; }));
-        testing_support::settleLayouts();
-        QLineEdit* field = page->freeAmountField();
-        EXPECT_GE(field->width(), 160);
-        EXPECT_TRUE(testing_support::wholeAcross(field, page))
+        EXPECT_TRUE(testing_support::waitUntil([&] { return page->width() <= width && allWhole(); }))
             << testing_support::describeIn(field, page).toStdString();
-        for (QWidget* tile : page->tiles())
-            EXPECT_TRUE(testing_support::wholeAcross(tile, page))
-                << testing_support::describeIn(tile, page).toStdString();
+        EXPECT_GE(field->width(), 160);
     }
 }
