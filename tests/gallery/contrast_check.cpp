@@ -61,12 +61,17 @@ Measure measure(const QImage& picture, const QRect& box)
 {
     const QRect inside = box & picture.rect();
     QHash<QRgb, int> counts;
+    QHash<QRgb, int> edge; // the box's outermost pixels: glyphs seldom reach them
     for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x)
-            ++counts[picture.pixel(x, y) | 0xFF000000];
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = picture.pixel(x, y) | 0xFF000000;
+            ++counts[pixel];
+            if (y == inside.top() || y == inside.bottom() || x == inside.left() || x == inside.right())
+                ++edge[pixel];
+        }
     Measure out;
     int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    for (auto it = edge.cbegin(); it != edge.cend(); ++it)
         if (it.value() > most) {
             most = it.value();
             out.ground = QColor::fromRgb(it.key());

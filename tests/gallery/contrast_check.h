@@ -17,8 +17,9 @@ namespace contrast {
 // The contrast ratio of two colours (1 to 21), from their relative luminances.
 double ratio(const QColor& a, const QColor& b);
 
-// The text in `box` of `picture`: the ground is the box's most frequent colour, the text's colour
-// the pixel that stands out most from it.
+// The text in `box` of `picture`: the ground is the most frequent colour of the box's edge (a
+// short bold text can cover more of its box than its ground does), the text's colour the pixel
+// that stands out most from it.
 struct Measure {
     QColor text;
     QColor ground;
