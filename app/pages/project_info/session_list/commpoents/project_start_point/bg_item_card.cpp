@@ -138,13 +138,16 @@ QWidget* BgItemCard::entryRow(const Json& entry)
         auto* veil = new QWidget(row);
         veil->setObjectName(QStringLiteral("bgEntryVeil"));
         veil->setAttribute(Qt::WA_StyledBackground);
-        veil->setStyleSheet(QStringLiteral("background:rgba(255,255,255,0.6);"));
+        // The veil dims the entry towards the theme's ground; the sign reads on it.
+        veil->setStyleSheet(currentTheme().dark ? QStringLiteral("background:rgba(0,0,0,0.45);")
+                                                : QStringLiteral("background:rgba(255,255,255,0.6);"));
         auto* sign = new QHBoxLayout(veil);
         sign->setContentsMargins(0, 0, 0, 0);
         if (status == QLatin1String("failed")) {
             auto* failed = new PlainLabel(QStringLiteral("⚠"), veil);
             failed->setObjectName(QStringLiteral("bgEntryFailed"));
-            failed->setStyleSheet(QStringLiteral("color:#F04141;background:transparent;"));
+            failed->setStyleSheet(
+                QStringLiteral("color:%1;background:transparent;").arg(currentTheme().alertTextColor.name()));
             failed->setToolTip(QStringLiteral("处理失败"));
             sign->addWidget(failed, 0, Qt::AlignCenter);
         } else if (status == QLatin1String("start")) {

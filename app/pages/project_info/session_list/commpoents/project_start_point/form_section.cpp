@@ -19,7 +19,7 @@ QWidget* card(const QString& title, QWidget* titleExtra, const QString& subtitle
     auto* column = new QVBoxLayout(card);
     auto* head = new QHBoxLayout;
     auto* badge = new PlainLabel(QStringLiteral("●"), card);
-    badge->setStyleSheet(QStringLiteral("color:#257CFF;"));
+    badge->setStyleSheet(QStringLiteral("color:%1;").arg(currentTheme().linkColor.name()));
     head->addWidget(badge);
     auto* label = plainLabel(title, card);
     label->setStyleSheet(QStringLiteral("font-size:16px;font-weight:bold;"));
@@ -30,7 +30,7 @@ QWidget* card(const QString& title, QWidget* titleExtra, const QString& subtitle
     column->addLayout(head);
     if (!subtitle.isEmpty()) {
         auto* sub = plainLabel(subtitle, card);
-        sub->setStyleSheet(QStringLiteral("color:#99A0B4;font-size:12px;"));
+        sub->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(currentTheme().secondaryTextColor.name()));
         column->addWidget(sub);
     }
     column->addWidget(content);

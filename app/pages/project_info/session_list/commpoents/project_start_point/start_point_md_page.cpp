@@ -115,7 +115,7 @@ QWidget* StartPointMdPage::backgroundCard()
     auto* note = new PlainLabel(QStringLiteral("(资料字数不超过30000字，请自行整理)  ⓘ"));
     note->setObjectName(QStringLiteral("backgroundNote"));
     note->setToolTip(QStringLiteral("重要提示：文件名需和文件内容保持一致！"));
-    note->setStyleSheet(QStringLiteral("color:#99A0B4;font-size:12px;"));
+    note->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(currentTheme().secondaryTextColor.name()));
     m_items = new QWidget;
     m_items->setObjectName(QStringLiteral("bgItems"));
     m_itemsFlow = new FlowLayout(m_items);
@@ -133,8 +133,8 @@ QWidget* StartPointMdPage::frameCard()
     m_thinking = plainLabel(QString(), content);
     m_thinking->setObjectName(QStringLiteral("thinkingText"));
     m_thinking->setWordWrap(true);
-    m_thinking->setStyleSheet(
-        QStringLiteral("color:#99A0B4;border-left:2px solid #C5CAD6;padding-left:8px;font-size:13px;"));
+    m_thinking->setStyleSheet(QStringLiteral("color:%1;border-left:2px solid #C5CAD6;padding-left:8px;font-size:13px;")
+                                  .arg(currentTheme().secondaryTextColor.name()));
     column->addWidget(m_thinking);
     ResizableTextField::Options options;
     options.hint = QStringLiteral("系统生成的处理框架将显示在这里...");
