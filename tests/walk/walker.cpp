@@ -4,6 +4,7 @@
 #include "demo_client.h"
 #include "framework/modal_layer.h"
 #include "framework/router.h"
+#include "live_client.h"
 #include "settled.h"
 #include "sight_check.h"
 #include "warning_watch.h"
@@ -658,6 +659,13 @@ void Walker::returnToMain(bool anew)
     }
     for (QWidget* window : otherWindows(m_window))
         window->close();
+    // A call's page lies over the main window: left there, every later stop would be looked at
+    // and pressed under it.
+    if (VelmoraLiveClient* live = VelmoraLiveClient::existing(); live && live->page()) {
+        live->close();
+        if (!waitUntil([live] { return !live->page(); }, kOpenLimit))
+            finding(QStringLiteral("the call's page did not close"));
+    }
     if (anew || router.stack() != QStringList{QStringLiteral("/app_main")}) {
         const QPointer<QWidget> before = router.currentPage();
         auto opened = router.offAllNamed(QStringLiteral("/app_main"));
