@@ -1,6 +1,7 @@
 #include "components/file_write/writing_essentials/writing_essentials.h"
 
 #include "components/common/edit_line_height.h"
+#include "components/common/stacking_row.h"
 #include "components/file_write/chat/components/kg_com/kg_com_palette.h"
 #include "components/file_write/chat/components/kg_com/kg_file_model.h"
 #include "components/line_icons/line_icons.h"
@@ -33,6 +34,7 @@ namespace {
 
 constexpr int kEssentialsWidth = 800;
 constexpr int kEssentialsHeight = 600;
+constexpr int kLeastFieldWidth = 160;
 constexpr long long kAllExpertsPageSize = 999999999;
 const QString kThinking = QStringLiteral("思考中...");
 
@@ -125,13 +127,14 @@ void WritingEssentials::build()
         auto* countColumn = new QVBoxLayout(counts);
         countColumn->setContentsMargins(0, 0, 0, 0);
         auto* group = new QButtonGroup(counts);
-        auto* ownRow = new QHBoxLayout;
         m_ownCount = new QRadioButton(QStringLiteral("指定字数"), counts);
         m_ownCount->setObjectName(QStringLiteral("essentialsOwnCount"));
-        ownRow->addWidget(m_ownCount);
-        m_wordCount = new QLineEdit(QStringLiteral("5"), counts);
+        auto* field = new QWidget(counts);
+        auto* fieldRow = new QHBoxLayout(field);
+        fieldRow->setContentsMargins(0, 0, 0, 0);
+        m_wordCount = new QLineEdit(QStringLiteral("5"), field);
         m_wordCount->setObjectName(QStringLiteral("essentialsWordCount"));
-        m_wordCount->setFixedWidth(100);
+        m_wordCount->setFixedWidth(kLeastFieldWidth);
         m_wordCount->setAlignment(Qt::AlignCenter);
         m_wordCount->setPlaceholderText(QStringLiteral("请输入正整数"));
         m_wordCount->setValidator(
@@ -143,10 +146,15 @@ void WritingEssentials::build()
             }
             numChange(m_wordCount->text());
         });
-        ownRow->addWidget(m_wordCount);
-        ownRow->addWidget(new PlainLabel(QStringLiteral("万字"), counts));
-        ownRow->addStretch(1);
-        countColumn->addLayout(ownRow);
+        fieldRow->addWidget(m_wordCount);
+        fieldRow->addWidget(new PlainLabel(QStringLiteral("万字"), field));
+        fieldRow->addStretch(1);
+        // Too narrow for the choice and its field side by side, the field goes below it.
+        auto* ownRow = new StackingRow(m_ownCount->sizeHint().width() + 6 + field->minimumSizeHint().width(), counts);
+        ownRow->rowLayout()->setSpacing(6);
+        ownRow->rowLayout()->addWidget(m_ownCount);
+        ownRow->rowLayout()->addWidget(field, 1);
+        countColumn->addWidget(ownRow);
         m_aiCount = new QRadioButton(QStringLiteral("由AI根据文章标题和性质设置合理的总字数"), counts);
         m_aiCount->setObjectName(QStringLiteral("essentialsAiCount"));
         countColumn->addWidget(m_aiCount);
