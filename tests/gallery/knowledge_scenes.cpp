@@ -13,6 +13,9 @@
 
 namespace {
 
+// Far above the margins' 1: the view takes the room up to its width.
+constexpr int kViewStretch = 1000;
+
 QString knowledgeSceneProject()
 {
     const QString id = Router::instance().arguments().value(QStringLiteral("project_id")).toString();
@@ -20,7 +23,8 @@ QString knowledgeSceneProject()
 }
 
 // The view centred on a page in the theme's canvas colour, as its dialog or side pane shows it
-// (the page's own ground only: the view keeps its colours).
+// (the page's own ground only: the view keeps its colours); as the dialog, it is no wider than the
+// window.
 QWidget* knowledgeSceneHost(QWidget* view, int width, int height)
 {
     auto* page = new QWidget;
@@ -31,9 +35,11 @@ QWidget* knowledgeSceneHost(QWidget* view, int width, int height)
     auto* row = new QHBoxLayout;
     row->addStretch(1);
     view->setParent(page);
-    if (width > 0)
-        view->setFixedSize(width, height);
-    row->addWidget(view);
+    if (width > 0) {
+        view->setMaximumWidth(width);
+        view->setFixedHeight(height);
+    }
+    row->addWidget(view, width > 0 ? kViewStretch : 0);
     row->addStretch(1);
     column->addStretch(1);
     column->addLayout(row);
