@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocumentFragment>
@@ -140,8 +141,15 @@ QString readableText(const QWidget* widget, QRect* box, QWidget& window)
         *box = widget->rect().adjusted(3, 3, -3, -3); // clear of a frame
         return button->text();
     }
-    if (const auto* elided = qobject_cast<const ElidedLabel*>(widget))
-        return elided->shownText();
+    if (const auto* elided = qobject_cast<const ElidedLabel*>(widget)) {
+        // Only where the text is drawn: the rest of a wide line is ground (and may be all that
+        // shows of a row slid aside).
+        const QString text = elided->shownText();
+        *box = QStyle::alignedRect(widget->layoutDirection(), elided->alignment(),
+            QSize(std::min(widget->width(), widget->fontMetrics().horizontalAdvance(text)), widget->height()),
+            widget->rect());
+        return text;
+    }
     if (const auto* field = qobject_cast<const QLineEdit*>(widget))
         return field->text();
     if (const auto* edit = qobject_cast<const QTextEdit*>(widget)) {

@@ -45,7 +45,8 @@ MemberRow::MemberRow(const MemberDatum& member, const MemberRowLook& look, QWidg
     // The hover fade lives as long as the row; hovering only switches it on and off (a leave can
     // arrive while Qt walks the row's children to hide them).
     m_hoverFade = new QGraphicsOpacityEffect(this);
-    m_hoverFade->setOpacity(0.8);
+    // A hovered row dims; less on the dark cards, where its secondary line would fall below 4.5:1.
+    m_hoverFade->setOpacity(currentTheme().dark ? 0.9 : 0.8);
     m_hoverFade->setEnabled(false);
     setGraphicsEffect(m_hoverFade);
     setStyleSheet(
