@@ -13,8 +13,8 @@
 #include "scene_steps.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QTimer>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -66,9 +66,13 @@ std::vector<RouteEntry> projectScenes()
             = Router::instance().arguments().value(QStringLiteral("id"), QStringLiteral("3106")).toString();
         auto* page = new QWidget;
         page->setAutoFillBackground(true);
-        auto* column = new QVBoxLayout(page);
-        column->setContentsMargins(160, 60, 160, 60);
-        column->addWidget(new ProjectNotesPage(notes));
+        auto* row = new QHBoxLayout(page);
+        row->setContentsMargins(0, 60, 0, 60);
+        // The margins give way before the panel does, as the note's panel fits the window.
+        const auto margin = [] { return new QSpacerItem(160, 0, QSizePolicy::Maximum, QSizePolicy::Minimum); };
+        row->addItem(margin());
+        row->addWidget(new ProjectNotesPage(notes), 1);
+        row->addItem(margin());
         return page;
     }));
     return routes;
