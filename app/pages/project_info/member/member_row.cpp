@@ -23,7 +23,8 @@ QToolButton* memberRowButton(const QString& glyph, const QString& tip, const QSt
     button->setToolTip(plainToolTip(tip));
     button->setFixedSize(28, 28);
     button->setAutoRaise(true);
-    button->setStyleSheet(QStringLiteral("QToolButton { font-size: 16px; color: #257CFF; }"));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { font-size: 16px; color: %1; }").arg(currentTheme().linkColor.name()));
     return button;
 }
 

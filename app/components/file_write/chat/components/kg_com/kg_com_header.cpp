@@ -1,6 +1,6 @@
 #include "components/file_write/chat/components/kg_com/kg_com_header.h"
 
-#include "common/theme/theme_data.h"
+#include "common/theme/dark_theme_provider.h"
 #include "components/common/elided_label.h"
 #include "components/common/ios_switch.h"
 #include "components/common/layout_utils.h"
@@ -174,7 +174,7 @@ QWidget* KgComHeader::promptRow()
     text->setObjectName(QStringLiteral("kgPromptText"));
     line->addWidget(text, 1);
     auto* edit = new PlainLabel(QStringLiteral("编辑"), row);
-    edit->setStyleSheet(QStringLiteral("color:#257CFF;font-size:12px;"));
+    edit->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(currentTheme().linkColor.name()));
     line->addWidget(edit);
     return row;
 }

@@ -101,9 +101,9 @@ KagBaseCard::KagBaseCard(const Json& record, QWidget* parent)
     build->setFlat(true);
     build->setFixedHeight(32);
     build->setCursor(Qt::PointingHandCursor);
-    build->setStyleSheet(QStringLiteral("QPushButton{border:none;color:%1;}QPushButton:hover{color:#257CFF;"
+    build->setStyleSheet(QStringLiteral("QPushButton{border:none;color:%1;}QPushButton:hover{color:%2;"
                                         "background:rgba(37,124,255,0.08);}")
-                             .arg(theme.colorScheme.onSurface.name()));
+                             .arg(theme.colorScheme.onSurface.name(), theme.linkColor.name()));
     connect(build, &QPushButton::clicked, this, &KagBaseCard::buildRequested);
     column->addWidget(build);
 }
@@ -118,7 +118,7 @@ KagBaseCard::KagBaseCard(QWidget* parent)
     column->addStretch(1);
     auto* plus = new PlainLabel(QStringLiteral("＋"), this);
     plus->setAlignment(Qt::AlignCenter);
-    plus->setStyleSheet(QStringLiteral("font-size: 28px; color: #257CFF;"));
+    plus->setStyleSheet(QStringLiteral("font-size: 28px; color: %1;").arg(currentTheme().linkColor.name()));
     column->addWidget(plus);
     auto* label = new PlainLabel(QStringLiteral("新建KAG知识库"), this);
     label->setAlignment(Qt::AlignCenter);

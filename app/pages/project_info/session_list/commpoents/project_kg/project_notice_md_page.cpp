@@ -80,7 +80,7 @@ ProjectNoticeMdPage::~ProjectNoticeMdPage()
 QWidget* ProjectNoticeMdPage::sectionButton(const QString& label, const QString& tip, int pageType)
 {
     const bool current = m_controller->pageType == pageType;
-    const QString colour = current ? QStringLiteral("#257CFF") : greyOf(currentTheme());
+    const QString colour = current ? currentTheme().linkColor.name() : greyOf(currentTheme());
     auto* button = new QPushButton(label + QStringLiteral("  ⓘ"));
     button->setObjectName(QStringLiteral("section%1").arg(pageType));
     button->setToolTip(plainToolTip(tip));
