@@ -100,7 +100,7 @@ AmendmentChatView::AmendmentChatView(const QString& projectId, const QString& re
     footer->setObjectName(QStringLiteral("FooterBox"));
     auto* row = new QHBoxLayout(footer);
     auto* note = new PlainLabel(QStringLiteral("ⓘ 每次最多处理2条修改意见"), footer);
-    note->setStyleSheet(QStringLiteral("color: #86909C; font-size: 12px;"));
+    note->setStyleSheet(amendment_style::noteStyle());
     m_action = new QPushButton(footer);
     m_action->setObjectName(QStringLiteral("amendmentAction"));
     m_action->setCursor(Qt::PointingHandCursor);
@@ -203,7 +203,7 @@ QWidget* AmendmentChatView::formBlock(int index)
     box->installEventFilter(new AmendmentBoxKeys(m_controller, box));
     auto* counter = plainLabel(QString(), block);
     counter->setAlignment(Qt::AlignRight);
-    counter->setStyleSheet(QStringLiteral("color: #86909C; font-size: 12px;"));
+    counter->setStyleSheet(amendment_style::noteStyle());
     const auto count = [box, counter] {
         counter->setText(
             QStringLiteral("%1/%2").arg(box->toPlainText().size()).arg(AmendmentChatViewController::kBoxLimit));

@@ -180,7 +180,7 @@ QWidget* kgSelectMdPage::FileCard(const QString& key, int index, const Json& ent
             + kgSelectController::tokenSize(entry.is_object() ? entry.value("size", Json()) : Json()),
         card);
     meta->setObjectName(QStringLiteral("materialMeta"));
-    meta->setStyleSheet(QStringLiteral("font-size:12px;color:#99A0B4;"));
+    meta->setStyleSheet(QStringLiteral("font-size:12px;color:%1;").arg(currentTheme().noteTextColor.name()));
     texts->addWidget(meta);
     row->addLayout(texts, 1);
     return card;
