@@ -142,7 +142,7 @@ QWidget* ExpertChatView::buildExpertBox()
     m_associationBox->setAttribute(Qt::WA_StyledBackground);
     m_associationBox->installEventFilter(this);
     auto* box = new QHBoxLayout(m_associationBox);
-    box->setContentsMargins(6, 0, 6, 0);
+    box->setContentsMargins(6, 1, 6, 1); // clear of the border
     m_associationSwitch = new QCheckBox(m_associationBox);
     m_associationSwitch->setObjectName(QStringLiteral("associationSwitch"));
     connect(m_associationSwitch, &QCheckBox::clicked, this, [this](bool on) { m_controller->isConnectPKGChange(on); });
@@ -192,8 +192,10 @@ void ExpertChatView::refreshExpertBox()
                                                                      : QStringLiteral("#257CFF")));
     m_associationSwitch->setChecked(c.isConnectPKG);
     const QString green = QStringLiteral("#00B42A");
+    // On the light ground the label takes a deeper green, so it reads.
+    const QString textGreen = theme.dark ? green : QStringLiteral("#008A20");
     m_associationText->setStyleSheet(
-        QStringLiteral("color: %1;").arg(c.isConnectPKG ? green : QStringLiteral("#86909C")));
+        QStringLiteral("color: %1;").arg(c.isConnectPKG ? textGreen : QStringLiteral("#86909C")));
     m_associationBox->setStyleSheet(QStringLiteral("#associationBox { border: 1px solid %1; border-radius: 6px; }")
                                         .arg(c.isConnectPKG ? green : QStringLiteral("#C9CDD4")));
 }
