@@ -35,7 +35,8 @@ QList<SlideAction> taskActions(TaskControlController* controller, const TaskDatu
         return {};
     QPointer<TaskControlController> guard(controller);
     const QString id = task.id;
-    QList<SlideAction> actions{{QStringLiteral("延期"), QColor(0x17, 0xB2, 0x6A), [guard, id] {
+    // A deep green, so the white label reads on it.
+    QList<SlideAction> actions{{QStringLiteral("延期"), QColor(0x07, 0x94, 0x55), [guard, id] {
                                     if (guard)
                                         showDelayTaskSheet(guard, id);
                                 }}};
