@@ -267,8 +267,8 @@ TEST_F(ReportChatView, CodeTilesOpenThePreviewWhoseBackArrowOpensTheDrawer)
 }
 
 // At every window width the chat keeps its least width with its composer whole: the editor, then
-// the outline give way, and an open preview lies beside the conversation where the page has the
-// room, else over the whole chat with its back arrow in sight.
+// the outline give way, the last answer's actions stay whole, and an open preview lies beside the
+// conversation where the page has the room, else over the whole chat with its back arrow in sight.
 TEST_F(ReportChatView, TheChatKeepsItsLeastWidthAtEveryWindowWidthWithThePreviewOpenOrClosed)
 {
     using testing_support::describeIn;
@@ -286,6 +286,11 @@ TEST_F(ReportChatView, TheChatKeepsItsLeastWidthAtEveryWindowWidthWithThePreview
             EXPECT_GE(composer->width(), std::min(least, pane->width()) - 2 * panel_layout::kColumnInset)
                 << describeIn(composer, view).toStdString();
             EXPECT_TRUE(testing_support::wholeAcross(composer, view)) << describeIn(composer, view).toStdString();
+            // The last answer's actions keep their texts whole (the bar scrolls where it is short).
+            auto* actions = card(1)->findChild<QWidget*>(QStringLiteral("actionBar"));
+            ASSERT_TRUE(actions && actions->isVisible());
+            for (auto* button : actions->findChildren<QAbstractButton*>())
+                EXPECT_TRUE(testing_support::textFits(button)) << describeIn(button, view).toStdString();
             Sandbox2* sandbox = view->sandbox();
             ASSERT_EQ(sandbox != nullptr, previewOpen);
             if (!previewOpen)

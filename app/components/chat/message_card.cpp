@@ -8,6 +8,7 @@
 #include "components/chat_engine/branch_nav.h"
 #include "components/chat_engine/chat_engine.h"
 #include "components/common/elided_label.h"
+#include "components/common/side_scroll_row.h"
 #include "components/common/text_button.h"
 #include "framework/plain_label.h"
 #include "utils/json_fields.h"
@@ -398,11 +399,12 @@ void MessageCard::addGreetingQuestions(QBoxLayout* column)
 
 QWidget* MessageCard::actionBar(bool question)
 {
-    auto* bar = new QWidget(this);
-    bar->setObjectName(QStringLiteral("actionBar"));
+    // Narrower than its buttons, the bar scrolls sideways: each button shows whole.
+    auto* bar = new QWidget;
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    m_actionBar = bar;
+    m_actionBar = new SideScrollRow(bar, this);
+    m_actionBar->setObjectName(QStringLiteral("actionBar"));
     m_questionBar = question;
     showActionBar();
     if (question) {
@@ -436,7 +438,7 @@ QWidget* MessageCard::actionBar(bool question)
         row->addWidget(add);
     }
     addBranchArrows(row, question);
-    return bar;
+    return m_actionBar;
 }
 
 // The card keeps its message's texts in place (takeTexts): an action reads the text shown now.
