@@ -3,6 +3,7 @@
 #include "knowledge_panel_fixture.h"
 
 #include "components/file_write/writing_essentials/writing_essentials.h"
+#include "in_sight.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -120,6 +121,26 @@ TEST_F(WritingEssentialsTest, WordCountTakesDigitsAndDropsOneLeadingZero)
     }
     form.expertChange(QStringLiteral("11"));
     EXPECT_EQ(form.pointForm["expert_id"], "11");
+}
+
+// The word count field keeps 160 pixels, beside its choice where the form has the room, else
+// below it, inside the form either way.
+TEST_F(WritingEssentialsTest, TheWordCountFieldKeepsItsWidthAtEveryFormWidth)
+{
+    WritingEssentials form({.pageType = 1});
+    form.show();
+    QLineEdit* count = form.wordCountField();
+    auto* choice = form.findChild<QWidget*>(QStringLiteral("essentialsOwnCount"));
+    for (const int width : {800, 420, 300}) {
+        SCOPED_TRACE(width);
+        form.resize(width, 600);
+        testing_support::settleLayouts();
+        EXPECT_GE(count->width(), 160);
+        EXPECT_TRUE(testing_support::wholeAcross(count, &form));
+        const QRect field = testing_support::rectIn(count, &form);
+        const QRect chosen = testing_support::rectIn(choice, &form);
+        EXPECT_FALSE(field.intersects(chosen));
+    }
 }
 
 TEST_F(WritingEssentialsTest, EditModeNeedsPointsAndHandsThemAsTyped)
