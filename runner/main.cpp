@@ -3,6 +3,7 @@
 // when another instance was running).
 #include "main.h"
 #include "command_line.h"
+#include "opengl_sharing.h"
 #include "single_instance.h"
 #include "top_level_window.h"
 
@@ -15,8 +16,8 @@
 
 int main(int argc, char** argv)
 {
-    // The web view library, loaded later, shares OpenGL contexts with the application.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (sharesOpenGLContexts(platformHints(commandLineAsUtf8(argc, argv))))
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Tavrix"));
     QApplication::setOrganizationName(QStringLiteral("Tavrix"));

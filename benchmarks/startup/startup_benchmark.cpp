@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -30,6 +31,7 @@
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <sqlite3.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -112,6 +114,9 @@ public:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), s_display->name());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        // What the client needs to start the web engine as root (scripts/demo sets it too).
+        if (geteuid() == 0)
+            environment.insert(QStringLiteral("QTWEBENGINE_DISABLE_SANDBOX"), QStringLiteral("1"));
         environment.insert(QStringLiteral("HOME"), m_home.path());
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_home.filePath(QStringLiteral("runtime")));
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
@@ -168,10 +173,21 @@ public:
         return int(libraries.size());
     }
 
-    // A field of /proc/<pid>/smaps_rollup in MB.
-    double rollupMb(const QByteArray& field) const
+    // A field of /proc/<pid>/smaps_rollup in MB, of the program or of all its descendants (the web
+    // view program and the engine's processes).
+    double rollupMb(const QByteArray& field) const { return rollupMb(m_process.processId(), field); }
+    double descendantsRollupMb(const QByteArray& field) const
     {
-        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(m_process.processId()));
+        double sum = 0;
+        for (const qint64 pid : descendants(m_process.processId()))
+            sum += std::max(0.0, rollupMb(pid, field));
+        return sum;
+    }
+
+private:
+    static double rollupMb(qint64 pid, const QByteArray& field)
+    {
+        QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
         if (!rollup.open(QIODevice::ReadOnly))
             return -1;
         for (const QByteArray& line : rollup.readAll().split('\n')) {
@@ -181,7 +197,36 @@ public:
         return -1;
     }
 
-private:
+    static qint64 parentOf(const QString& pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray text = stat.readAll();
+        return text.mid(text.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+    }
+
+    static QList<qint64> descendants(qint64 root)
+    {
+        QHash<qint64, qint64> parents;
+        for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+            bool number = false;
+            const qint64 pid = entry.toLongLong(&number);
+            if (number)
+                parents.insert(pid, parentOf(entry));
+        }
+        QList<qint64> found;
+        for (auto it = parents.cbegin(); it != parents.cend(); ++it) {
+            for (qint64 up = it.value(); up > 1; up = parents.value(up, -1)) {
+                if (up == root) {
+                    found << it.key();
+                    break;
+                }
+            }
+        }
+        return found;
+    }
+
     // The frame on screen once the program has painted its window (an unpainted window shows the
     // display's black): the middle column, read in one request.
     std::optional<FirstFrame> shownFrame() const
@@ -245,6 +290,7 @@ void BM_IdleMemory(benchmark::State& state, Program program, Bus bus)
         QThread::sleep(kIdleSettleSeconds);
         state.counters["RSS_MB"] = run.rollupMb("Rss");
         state.counters["PSS_MB"] = run.rollupMb("Pss");
+        state.counters["children_PSS_MB"] = run.descendantsRollupMb("Pss");
         state.SetIterationTime(1);
     }
 }

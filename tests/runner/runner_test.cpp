@@ -1,6 +1,7 @@
 // The window's DPI arithmetic, the arguments handed to the application and the single-instance
 // guard between two guards of one process, and the folder it keeps its lock in.
 #include "command_line.h"
+#include "opengl_sharing.h"
 #include "single_instance.h"
 #include "window_geometry.h"
 
@@ -36,6 +37,29 @@ TEST(CommandLine, HandsOverEveryArgumentButTheProgramPathAsUtf8)
     EXPECT_EQ(commandLineAsUtf8(6, argv),
         (QStringList{"--server", "https://api.example.cn", QStringLiteral("澜川"), QString(), QString()}));
     EXPECT_TRUE(commandLineAsUtf8(1, argv).isEmpty());
+}
+
+// Only a start that surely runs on xcb, where web views are hosted by their own program, goes
+// without the shared OpenGL context.
+TEST(OpenGLSharing, OnlyAStartSurelyOnXcbGoesWithout)
+{
+    const struct {
+        const char* what;
+        PlatformHints hints;
+        bool shares;
+    } cases[] = {
+        {"nothing named, an X session", {{}, "", "x11", ""}, false},
+        {"nothing named, no session", {{}, "", "", ""}, false},
+        {"QT_QPA_PLATFORM=xcb in a Wayland session", {{}, "xcb", "wayland", "wayland-0"}, false},
+        {"xcb with options", {{}, "xcb:nograb", "", ""}, false},
+        {"-platform xcb over QT_QPA_PLATFORM", {{"-platform", "xcb"}, "wayland", "", ""}, false},
+        {"nothing named, a Wayland session", {{}, "", "wayland", ""}, true},
+        {"nothing named, a Wayland display", {{}, "", "", "wayland-0"}, true},
+        {"QT_QPA_PLATFORM=wayland", {{}, "wayland", "", ""}, true},
+        {"-platform offscreen", {{"--server", "http://127.0.0.1:1", "-platform", "offscreen"}, "", "", ""}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sharesOpenGLContexts(c.hints), c.shares) << c.what;
 }
 
 TEST(SingleInstance, ALaterStartAsksTheFirstToComeForwardAndGivesUp)

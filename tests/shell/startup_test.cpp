@@ -12,6 +12,7 @@
 #include "startup/startup_error_page.h"
 #include "utils/web_view/embedded_web_view.h"
 #include "utils/web_view/web_view_drawing.h"
+#include "web_view/renderer.h"
 
 #include <QAbstractAnimation>
 #include <QPropertyAnimation>
@@ -153,14 +154,21 @@ INSTANTIATE_TEST_SUITE_P(StartUp, FirstFrameTest, ::testing::Values(false, true)
 
 // The first web view changes nothing in the main window: Qt gives a shown window whose surface does
 // not suit a new child a new native window (it vanishes and comes back blank). Only a real display
-// has native windows: run by tavrix_tests_shell_xcb as this machine draws web views, and by
-// tavrix_tests_shell_xcb_opengl through OpenGL (each in a process of its own: the first web view
-// fixes how every view of the process draws).
-class FirstWebViewTest : public AppTest, public ::testing::WithParamInterface<std::optional<WebViewDrawing>> {
+// has native windows: run by tavrix_tests_shell_xcb hosted by the web view program and in the
+// client as this machine draws, and by tavrix_tests_shell_xcb_opengl in the client through OpenGL
+// (in a process of its own: the first view in the client fixes how every view of the process draws).
+struct FirstWebViewCase {
+    bool hosted = false;
+    std::optional<WebViewDrawing> drawing;
+    const char* name = "";
+};
+
+class FirstWebViewTest : public AppTest, public ::testing::WithParamInterface<FirstWebViewCase> {
 protected:
     void TearDown() override
     {
         setWebViewDrawing(std::nullopt);
+        setEmbeddedWebViewsHosted(std::nullopt);
         AppTest::TearDown();
     }
 };
@@ -169,7 +177,8 @@ TEST_P(FirstWebViewTest, TheMainWindowTakesItsFirstWebViewWithoutBeingRecreated)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "native windows need a real display";
-    setWebViewDrawing(GetParam());
+    setWebViewDrawing(GetParam().drawing);
+    setEmbeddedWebViewsHosted(GetParam().hosted);
     setEmbeddedWebViewFactory({});
     startApp();
     ASSERT_TRUE(testing_support::waitUntil(
@@ -178,22 +187,28 @@ TEST_P(FirstWebViewTest, TheMainWindowTakesItsFirstWebViewWithoutBeingRecreated)
     const QSurface::SurfaceType surface = window.windowHandle()->surfaceType();
     QWidget* view = createEmbeddedWebView(Router::instance().currentPage());
     ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->inherits("HostedWebView"), GetParam().hosted);
     view->show();
-    // The view's drawing widget is in place and shown (the engine adds it once its page is made),
-    // and the window shows again: a new native window would have come with them.
-    ASSERT_TRUE(testing_support::waitUntil([&] {
-        testing_support::deliverQueued();
-        const auto parts = view->findChildren<QWidget*>();
-        return std::any_of(parts.cbegin(), parts.cend(), [](const QWidget* part) { return part->isVisible(); })
-            && window.windowHandle()->isExposed();
-    }));
+    // The view's drawing widget (the engine's, or the program's embedded window) is in place and
+    // shown, and the window shows again: a new native window would have come with them.
+    ASSERT_TRUE(testing_support::waitUntil(
+        [&] {
+            testing_support::deliverQueued();
+            const auto parts = view->findChildren<QWidget*>();
+            return std::any_of(parts.cbegin(), parts.cend(), [](const QWidget* part) { return part->isVisible(); })
+                && window.windowHandle()->isExposed();
+        },
+        30000));
     EXPECT_EQ(window.winId(), before);
     EXPECT_EQ(window.windowHandle()->surfaceType(), surface);
     EXPECT_EQ(surface, webViewDrawing() == WebViewDrawing::OpenGL ? QSurface::OpenGLSurface : QSurface::RasterSurface);
 }
 
-INSTANTIATE_TEST_SUITE_P(StartUp, FirstWebViewTest, ::testing::Values(std::nullopt, WebViewDrawing::OpenGL),
-    [](const auto& info) { return info.param ? "ThroughOpenGL" : "AsTheMachineDraws"; });
+INSTANTIATE_TEST_SUITE_P(StartUp, FirstWebViewTest,
+    ::testing::Values(FirstWebViewCase{true, std::nullopt, "Hosted"},
+        FirstWebViewCase{false, std::nullopt, "InTheClientAsTheMachineDraws"},
+        FirstWebViewCase{false, WebViewDrawing::OpenGL, "InTheClientThroughOpenGL"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WebViewDrawing, SoftwareRenderersAreToldFromGraphicsCards)
 {
@@ -209,7 +224,7 @@ TEST(WebViewDrawing, SoftwareRenderersAreToldFromGraphicsCards)
         {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", false},
     };
     for (const auto& [renderer, software] : cases)
-        EXPECT_EQ(isSoftwareRenderer(renderer), software) << renderer;
+        EXPECT_EQ(web_view_renderer::isSoftware(renderer), software) << renderer;
 }
 
 // Also run inside a session bus with a secret service (tavrix_tests_shell_keyring): the stored

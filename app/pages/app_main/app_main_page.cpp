@@ -7,13 +7,11 @@
 #include "pages/app_main/bottom_bar.h"
 #include "pages/app_main/tab_rail.h"
 #include "utils/dialogs/confirm_dialog.h"
-#include "utils/web_view/embedded_web_view.h"
 
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QPointer>
 #include <QStackedWidget>
-#include <QTimer>
 
 namespace {
 
@@ -54,8 +52,6 @@ AppMainPage::AppMainPage()
     connect(m_bottomBar, &BottomBar::tabTapped, this, &AppMainPage::selectTab);
     m_controller->watch(this, [this] { refresh(); });
     refresh();
-    // The board has loaded by then; the first preview finds the web engine started.
-    QTimer::singleShot(kWebEngineWarmUpDelayMs, this, [this] { warmUpEmbeddedWebView(window()); });
 }
 
 bool AppMainPage::isWideLayout() const

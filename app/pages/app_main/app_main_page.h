@@ -22,7 +22,6 @@ public:
     static constexpr int kWideLayoutWidth = 600;
     static constexpr qint64 kBackPressWindowMs = 2000;
     static constexpr int kExitSnackbarMs = 4000;
-    static constexpr int kWebEngineWarmUpDelayMs = 1500;
 
     AppMainPage();
 

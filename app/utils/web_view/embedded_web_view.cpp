@@ -2,11 +2,10 @@
 
 #include "utils/log/logger.h"
 #include "utils/own_library.h"
+#include "utils/web_view/hosted_web_view.h"
 #include "utils/web_view/web_view_drawing.h"
 
-#include <QPointer>
-#include <QTimer>
-#include <QWidget>
+#include <QGuiApplication>
 #include <unistd.h>
 
 namespace {
@@ -17,6 +16,12 @@ std::function<QWidget*(QWidget*)>& factoryOverride()
 {
     static std::function<QWidget*(QWidget*)> factory;
     return factory;
+}
+
+std::optional<bool>& hostedOverride()
+{
+    static std::optional<bool> hosted;
+    return hosted;
 }
 
 QFunctionPointer libraryFunction(const char* symbol)
@@ -37,19 +42,6 @@ CreateFunction createFunction()
     return function;
 }
 
-// The view the warm-up made, until it is taken.
-QPointer<QWidget>& warmView()
-{
-    static QPointer<QWidget> view;
-    return view;
-}
-
-// Runs `step` on a later turn of the event loop, unless `window` has gone by then.
-void later(QWidget* window, std::function<void()> step)
-{
-    QTimer::singleShot(0, window, std::move(step));
-}
-
 } // namespace
 
 bool webEngineCanStart(bool runsAsRoot, const QByteArray& disableSandbox, const QByteArray& chromiumFlags)
@@ -60,51 +52,25 @@ bool webEngineCanStart(bool runsAsRoot, const QByteArray& disableSandbox, const 
     return (!disabled.isEmpty() && disabled != "0") || chromiumFlags.split(' ').contains("--no-sandbox");
 }
 
+bool embeddedWebViewsHosted()
+{
+    if (hostedOverride())
+        return *hostedOverride();
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
 QWidget* createEmbeddedWebView(QWidget* parent)
 {
     if (factoryOverride())
         return factoryOverride()(parent);
-    if (QWidget* view = warmView()) {
-        warmView() = nullptr;
-        view->hide();
-        view->setParent(parent);
-        return view;
-    }
     if (!webEngineCanStartHere()) {
         logger::error(QStringLiteral("网页组件无法以 root 身份启动（沙箱未关闭），页面留空"));
         return nullptr;
     }
+    if (embeddedWebViewsHosted())
+        return new HostedWebView(parent);
     const CreateFunction create = createFunction();
     return create ? create(parent) : nullptr;
-}
-
-void warmUpEmbeddedWebView(QWidget* window)
-{
-    static bool started = false;
-    if (started || !window || (!factoryOverride() && !webEngineCanStartHere()))
-        return;
-    started = true;
-    later(window, [window] {
-        if (!factoryOverride())
-            createFunction();
-        later(window, [window] {
-            QWidget* view = createEmbeddedWebView(window);
-            if (!view)
-                return;
-            view->hide();
-            warmView() = view;
-            later(window, [view = QPointer<QWidget>(view)] {
-                if (!view || warmView() != view)
-                    return;
-                view->setGeometry(-5000, -5000, 400, 300); // its first show, out of sight
-                view->show();
-                later(view->window(), [view] {
-                    if (view && warmView() == view)
-                        view->hide();
-                });
-            });
-        });
-    });
 }
 
 bool webEngineCanStartHere()
@@ -116,4 +82,9 @@ bool webEngineCanStartHere()
 void setEmbeddedWebViewFactory(std::function<QWidget*(QWidget* parent)> factory)
 {
     factoryOverride() = std::move(factory);
+}
+
+void setEmbeddedWebViewsHosted(std::optional<bool> hosted)
+{
+    hostedOverride() = hosted;
 }

@@ -1,22 +1,21 @@
-// The embedded web view: made by the web view library beside the executable, which is loaded on
-// the first use and kept for the run (the web engine is large; loading it at start would slow
-// every start). The view is driven through its "url" property.
+// The embedded web view. On xcb its page lives in the web view program and its window is embedded
+// (HostedWebView), so the client never loads the web engine; elsewhere the view is made by the web
+// view library beside the executable, loaded on the first use and kept for the run. Either way the
+// view is driven through its "url" property.
 #pragma once
 
 #include <QByteArray>
 #include <functional>
+#include <optional>
 
 class QWidget;
 
-// A new web view, or nullptr when the library cannot be loaded or the engine cannot start here
+// A new web view, or nullptr when the engine cannot start here or the library cannot be loaded
 // (logged).
 QWidget* createEmbeddedWebView(QWidget* parent = nullptr);
 
-// Starts the web engine ahead of the first preview, where no one waits for it: on the event loop's
-// later turns, the library, then one view (the engine starts with it), then that view shown once
-// off screen inside `window`. The view is kept for the next createEmbeddedWebView. Once a run;
-// nothing where the engine cannot start.
-void warmUpEmbeddedWebView(QWidget* window);
+// Whether views are held by the web view program (on xcb).
+bool embeddedWebViewsHosted();
 
 // Whether the web engine can start: run as root it ends the whole process unless its sandbox is
 // turned off (QTWEBENGINE_DISABLE_SANDBOX, or --no-sandbox among QTWEBENGINE_CHROMIUM_FLAGS).
@@ -24,5 +23,7 @@ bool webEngineCanStart(bool runsAsRoot, const QByteArray& disableSandbox, const 
 // The same for this process.
 bool webEngineCanStartHere();
 
-// Test seam: views come from `factory` instead (an empty function restores the library).
+// Test seams: views come from `factory` instead (an empty function restores the library), and
+// views are hosted or not whatever the platform (nullopt restores the platform's choice).
 void setEmbeddedWebViewFactory(std::function<QWidget*(QWidget* parent)> factory);
+void setEmbeddedWebViewsHosted(std::optional<bool> hosted);

@@ -1,12 +1,9 @@
 #include "utils/web_view/web_view_drawing.h"
 
 #include "utils/web_view/embedded_web_view.h"
+#include "web_view/renderer.h"
 
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
-#include <QOpenGLFunctions>
 #include <QOpenGLWidget>
-#include <array>
 
 namespace {
 
@@ -16,44 +13,14 @@ std::optional<WebViewDrawing>& drawingOverride()
     return drawing;
 }
 
-// The renderer of the context that the application shares with web views
-// (Qt::AA_ShareOpenGLContexts), empty without one.
-QByteArray sharedRenderer()
-{
-    QOpenGLContext* shared = QOpenGLContext::globalShareContext();
-    if (!shared || !shared->isValid())
-        return {};
-    QOffscreenSurface surface;
-    surface.setFormat(shared->format());
-    surface.create();
-    if (!surface.isValid() || !shared->makeCurrent(&surface))
-        return {};
-    const auto* name = reinterpret_cast<const char*>(shared->functions()->glGetString(GL_RENDERER));
-    QByteArray renderer(name ? name : "");
-    shared->doneCurrent();
-    return renderer;
-}
-
 WebViewDrawing machineDrawing()
 {
-    if (!webEngineCanStartHere())
+    if (embeddedWebViewsHosted() || !webEngineCanStartHere())
         return WebViewDrawing::Software;
-    const QByteArray renderer = sharedRenderer();
-    return renderer.isEmpty() || isSoftwareRenderer(renderer) ? WebViewDrawing::Software : WebViewDrawing::OpenGL;
+    return web_view_renderer::drawsOnGraphicsCard() ? WebViewDrawing::OpenGL : WebViewDrawing::Software;
 }
 
 } // namespace
-
-bool isSoftwareRenderer(QByteArrayView renderer)
-{
-    static constexpr std::array kSoftware{"llvmpipe", "softpipe", "swrast", "SwiftShader", "Software Rasterizer",
-        "GDI Generic", "Microsoft Basic Render Driver"};
-    for (const char* name : kSoftware) {
-        if (renderer.contains(QByteArrayView(name)))
-            return true;
-    }
-    return false;
-}
 
 WebViewDrawing webViewDrawing()
 {
