@@ -1,14 +1,18 @@
 // The floor of the start-up figures: a bare Qt Widgets program with the client's window (title
 // "澜川知策", origin (10, 10), 1400 x 900, the dark 40-pixel title strip), one CJK label and the
-// same OpenGL set-up (AA_ShareOpenGLContexts), and nothing else.
+// nothing else; with --share-opengl-contexts also the shared OpenGL context (AA_ShareOpenGLContexts)
+// that web views made in the program need.
 #include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <algorithm>
+#include <string_view>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (std::find(argv + 1, argv + argc, std::string_view("--share-opengl-contexts")) != argv + argc)
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QWidget window;
     window.setWindowTitle(QStringLiteral("澜川知策"));

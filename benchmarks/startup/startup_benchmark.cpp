@@ -48,7 +48,9 @@ XDisplay* s_display = nullptr;
 SessionBus* s_bus = nullptr;
 QElapsedTimer s_harnessClock; // a run's start, for pairing it with the floor's next to it
 
-enum class Program { Client, Bare };
+// The bare window plain, as the client runs on xcb, or with the shared OpenGL context that in-process
+// web views need (the client's set-up before its web views had a program of their own).
+enum class Program { Client, Bare, BareOpenGL };
 enum class Bus { None, Session };
 
 QString benchServer()
@@ -132,7 +134,9 @@ public:
         if (program == Program::Client)
             m_process.start(folder + QStringLiteral("/Tavrix"), {QStringLiteral("--server"), server});
         else
-            m_process.start(folder + QStringLiteral("/tavrix_bench_bare_window"), QStringList());
+            m_process.start(folder + QStringLiteral("/tavrix_bench_bare_window"),
+                program == Program::BareOpenGL ? QStringList{QStringLiteral("--share-opengl-contexts")}
+                                               : QStringList());
     }
 
     ~ProgramRun()
@@ -319,6 +323,7 @@ BENCHMARK_CAPTURE(BM_FirstFrame, client_bus, Program::Client, Bus::Session)->App
 BENCHMARK_CAPTURE(BM_FirstFrame, bare_bus, Program::Bare, Bus::Session)->Apply(tenStarts);
 BENCHMARK_CAPTURE(BM_IdleMemory, client, Program::Client, Bus::None)->Apply(threeIdles);
 BENCHMARK_CAPTURE(BM_IdleMemory, bare, Program::Bare, Bus::None)->Apply(threeIdles);
+BENCHMARK_CAPTURE(BM_IdleMemory, bare_opengl, Program::BareOpenGL, Bus::None)->Apply(threeIdles);
 BENCHMARK_CAPTURE(BM_IdleMemory, client_bus, Program::Client, Bus::Session)->Apply(threeIdles);
 BENCHMARK_CAPTURE(BM_IdleMemory, bare_bus, Program::Bare, Bus::Session)->Apply(threeIdles);
 

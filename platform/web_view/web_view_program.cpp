@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QWebEngineView>
@@ -99,6 +100,9 @@ int main(int argc, char** argv)
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // The client maps a view's window when it embeds it, before the view is shown here; Qt's xcb
+    // layer, which takes the window for a top-level one of its own, calls that an internal error.
+    QLoggingCategory::setFilterRules(QStringLiteral("qt.qpa.xcb.warning=false"));
     if (!web_view_renderer::drawsOnGraphicsCard())
         tavrix_web_view_draw_in_software();
     WebViewProgram program;
