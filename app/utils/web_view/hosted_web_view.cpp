@@ -53,7 +53,7 @@ void HostedWebView::open()
 
 void HostedWebView::take(const QByteArray& command, quint64 view, const QList<QByteArray>& fields)
 {
-    if (view != m_view || fields.size() != 1)
+    if (!m_view || view != m_view || fields.size() != 1)
         return;
     if (command == "window") {
         bool number = false;

@@ -32,6 +32,8 @@ quint64 WebViewHost::open()
 {
     if (!m_process)
         start();
+    if (!m_process)
+        return 0;
     const quint64 view = ++m_lastView;
     send("open", view);
     return view;

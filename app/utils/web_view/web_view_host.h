@@ -16,7 +16,8 @@ public:
     static WebViewHost& instance();
     ~WebViewHost() override;
 
-    // A number for a new view, which the program makes (started first where it does not run).
+    // A number for a new view, which the program makes (started first where it does not run); 0
+    // when the program could not be started.
     quint64 open();
     void send(const QByteArray& command, quint64 view, const QList<QByteArray>& fields = {});
     // The program's process id, 0 when none runs.
