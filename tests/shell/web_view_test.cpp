@@ -137,7 +137,10 @@ TEST_F(WebViewTest, OnlyTheUsersClickOnALinkOpensAnotherOrigin)
 
     QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 50));
     ASSERT_TRUE(waitUntil([&] { return !browser.opened.empty(); }));
-    EXPECT_FALSE(waitUntil([&] { return browser.opened.size() > 1; }, 500));
+    // A later click's handler has run once the page asks for it again: whatever the link's click
+    // would still open has come by then.
+    QTest::mouseClick(input, Qt::LeftButton, {}, QPoint(100, 200));
+    ASSERT_TRUE(waitUntil([&] { return home.requestsTo(QStringLiteral("/home/handled")).size() == 2; }));
     EXPECT_EQ(browser.opened, std::vector<std::string>{(to + "/clicked").toStdString()});
     EXPECT_TRUE(elsewhere.requests().isEmpty());
     EXPECT_EQ(view->property("url").toUrl().path(), QStringLiteral("/home/page"));
