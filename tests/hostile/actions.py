@@ -1,6 +1,10 @@
 """What a user does in the client, step by step, found by role and name on the screen."""
 import time
 
+import pyatspi
+
+from screen import has_state
+
 ACCOUNT = "13800138000"
 PASSWORD = "123456"
 
@@ -20,8 +24,7 @@ def fill_login(screen, account=ACCOUNT, password=PASSWORD):
 
 
 def _enabled(node):
-    import pyatspi
-    return node.acc.getState().contains(pyatspi.STATE_ENABLED)
+    return has_state(node.acc, pyatspi.STATE_ENABLED)
 
 
 def press_login(screen):
