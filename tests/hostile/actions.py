@@ -50,9 +50,5 @@ def project_names(screen):
     return [n.name for n in screen.find(role="label")]
 
 
-def settle(screen, seconds=1.0):
-    screen.pause(seconds)
-
-
 def elapsed(since):
     return round(time.monotonic() - since, 2)
