@@ -170,8 +170,10 @@ TEST_F(CallsTest, CameraButtonsExistOnlyForVideoOnceTheRoomIsJoined)
     const auto cameraImage
         = [this] { return static_cast<velmora_common::ImageView*>(controls()->cameraButton())->name(); };
     EXPECT_TRUE(waitUntil([this] { return controls()->cameraButtonsVisible(); }));
+    // The camera goes on with the microphone: its button then offers to turn it off.
+    ASSERT_TRUE(waitUntil([&] { return cameraImage() == QStringLiteral("assets/images/ic_live_camera_off.webp"); }))
+        << cameraImage().toStdString();
     auto* camera = static_cast<velmora_common::ImageView*>(controls()->cameraButton());
-    EXPECT_EQ(cameraImage(), QStringLiteral("assets/images/ic_live_camera_off.webp"));
     QTest::mouseClick(camera, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return roomCalls.contains("camera off"); }));
     EXPECT_TRUE(waitUntil([&] { return cameraImage() == QStringLiteral("assets/images/ic_live_camera_on.webp"); }))
