@@ -127,9 +127,11 @@ TEST_F(DemoSession, TheNotesPanelReopensTheNewNoteWithItsTextAfterARestart)
     ASSERT_TRUE(notes->currentNote());
     EXPECT_EQ(notes->currentIndex(), 3);
     EXPECT_EQ(notes->currentNote()->id, id);
-    auto* shown = notesHost->panel()->findChild<QTextEdit*>();
-    ASSERT_TRUE(shown);
-    EXPECT_TRUE(shown->toPlainText().contains(QStringLiteral("walk note 42"))) << shown->toPlainText().toStdString();
+    QTextEdit* shown = nullptr;
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        shown = notesHost->panel()->findChild<QTextEdit*>();
+        return shown && shown->toPlainText().contains(QStringLiteral("walk note 42"));
+    })) << (shown ? shown->toPlainText().toStdString() : "no editor");
     // The editor draws it (not only holds it).
     QApplication::processEvents();
     const QImage drawn = shown->viewport()->grab().toImage();

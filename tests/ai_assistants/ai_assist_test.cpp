@@ -131,15 +131,17 @@ TEST_P(AiAssistCut, AnAnswerCutMidwayKeepsWhatCameMarkedCut)
         ASSERT_TRUE(waitUntil([&] { return controller->messages.data.last().message == before; }));
     }
     feed->write(QByteArray(8192, 'x'));
-    ASSERT_TRUE(waitUntil([&] { return !controller->messages.data.last().cut.isEmpty(); }));
 
-    AnswerRow* answer = page->list()->answerRow(int(controller->messages.data.size() - 1));
-    ASSERT_NE(answer, nullptr);
-    EXPECT_EQ(answer->body()->answer(), before);
-    const auto* mark = answer->findChild<QLabel*>(QStringLiteral("answerCut"));
-    ASSERT_NE(mark, nullptr);
-    EXPECT_EQ(mark->text(), QStringLiteral("⚠ 回答不完整：返回数据过大"));
-    EXPECT_TRUE(mark->isVisibleTo(answer));
+    // The list marks the row once it took the controller's change.
+    const auto answer = [&] { return page->list()->answerRow(int(controller->messages.data.size() - 1)); };
+    const auto shownMark = [&]() -> QLabel* {
+        auto* mark = answer() ? answer()->findChild<QLabel*>(QStringLiteral("answerCut")) : nullptr;
+        return mark && mark->isVisibleTo(answer()) ? mark : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return shownMark() != nullptr; }))
+        << "cut: " << controller->messages.data.last().cut.toStdString();
+    EXPECT_EQ(shownMark()->text(), QStringLiteral("⚠ 回答不完整：返回数据过大"));
+    EXPECT_EQ(answer()->body()->answer(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, AiAssistCut,
@@ -269,11 +271,11 @@ TEST_F(AiAssistTest, PullDownLoadsOlderPagesUntilTheHistoryIsShown)
     controller->layoutWaitMs = 0;
     await(controller->onRefresh());
     EXPECT_EQ(controller->messages.data.size(), 40);
-    EXPECT_TRUE(page->pullDown()->isEnabledPull());
+    EXPECT_TRUE(waitUntil([&] { return page->pullDown()->isEnabledPull(); }));
     await(controller->onRefresh());
     EXPECT_EQ(controller->messages.data.size(), 45);
     EXPECT_EQ(controller->messages.data.first().id, QStringLiteral("h1"));
-    EXPECT_FALSE(page->pullDown()->isEnabledPull());
+    EXPECT_TRUE(waitUntil([&] { return !page->pullDown()->isEnabledPull(); }));
 }
 
 TEST_F(AiAssistTest, QuickItemsSendTheirContent)

@@ -213,7 +213,7 @@ TEST_F(AiProjectTaskTest, OnlyAFieldOfExactlyAtOpensTheRolePicker)
     ASSERT_TRUE(waitUntil([&] { return picker() == nullptr && !Router::instance().isDialogOpen(); }));
     ASSERT_TRUE(waitUntil([&] { return chat->messages().size() == 2; }));
     EXPECT_EQ(chat->messages().first().content, QStringLiteral("@进度规划师"));
-    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return field->text().isEmpty(); })) << field->text().toStdString();
 }
 
 TEST_F(AiProjectTaskTest, ToLookThereIsNoInputButTheChipsStillAsk)

@@ -103,7 +103,9 @@ TEST_F(ChatOpenTest, TheListLeftBehindWaitsHiddenAndAsksOnceForAllItsGroups)
     ASSERT_TRUE(waitUntil([&] { return Router::instance().currentPage() == list; }));
     ASSERT_TRUE(waitUntil([&] { return listsConversation(controller, QStringLiteral("sg_team-7")); }));
     ASSERT_TRUE(testing_support::requestsAnswered());
-    EXPECT_EQ(list->findChildren<QWidget*>(QStringLiteral("noticeRow")).size(), rowCount(controller));
+    const auto rowsShown = [&] { return list->findChildren<QWidget*>(QStringLiteral("noticeRow")).size(); };
+    EXPECT_TRUE(waitUntil([&] { return rowsShown() == rowCount(controller); }))
+        << rowsShown() << " rows for " << rowCount(controller);
 }
 
 TEST_F(ChatOpenTest, EveryChatPageBuildsOnlyTheRowsNearItsViewAndRests)

@@ -170,8 +170,9 @@ TEST_F(AiChatTest, GroupMessagesGoByGroupAndTheTitleCountsMembers)
         = await(Velmora::iMManager().conversationManager.getOneConversation(3, "dev-team", {}));
     ChatCom* page = openChat(group, {{"projectId", "p7"}});
     AiChatController* controller = page->controller();
-    ASSERT_TRUE(waitUntil([&] { return controller->title() == QStringLiteral("研发组(7)"); }));
-    EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("研发组(7)"));
+    ASSERT_TRUE(waitUntil([&] { return page->titleLabel()->text() == QStringLiteral("研发组(7)"); }))
+        << page->titleLabel()->text().toStdString() << " (the controller's: " << controller->title().toStdString()
+        << ")";
     receive("g2", text("elsewhere"), "other-team");
     receive("g2", text("here"), "dev-team");
     ASSERT_TRUE(waitUntil([&] { return texts(*controller).contains("here"); }));

@@ -31,7 +31,7 @@ TEST_F(AiChatPanelSlotTest, WithoutARegisteredPanelTheButtonOpensTheLabelledPlac
 {
     testing_support::await(AiChatPanelSlot::open({{"text", "hi"}, {"pageName", "ai_chat"}}));
     EXPECT_TRUE(Router::instance().stack().contains("ai_chat_panel"));
-    EXPECT_NE(window.findChild<QWidget*>("aiChatPanelPlaceholder"), nullptr);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return window.findChild<QWidget*>("aiChatPanelPlaceholder"); }));
 }
 
 TEST_F(AiChatPanelSlotTest, ARegisteredPanelGetsTheArgumentsAndNoPlaceholderOpens)

@@ -162,18 +162,19 @@ TEST_F(SessionListPageTest, AProjectNameOfMarkupShowsAsItStandsAndLoadsNothing)
                 Json{{"id", "3106"}, {"name", name.toStdString()}, {"is_creator", 1}, {"status", 1}});
         });
         SessionListPage* page = openList();
-        ASSERT_TRUE(waitUntil([&] { return page->controller().projectInfo.name == name; })) << name.toStdString();
+        const auto labelsWithName = [&] {
+            QList<QLabel*> labels = page->findChildren<QLabel*>();
+            labels.removeIf([&](const QLabel* label) { return !label->text().contains(name); });
+            return labels;
+        };
+        ASSERT_TRUE(waitUntil([&] { return !labelsWithName().isEmpty(); }))
+            << name.toStdString() << " (the controller's: " << page->controller().projectInfo.name.toStdString() << ")";
         (void)page->grab(); // lays out and paints every label
-        int shown = 0;
-        for (QLabel* label : page->findChildren<QLabel*>()) {
-            if (!label->text().contains(name))
-                continue;
-            ++shown;
+        for (QLabel* label : labelsWithName()) {
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
             EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(name))
                 << "shows every character: " << name.toStdString();
         }
-        EXPECT_GE(shown, 1) << name.toStdString();
         for (QWidget* widget : page->findChildren<QWidget*>())
             EXPECT_FALSE(widget->toolTip().contains(name) && Qt::mightBeRichText(widget->toolTip()))
                 << widget->objectName().toStdString();

@@ -167,16 +167,18 @@ TEST_F(CallsTest, CameraButtonsExistOnlyForVideoOnceTheRoomIsJoined)
     EXPECT_FALSE(controls()->cameraButtonsVisible());
     room->releaseConnect();
     ASSERT_TRUE(waitUntil([this] { return roomCalls.contains("microphone on"); }));
-    settle();
-    EXPECT_TRUE(controls()->cameraButtonsVisible());
+    const auto cameraImage
+        = [this] { return static_cast<velmora_common::ImageView*>(controls()->cameraButton())->name(); };
+    EXPECT_TRUE(waitUntil([this] { return controls()->cameraButtonsVisible(); }));
+    // The camera goes on with the microphone: its button then offers to turn it off.
+    ASSERT_TRUE(waitUntil([&] { return cameraImage() == QStringLiteral("assets/images/ic_live_camera_off.webp"); }))
+        << cameraImage().toStdString();
     auto* camera = static_cast<velmora_common::ImageView*>(controls()->cameraButton());
-    EXPECT_EQ(camera->name(), QStringLiteral("assets/images/ic_live_camera_off.webp"));
     QTest::mouseClick(camera, Qt::LeftButton);
     ASSERT_TRUE(waitUntil([this] { return roomCalls.contains("camera off"); }));
-    settle();
-    EXPECT_EQ(static_cast<velmora_common::ImageView*>(controls()->cameraButton())->name(),
-        QStringLiteral("assets/images/ic_live_camera_on.webp"));
-    EXPECT_FALSE(page()->smallVideo()->showsVideo());
+    EXPECT_TRUE(waitUntil([&] { return cameraImage() == QStringLiteral("assets/images/ic_live_camera_on.webp"); }))
+        << cameraImage().toStdString();
+    EXPECT_TRUE(waitUntil([this] { return !page()->smallVideo()->showsVideo(); }));
     QTest::mouseClick(controls()->switchCameraButton(), Qt::LeftButton);
     settle();
     EXPECT_FALSE(roomCalls.contains("switchCamera")); // no camera track now

@@ -66,7 +66,7 @@ TEST_F(CallsTest, MinimisedOnlyTheSmallWindowTakesInputAndATapRestores)
     QTest::mouseClick(small, Qt::LeftButton);
     EXPECT_FALSE(page()->minimize());
     ASSERT_TRUE(waitUntil([&] { return page()->callScale() == 1.0; }));
-    EXPECT_TRUE(page()->callView()->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return page()->callView()->isVisible(); }));
     EXPECT_TRUE(page()->isAncestorOf(window.childAt(200, 400)));
 }
 

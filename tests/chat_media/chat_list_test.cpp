@@ -140,7 +140,7 @@ TEST_F(ChatListTest, OneLoadAtATimeAndFalseRemovesTheSpinner)
     EXPECT_EQ(loader.calls, 2);
     emit loader.answered(false);
     ASSERT_TRUE(waitUntil([&] { return !list->hasMore(); }));
-    EXPECT_TRUE(list->loadMoreView()->isHidden());
+    EXPECT_TRUE(waitUntil([&] { return list->loadMoreView()->isHidden(); }));
 }
 
 TEST_F(ChatListTest, NewestEndIsReportedAndShortListsStartAtTheTop)

@@ -119,17 +119,23 @@ TEST_F(AmendmentPanel, SendsTheFilledBoxesInOrderAndFollowsTheProgressToTheEnd)
     EXPECT_FALSE(panel->actionButton()->isEnabled());
     EXPECT_TRUE(panel->actionButton()->text().contains(QStringLiteral("执行中...")));
 
-    ASSERT_TRUE(waitUntil([&] { return c.step() == 2; }, 10000));
+    // The second step as the panel shows it.
+    const auto progressTitle = [&] {
+        const auto* title = panel->findChild<QLabel*>(QStringLiteral("progressTitle"));
+        return title ? title->text() : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return progressTitle().contains(QStringLiteral("定位")); }, 10000))
+        << progressTitle().toStdString() << " at step " << c.step();
     EXPECT_NE(panel->findChild<QLabel*>(QStringLiteral("taskDone")), nullptr);
     EXPECT_NE(panel->findChild<QLabel*>(QStringLiteral("taskRunning")), nullptr);
-    EXPECT_TRUE(panel->findChild<QLabel*>(QStringLiteral("progressTitle"))->text().contains(QStringLiteral("定位")));
 
     ASSERT_TRUE(waitUntil([&] { return !c.engine().isAnswering(); }, 10000));
     EXPECT_EQ(c.step(), 5);
     EXPECT_EQ(outline->calls, (QStringList{"clear", "tree"}));
+    ASSERT_TRUE(waitUntil([&] { return panel->actionButton()->text().contains(QStringLiteral("去查看")); }))
+        << panel->actionButton()->text().toStdString();
     EXPECT_EQ(panel->findChildren<QLabel*>(QStringLiteral("taskDone")).size(), 4);
     EXPECT_TRUE(panel->actionButton()->isEnabled());
-    EXPECT_TRUE(panel->actionButton()->text().contains(QStringLiteral("去查看")));
 }
 
 TEST_F(AmendmentPanel, FailuresSetTheHeadline)
@@ -233,10 +239,9 @@ TEST_F(AmendmentPanel, HistoryListsTheRunsOrShowsTheRefusal)
     EXPECT_TRUE(view->isLoading());
     ASSERT_NE(view->findChild<QLabel*>(QStringLiteral("historyLoading")), nullptr);
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("historyLoading"))->text(), QStringLiteral("加载中..."));
-    ASSERT_TRUE(waitUntil([&] { return !view->isLoading(); }));
+    QLabel* card = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (card = view->findChild<QLabel*>(QStringLiteral("historyCard"))); }));
     ASSERT_EQ(view->historyList().size(), 1u);
-    auto* card = view->findChild<QLabel*>(QStringLiteral("historyCard"));
-    ASSERT_NE(card, nullptr);
     EXPECT_EQ(
         card->text(), "修改意见1： 把第一章的标题改为“项目背景与意义”\n修改意见2： 第二段补充政策背景，并注明出处");
     EXPECT_EQ(view->findChild<QLabel*>(QStringLiteral("historyTime"))->text(), "时间：2025-02-21 15:30:00");
@@ -257,9 +262,9 @@ TEST_F(AmendmentPanel, HistoryListsTheRunsOrShowsTheRefusal)
     server.answer(
         "GET", QStringLiteral("/im-p/api/v1/project/report/modify_log"), devserver::Reply::envelope(Json::array()));
     auto* empty = new AmendmentHistoryView(QStringLiteral("3105"), QStringLiteral("501"), &window);
-    ASSERT_TRUE(waitUntil([&] { return !empty->isLoading(); }));
+    ASSERT_TRUE(waitUntil([&] { return empty->findChild<QLabel*>(QStringLiteral("historyLoading")) == nullptr; }));
+    EXPECT_FALSE(empty->isLoading());
     EXPECT_EQ(empty->findChild<QLabel*>(QStringLiteral("historyCard")), nullptr); // a blank body
-    EXPECT_EQ(empty->findChild<QLabel*>(QStringLiteral("historyLoading")), nullptr);
     delete empty;
 }
 

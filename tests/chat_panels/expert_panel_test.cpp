@@ -110,7 +110,7 @@ TEST_F(ExpertPanel, StartsUpWithTheRecordTheExpertsAndTheLog)
     EXPECT_EQ(title->text(), "项目管理"); // before the record
     ExpertChatViewController& c = *view->controller();
     ASSERT_TRUE(waitUntil([&] { return !c.expertList.empty(); }));
-    EXPECT_EQ(title->text(), "智慧园区能耗监测平台");
+    EXPECT_TRUE(waitUntil([&] { return title->text() == "智慧园区能耗监测平台"; })) << title->text().toStdString();
     const auto lists = server.requestsTo(QStringLiteral("/im-p/api/v1/expert/list"));
     ASSERT_EQ(lists.size(), 1);
     EXPECT_EQ(lists[0].query.queryItemValue(QStringLiteral("name")), "");
@@ -317,7 +317,8 @@ TEST_F(ExpertPanel, TheWorkspaceDrawerHostsThePanel)
         return page->sideDrawer() ? page->sideDrawer()->findChild<ExpertChatView*>() : nullptr;
     };
     ASSERT_TRUE(waitUntil([&] { return hosted() && !hosted()->controller()->engine().messages().empty(); }));
-    EXPECT_EQ(page->sideDrawer()->findChild<QWidget*>(QStringLiteral("expertChatPlaceholder")), nullptr);
+    EXPECT_TRUE(waitUntil(
+        [&] { return page->sideDrawer()->findChild<QWidget*>(QStringLiteral("expertChatPlaceholder")) == nullptr; }));
     EXPECT_EQ(hosted()->controller()->projectId, QStringLiteral("3106"));
     page->closeSideDrawer();
 }

@@ -1,6 +1,10 @@
 """What a user does in the client, step by step, found by role and name on the screen."""
 import time
 
+import pyatspi
+
+from screen import has_state
+
 ACCOUNT = "13800138000"
 PASSWORD = "123456"
 
@@ -20,8 +24,7 @@ def fill_login(screen, account=ACCOUNT, password=PASSWORD):
 
 
 def _enabled(node):
-    import pyatspi
-    return node.acc.getState().contains(pyatspi.STATE_ENABLED)
+    return has_state(node.acc, pyatspi.STATE_ENABLED)
 
 
 def press_login(screen):
@@ -45,10 +48,6 @@ def board_showing(screen):
 
 def project_names(screen):
     return [n.name for n in screen.find(role="label")]
-
-
-def settle(screen, seconds=1.0):
-    screen.pause(seconds)
 
 
 def elapsed(since):

@@ -1,7 +1,7 @@
 """What every case shares: the checks that hold in all of them and the record of one run."""
 import time
 
-from watch import PING_LIMIT, SANITIZED, MemoryWatch, PingWatch
+from watch import CPU_LIMIT, PING_LIMIT, SANITIZED, MemoryWatch, PingWatch, activity, stretched
 
 # In the sanitizer build every allocation carries red zones and shadow memory and its allocator
 # keeps freed blocks (a small quarantine, stage.py): the same floods grew up to 1.8 times as much
@@ -17,6 +17,12 @@ PROJECT_LIST = "/im-p/api/v1/project/list"
 QUESTION = "/im-p/api/v1/project/p/chat_or_expert"
 SHEET_ANSWER = "/im-p/api/v1/project/excel/chat"
 SOCKET = "/app/base/ws"
+# The client is at rest once its window answers a ping sent from then on and it used at most
+# CPU_LIMIT of a core REST_SECONDS seconds in a row. A step whose verdict needs the client done
+# (nothing more will come of what it was sent) waits for that, at most REST_LIMIT stretched for
+# the machine's load and build; never a fixed pause.
+REST_SECONDS = 2
+REST_LIMIT = 30
 
 
 class Run:
@@ -54,6 +60,23 @@ class Run:
         self.check(growth <= limit, f"{label}: resident memory grew by {growth} MB (limit {limit} MB)")
         self.memory = None
         return growth
+
+    def at_rest(self, what):
+        """Waits until the client is at rest, reading the notices meanwhile. A client that does
+        not come to rest is a finding named `what`."""
+        limit = stretched(REST_LIMIT)
+        start = time.monotonic()
+        answering = self.ping.wait_answered(limit)
+        cpu = []
+        while answering and time.monotonic() - start < limit:
+            cpu += activity(self.stage.client.pid, 1)[0]
+            self.screen.notice()
+            if len(cpu) >= REST_SECONDS and max(cpu[-REST_SECONDS:]) <= CPU_LIMIT:
+                self.figures[f"s to rest {what}"] = round(time.monotonic() - start, 1)
+                return True
+        self.fail(f"{what}: the client did not come to rest within {round(limit)} s (the window answered: "
+                  f"{answering}; CPU % each second: {cpu})")
+        return False
 
     def requests(self, path=None, method=None):
         return [e for e in self.hostile.of("request")

@@ -4,7 +4,7 @@ from case import LOGIN, PROJECT_LIST, QUESTION, SHEET_ANSWER, SOCKET
 from failed_questions import failed_questions
 from first_question import first_question
 from long_answers import QUESTION_FIELD, Chat, long_answers, long_answers_on_opening
-from watch import SANITIZED
+from watch import SANITIZED, stretched
 
 PROJECT_INFO = "/im-p/api/v1/project/info"
 MEMBERS = "/im-p/api/v1/personal/list"
@@ -45,18 +45,23 @@ def flood_login(run):
     since = run.now()
     run.screen.click(button)
     run.wait_flood(LOGIN)
-    run.screen.pause(2)
+    run.at_rest("after the login answer's flood")
     run.memory_growth("login answer")
     run.check(not success_notices(run, since), f"a success notice after an unreadable login: {run.screen.notices}")
 
 
 def flood_project_list(run):
+    """The board's list reloaded by a search: the client starts its web engine 1.5 s after the
+    board shows (70 MB), so the flood comes once that is behind it and the growth is the flood's."""
+    actions.sign_in(run.screen)
+    run.at_rest("after signing in")
+    field = run.screen.wait_for(role="text", description="搜索项目")
     run.hostile.rules({"path": PROJECT_LIST, "kind": "flood", "times": 1})
-    button = actions.fill_login(run.screen)
     run.watch_memory()
-    run.screen.click(button)
+    run.screen.click(field)
+    run.screen.key("Return")
     run.wait_flood(PROJECT_LIST)
-    run.screen.pause(2)
+    run.at_rest("after the project list's flood")
     run.memory_growth("project list")
 
 
@@ -82,7 +87,7 @@ def flood_question_reply(run):
     run.watch_memory()
     ask(run, "hostile question")
     run.wait_flood(QUESTION)
-    run.screen.pause(3)
+    run.at_rest("after the question reply's flood")
     run.memory_growth("question reply")
 
 
@@ -102,7 +107,7 @@ def flood_sheet(run):
     run.watch_memory()
     run.screen.click(send)
     run.wait_flood(SHEET_ANSWER)
-    run.screen.pause(3)
+    run.at_rest("after the spreadsheet assistant answer's flood")
     run.memory_growth("spreadsheet assistant answer")
 
 
@@ -112,7 +117,7 @@ SOCKET_FLOOD_MIN_BYTES = 4 << 20
 
 def flood_socket_push(run):
     actions.sign_in(run.screen)
-    run.screen.pause(2)
+    run.at_rest("after signing in")
     run.hostile.rules({"path": SOCKET, "kind": "socket_flood", "times": 1, "limit_seconds": 15})
     run.watch_memory()
     # The WebSocket is cut; the client's next connection meets the fast sender.
@@ -126,7 +131,7 @@ def flood_socket_push(run):
     run.figures["socket push sender's end"] = event["reason"]
     run.check(event["bytes_out"] >= SOCKET_FLOOD_MIN_BYTES,
               f"the client took only {event['bytes_out']} bytes of the push: no flood was tried")
-    run.screen.pause(2)
+    run.at_rest("after the socket push")
     run.memory_growth("socket push")
     run.check(actions.board_showing(run.screen), "the board is gone after the push")
 
@@ -137,43 +142,61 @@ def payload(key):
     return f"<b>hm-{key}</b><img src=\"http://127.0.0.1:{{probe}}/img/{key}\">"
 
 
-def rich_labels(run):
-    """Labels that show a payload with its tags taken as markup (a plain label shows them)."""
-    return [n.name for n in run.screen.nodes() if "hm-" in n.name and "<b>" not in n.name]
+def marked_labels(run):
+    """Labels that show a payload: as text (its tags shown) or as markup (its tags taken)."""
+    return [n.name for n in run.screen.nodes() if "hm-" in n.name]
 
 
 def html_labels(run):
     rules = [{"path": path, "kind": "mark_texts", "template": payload("{key}")}
              for path in (PROJECT_LIST, PROJECT_INFO, MEMBERS, SESSIONS)]
     run.hostile.rules(*rules)
-    actions.sign_in(run.screen)
 
-    def look(page):
+    def look(page, after, *paths):
+        """Once the page has asked for its marked answers and is at rest."""
         run.step(page)
-        run.screen.pause(2)
-        names = rich_labels(run)
-        run.check(not names, f"{page}: labels rendered outside text as rich text: {names}")
+        asked = run.screen.wait(lambda: all(any(e["n"] > after for e in run.requests(path)) for path in paths),
+                                stretched(30))
+        run.check(asked, f"{page}: the page never asked for {paths}")
+        run.at_rest(page)
+        marked = marked_labels(run)
+        run.figures[f"{page}: labels showing a marked text"] = len(marked)
+        rich = [name for name in marked if "<b>" not in name]
+        run.check(not rich, f"{page}: labels rendered outside text as rich text: {rich}")
 
-    look("board")
+    after = run.last_request_number()
+    actions.sign_in(run.screen)
+    look("board", after, PROJECT_LIST)
+    after = run.last_request_number()
     run.screen.click(run.screen.find(role="frame")[0])
     run.screen.wait_for(role="push button", name="‹", timeout=20)
-    look("project detail")
+    look("project detail", after, PROJECT_INFO, MEMBERS)
     run.screen.click(run.screen.wait_for(role="push button", name="‹"))
+    after = run.last_request_number()
     run.screen.click(run.screen.wait_for(role="push button", name="AI"))
     run.screen.wait_for(role="push button", name="↑")
-    look("session list")
+    look("session list", after, SESSIONS)
 
 
 # ---- script navigation ----------------------------------------------------------------------
 
+# Asked by the agreement page of its own origin after both of its moves: its scripts have run.
+SCRIPTS_RAN = "/scripts-ran"
+
+
 def script_navigation(run):
     page = ("<html><body>协议<script>setTimeout(function(){top.location='http://127.0.0.1:{probe}/top';},200);"
-            "setTimeout(function(){location.href='http://127.0.0.1:{probe}/self';},1200);</script></body></html>")
+            "setTimeout(function(){location.href='http://127.0.0.1:{probe}/self';},1200);"
+            "setTimeout(function(){new Image().src='" + SCRIPTS_RAN + "';},1700);</script></body></html>")
     run.hostile.rules({"path": AGREEMENT, "kind": "html", "body": page})
     run.screen.click(run.screen.wait_for(role="push button", name="《用户协议》"))
     served = run.screen.wait(lambda: run.requests(AGREEMENT), 30)
     run.check(bool(served), "the agreement page was never asked for")
-    run.screen.pause(7)
+    # A move the client let through reaches the other origin (Run.finish); one it refused leaves
+    # the page running to its last timer.
+    ran = run.screen.wait(lambda: run.requests(SCRIPTS_RAN) or run.hostile.of("probe"), stretched(30))
+    run.check(bool(ran), "the agreement page's scripts never ran to their end")
+    run.at_rest("after the agreement page's scripts")
 
 
 # ---- a chunk announced past the cap ----------------------------------------------------------
@@ -303,7 +326,7 @@ def redirects(run):
         since, after = run.now(), run.last_request_number()
         ask(run, f"question {n}")
         run.screen.wait(lambda: len([e for e in run.requests(QUESTION) if e["n"] > after]) >= 3, 15)
-        run.screen.pause(3)
+        run.at_rest(f"question {n} over a same-origin chain")
         check_chain(run, QUESTION, after, f"question {n}")
         errors = [x for x in run.notices_since(since) if x[1] in ("错误", "提示")]
         run.check(not errors, f"question {n} over a same-origin chain: a failure notice {errors}")
@@ -329,10 +352,12 @@ def socket_faults(run):
     run.screen.click(run.screen.wait_for(role="push button", name="AI"))
     warm_up(run)
     run.hostile.rules({"path": QUESTION, "kind": "cut", "after": 20, "times": 2})
-    after = run.last_request_number()
+    after, start = run.last_request_number(), run.hostile.mark()
     ask(run, "first question")
     run.check(run.wait_request(QUESTION, after, 15), "the first question was not sent")
-    run.screen.pause(4)
+    cut = run.hostile.wait_event(lambda e: e["event"] == "cut" and e["path"] == QUESTION, stretched(15), start)
+    run.check(cut is not None, "the first question's answer was not cut")
+    run.at_rest("after the cut answer")
     after = run.last_request_number()
     ask(run, "second question")
     run.check(run.wait_request(QUESTION, after, 15), "after a cut answer, the next question was not sent")
@@ -344,7 +369,7 @@ def warm_up(run):
     after = run.last_request_number()
     ask(run, "warm-up question")
     run.check(run.wait_request(QUESTION, after, 15), "the first question was not sent")
-    run.screen.pause(6)
+    run.at_rest("after the warm-up answer")
 
 
 # When the server goes away after the question reached it: before its answer began, and in it.
@@ -357,15 +382,18 @@ def outage(run):
     for after_seconds in OUTAGE_AFTER:
         what = f"server gone {after_seconds} s into the answer"
         run.hostile.rules({"path": QUESTION, "kind": "outage", "after": after_seconds, "seconds": 3, "times": 1})
-        since, after = run.now(), run.last_request_number()
+        since, after, start = run.now(), run.last_request_number(), run.hostile.mark()
         ask(run, "question before the outage")
         if not run.check(run.wait_request(QUESTION, after, 15), f"{what}: the question was not sent"):
             continue
-        run.screen.pause(after_seconds + 3 + 3)  # the outage and the return
+        back = run.hostile.wait_event(lambda e: e["event"] == "ack" and e["cmd"] == "resume",
+                                      stretched(after_seconds + 3 + 15), start)
+        run.check(back is not None, f"{what}: the server never came back")
+        run.at_rest(f"{what}: after the server came back")
         after = run.last_request_number()
         ask(run, "question after the outage")
         run.check(run.wait_request(QUESTION, after, 15), f"{what}: the next question was not sent")
-        run.screen.pause(3)
+        run.at_rest(f"{what}: after the next question")
         run.check(not success_notices(run, since), f"{what}: a success notice: {run.notices_since(since)}")
 
 

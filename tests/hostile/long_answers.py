@@ -7,15 +7,14 @@ from collections import namedtuple
 
 from answer_shapes import SHAPES
 from case import RSS_LIMIT_MB
-from watch import PING_LIMIT, SANITIZED, activity
+from watch import CPU_LIMIT, PING_LIMIT, SANITIZED, activity
 
 # After the end the page has nothing to do: watched 10 s, it must be quiet over the last 5 (CPU at
-# most 10 % of a core, the UI thread woken at most 25 times a second). An idle page: 0-1 % and 4 or
+# most CPU_LIMIT, the UI thread woken at most 25 times a second). An idle page: 0-1 % and 4 or
 # 5 wakeups (the pings included). A spinner left running after a failure: 3-5 % here (80-100 %
 # where the window is drawn with OpenGL) and 200-250 wakeups. A long answer may still be laid out
 # some seconds after its end (up to 7 s more in the sanitizer build, and on a busy machine): the
 # watch goes on up to 30 s until 5 quiet seconds; a spinner left running is never quiet.
-CPU_LIMIT = 10
 WAKEUP_LIMIT = 25
 AFTER_END_SECONDS = 10
 AFTER_END_MOST = 30

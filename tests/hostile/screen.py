@@ -1,11 +1,51 @@
 """What the user sees and does, through the accessibility bus (AT-SPI) and the X pointer and
-keyboard (xdotool): widgets are found by role and name, pressed at their centre, typed into."""
+keyboard (xdotool): widgets are found by role and name, pressed at their centre, typed into.
+Every read goes through `bus`: a read the bus gave up on is tried again."""
+import math
 import subprocess
 import time
 
 import pyatspi
+from gi.repository import GLib
+
+from watch import PING_LIMIT
 
 NOTICE_KINDS = {"加载中", "进度", "消息", "成功", "错误", "提示"}
+# AT-SPI gives up on a read the client has not answered within 0.8 s (once the client is past its
+# start): the read raises D-Bus's "no reply", or, for the reads that never raise (a state, a child
+# count, a name, a child), gives its stand-in for a failure (a state of DEFUNCT alone, -1, "",
+# None). A node that is gone gives the same at once. The window may stay unanswered up to
+# PING_LIMIT without a fault (watch.py; the ping watch judges a longer stall), so a read the bus
+# gave up on is tried until that much has passed; any other failure is final at once.
+BUS_TIMEOUT = 0.8
+READ_TRIES = 1 + math.ceil(PING_LIMIT / BUS_TIMEOUT)
+NO_REPLY = "Did not receive a reply"
+
+
+def bus(read, failed=lambda value: False):
+    """`read()`, one read over the accessibility bus, tried again while the bus gives up on it:
+    when it raises "no reply", or gives what `failed` calls a stand-in after the bus's whole
+    time-out."""
+    for attempt in range(READ_TRIES):
+        last = attempt + 1 == READ_TRIES
+        began = time.monotonic()
+        try:
+            value = read()
+        except GLib.Error as error:
+            if last or NO_REPLY not in str(error):
+                raise
+            continue
+        if last or not failed(value) or time.monotonic() - began < BUS_TIMEOUT:
+            return value
+
+
+def children(acc):
+    count = bus(lambda: acc.childCount, failed=lambda n: n < 0)
+    return [bus(lambda i=i: acc.getChildAtIndex(i), failed=lambda child: child is None) for i in range(count)]
+
+
+def has_state(acc, state):
+    return bus(acc.getState, failed=lambda states: states.contains(pyatspi.STATE_DEFUNCT)).contains(state)
 
 
 class Node:
@@ -17,7 +57,7 @@ class Node:
     @property
     def box(self):
         try:
-            ext = self.acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            ext = bus(lambda: self.acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
             return ext.x, ext.y, ext.width, ext.height
         except Exception:
             return 0, 0, 0, 0
@@ -31,20 +71,24 @@ class Node:
         return f"{self.role}:{self.name!r}"
 
 
+def text_property(acc, name):
+    return bus(lambda: getattr(acc, name), failed=lambda text: not text) or ""
+
+
 def read(acc):
-    return Node(acc, acc.getRoleName(), acc.name or "", acc.description or "")
+    return Node(acc, bus(acc.getRoleName), text_property(acc, "name"), text_property(acc, "description"))
 
 
 def _text_of(node):
     try:
-        return node.acc.queryText().getText(0, -1)
+        return bus(lambda: node.acc.queryText().getText(0, -1))
     except Exception:
         return ""
 
 
 def showing(acc):
     try:
-        return acc.getState().contains(pyatspi.STATE_SHOWING)
+        return has_state(acc, pyatspi.STATE_SHOWING)
     except Exception:
         return False
 
@@ -63,7 +107,7 @@ class Screen:
         while time.monotonic() < deadline:
             for app in pyatspi.Registry.getDesktop(0):
                 try:
-                    if app is not None and app.get_process_id() == self.pid and app.childCount:
+                    if app is not None and bus(app.get_process_id) == self.pid and bus(lambda: app.childCount):
                         self.app = app
                         return app
                 except Exception:
@@ -73,14 +117,14 @@ class Screen:
 
     def nodes(self, limit=4000):
         """Every showing widget of the client's windows, depth first."""
-        out, stack = [], [self.app.getChildAtIndex(i) for i in reversed(range(self.app.childCount))]
+        out, stack = [], children(self.app)[::-1]
         while stack and len(out) < limit:
             acc = stack.pop()
             if acc is None or not showing(acc):
                 continue
             out.append(read(acc))
             try:
-                stack.extend(acc.getChildAtIndex(i) for i in reversed(range(acc.childCount)))
+                stack.extend(children(acc)[::-1])
             except Exception:
                 pass
         return out
@@ -95,11 +139,11 @@ class Screen:
         """The notice showing now as (kind, text), or None; remembered in `notices`."""
         found = None
         try:
-            for window in [self.app.getChildAtIndex(i) for i in range(self.app.childCount)]:
-                for i in range(window.childCount if window else 0):
-                    child = window.getChildAtIndex(i)
-                    if child is not None and child.description in NOTICE_KINDS and showing(child):
-                        found = (child.description, child.name or "")
+            for window in children(self.app):
+                for child in children(window) if window else []:
+                    kind = text_property(child, "description") if child is not None else None
+                    if kind in NOTICE_KINDS and showing(child):
+                        found = (kind, text_property(child, "name"))
         except Exception:
             pass
         if found and found != self._last_notice:
@@ -143,7 +187,7 @@ class Screen:
         for _ in range(tries):
             field = self.wait_for(**query) if pick is None else pick(self.wait(lambda: self.find(**query), 30))
             self.click(field)
-            self.wait(lambda: field.acc.getState().contains(pyatspi.STATE_FOCUSED), 5, every=0.1)
+            self.wait(lambda: has_state(field.acc, pyatspi.STATE_FOCUSED), 5, every=0.1)
             self.key("ctrl+a", "BackSpace")
             self.type(text)
             if query.get("role") == "password text":

@@ -57,6 +57,11 @@ class HostileServer:
         self.send(cmd="rules", rules=json.loads(text))
         self.wait_event(lambda e: e["event"] == "ack", 10, start)
 
+    def mark(self):
+        """Where the events from now on begin (a `start` for wait_event)."""
+        with self.lock:
+            return len(self.events)
+
     def of(self, kind, path=None):
         with self.lock:
             return [e for e in self.events if e["event"] == kind and (path is None or e.get("path") == path)]

@@ -14,10 +14,30 @@ PING_EVERY = 0.5
 # limits in the sanitizer build"), so the ping limit stretches four times there.
 SANITIZED = "ASAN_OPTIONS" in os.environ
 PING_LIMIT = 2.0 * (4 if SANITIZED else 1)
+# An idle page uses 0-1 % of a core (both builds); a layout, a stream's handling or a rebuild tens
+# of percent. A spinner left running costs 3-5 % here: CPU alone does not tell it from rest.
+CPU_LIMIT = 10
 # The longest freeze measured whole; a longer one shows as this and the next ping's wait.
 FREEZE_CAP = 120
 # poll and ppoll (x86-64): where the idle event loop (glib's) sleeps.
 POLL_CALLS = {"7", "271"}
+
+
+def slowdown():
+    """The factor a wait's limit is stretched by, as the C++ tests' (tests/support/wait_limits.h):
+    TAVRIX_TEST_SLOWDOWN when it holds a number of at least 1, else the build's own (4 in the
+    sanitizer build) times one plus the machine's load per core."""
+    try:
+        chosen = float(os.environ.get("TAVRIX_TEST_SLOWDOWN", ""))
+    except ValueError:
+        chosen = 0
+    if chosen >= 1:
+        return chosen
+    return (4 if SANITIZED else 1) * (1 + os.getloadavg()[0] / (os.cpu_count() or 1))
+
+
+def stretched(seconds):
+    return seconds * slowdown()
 
 
 def memory_kb(pid):

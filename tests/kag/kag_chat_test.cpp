@@ -228,10 +228,10 @@ TEST_F(KagChatTest, ErrorsEndTheExchangeWithTheirTexts)
 {
     KAGChatModelBox* box = openChat();
     ask(box, QStringLiteral("制造一个错误"));
-    ASSERT_TRUE(waitUntil([&] { return !box->flags().busy; }, 10000));
+    ASSERT_TRUE(waitUntil([&] { return box->cardAt(1) && box->cardAt(1)->actionBar()->isVisible(); }, 10000));
+    EXPECT_FALSE(box->flags().busy);
     EXPECT_EQ(box->messages()[1]["content"]["content"], "错误：知识库检索失败");
     KagChatCard* card = box->cardAt(1);
-    EXPECT_TRUE(card->actionBar()->isVisible());
     EXPECT_TRUE(card->copyButton()->isVisible()); // "ERROR" is an answer text, not a failed request
 
     // A scroll by the user stops the automatic scrolling until the next question.
@@ -245,9 +245,12 @@ TEST_F(KagChatTest, ErrorsEndTheExchangeWithTheirTexts)
     ASSERT_TRUE(waitUntil([&] { return box->messages().size() == 4 && !box->flags().busy; }));
     EXPECT_EQ(box->messages()[3]["content"]["type"], "error");
     EXPECT_TRUE(box->messages()[3]["content"]["content"].get<std::string>().starts_with("流请求失败："));
+    // The cards show it once they took the change.
+    ASSERT_TRUE(waitUntil([&] {
+        return box->cardAt(3) && box->cardAt(3)->addButton()->isVisible()
+            && !box->cardAt(1)->actionBar()->isVisible(); // neither last nor hovered
+    }));
     EXPECT_FALSE(box->cardAt(3)->copyButton()->isVisible());
-    EXPECT_TRUE(box->cardAt(3)->addButton()->isVisible());
-    EXPECT_FALSE(box->cardAt(1)->actionBar()->isVisible()); // neither last nor hovered
 
     // A body cut inside a character: "流错误：".
     server.answer("POST", kSubmitPath, devserver::Reply::stream({QByteArray("data: {\"event\":\"X\"}\n\n\xE4\xBD")}));
@@ -290,11 +293,13 @@ TEST_F(KagChatTest, FailedQuestionsStayAndAreAskedAgainInOnePress)
     }
     const auto resendOf
         = [&](int index) { return box->cardAt(index)->findChild<QPushButton*>(QStringLiteral("resendQuestion")); };
+    const auto resendShown = [&](int index) {
+        return box->cardAt(index) && resendOf(index) && resendOf(index)->isVisibleTo(box->cardAt(index));
+    };
     for (int n = 0; n < questions.size(); ++n) {
         SCOPED_TRACE(n);
+        ASSERT_TRUE(waitUntil([&] { return resendShown(2 * n); }));
         EXPECT_EQ(box->cardAt(2 * n)->questionText(), questions[n]);
-        ASSERT_NE(resendOf(2 * n), nullptr);
-        EXPECT_TRUE(resendOf(2 * n)->isVisibleTo(box->cardAt(2 * n)));
     }
 
     server.clearRequests();
@@ -303,9 +308,9 @@ TEST_F(KagChatTest, FailedQuestionsStayAndAreAskedAgainInOnePress)
     ASSERT_TRUE(waitUntil([&] { return server.requestsTo(kSubmitPath).size() == 1; }));
     EXPECT_EQ(server.requestsTo(kSubmitPath)[0].json()["instruction"], "二问");
     ASSERT_TRUE(waitUntil([&] { return box->messages().size() == 8 && !box->flags().busy; }));
+    ASSERT_TRUE(waitUntil([&] { return box->cardAt(6) && !resendShown(2); }));
     EXPECT_EQ(box->cardAt(6)->questionText(), QStringLiteral("二问"));
-    EXPECT_FALSE(resendOf(2)->isVisibleTo(box->cardAt(2)));
-    EXPECT_TRUE(resendOf(0)->isVisibleTo(box->cardAt(0)));
+    EXPECT_TRUE(resendShown(0));
 }
 
 // However an answer ends (whole, with a body that stops before its steps did, with an error, cut

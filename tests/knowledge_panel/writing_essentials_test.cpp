@@ -51,9 +51,10 @@ TEST_F(WritingEssentialsTest, GenerateHandsTheFormAndFollowsTheStream)
     // Blocked from the press until the page ends the run.
     EXPECT_FALSE(form.actionButton()->isEnabled());
     fire("start_write_point", QStringLiteral("true"));
-    ASSERT_TRUE(testing_support::waitUntil([&] { return form.isAnswering; }));
+    // The form shows the run once it took the start: no cancelling meanwhile.
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !form.cancelButton()->isEnabled(); }));
+    EXPECT_TRUE(form.isAnswering);
     EXPECT_EQ(form.streamedText()->text(), QStringLiteral("思考中..."));
-    EXPECT_FALSE(form.cancelButton()->isEnabled());
     fire("ing_write_point", jsonText(Json{{"event", "message"}, {"data", {{"content", "一、"}}}}));
     fire("ing_write_point", jsonText(Json{{"event", "message"}, {"data", {{"content", "背景"}}}}));
     ASSERT_TRUE(testing_support::waitUntil([&] { return form.content == QStringLiteral("一、背景"); }));

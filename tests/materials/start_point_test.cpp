@@ -79,8 +79,9 @@ TEST_F(StartPointTest, EachModeFillsTheFormFromItsRecordInOrder)
     ASSERT_TRUE(testing_support::await(
         FileWriteAPI::updateReportModel({{"id", "501"}, {"report_model", record("目标三", "框架三", Json::array())}})));
     page = openPage({}, QStringLiteral("501"));
-    ASSERT_TRUE(waitUntil([&] { return page->controller().analysis == QStringLiteral("框架三"); }));
-    EXPECT_EQ(page->targetField()->toPlainText(), QStringLiteral("目标三"));
+    ASSERT_TRUE(waitUntil([&] { return page->targetField()->toPlainText() == QStringLiteral("目标三"); }))
+        << page->targetField()->toPlainText().toStdString();
+    EXPECT_EQ(page->controller().analysis, QStringLiteral("框架三"));
     Router::instance().back();
     EXPECT_FALSE(Registry::instance().isRegistered<StartPointController>()); // left with its dialog
 }
@@ -94,7 +95,9 @@ TEST_F(StartPointTest, ModelsAreOfferedByFlagAndAChoiceGoesToTheSessionList)
     ASSERT_EQ(controller.models.size(), 2);
     EXPECT_EQ(controller.models[0].label, QStringLiteral("通用"));
     EXPECT_EQ(controller.models[1].label, QStringLiteral("写作增强"));
-    EXPECT_TRUE(page->findChild<QPushButton*>(QStringLiteral("modelChip"))->text().startsWith(QStringLiteral("通用")));
+    EXPECT_TRUE(waitUntil([&] {
+        return page->findChild<QPushButton*>(QStringLiteral("modelChip"))->text().startsWith(QStringLiteral("通用"));
+    }));
     controller.modelChange(QStringLiteral("qwen-max"));
     EXPECT_EQ(list->controller().source.model, QStringLiteral("qwen-max"));
     EXPECT_TRUE(

@@ -176,7 +176,8 @@ TEST_F(BoardTest, ARefusedListKeepsTheRowsAndZeroesTheCount)
     server.answer("GET", kList, devserver::Reply::envelope(std::nullopt, 1, "服务繁忙"));
     await(page->controller()->initGetList());
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("服务繁忙"));
-    EXPECT_EQ(page->countLabel()->text(), QStringLiteral("0进行中项目"));
+    EXPECT_TRUE(waitUntil([&] { return page->countLabel()->text() == QStringLiteral("0进行中项目"); }))
+        << page->countLabel()->text().toStdString();
     EXPECT_EQ(page->controller()->projectModal.data, QList{HomeProjectController::creationCard()});
 }
 

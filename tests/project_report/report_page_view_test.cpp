@@ -70,7 +70,7 @@ TEST_F(ReportTest, PanesTakeTheirWidthsAndFollowHandlesAndToggles)
     logic->editNodeText = QStringLiteral("三、结论");
     ASSERT_TRUE(testing_support::await(logic->editReportNode()));
     EXPECT_EQ(widthsOf(*logic), (std::array{350.0, 630.0, 420.0}));
-    EXPECT_NE(page->chatPane()->findChild<filewrite::ChatView*>(), nullptr);
+    EXPECT_TRUE(testing_support::waitUntil([&] { return page->chatPane()->findChild<filewrite::ChatView*>(); }));
 }
 
 // At every window width and after each toggle, a pane keeps the width its content can use or

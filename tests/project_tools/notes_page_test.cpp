@@ -59,7 +59,8 @@ TEST_F(NotesPageTest, TheTitleCountsAndTheLastDeletionLeavesTheEmptyBody)
         ASSERT_TRUE(waitUntil([&] { return notes->notes.size() == left - 1; }));
     }
     EXPECT_EQ(notes->currentIndex(), -1);
-    EXPECT_EQ(page->titleButton()->text(), "无笔记");
+    EXPECT_TRUE(waitUntil([&] { return page->titleButton()->text() == "无笔记"; }))
+        << page->titleButton()->text().toStdString();
     EXPECT_EQ(page->bodyIndex(), 3);
     EXPECT_EQ(page->emptyAddButton()->text(), "添加笔记");
     QTest::mouseClick(page->emptyAddButton(), Qt::LeftButton);

@@ -72,7 +72,8 @@ TEST_F(SheetChatTest, TheFirstSendCreatesAConversationAndStreamsTheAnswerWithIts
     EXPECT_EQ(page->column()->items().size(), 1);
     ASSERT_TRUE(testing_support::waitUntil(
         [&] { return sheet->engine().messages().at(1).at("content").at("content") == "模板分析"; }));
-    EXPECT_TRUE(page->chat()->input()->toPlainText().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return page->chat()->input()->toPlainText().isEmpty(); }))
+        << page->chat()->input()->toPlainText().toStdString();
 
     // A second send while the answer streams is refused and keeps its text.
     page->chat()->input()->setPlainText(QStringLiteral("再来一张"));
@@ -84,8 +85,8 @@ TEST_F(SheetChatTest, TheFirstSendCreatesAConversationAndStreamsTheAnswerWithIts
     ASSERT_TRUE(waitUntil([&] { return page->chat()->findChild<QWidget*>("fileSpinner") != nullptr; }));
     ASSERT_TRUE(waitUntil([&] { return !sheet->engine().isAnswering(); }, 10000));
     EXPECT_TRUE(lastText().startsWith("模板分析："));
-    auto* download = page->chat()->findChild<QToolButton*>("downloadContent");
-    ASSERT_TRUE(download);
+    QToolButton* download = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (download = page->chat()->findChild<QToolButton*>("downloadContent")); }));
     EXPECT_EQ(download->toolTip(), "下载内容");
     // The streaming card's spinner goes with the next turn of the event loop.
     EXPECT_TRUE(waitUntil([&] { return !page->chat()->findChild<QWidget*>("fileSpinner"); }));
@@ -186,20 +187,23 @@ TEST_F(SheetChatTest, APieceOfAnAnswerAddsOnlyItsTextToItsOwnBubble)
     ASSERT_TRUE(waitUntil([&] { return sheet->engine().messages().size() == 2; }));
     sheet->engine().input = QStringLiteral("做表");
     await(sheet->sendMsg());
-    ASSERT_TRUE(waitUntil([&] { return lastText() == "第一段"; }));
+    // The streaming bubble's text as it shows the first piece.
+    QPointer<QTextDocument> document;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto bubbles = page->chat()->bubbles();
+        auto* text = bubbles.isEmpty() ? nullptr : bubbles.last()->findChild<QWidget*>("bubbleText");
+        document = text ? text->findChild<QTextDocument*>() : nullptr;
+        return document && document->toPlainText() == "第一段";
+    })) << lastText().toStdString();
     const auto before = page->chat()->bubbles();
-    auto* text = before.last()->findChild<QWidget*>("bubbleText");
-    ASSERT_TRUE(text);
-    const QPointer<QTextDocument> document = text->findChild<QTextDocument*>();
-    ASSERT_TRUE(document);
     QSignalSpy edits(document, &QTextDocument::contentsChange);
 
     // The piece goes into the streaming bubble's text as it is; every bubble keeps its widgets.
     feed->write(event({{"content", "第二段"}}));
-    ASSERT_TRUE(waitUntil([&] { return lastText() == "第一段第二段"; }));
+    ASSERT_TRUE(waitUntil([&] { return !document || document->toPlainText() == "第一段第二段"; }))
+        << lastText().toStdString();
     EXPECT_EQ(page->chat()->bubbles(), before) << "a bubble was built again";
     ASSERT_TRUE(document) << "the streaming bubble's text was built again";
-    EXPECT_EQ(document->toPlainText(), "第一段第二段");
     ASSERT_EQ(edits.size(), 1);
     EXPECT_EQ(edits[0], (QVariantList{3, 0, 3})) << "the bubble's whole text was set again";
 
@@ -207,9 +211,9 @@ TEST_F(SheetChatTest, APieceOfAnAnswerAddsOnlyItsTextToItsOwnBubble)
     feed->write(event({{"content", "第一段第二段"}, {"filepath", "/excel/a1.xlsx"}}, "end"));
     feed->end();
     ASSERT_TRUE(waitUntil([&] { return !sheet->engine().isAnswering(); }));
+    EXPECT_TRUE(waitUntil([&] { return before.last()->findChild<QToolButton*>("downloadContent"); }));
     EXPECT_EQ(page->chat()->bubbles(), before);
     ASSERT_TRUE(document);
-    EXPECT_TRUE(before.last()->findChild<QToolButton*>("downloadContent"));
     EXPECT_EQ(edits.size(), 1);
     EXPECT_EQ(document->toPlainText(), "第一段第二段");
 }
@@ -240,7 +244,8 @@ TEST_F(SheetChatTest, AnAnswerThatStopsWithoutItsFileLeavesNothingMoving)
         sheet->engine().input = QStringLiteral("做表");
         await(sheet->sendMsg());
         ASSERT_TRUE(waitUntil([&] { return lastText().endsWith("一半"); }));
-        ASSERT_TRUE(page->chat()->findChild<QWidget*>("fileSpinner")) << "no spinner while it is made";
+        ASSERT_TRUE(waitUntil([&] { return page->chat()->findChild<QWidget*>("fileSpinner"); }))
+            << "no spinner while it is made";
         if (!ending.last.isEmpty())
             (*feed)->write(ending.last);
         (*feed)->end();

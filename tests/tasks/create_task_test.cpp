@@ -161,8 +161,9 @@ TEST_F(CreateTaskTest, WhileAnsweringTheInputIsOffAndTypingDotsStandUnderTheAnsw
     logic->chat()->sendMsg();
     EXPECT_TRUE(waitUntil([&] { return logic->chat()->messages().last().content == QStringLiteral("收到"); }));
     QLineEdit* field = page->inputRow()->field();
+    EXPECT_TRUE(waitUntil([&] { return field->placeholderText() == QStringLiteral("回答中..."); }))
+        << field->placeholderText().toStdString();
     EXPECT_FALSE(field->isEnabled());
-    EXPECT_EQ(field->placeholderText(), QStringLiteral("回答中..."));
     EXPECT_TRUE(page->inputRow()->progress()->isVisibleTo(page));
     AnswerRow* answer = page->messageList()->answerRow(int(logic->chat()->messages().size() - 1));
     ASSERT_TRUE(answer);

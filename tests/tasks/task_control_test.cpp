@@ -148,7 +148,9 @@ TEST_F(TaskControlTest, ViewOnlyPageAndForeignProjectOfferNeitherChangesNorDelet
             {"total", 1}}));
     TaskControlPage* foreign = openTasks(memberTasks("3109", "10001", "林晓"), 1);
     EXPECT_TRUE(waitUntil([&] { return foreign->controller()->projectInfo.userId == QStringLiteral("10004"); }));
-    EXPECT_EQ(actionLabels(foreign->rows().first()), (QStringList{"延期", "完成"}));
+    EXPECT_TRUE(waitUntil([&] {
+        return !foreign->rows().isEmpty() && actionLabels(foreign->rows().first()) == QStringList{"延期", "完成"};
+    })) << (foreign->rows().isEmpty() ? "no row" : actionLabels(foreign->rows().first()).join(u' ').toStdString());
 }
 
 TEST_F(TaskControlTest, AnEmptyListAndAMissingMemberLine)

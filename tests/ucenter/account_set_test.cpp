@@ -180,7 +180,7 @@ TEST_F(AccountSetTest, AnAvatarIsUploadedWithThePresignedFormAndSentOnlyWithTheS
     page->logic()->cropImage(page);
     EXPECT_FALSE(page->saveButton()->isEnabled()); // while the upload runs
     ASSERT_TRUE(testing_support::waitUntil([&] { return !page->logic()->avatar.isEmpty(); }));
-    EXPECT_TRUE(page->saveButton()->isEnabled());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return page->saveButton()->isEnabled(); }));
     EXPECT_EQ(server.requestsTo(QStringLiteral("/app/base/minioPre")).constLast().json(),
         Json::parse(R"({"suffix":"PNG","method":"post"})"));
     const auto& uploads = server.storage().uploads();
@@ -204,5 +204,5 @@ TEST_F(AccountSetTest, ARefusedSuffixOrAFailedUploadKeepsThePreviousAvatar)
     ASSERT_TRUE(testing_support::waitUntil([&] { return !page->logic()->uploading; }));
     EXPECT_TRUE(page->logic()->avatar.isEmpty());
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("上传失败: 403"));
-    EXPECT_TRUE(page->saveButton()->isEnabled());
+    EXPECT_TRUE(testing_support::waitUntil([&] { return page->saveButton()->isEnabled(); }));
 }

@@ -171,7 +171,8 @@ TEST_F(FriendsTest, TheCardShowsFriendsAndStrangersInBothShapesAndRemovesAFriend
     remove->click();
     EXPECT_EQ(Overlay::instance().text(), QStringLiteral("删除中..."));
     ASSERT_TRUE(testing_support::waitUntil([&] { return !card->logic()->isFriend; }));
-    EXPECT_EQ(card->actionButton()->text(), QStringLiteral("添加"));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return card->actionButton()->text() == QStringLiteral("添加"); }))
+        << card->actionButton()->text().toStdString();
 
     // A removal the IM service refuses.
     testing_support::await(card->logic()->removeFriend());

@@ -48,10 +48,8 @@ protected:
 
     static QLineEdit* postField(OrganizationalManagementPage* page, int row, const char* name)
     {
-        return page->postsBox()
-            ->findChildren<QWidget*>(QStringLiteral("executiveRow"))
-            .value(row)
-            ->findChild<QLineEdit*>(QLatin1String(name));
+        QWidget* line = page->postsBox()->findChildren<QWidget*>(QStringLiteral("executiveRow")).value(row);
+        return line ? line->findChild<QLineEdit*>(QLatin1String(name)) : nullptr;
     }
 
     Json lastBody(const char* path) const { return server.requestsTo(QLatin1String(path)).constLast().json(); }
@@ -96,8 +94,12 @@ TEST_F(OrganisationTest, TheAdministratorIsTheContactUserAndTheLoadsSendTheirLit
     ASSERT_NE(page, nullptr);
     // contact_user_id is the number 10001, the stored login's user_id the text "10001".
     ASSERT_TRUE(testing_support::waitUntil([&] { return page->logic()->isAdmin; }));
-    EXPECT_EQ(page->organisationLabel()->text(), QStringLiteral("当前组织：星河智造科技有限公司"));
-    EXPECT_EQ(page->inviteLabel()->text(), QStringLiteral("邀请码：XHZZ2025"));
+    EXPECT_TRUE(testing_support::waitUntil([&] {
+        return page->organisationLabel()->text() == QStringLiteral("当前组织：星河智造科技有限公司")
+            && page->inviteLabel()->text() == QStringLiteral("邀请码：XHZZ2025")
+            && page->addDepartmentButton()->isVisibleTo(page);
+    })) << page->organisationLabel()->text().toStdString()
+        << " " << page->inviteLabel()->text().toStdString();
     EXPECT_EQ(server.requestsTo(QStringLiteral("/app/sys/user/user_open")).constLast().query.toString(),
         QStringLiteral("key=val"));
     EXPECT_EQ(server.requestsTo(QStringLiteral("/app/sys/dept/list")).constLast().query.toString(),
@@ -106,7 +108,6 @@ TEST_F(OrganisationTest, TheAdministratorIsTheContactUserAndTheLoadsSendTheirLit
         QStringLiteral("key=value"));
     EXPECT_EQ(departmentNames(page),
         (QStringList{"星河智造科技有限公司", "产品研发部", "数据平台组", "市场部", "供应链管理部"}));
-    EXPECT_TRUE(page->addDepartmentButton()->isVisibleTo(page));
     EXPECT_FALSE(postField(page, 0, "executiveName")->isReadOnly());
 
     page->addDepartmentButton()->click();
@@ -115,7 +116,10 @@ TEST_F(OrganisationTest, TheAdministratorIsTheContactUserAndTheLoadsSendTheirLit
     page->addExecutiveButton()->click();
     ASSERT_TRUE(testing_support::waitUntil([&] { return page->logic()->executives.size() == 5; }));
     EXPECT_EQ(lastBody("/app/sys/post/add"), Json::parse(R"({"name":"新职位","code":"新职位","sort":1})"));
-    EXPECT_EQ(postField(page, 4, "executiveName")->text(), QStringLiteral("新职位"));
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        return postField(page, 4, "executiveName")
+            && postField(page, 4, "executiveName")->text() == QStringLiteral("新职位");
+    }));
     EXPECT_EQ(postField(page, 4, "executiveSort")->text(), QStringLiteral("1"));
 
     // The copy puts the invite code alone on the clipboard.

@@ -29,8 +29,10 @@ std::vector<WalkStop> walkStops()
         const QString opens = route.name == QLatin1String("/ai_chat") ? QStringLiteral("/gallery/ai_chat") : route.name;
         stops.push_back({route.name, opens, clientRouteArguments(route.name), false});
     }
+    // A scene opens with the arguments the gallery's checks give it: without them, one that waits
+    // for a project's data (the session list's drawer) never comes to rest.
     for (const RouteEntry& scene : galleryRoutes())
-        stops.push_back({scene.name, scene.name, {}, true});
+        stops.push_back({scene.name, scene.name, galleryRouteArguments(scene.name), true});
     return stops;
 }
 

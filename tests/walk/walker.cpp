@@ -313,8 +313,12 @@ bool Walker::open(const WalkStop& stop)
 void Walker::settle(std::chrono::milliseconds limit)
 {
     QStringList moving;
-    if (!demo_client::waitUntilSettled(QDeadlineTimer(testing_support::stretched(limit)), &moving))
-        step(QStringLiteral("not at rest: %1").arg(moving.join(QStringLiteral(", "))));
+    const std::chrono::milliseconds stretched = testing_support::stretched(limit);
+    if (!demo_client::waitUntilSettled(QDeadlineTimer(stretched), &moving))
+        finding(QStringLiteral("%1 did not come to rest within %2 s: %3")
+                    .arg(m_stop)
+                    .arg(stretched.count() / 1000.0, 0, 'f', 1)
+                    .arg(moving.join(QStringLiteral(", "))));
 }
 
 void Walker::pointAt(QWidget* widget)

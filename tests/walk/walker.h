@@ -66,7 +66,7 @@ private:
 
     bool open(const WalkStop& stop);
     // Waits until the client is at rest (settled.h), at most `limit` stretched on a slow machine;
-    // what still moved then is a step.
+    // a stop that does not come to rest is a finding that names what still moved.
     void settle(std::chrono::milliseconds limit);
     bool reopen(const WalkStop& stop);
     void hover(QPointer<QWidget> root, int limit);
