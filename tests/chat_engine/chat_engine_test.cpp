@@ -197,7 +197,9 @@ TEST_F(ChatEngineTest, StreamsWithTheHeadersAndBodyAndAppliesTheCutBody)
     EXPECT_EQ(engine->messages().item(2).id, QStringLiteral("100004"));
     const ChatItemModel answer = engine->messages().item(3);
     EXPECT_EQ(answer.id, QStringLiteral("100005"));
-    EXPECT_EQ(answer.content.dump(), R"({"content":"你好，世界","think":"想一想"})");
+    // The body closed without its "end": what came stays, marked cut.
+    EXPECT_EQ(
+        answer.content.dump(), R"({"content":"你好，世界","think":"想一想","cut":"流错误：连接在回答结束前关闭"})");
     EXPECT_EQ(ended.size(), 1);
     EXPECT_FALSE(engine->isWaiting());
 }

@@ -268,15 +268,26 @@ void ChatEngine::onChunk(const QByteArray& chunk)
 
 void ChatEngine::onBodyEnd()
 {
-    applyResult(chat_stream::finishBody(std::move(m_state)), false);
-    endReply();
+    chat_stream::ChunkResult result = chat_stream::finishBody(std::move(m_state));
+    const std::string cut = std::move(result.effects.bodyCut);
+    QPointer<ChatEngine> self(this);
+    applyResult(std::move(result), false);
+    if (!self)
+        return;
+    if (cut.empty())
+        endReply();
+    else // closed before its end: cut as by a broken connection
+        failStream(cut);
 }
 
 void ChatEngine::onStreamFailed(const ErrorEntity& error)
 {
     const std::string reason = error.message().value_or(error.toString()).toStdString();
-    const std::string text
-        = m_streamOpened ? chat_stream::streamErrorText(reason) : chat_stream::requestFailedText(reason);
+    failStream(m_streamOpened ? chat_stream::streamErrorText(reason) : chat_stream::requestFailedText(reason));
+}
+
+void ChatEngine::failStream(const std::string& text)
+{
     QPointer<ChatEngine> self(this);
     emit replyFailed(QString::fromStdString(text));
     if (!self)

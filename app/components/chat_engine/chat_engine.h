@@ -155,6 +155,8 @@ private:
     void onChunk(const QByteArray& chunk);
     void onBodyEnd();
     void onStreamFailed(const ErrorEntity& error);
+    // The streamed request failed (before the answer opened) or its body broke with `text`.
+    void failStream(const std::string& text);
     void applyResult(chat_stream::ChunkResult result, bool socket);
     void failAnswer(const std::string& text);
     // A body broken midway: the answer that came stays, marked cut (`content.cut`: the reason);
