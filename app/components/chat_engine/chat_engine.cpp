@@ -2,6 +2,7 @@
 #include "components/chat_engine/chat_engine.h"
 
 #include "components/chat_engine/unsent_questions.h"
+#include "framework/one_shot_timer.h"
 #include "global.h"
 #include "utils/event_bus.h"
 #include "utils/http/error_entity.h"
@@ -234,6 +235,7 @@ void ChatEngine::applyPushedEvent(const Json& event)
 {
     if (m_replyKind != ReplyKind::Socket)
         return; // no reply of this list is waiting for the socket
+    m_frameHeard = true;
     const bool unanswered = answerTextView() == chat_stream::kThinkingText;
     applyResult(chat_stream::applyEvent(std::move(m_state), event), true);
     if (m_config.fatherEndsUnanswered && unanswered && event.value("event", Json()) == "father"
