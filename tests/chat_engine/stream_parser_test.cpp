@@ -137,6 +137,9 @@ TEST(StreamParser, ABodyClosedBeforeItsEndCutsTheAnswer)
         {"end then father", block({{"event", "end"}, {"data", {{"content", "全"}}}}) + block({{"event", "father"}}),
             ""},
         {"error", block({{"event", "error"}, {"data", "x"}}), ""},
+        {"father before any piece (no answer will come)", block({{"event", "father"}, {"level_ids", ""}}), ""},
+        {"father after a piece", block(answerEvent("5", "一半")) + block({{"event", "father"}}),
+            "流错误：连接在回答结束前关闭"},
         {"malformed UTF-8 (a stream error already)", block(answerEvent("5", "前")) + "\xff", ""},
     };
     for (const auto& c : cases) {

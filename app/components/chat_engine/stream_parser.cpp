@@ -122,6 +122,8 @@ void applyAnswerPiece(ChunkResult& out, const Json& event)
 
 void applyFather(ChunkResult& out, const Json& event)
 {
+    if (out.state.waiting)
+        out.state.endSeen = true; // no answer will come: it fails ("未得到程序响应")
     out.mutations.emplace_back(FailUnanswered{});
     noteRebuildIndex(out.rebuild, out.state.answerIndex);
     if (!out.state.fatherUpdatesParent)
