@@ -108,12 +108,19 @@ TEST_F(AiAssistTest, FailedQuestionsStayWithTheirTextAndOnePressSendsTheSameText
 struct CutCase {
     const char* name;
     QByteArray before; // what came of the answer before the cut
+    bool closed; // the body closed cleanly without the answer's "end" (else it grew past the limit)
 };
+
+void PrintTo(const CutCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class AiAssistCut : public AiAssistTest, public ::testing::WithParamInterface<CutCase> { };
 
-// The stream fails midway (the body grows past the size limit): what came of the answer stays,
-// marked cut with the failure, and a placeholder still waiting shows the failure too.
+// The stream fails midway (the body grows past the size limit, or closes before the answer's
+// "end"): what came of the answer stays, marked cut with the reason, and a placeholder still
+// waiting shows it too.
 TEST_P(AiAssistCut, AnAnswerCutMidwayKeepsWhatCameMarkedCut)
 {
     NetworkLimits::current().answerBytes = 4096;
@@ -130,7 +137,10 @@ TEST_P(AiAssistCut, AnAnswerCutMidwayKeepsWhatCameMarkedCut)
         feed->write(devserver::streamEvent({{"event", "message"}, {"id", "s1"}, {"data", GetParam().before}}));
         ASSERT_TRUE(waitUntil([&] { return controller->messages.data.last().message == before; }));
     }
-    feed->write(QByteArray(8192, 'x'));
+    if (GetParam().closed)
+        feed->end();
+    else
+        feed->write(QByteArray(8192, 'x'));
 
     // The list marks the row once it took the controller's change.
     const auto answer = [&] { return page->list()->answerRow(int(controller->messages.data.size() - 1)); };
@@ -140,12 +150,15 @@ TEST_P(AiAssistCut, AnAnswerCutMidwayKeepsWhatCameMarkedCut)
     };
     ASSERT_TRUE(waitUntil([&] { return shownMark() != nullptr; }))
         << "cut: " << controller->messages.data.last().cut.toStdString();
-    EXPECT_EQ(shownMark()->text(), QStringLiteral("⚠ 回答不完整：返回数据过大"));
+    EXPECT_EQ(shownMark()->text(),
+        GetParam().closed ? QStringLiteral("⚠ 回答不完整：连接在回答结束前关闭")
+                          : QStringLiteral("⚠ 回答不完整：返回数据过大"));
     EXPECT_EQ(answer()->body()->answer(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, AiAssistCut,
-    ::testing::Values(CutCase{"HalfAnAnswer", "一半"}, CutCase{"BeforeTheFirstPiece", {}}),
+    ::testing::Values(CutCase{"HalfAnAnswer", "一半", false}, CutCase{"BeforeTheFirstPiece", {}, false},
+        CutCase{"HalfAnAnswerClosed", "一半", true}, CutCase{"BeforeTheFirstPieceClosed", {}, true}),
     [](const ::testing::TestParamInfo<CutCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AiAssistTest, OpensHistoryTaskAndStreamThenShowsEventsOfOneChunkInOrder)

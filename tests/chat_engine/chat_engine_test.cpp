@@ -8,6 +8,7 @@
 #include "components/chat/message_list.h"
 #include "components/chat_engine/auto_filter_check.h"
 #include "devserver/socket_hub.h"
+#include "manual_timers.h"
 #include "pages/project_info/session_list/session_list_controller.h"
 #include "utils/event_bus.h"
 
@@ -197,7 +198,9 @@ TEST_F(ChatEngineTest, StreamsWithTheHeadersAndBodyAndAppliesTheCutBody)
     EXPECT_EQ(engine->messages().item(2).id, QStringLiteral("100004"));
     const ChatItemModel answer = engine->messages().item(3);
     EXPECT_EQ(answer.id, QStringLiteral("100005"));
-    EXPECT_EQ(answer.content.dump(), R"({"content":"你好，世界","think":"想一想"})");
+    // The body closed without its "end": what came stays, marked cut.
+    EXPECT_EQ(
+        answer.content.dump(), R"({"content":"你好，世界","think":"想一想","cut":"流错误：连接在回答结束前关闭"})");
     EXPECT_EQ(ended.size(), 1);
     EXPECT_FALSE(engine->isWaiting());
 }
@@ -368,6 +371,42 @@ TEST_F(SocketReplies, ADroppedSocketEndsTheWaitingAnswerAndTheNextSendGoesOut)
     await(engine->sendMsg(SendMode::Normal));
     EXPECT_NE(toastText(), QStringLiteral("思考中，请等待..."));
     EXPECT_TRUE(waitUntil([&] { return server.requestsTo(kSocketPath).size() == 2; }));
+}
+
+// The socket dropped and its reconnection is refused: a question sent meanwhile waits for its
+// answer's first frame no longer than kFirstFrameWait, then shows its failure and a resend; the
+// chat takes the next question once the socket is back.
+TEST_F(SocketReplies, AQuestionSentWhileTheSocketIsDownFailsAfterItsWait)
+{
+    Global::init(storage.filePath(QStringLiteral("preferences.db"))); // the socket's status reaches the bus
+    MessageList list(*engine);
+    server.answer("GET", devserver::SocketHub::kPath, Reply::status(503));
+    server.socket().closeAll();
+    ASSERT_TRUE(waitUntil([] { return !WebsocketClient::instance().isOpen(); }));
+    {
+        ManualTimers timers;
+        engine->input = QStringLiteral("断线时的问题");
+        await(engine->sendMsg(SendMode::Normal));
+        ASSERT_TRUE(waitUntil([&] { return server.requestsTo(kSocketPath).size() == 1; }));
+        timers.advance(ChatEngine::kFirstFrameWait - 1ms);
+        EXPECT_TRUE(engine->isAnswering());
+        timers.advance(1ms);
+    }
+    ASSERT_EQ(list.cardCount(), 4);
+    const auto* answer = list.card(3)->findChild<AnswerBody*>();
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->answer(), QStringLiteral("流错误：网络连接超时，请检查网络"));
+    const auto* resend = list.card(2)->findChild<QPushButton*>(QStringLiteral("resendQuestion"));
+    ASSERT_NE(resend, nullptr);
+    EXPECT_EQ(resend->text(), QStringLiteral("重新发送"));
+
+    server.removeRoute("GET", devserver::SocketHub::kPath);
+    ASSERT_TRUE(waitUntil([] { return WebsocketClient::instance().isOpen(); }, 10000));
+    engine->input = QStringLiteral("再问");
+    await(engine->sendMsg(SendMode::Normal));
+    EXPECT_NE(toastText(), QStringLiteral("思考中，请等待..."));
+    EXPECT_TRUE(waitUntil([&] { return server.requestsTo(kSocketPath).size() == 2; }));
+    EXPECT_EQ(server.requestsTo(kSocketPath)[1].json()["inp"], "再问");
 }
 
 TEST_F(SocketReplies, ARefusedRequestEndsWithItsReasonAndAReplacedListIsNeverTouched)

@@ -5,6 +5,7 @@
 #include "chat_engine_fixture.h"
 
 #include "common/config/network_limits.h"
+#include "components/chat/answer_body.h"
 #include "components/chat/message_card.h"
 #include "components/chat_engine/unsent_questions.h"
 #include "components/eic/chat/eic_chat_config.h"
@@ -127,6 +128,34 @@ TEST_P(FailedQuestions, AllStayWithTheirTextAndOnePressSendsTheSameTextAgain)
     EXPECT_EQ(engine->messages().at(third)["content"]["content"], "问题4");
     EXPECT_EQ(engine->input, QStringLiteral("正在写的")); // what the user is writing stays
     EXPECT_EQ(unsent_questions::load(unsentKey()).size(), size_t(kFailedInARow - 1));
+}
+
+// A body that closes cleanly halfway, without its "end": what came stays, marked cut, as after a
+// broken connection; the same body with its "end" is a whole answer.
+TEST_P(FailedQuestions, AnAnswerWhoseBodyClosesBeforeItsEndIsMarkedCut)
+{
+    if (GetParam().socket)
+        GTEST_SKIP() << "a socket answer has no body";
+    engine = makeEngine(GetParam().config());
+    for (const bool ended : {false, true}) {
+        SCOPED_TRACE(ended ? "with its end" : "without its end");
+        QList<QByteArray> events{devserver::streamEvent(answerPiece("一半"))};
+        if (ended)
+            events << devserver::streamEvent(Json{{"event", "end"}, {"data", {{"content", "一半"}}}});
+        send(QStringLiteral("问"), Reply::stream(events));
+        const int answer = engine->messages().size() - 1;
+        MessageCard card(*engine, answer, {});
+        const auto* body = card.findChild<AnswerBody*>();
+        ASSERT_NE(body, nullptr);
+        EXPECT_EQ(body->answer(), QStringLiteral("一半"));
+        const auto* mark = card.findChild<QLabel*>(QStringLiteral("answerCut"));
+        if (ended) {
+            EXPECT_EQ(mark, nullptr);
+        } else {
+            ASSERT_NE(mark, nullptr);
+            EXPECT_EQ(mark->text(), QStringLiteral("⚠ 回答不完整：流错误：连接在回答结束前关闭"));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FailedQuestions, ::testing::ValuesIn(kChatKinds),

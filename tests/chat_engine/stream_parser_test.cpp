@@ -123,6 +123,32 @@ TEST_P(StreamParserTable, GivesTheSameMessagesHoweverTheBodyIsCut)
 INSTANTIATE_TEST_SUITE_P(Bodies, StreamParserTable, ::testing::ValuesIn(kParserCases),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The end of the body: only a body that closed before its "end" (or "error") cut the answer.
+TEST(StreamParser, ABodyClosedBeforeItsEndCutsTheAnswer)
+{
+    const struct {
+        const char* name;
+        std::string body;
+        const char* cut;
+    } cases[] = {
+        {"pieces only", block(answerEvent("5", "一半")), "流错误：连接在回答结束前关闭"},
+        {"nothing", "", "流错误：连接在回答结束前关闭"},
+        {"end", block(answerEvent("5", "全")) + block({{"event", "end"}, {"data", {{"content", "全"}}}}), ""},
+        {"end then father", block({{"event", "end"}, {"data", {{"content", "全"}}}}) + block({{"event", "father"}}),
+            ""},
+        {"error", block({{"event", "error"}, {"data", "x"}}), ""},
+        {"father before any piece (no answer will come)", block({{"event", "father"}, {"level_ids", ""}}), ""},
+        {"father after a piece", block(answerEvent("5", "一半")) + block({{"event", "father"}}),
+            "流错误：连接在回答结束前关闭"},
+        {"malformed UTF-8 (a stream error already)", block(answerEvent("5", "前")) + "\xff", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        chat_stream::ChunkResult read = chat_stream::applyChunk(StreamState{}, c.body);
+        EXPECT_EQ(chat_stream::finishBody(std::move(read.state)).effects.bodyCut, c.cut);
+    }
+}
+
 TEST(StreamParser, ABlockOverThreeChunksIsAppliedOnceAndRebuildsTheAnswerOnly)
 {
     const std::string body = block(answerEvent("77", "Hello"));

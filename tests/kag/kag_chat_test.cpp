@@ -353,6 +353,26 @@ TEST_F(KagChatTest, NothingMovesOnOnceAnAnswerEnds)
     }
 }
 
+// A body that closes cleanly before its answer ("FINISH") and its end: the answer fails as a
+// broken body does, and the question shows its failure and a resend.
+TEST_F(KagChatTest, ABodyClosedBeforeItsAnswerFailsWithAResend)
+{
+    const Json running{
+        {"resultMessage", Json{{"nodes", Json::array({{{"title", "问题拆解"}, {"state", "RUNNING"}}})}}.dump()}};
+    server.answer("POST", kSubmitPath,
+        devserver::Reply::stream({devserver::streamEvent({{"event", "PROGRESS"}, {"data", running}})}));
+    KAGChatModelBox* box = openChat();
+    ask(box, QStringLiteral("问"));
+    ASSERT_TRUE(waitUntil([&] {
+        const KagChatCard* answer = box->messages().size() == 2 ? box->cardAt(1) : nullptr;
+        return answer && answer->answerBody()->answer() == QStringLiteral("流错误：连接在回答结束前关闭");
+    }));
+    const auto* resend = box->cardAt(0)->findChild<QPushButton*>(QStringLiteral("resendQuestion"));
+    ASSERT_NE(resend, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return resend->isVisibleTo(box->cardAt(0)); }));
+    EXPECT_FALSE(box->flags().busy);
+}
+
 TEST_F(KagChatTest, AnEarlierStreamChangesOnlyItsOwnRecord)
 {
     // FILE_FINISH frees the input while the body goes on.

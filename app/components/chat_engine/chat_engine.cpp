@@ -2,6 +2,7 @@
 #include "components/chat_engine/chat_engine.h"
 
 #include "components/chat_engine/unsent_questions.h"
+#include "framework/one_shot_timer.h"
 #include "global.h"
 #include "utils/event_bus.h"
 #include "utils/http/error_entity.h"
@@ -234,6 +235,7 @@ void ChatEngine::applyPushedEvent(const Json& event)
 {
     if (m_replyKind != ReplyKind::Socket)
         return; // no reply of this list is waiting for the socket
+    m_frameHeard = true;
     const bool unanswered = answerTextView() == chat_stream::kThinkingText;
     applyResult(chat_stream::applyEvent(std::move(m_state), event), true);
     if (m_config.fatherEndsUnanswered && unanswered && event.value("event", Json()) == "father"
@@ -268,15 +270,26 @@ void ChatEngine::onChunk(const QByteArray& chunk)
 
 void ChatEngine::onBodyEnd()
 {
-    applyResult(chat_stream::finishBody(std::move(m_state)), false);
-    endReply();
+    chat_stream::ChunkResult result = chat_stream::finishBody(std::move(m_state));
+    const std::string cut = std::move(result.effects.bodyCut);
+    QPointer<ChatEngine> self(this);
+    applyResult(std::move(result), false);
+    if (!self)
+        return;
+    if (cut.empty())
+        endReply();
+    else // closed before its end: cut as by a broken connection
+        failStream(cut);
 }
 
 void ChatEngine::onStreamFailed(const ErrorEntity& error)
 {
     const std::string reason = error.message().value_or(error.toString()).toStdString();
-    const std::string text
-        = m_streamOpened ? chat_stream::streamErrorText(reason) : chat_stream::requestFailedText(reason);
+    failStream(m_streamOpened ? chat_stream::streamErrorText(reason) : chat_stream::requestFailedText(reason));
+}
+
+void ChatEngine::failStream(const std::string& text)
+{
     QPointer<ChatEngine> self(this);
     emit replyFailed(QString::fromStdString(text));
     if (!self)

@@ -17,8 +17,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <chrono>
+#include <memory>
 #include <optional>
 
+class OneShotTimer;
 class StreamReply;
 class ErrorEntity;
 
@@ -49,6 +52,10 @@ public:
     static inline const QString kThinkingText = QStringLiteral("思考中");
     // The answer of a question kept from a send that got no answer before the client closed.
     static inline const QString kUnsentAnswerText = QStringLiteral("上次发送未收到回答");
+    // How long a question answered over the socket waits for the answer's first frame: as long as
+    // a streamed answer may stay silent (NetworkLimits::streamSilence). A socket that was down
+    // when the question left lost its frames; the question then fails and can be sent again.
+    static constexpr std::chrono::seconds kFirstFrameWait{120};
 
     explicit ChatEngine(ChatEngineConfig config, QObject* parent = nullptr);
     ~ChatEngine() override;
@@ -155,6 +162,13 @@ private:
     void onChunk(const QByteArray& chunk);
     void onBodyEnd();
     void onStreamFailed(const ErrorEntity& error);
+    // The streamed request failed (before the answer opened) or its body broke with `text`.
+    void failStream(const std::string& text);
+    // The socket reply failed (a dropped socket, no first frame in time): the answer is cut and
+    // the chat takes the next question.
+    void failSocketReply(const std::string& text);
+    // Fails the socket reply `reply` when no frame of it arrived within kFirstFrameWait.
+    void awaitFirstFrame(quint64 reply);
     void applyResult(chat_stream::ChunkResult result, bool socket);
     void failAnswer(const std::string& text);
     // A body broken midway: the answer that came stays, marked cut (`content.cut`: the reason);
@@ -182,6 +196,8 @@ private:
     chat_stream::StreamState m_state;
     QPointer<StreamReply> m_stream;
     bool m_streamOpened = false;
+    bool m_frameHeard = false; // a socket event reached the running socket reply
+    std::unique_ptr<OneShotTimer> m_firstFrameWait;
     QString m_unsentKey; // where the running reply's question is kept (empty: it is not)
     QString m_unsentText;
     QString m_unsentEx;

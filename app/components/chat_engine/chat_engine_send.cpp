@@ -284,6 +284,7 @@ void ChatEngine::startReply(ReplyKind kind, chat_stream::PieceMode mode)
     m_replyKind = kind;
     m_isAnswering = true;
     m_isWaiting = true;
+    m_frameHeard = false;
     m_state = chat_stream::StreamState{};
     m_state.pieceMode = mode;
     m_state.answerIndex = m_messages.size() - 1;
@@ -326,9 +327,7 @@ QCoro::Task<void> ChatEngine::chatOrExpert(Json body, int index)
         if (message.name != QLatin1String("changeSocketConnectStatus") || message.data != QLatin1String("false"))
             return;
         watch->deleteLater();
-        cutAnswer(chat_stream::streamErrorText("网络连接失败，请检查网络"));
-        m_replyKind = ReplyKind::None;
-        endBusy();
+        failSocketReply(chat_stream::streamErrorText("网络连接失败，请检查网络"));
     });
     body["log_index"] = index;
     QPointer<ChatEngine> self(this);
@@ -340,10 +339,29 @@ QCoro::Task<void> ChatEngine::chatOrExpert(Json body, int index)
     }
     if (!self || m_replySerial != reply)
         co_return;
-    if (answer.value("code", Json()) == 0)
-        co_return; // the answer comes over the socket
+    if (answer.value("code", Json()) == 0) { // the answer comes over the socket
+        awaitFirstFrame(reply);
+        co_return;
+    }
     const Json& reason = answer.value("msg", Json());
     failAnswer("错误：" + (reason.is_string() ? reason.get<std::string>() : std::string()));
     stopAnswering();
     refresh();
+}
+
+void ChatEngine::awaitFirstFrame(quint64 reply)
+{
+    m_firstFrameWait = OneShotTimer::create();
+    connect(m_firstFrameWait.get(), &OneShotTimer::timeout, this, [this, reply] {
+        if (m_replySerial == reply && m_replyKind == ReplyKind::Socket && m_isAnswering && !m_frameHeard)
+            failSocketReply(chat_stream::streamErrorText("网络连接超时，请检查网络"));
+    });
+    m_firstFrameWait->start(kFirstFrameWait);
+}
+
+void ChatEngine::failSocketReply(const std::string& text)
+{
+    cutAnswer(text);
+    m_replyKind = ReplyKind::None;
+    endBusy();
 }

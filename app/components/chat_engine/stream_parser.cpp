@@ -1,6 +1,7 @@
 #include "components/chat_engine/stream_parser.h"
 
 #include "utils/json_fields.h"
+#include "utils/stream/stream_end.h"
 
 #include <algorithm>
 #include <limits>
@@ -121,6 +122,8 @@ void applyAnswerPiece(ChunkResult& out, const Json& event)
 
 void applyFather(ChunkResult& out, const Json& event)
 {
+    if (out.state.waiting)
+        out.state.endSeen = true; // no answer will come: it fails ("未得到程序响应")
     out.mutations.emplace_back(FailUnanswered{});
     noteRebuildIndex(out.rebuild, out.state.answerIndex);
     if (!out.state.fatherUpdatesParent)
@@ -154,6 +157,7 @@ void applyNamedEvent(ChunkResult& out, const Json& event)
         else
             applyAnswerPiece(out, event);
     } else if (name == "end") {
+        state.endSeen = true;
         out.mutations.emplace_back(EndAnswer{data.is_object() ? data : Json::object()});
         noteRebuildIndex(out.rebuild, state.answerIndex);
         if (socket) {
@@ -244,9 +248,13 @@ ChunkResult applyChunk(StreamState state, std::string_view chunk)
 ChunkResult finishBody(StreamState state)
 {
     ChunkResult out{std::move(state), {}, {}, {}};
-    if (out.state.broken || out.state.decoder.finish())
+    if (out.state.broken)
         return out;
-    return failStream(std::move(out), streamErrorText(kStreamNotUtf8Reason));
+    if (!out.state.decoder.finish())
+        return failStream(std::move(out), streamErrorText(kStreamNotUtf8Reason));
+    if (!out.state.ended && !out.state.endSeen)
+        out.effects.bodyCut = streamErrorText(stream_end::kClosedEarly);
+    return out;
 }
 
 } // namespace chat_stream

@@ -32,6 +32,7 @@ struct StreamState {
     TextSplitter blocks{"\n\n"}; // the unfinished block waits here
     bool broken = false; // the body was not UTF-8: nothing more is read
     bool ended = false; // an "error" event ended the reply: later pieces are dropped
+    bool endSeen = false; // the server ended the answer ("end", or "father" before any piece)
     // Rules that differ between the chat panels (ChatEngineConfig).
     bool errorSetsType = true; // an "error" event marks the answer's content.type "error"
     bool fatherUpdatesParent = false; // "father" gives its level_ids to messages[index - 1]
@@ -81,6 +82,7 @@ struct Effects {
     std::vector<std::string> unknownEvents; // logged at debug level
     std::vector<std::string> errorEvents; // the texts of "error" events, as the answer shows them
     int refreshes = 0; // events after which the page refreshes and follows the end (not socket errors)
+    std::string bodyCut; // the body closed before its "end": the answer is cut for this reason
 };
 
 struct ChunkResult {
@@ -95,7 +97,8 @@ struct ChunkResult {
 // are dropped, however the body was cut). Malformed UTF-8 makes the answer "流错误：…" and stops
 // the reading.
 ChunkResult applyChunk(StreamState state, std::string_view chunk);
-// The body has ended: a character left unfinished is a stream error.
+// The body has ended: a character left unfinished is a stream error; a body that closed before the
+// server ended the answer ("end", "error", or "father" before any piece) cut it (`effects.bodyCut`).
 ChunkResult finishBody(StreamState state);
 // Applies one event (a parsed block, or the event of a socket frame) by its "event" name; nothing
 // after an "error".

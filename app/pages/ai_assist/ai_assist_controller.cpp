@@ -12,6 +12,7 @@
 #include "utils/log/log_mask.h"
 #include "utils/log/logger.h"
 #include "utils/rate_limit.h"
+#include "utils/stream/stream_end.h"
 #include "utils/stream/stream_reply.h"
 
 #include <QEasingCurve>
@@ -195,7 +196,10 @@ void AiAssistController::streamChat(const HeaderList& headers, const Json& data)
         QString::fromLatin1(kStreamPath), std::move(options), data, StreamFormat::Lines, this);
     connect(m_stream, &StreamReply::opened, this, [this] { m_streamOpened = true; });
     connect(m_stream, &StreamReply::eventReceived, this, &AiAssistController::handleEvent);
-    connect(m_stream, &StreamReply::finished, this, [] { logger::debug(QStringLiteral("流结束")); });
+    connect(m_stream, &StreamReply::finished, this, [this] {
+        logger::debug(QStringLiteral("流结束"));
+        cutAnswer(stream_end::closedEarlyText()); // an answer on its way has not ended: it is cut
+    });
     connect(m_stream, &StreamReply::failed, this, [this](const ErrorEntity& error) {
         logger::debug((m_streamOpened ? QStringLiteral("流结束，错误: ") : QStringLiteral("流请求失败: "))
             + log_mask::text(error.toString().toUtf8()));

@@ -148,13 +148,17 @@ void SocketReply::startExchange(bool fresh)
     m_reader = HttpResponseReader(m_exchange.operation == QNetworkAccessManager::HeadOperation);
     m_headTaken = false;
     m_exchangeBytesIn = 0;
+    m_requestLeft = false;
     const ConnectionPool::Taken taken = m_pool.take(url(), m_exchange.request.sslConfiguration(), this, fresh);
     m_socket = taken.socket;
     m_reusedSocket = taken.reused;
     connect(m_socket, &QAbstractSocket::readyRead, this, &SocketReply::onReadyRead);
     connect(m_socket, &QAbstractSocket::disconnected, this, &SocketReply::onSocketDisconnected);
     connect(m_socket, &QAbstractSocket::errorOccurred, this, &SocketReply::onSocketError);
-    connect(m_socket, &QAbstractSocket::bytesWritten, this, &SocketReply::writeBody);
+    connect(m_socket, &QAbstractSocket::bytesWritten, this, [this] {
+        m_requestLeft = true;
+        writeBody();
+    });
     if (m_exchange.transferTimeoutMs > 0)
         m_transferTimer.start(m_exchange.transferTimeoutMs);
     if (m_reusedSocket) {
@@ -313,8 +317,11 @@ void SocketReply::onSocketError(QAbstractSocket::SocketError error)
 
 bool SocketReply::retryOnFreshConnection()
 {
-    // A kept-alive connection the server closed before it answered: the request goes again once.
-    if (!m_reusedSocket || m_retried || m_exchangeBytesIn > 0 || !rewindBody())
+    // A kept-alive connection the server closed before it answered: the request goes again once,
+    // if repeating it cannot change the server's state or none of it reached the connection. A
+    // request the server may have taken is never sent twice without the user.
+    const bool repeatable = m_exchange.verb == "GET" || m_exchange.verb == "HEAD";
+    if (!m_reusedSocket || m_retried || m_exchangeBytesIn > 0 || (m_requestLeft && !repeatable) || !rewindBody())
         return false;
     m_retried = true;
     dropSocket();

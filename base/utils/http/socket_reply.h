@@ -84,6 +84,7 @@ private:
     QAbstractSocket* m_socket = nullptr;
     bool m_reusedSocket = false;
     bool m_retried = false;
+    bool m_requestLeft = false; // bytes of this exchange's request were handed to the connection
     qint64 m_exchangeBytesIn = 0;
     HttpResponseReader m_reader;
     bool m_headTaken = false;

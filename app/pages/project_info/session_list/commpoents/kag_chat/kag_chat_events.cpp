@@ -3,12 +3,14 @@
 #include "pages/project_info/session_list/commpoents/kag_chat/kag_marks.h"
 #include "pages/project_info/session_list/commpoents/project_kg/kag_grants.h"
 #include "utils/json_qt.h"
+#include "utils/stream/stream_end.h"
 
 namespace kag_chat {
 
 namespace {
 
 const QString kAnswerStepTitle = QStringLiteral("问题答案");
+constexpr auto kThinking = "思考中"; // the answer placeholder until the answer comes
 
 Json fileOf(const QString& input)
 {
@@ -87,8 +89,8 @@ Json userRecord(const QString& input)
 
 Json assistantRecord(const QString& input)
 {
-    return Json{
-        {"role", "assistant"}, {"content", {{"content", "思考中"}, {"nodes", Json::array()}}}, {"file", fileOf(input)}};
+    return Json{{"role", "assistant"}, {"content", {{"content", kThinking}, {"nodes", Json::array()}}},
+        {"file", fileOf(input)}};
 }
 
 Json requestBody(const QString& baseId, const QString& input, const QString& baseUuid)
@@ -137,10 +139,15 @@ EventEffect applyEvent(Json& record, Flags& flags, const Json& event)
     return effect;
 }
 
-void endExchange(Json& record, Flags& flags)
+bool endExchange(Json& record, Flags& flags)
 {
+    if (member(record["content"], "content") == kThinking) {
+        failExchange(record, flags, QStringLiteral("流错误：") + stream_end::closedEarlyText());
+        return false;
+    }
     failRunning(record);
     clearFlags(flags);
+    return true;
 }
 
 void failExchange(Json& record, Flags& flags, const QString& text)

@@ -30,8 +30,9 @@ Json requestBody(const QString& baseId, const QString& input, const QString& bas
 // Applies one event ({"event", "data"}) of the answer to its assistant record and the flags.
 EventEffect applyEvent(Json& record, Flags& flags, const Json& event);
 // The body ended: steps still running (and a file still being made) never finished and failed;
-// the flags are cleared.
-void endExchange(Json& record, Flags& flags);
+// the flags are cleared. An answer still "思考中" never came (the body closed before its end): it
+// fails as a broken body does ("流错误：…"); false then.
+bool endExchange(Json& record, Flags& flags);
 // The request failed ("流请求失败：") or its body broke ("流错误："): the record shows `text` as an
 // error and the flags are cleared.
 void failExchange(Json& record, Flags& flags, const QString& text);

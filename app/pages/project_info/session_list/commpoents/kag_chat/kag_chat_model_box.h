@@ -58,6 +58,8 @@ private:
     // Appends the exchange of `input` and streams its answer.
     void ask(const QString& input);
     void applyEvent(int index, const Json& event);
+    // The question before answer `index` shows its failure and a resend.
+    void markQuestionFailed(int index);
     void endExchange(int index, const std::function<void(Json&, kag_chat::Flags&)>& change);
     // Appends the cards of records not shown yet.
     void addCards();

@@ -34,18 +34,26 @@ void KAGChatModelBox::streamChat(const Json& body, int index)
     connect(reply, &StreamReply::eventReceived, this,
         [this, index](const StreamEvent& event) { applyEvent(index, event); });
     connect(reply, &StreamReply::finished, this, [this, index, reply] {
-        endExchange(index, [](Json& record, kag_chat::Flags& flags) { kag_chat::endExchange(record, flags); });
+        endExchange(index, [this, index](Json& record, kag_chat::Flags& flags) {
+            if (!kag_chat::endExchange(record, flags)) // closed before its answer came
+                markQuestionFailed(index);
+        });
         reply->deleteLater();
     });
     connect(reply, &StreamReply::failed, this, [this, index, reply, opened](const ErrorEntity& error) {
         const QString text
             = (*opened ? QStringLiteral("流错误：") : QStringLiteral("流请求失败：")) + kagErrorText(error);
-        if (index >= 1 && index < m_messages.size())
-            m_messages[index - 1]["failed"] = true; // the question shows the failure and a resend
+        markQuestionFailed(index);
         endExchange(
             index, [text](Json& record, kag_chat::Flags& flags) { kag_chat::failExchange(record, flags, text); });
         reply->deleteLater();
     });
+}
+
+void KAGChatModelBox::markQuestionFailed(int index)
+{
+    if (index >= 1 && index < m_messages.size())
+        m_messages[index - 1]["failed"] = true; // the question shows the failure and a resend
 }
 
 void KAGChatModelBox::applyEvent(int index, const Json& event)
