@@ -6,9 +6,8 @@ import time
 
 import actions
 from case import QUESTION
-from watch import SANITIZED
+from limits import FIRST_SEND_LIMIT
 
-FIRST_SEND_LIMIT = 0.2 * (4 if SANITIZED else 1)
 # Pings this often, so that a short freeze is seen whole.
 FINE_PING_EVERY = 0.05
 # The demo's answer ends with an SVG block: once it shows, the preview pane loads the server's

@@ -8,12 +8,9 @@ import time
 from Xlib import X, display as xdisplay
 from Xlib.protocol import event as xevent
 
+from limits import PING_LIMIT
+
 PING_EVERY = 0.5
-# The sanitizer build (CI's only build) runs the client several times slower: a 1 MiB answer read
-# at once held the window 5.9 s there against 0.3 s in the plain build (docs/testing.md "The
-# limits in the sanitizer build"), so the ping limit stretches four times there.
-SANITIZED = "ASAN_OPTIONS" in os.environ
-PING_LIMIT = 2.0 * (4 if SANITIZED else 1)
 # The longest freeze measured whole; a longer one shows as this and the next ping's wait.
 FREEZE_CAP = 120
 # poll and ppoll (x86-64): where the idle event loop (glib's) sleeps.
