@@ -1,14 +1,11 @@
 """What every case shares: the checks that hold in all of them and the record of one run."""
 import time
 
-from watch import CPU_LIMIT, PING_LIMIT, SANITIZED, MemoryWatch, PingWatch, activity, stretched
+from limits import PING_LIMIT, RSS_LIMIT_MB
+from watch import CPU_LIMIT, MemoryWatch, PingWatch, activity, stretched
 
-# In the sanitizer build every allocation carries red zones and shadow memory and its allocator
-# keeps freed blocks (a small quarantine, stage.py): the same floods grew up to 1.8 times as much
-# there (docs/testing.md), so its limit is twice the plain build's. The bytes a sender gets out
-# (below) are the same in both builds.
-RSS_LIMIT_MB = 64 * (2 if SANITIZED else 1)
-# A sender that gets this much out has not been cut: the client read on without a bound.
+# A sender that gets this much out has not been cut: the client read on without a bound (the same
+# in both builds: what a sender gets out does not depend on the build).
 CUT_LIMIT_BYTES = 64 << 20
 
 LOGIN = "/app/sys/user/login"

@@ -3,8 +3,9 @@ import actions
 from case import LOGIN, PROJECT_LIST, QUESTION, SHEET_ANSWER, SOCKET
 from failed_questions import failed_questions
 from first_question import first_question
+from limits import REFUSE_SECONDS
 from long_answers import QUESTION_FIELD, Chat, long_answers, long_answers_on_opening
-from watch import SANITIZED, stretched
+from watch import stretched
 
 PROJECT_INFO = "/im-p/api/v1/project/info"
 MEMBERS = "/im-p/api/v1/personal/list"
@@ -200,10 +201,6 @@ def script_navigation(run):
 
 
 # ---- a chunk announced past the cap ----------------------------------------------------------
-
-# The client refuses such a chunk at its size line, as it refuses such a length: in a few ms.
-REFUSE_SECONDS = 5 * (4 if SANITIZED else 1)
-
 
 def announced_chunk(run):
     """The login answer's first chunk announces 0x40000000 bytes, 1 KiB of them comes and the

@@ -1,5 +1,5 @@
 """The first question of a fresh session, timed from the board: the window answers every ping
-within FIRST_QUESTION_LIMIT while the user reads the board, opens the workspace, types and sends
+within FIRST_SEND_LIMIT (limits.py) while the user reads the board, opens the workspace, types and sends
 the first question, and until its answer's preview shows; at the board no web engine runs, in the
 client or beside it (the web view program starts when a page first may show web content)."""
 import os
@@ -9,7 +9,7 @@ from Xlib import X, display as xdisplay
 
 import actions
 from case import QUESTION
-from watch import SANITIZED
+from limits import FIRST_SEND_LIMIT
 
 # Pings this often, so that a short freeze is seen whole.
 FINE_PING_EVERY = 0.05
@@ -24,8 +24,8 @@ WEB_VIEW_PROGRAM = "tavrix-web-view"
 
 
 def first_question_limit():
-    """0.2 s on a machine at load under 10, 0.4 s above; four times that in the sanitizer build."""
-    return (0.2 if os.getloadavg()[0] < 10 else 0.4) * (4 if SANITIZED else 1)
+    """The build's limit on a machine at load under 10, twice that above."""
+    return FIRST_SEND_LIMIT * (1 if os.getloadavg()[0] < 10 else 2)
 
 
 def engine_in_client(pid):

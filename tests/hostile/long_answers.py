@@ -6,8 +6,8 @@ the answer is in."""
 from collections import namedtuple
 
 from answer_shapes import SHAPES
-from case import RSS_LIMIT_MB
-from watch import CPU_LIMIT, PING_LIMIT, SANITIZED, activity
+from limits import PING_LIMIT, RSS_LIMIT_MB, RSS_MB_PER_ANSWER_MB
+from watch import CPU_LIMIT, activity
 
 # After the end the page has nothing to do: watched 10 s, it must be quiet over the last 5 (CPU at
 # most CPU_LIMIT, the UI thread woken at most 25 times a second). An idle page: 0-1 % and 4 or
@@ -25,9 +25,7 @@ QUIET_SECONDS = 5
 # An answer the client takes whole is shown whole: Qt keeps its text laid out, about 25 bytes a
 # character, more for a Markdown answer of many short blocks and code tiles (the panels' 4 MiB
 # answer with 32,000 inline code tiles: 135-137 MB; the spreadsheet's plain 5 MB: 39 MB). The limit
-# grows with the bytes taken (and doubles in the sanitizer build, as the floods' does); a cut answer
-# keeps the floods' limit.
-RSS_MB_PER_ANSWER_MB = 32 * (2 if SANITIZED else 1)
+# grows with the bytes taken (RSS_MB_PER_ANSWER_MB); a cut answer keeps the floods' limit.
 SEND_TIMEOUT = 270
 ANSWER_AGAIN_TIMEOUT = 120
 

@@ -8,12 +8,9 @@ import time
 from Xlib import X, display as xdisplay
 from Xlib.protocol import event as xevent
 
+from limits import PING_LIMIT, SANITIZED
+
 PING_EVERY = 0.5
-# The sanitizer build (CI's only build) runs the client several times slower: a 1 MiB answer read
-# at once held the window 5.9 s there against 0.3 s in the plain build (docs/testing.md "The
-# limits in the sanitizer build"), so the ping limit stretches four times there.
-SANITIZED = "ASAN_OPTIONS" in os.environ
-PING_LIMIT = 2.0 * (4 if SANITIZED else 1)
 # An idle page uses 0-1 % of a core (both builds); a layout, a stream's handling or a rebuild tens
 # of percent. A spinner left running costs 3-5 % here: CPU alone does not tell it from rest.
 CPU_LIMIT = 10

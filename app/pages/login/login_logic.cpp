@@ -22,9 +22,10 @@ using velmora_common::DataSp;
 
 namespace {
 
-template <typename T> T* registered()
+AppMainController* registeredMainController()
 {
-    return Registry::instance().isRegistered<T>() ? Registry::instance().find<T>() : nullptr;
+    auto& registry = Registry::instance();
+    return registry.isRegistered<AppMainController>() ? registry.find<AppMainController>() : nullptr;
 }
 
 QString textOf(const Json& form, const char* key)
@@ -147,7 +148,7 @@ QCoro::Task<void> LoginLogic::signIn(LoginResponseModel answer, QString account,
 
     AppMainBinding::renewForNewAccount(); // nothing of an earlier sign-in shows
     Router::instance().offAllNamed(QStringLiteral("/app_main"));
-    if (auto* main = registered<AppMainController>()) {
+    if (auto* main = registeredMainController()) {
         main->onTabbarSelected(1);
         main->getUserDetail();
     }

@@ -14,7 +14,7 @@ std::optional<std::string> optionalText(const Json& object, const char* key)
     return found->get<std::string>();
 }
 
-Json orNull(const auto& value)
+Json jsonOrNull(const auto& value)
 {
     return value ? Json(*value) : Json();
 }
@@ -28,8 +28,8 @@ std::string textOrNull(const std::optional<std::string>& text)
 
 Json PortModel::toJson() const
 {
-    return {{"method", method}, {"data", data}, {"errCode", orNull(errCode)}, {"operationID", orNull(operationID)},
-        {"callMethodName", orNull(callMethodName)}};
+    return {{"method", method}, {"data", data}, {"errCode", jsonOrNull(errCode)},
+        {"operationID", jsonOrNull(operationID)}, {"callMethodName", jsonOrNull(callMethodName)}};
 }
 
 PortModel PortModel::fromJson(Json object)
