@@ -23,6 +23,7 @@ PING_LIMIT = 4.0
 # The client closes a connection whose chunk is announced past its cap at once in both builds
 # (0.0 s measured in both): the same limit.
 REFUSE_SECONDS = 5
-# The first question's longest unanswered ping, s: the Check build's 0.2 s and, in the sanitizer
-# build, that times the measured ratio of the builds' figures (1.23 / 0.50).
+# The first question's longest unanswered ping, s, from the board to the preview: the Check build's
+# 0.2 s and, in the sanitizer build, that times the measured ratio of the builds' figures (1.23 /
+# 0.50); since web views have their own program both stay under 0.1 s.
 FIRST_SEND_LIMIT = per_build(0.2, 0.5)
