@@ -20,6 +20,7 @@ NOTICE_KINDS = {"加载中", "进度", "消息", "成功", "错误", "提示"}
 BUS_TIMEOUT = 0.8
 READ_TRIES = 1 + math.ceil(PING_LIMIT / BUS_TIMEOUT)
 NO_REPLY = "Did not receive a reply"
+GONE = "No such object path"
 
 
 def bus(read, failed=lambda value: False):
@@ -122,7 +123,12 @@ class Screen:
             acc = stack.pop()
             if acc is None or not showing(acc):
                 continue
-            out.append(read(acc))
+            try:
+                out.append(read(acc))
+            except GLib.Error as error:  # a widget deleted while the page is listed is not on it
+                if GONE not in str(error):
+                    raise
+                continue
             try:
                 stack.extend(children(acc)[::-1])
             except Exception:
