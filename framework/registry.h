@@ -43,6 +43,14 @@ public:
     // The registered instance, created now if it was registered lazily; nullptr when none is.
     template <typename T> T* find(const QString& tag = {}) { return static_cast<T*>(findObject(key<T>(tag))); }
 
+    // The registered instance, or a default-made one registered now when none is.
+    template <typename T> T* findOrPut()
+    {
+        if (T* object = find<T>())
+            return object;
+        return put(std::make_unique<T>());
+    }
+
     template <typename T> bool isRegistered(const QString& tag = {}) const { return contains(key<T>(tag)); }
 
     // Removes the entry and closes its controller; permanent entries only with `force`.

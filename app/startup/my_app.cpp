@@ -21,8 +21,7 @@ namespace {
 
 AppController* appController()
 {
-    Registry& registry = Registry::instance();
-    return registry.isRegistered<AppController>() ? registry.find<AppController>() : nullptr;
+    return Registry::instance().find<AppController>();
 }
 
 // The foreground detector: tells the application controller of each change.

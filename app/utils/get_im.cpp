@@ -6,12 +6,10 @@
 
 IMController* getIm()
 {
-    Registry& registry = Registry::instance();
-    return registry.isRegistered<IMController>() ? registry.find<IMController>() : nullptr;
+    return Registry::instance().find<IMController>();
 }
 
 PushController* getImPush()
 {
-    Registry& registry = Registry::instance();
-    return registry.isRegistered<PushController>() ? registry.find<PushController>() : nullptr;
+    return Registry::instance().find<PushController>();
 }

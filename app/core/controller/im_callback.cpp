@@ -7,11 +7,6 @@
 
 namespace {
 
-template <typename T> T* registered()
-{
-    return Registry::instance().isRegistered<T>() ? Registry::instance().find<T>() : nullptr;
-}
-
 QString conversationIds(const QList<ConversationInfo>& list)
 {
     QStringList ids;
@@ -23,7 +18,7 @@ QString conversationIds(const QList<ConversationInfo>& list)
 } // namespace
 
 IMCallback::IMCallback()
-    : m_appController(registered<AppController>())
+    : m_appController(Registry::instance().find<AppController>())
 {
 }
 

@@ -20,19 +20,10 @@
 
 #include <QDebug>
 
-namespace {
-
-template <typename T> T* registered()
-{
-    return Registry::instance().isRegistered<T>() ? Registry::instance().find<T>() : nullptr;
-}
-
-} // namespace
-
 AppMainController::AppMainController()
     : m_imController(getIm())
     , m_pushController(getImPush())
-    , m_appController(registered<AppController>())
+    , m_appController(Registry::instance().find<AppController>())
     , m_tabs(mainTabs())
 {
 }

@@ -22,12 +22,6 @@ using velmora_common::DataSp;
 
 namespace {
 
-AppMainController* registeredMainController()
-{
-    auto& registry = Registry::instance();
-    return registry.isRegistered<AppMainController>() ? registry.find<AppMainController>() : nullptr;
-}
-
 QString textOf(const Json& form, const char* key)
 {
     const auto it = form.find(key);
@@ -148,7 +142,7 @@ QCoro::Task<void> LoginLogic::signIn(LoginResponseModel answer, QString account,
 
     AppMainBinding::renewForNewAccount(); // nothing of an earlier sign-in shows
     Router::instance().offAllNamed(QStringLiteral("/app_main"));
-    if (auto* main = registeredMainController()) {
+    if (auto* main = Registry::instance().find<AppMainController>()) {
         main->onTabbarSelected(1);
         main->getUserDetail();
     }

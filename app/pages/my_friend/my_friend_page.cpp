@@ -18,9 +18,7 @@
 
 MyFriendPage::MyFriendPage(QWidget* parent)
     : QWidget(parent)
-    , m_logic(Registry::instance().isRegistered<MyFriendLogic>()
-              ? Registry::instance().find<MyFriendLogic>()
-              : Registry::instance().put(std::make_unique<MyFriendLogic>()))
+    , m_logic(Registry::instance().findOrPut<MyFriendLogic>())
     , m_add(new QPushButton(QStringLiteral("＋")))
 {
     setObjectName(QStringLiteral("myFriendPage"));

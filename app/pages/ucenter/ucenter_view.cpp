@@ -48,9 +48,7 @@ UcenterPage::UcenterPage(QWidget* parent)
     , m_header(new UcenterHeader)
     , m_card(new QWidget)
 {
-    Registry& registry = Registry::instance();
-    m_controller = registry.isRegistered<UcenterController>() ? registry.find<UcenterController>()
-                                                              : registry.put(std::make_unique<UcenterController>());
+    m_controller = Registry::instance().findOrPut<UcenterController>();
     setObjectName(QStringLiteral("ucenterPage"));
     setAttribute(Qt::WA_StyledBackground);
 

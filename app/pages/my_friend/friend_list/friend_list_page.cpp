@@ -7,9 +7,7 @@ namespace {
 
 FriendListLogic* friendListLogic()
 {
-    Registry& registry = Registry::instance();
-    return registry.isRegistered<FriendListLogic>() ? registry.find<FriendListLogic>()
-                                                    : registry.put(std::make_unique<FriendListLogic>());
+    return Registry::instance().findOrPut<FriendListLogic>();
 }
 
 } // namespace

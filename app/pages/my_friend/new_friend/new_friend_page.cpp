@@ -94,9 +94,7 @@ QWidget* requestRow(QPointer<NewFriendLogic> logic, const FriendApplicationInfo&
 
 NewFriendPage::NewFriendPage(QWidget* parent)
     : QWidget(parent)
-    , m_logic(Registry::instance().isRegistered<NewFriendLogic>()
-              ? Registry::instance().find<NewFriendLogic>()
-              : Registry::instance().put(std::make_unique<NewFriendLogic>()))
+    , m_logic(Registry::instance().findOrPut<NewFriendLogic>())
     , m_rows(new QVBoxLayout)
 {
     QVBoxLayout* list = layOutTitledScrollPage(

@@ -7,8 +7,7 @@
 #include <QTimer>
 
 VersionLogic::VersionLogic()
-    : m_appController(
-        Registry::instance().isRegistered<AppController>() ? Registry::instance().find<AppController>() : nullptr)
+    : m_appController(Registry::instance().find<AppController>())
 {
 }
 

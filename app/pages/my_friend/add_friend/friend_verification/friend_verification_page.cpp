@@ -19,9 +19,7 @@
 
 FriendVerificationPage::FriendVerificationPage(QWidget* parent)
     : QWidget(parent)
-    , m_logic(Registry::instance().isRegistered<FriendVerificationLogic>()
-              ? Registry::instance().find<FriendVerificationLogic>()
-              : Registry::instance().put(std::make_unique<FriendVerificationLogic>()))
+    , m_logic(Registry::instance().findOrPut<FriendVerificationLogic>())
     , m_field(new QPlainTextEdit)
     , m_counter(plainLabel())
     , m_send(new QPushButton(QStringLiteral("发送")))

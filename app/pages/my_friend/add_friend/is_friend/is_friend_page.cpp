@@ -21,9 +21,7 @@
 
 IsFriendPage::IsFriendPage(QWidget* parent)
     : QWidget(parent)
-    , m_logic(Registry::instance().isRegistered<IsFriendLogic>()
-              ? Registry::instance().find<IsFriendLogic>()
-              : Registry::instance().put(std::make_unique<IsFriendLogic>()))
+    , m_logic(Registry::instance().findOrPut<IsFriendLogic>())
     , m_avatar(new CircleAvatar(64))
     , m_name(plainLabel())
     , m_subtitle(plainLabel())
