@@ -49,9 +49,12 @@ bool viewCovered(MessageList& list)
 std::vector<Json> conversationWithLongAnswer()
 {
     std::vector<Json> messages = longConversation(6);
-    std::string answer;
-    for (int i = 1; i <= 2000; ++i)
-        answer += "第" + std::to_string(i) + "节：能耗按栋计量，按月复盘。\n\n";
+    std::string sentences;
+    for (int i = 0; i < 5; ++i)
+        sentences += "能耗按栋计量，按月复盘，覆盖全部楼宇。";
+    std::string answer; // paragraphs of several lines, more of them at a narrower width
+    for (int i = 1; i <= 700; ++i)
+        answer += "第" + std::to_string(i) + "节：" + sentences + "\n\n";
     messages.back()["content"]["content"] = answer;
     return messages;
 }
@@ -62,7 +65,8 @@ AnswerBody* lastAnswer(const MessageList& list)
     return card ? card->findChild<AnswerBody*>() : nullptr;
 }
 
-// Whether the last line of the list's last answer lies inside the list's view.
+// Whether the last line of the list's last answer lies within the list's view, top to bottom (a
+// long answer waiting for the resizing to settle keeps its wider lines meanwhile).
 bool answerEndInView(const MessageList& list)
 {
     const AnswerBody* body = lastAnswer(list);
@@ -71,7 +75,7 @@ bool answerEndInView(const MessageList& list)
     QTextCursor end(body->document());
     end.movePosition(QTextCursor::End);
     const QRect line = body->cursorRect(end).translated(body->viewport()->mapTo(list.viewport(), QPoint(0, 0)));
-    return list.viewport()->rect().contains(line);
+    return line.top() >= 0 && line.bottom() < list.viewport()->height();
 }
 
 // For every widget the list paints (its content covers its viewport): whether the answer's end is
@@ -298,11 +302,13 @@ TEST(MessageListEnd, ANarrowerListKeepsTheAnswersEndInView)
     list.resize(1000, 700);
     list.show();
     waitUntilNothingMoves(engine, time, list);
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum()); // the user reads the end
+    QCoreApplication::processEvents();
     ASSERT_TRUE(answerEndInView(list));
     const int wide = lastAnswer(list)->lineWrapColumnOrWidth();
     FrameRecorder frames(list);
 
-    list.resize(620, 700);
+    list.resize(520, 700);
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     time.advance(AnswerBody::kSettle);

@@ -63,7 +63,13 @@ AnswerBody::AnswerBody(int index, CodeCardHost* host, QWidget* parent)
     setUpReadOnlyBrowser(*this);
     connect(m_settle.get(), &OneShotTimer::timeout, this, [this] {
         layOutAt(viewport()->width());
-        updateGeometry(); // the height estimated meanwhile is asked again
+        updateGeometry();
+        // The new height goes up through the layouts above before the next frame, which would
+        // otherwise show the text at its new width in the old height (the end of a list kept at
+        // its end out of the view for a frame). Each layout asks the one above it by a posted
+        // request: taken here widget by widget, upwards.
+        for (QWidget* widget = this; widget; widget = widget->parentWidget())
+            QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
     });
     // The body lays its document out at a width it sets itself, and only when that width changes:
     // QTextEdit would lay the whole document out again on every call, even at the same width.
