@@ -158,6 +158,12 @@ void AnswerLayoutFloor(benchmark::State& bench)
 
 } // namespace
 
-BENCHMARK(ResizeWithAnswer)->Arg(10 << 10)->Arg(1 << 20)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(PlainWidgetResizeFloor)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(AnswerLayoutFloor)->Arg(10 << 10)->Arg(1 << 20)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Every width once a run, whatever a resize costs (left to its minimum time, a run of the long
+// answer timed only three of them).
+void everyWidth(benchmark::internal::Benchmark* bench)
+{
+    bench->Iterations(benchmark::IterationCount(kWidths.size()))->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+BENCHMARK(ResizeWithAnswer)->Arg(10 << 10)->Arg(1 << 20)->Apply(everyWidth);
+BENCHMARK(PlainWidgetResizeFloor)->Apply(everyWidth);
+BENCHMARK(AnswerLayoutFloor)->Arg(10 << 10)->Arg(1 << 20)->Apply(everyWidth);

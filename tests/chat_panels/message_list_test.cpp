@@ -1,6 +1,7 @@
 // The shared message list on a long conversation: only the cards near the view are built, and the
 // user's scrolling builds the older ones before they come into view; a send keeps the view where it
-// is and then follows the end; a streamed piece lays its answer out once.
+// is and then follows the end; a streamed piece lays its answer out once; a long answer opens at
+// its end and stays there when the list narrows.
 #include "await.h"
 #include "components/chat/answer_body.h"
 #include "components/chat/message_card.h"
@@ -8,11 +9,17 @@
 #include "components/chat/panel_layout.h"
 #include "components/chat_engine/chat_engine.h"
 #include "components/eic/chat/eic_chat_config.h"
+#include "manual_timers.h"
+#include "moving_parts.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractTextDocumentLayout>
+#include <QApplication>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -35,6 +42,85 @@ bool viewCovered(MessageList& list)
     const int top = list.verticalScrollBar()->value();
     return first && first->isVisible()
         && (list.firstBuiltCard() == 0 || first->y() <= top - panel_layout::kListCacheExtent / 2);
+}
+
+// A conversation that ends with an answer long enough to wait for the resizing to settle before
+// it takes a new width.
+std::vector<Json> conversationWithLongAnswer()
+{
+    std::vector<Json> messages = longConversation(6);
+    std::string sentences;
+    for (int i = 0; i < 5; ++i)
+        sentences += "能耗按栋计量，按月复盘，覆盖全部楼宇。";
+    std::string answer; // paragraphs of several lines, more of them at a narrower width
+    for (int i = 1; i <= 700; ++i)
+        answer += "第" + std::to_string(i) + "节：" + sentences + "\n\n";
+    messages.back()["content"]["content"] = answer;
+    return messages;
+}
+
+AnswerBody* lastAnswer(const MessageList& list)
+{
+    const MessageCard* card = list.card(list.cardCount() - 1);
+    return card ? card->findChild<AnswerBody*>() : nullptr;
+}
+
+// Whether the last line of the list's last answer lies within the list's view, top to bottom (a
+// long answer waiting for the resizing to settle keeps its wider lines meanwhile).
+bool answerEndInView(const MessageList& list)
+{
+    const AnswerBody* body = lastAnswer(list);
+    if (!body || !body->isVisible())
+        return false;
+    QTextCursor end(body->document());
+    end.movePosition(QTextCursor::End);
+    const QRect line = body->cursorRect(end).translated(body->viewport()->mapTo(list.viewport(), QPoint(0, 0)));
+    return line.top() >= 0 && line.bottom() < list.viewport()->height();
+}
+
+// For every widget the list paints (its content covers its viewport): whether the answer's end is
+// in the view then.
+class FrameRecorder : public QObject {
+public:
+    explicit FrameRecorder(MessageList& list)
+        : m_list(list)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~FrameRecorder() override { qApp->removeEventFilter(this); }
+    const std::vector<bool>& endInView() const { return m_frames; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()
+            && m_list.viewport()->isAncestorOf(static_cast<QWidget*>(watched)))
+            m_frames.push_back(answerEndInView(m_list));
+        return false;
+    }
+
+private:
+    MessageList& m_list;
+    std::vector<bool> m_frames;
+};
+
+// The engine's follow of the end has run (its throttle and settle) and its animation ended, and the
+// answer is laid out at its width: nothing more is on its way to move the view.
+void waitUntilNothingMoves(ChatEngine& engine, ManualTimers& time, MessageList& list)
+{
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        const auto parts = engine.scroll().findChildren<QObject*>();
+        return std::all_of(
+            parts.begin(), parts.end(), [&](QObject* part) { return dispatcher->registeredTimers(part).isEmpty(); });
+    }));
+    time.advance(std::chrono::seconds(1));
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        const AnswerBody* body = lastAnswer(list);
+        return body && body->lineWrapColumnOrWidth() == body->viewport()->width()
+            && testing_support::movingParts(list).isEmpty();
+    })) << testing_support::movingParts(list).join(QStringLiteral(", ")).toStdString();
+    QCoreApplication::processEvents(); // the frame of the last change
 }
 
 } // namespace
@@ -180,4 +266,57 @@ TEST(MessageListSend, APieceLaysTheAnswerOutOnceAtItsWidth)
     EXPECT_LE(sizes.size(), 2 * kPieces); // the open tail dropped, then laid out with the piece
     EXPECT_EQ(int(body->document()->textWidth()), body->viewport()->width());
     EXPECT_TRUE(body->answer().endsWith(QStringLiteral("继续写下去，")));
+}
+
+// Another conversation with a long answer shows the answer's end in its first frame and in every
+// frame after it (no scroll from the top to the end once shown).
+TEST(MessageListEnd, ALongAnswerOpensAtItsEnd)
+{
+    ManualTimers time;
+    ChatEngine engine(eic_chat::config());
+    engine.setMessages(longConversation(2));
+    MessageList list(engine);
+    list.resize(1000, 700);
+    list.show();
+    QCoreApplication::processEvents();
+    FrameRecorder frames(list);
+
+    engine.setMessages(conversationWithLongAnswer());
+
+    ASSERT_TRUE(testing_support::waitUntil([&] { return !frames.endInView().empty(); }));
+    EXPECT_TRUE(frames.endInView().front()) << "the first frame";
+    waitUntilNothingMoves(engine, time, list);
+    EXPECT_EQ(std::count(frames.endInView().begin(), frames.endInView().end(), false), 0)
+        << "of " << frames.endInView().size() << " frames";
+    EXPECT_TRUE(answerEndInView(list));
+}
+
+// The list narrows at its end (a panel opens beside it): the long answer waits for the resizing to
+// settle, then takes the new width, and its end stays in the view in every frame meanwhile.
+TEST(MessageListEnd, ANarrowerListKeepsTheAnswersEndInView)
+{
+    ManualTimers time;
+    ChatEngine engine(eic_chat::config());
+    engine.setMessages(conversationWithLongAnswer());
+    MessageList list(engine);
+    list.resize(1000, 700);
+    list.show();
+    waitUntilNothingMoves(engine, time, list);
+    list.verticalScrollBar()->setValue(list.verticalScrollBar()->maximum()); // the user reads the end
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(answerEndInView(list));
+    const int wide = lastAnswer(list)->lineWrapColumnOrWidth();
+    FrameRecorder frames(list);
+
+    list.resize(520, 700);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    time.advance(AnswerBody::kSettle);
+    waitUntilNothingMoves(engine, time, list);
+
+    EXPECT_LT(lastAnswer(list)->lineWrapColumnOrWidth(), wide);
+    ASSERT_FALSE(frames.endInView().empty());
+    EXPECT_EQ(std::count(frames.endInView().begin(), frames.endInView().end(), false), 0)
+        << "of " << frames.endInView().size() << " frames";
+    EXPECT_TRUE(answerEndInView(list));
 }

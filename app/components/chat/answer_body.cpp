@@ -25,8 +25,8 @@ constexpr qsizetype kPlainParagraphLimit = 4096;
 
 // A document this long takes a noticeable time to lay out (about 0.1 s for a million bytes of
 // answer, several times that on a busy machine). While the window is being resized it keeps its
-// layout and answers an estimated height; it is laid out at its new width once the resizing has
-// paused for AnswerBody::kSettle.
+// layout and its height; it is laid out at its new width once the resizing has paused for
+// AnswerBody::kSettle.
 constexpr int kDeferredLayoutCharacters = 50'000;
 
 // `text` with a paragraph break wherever a paragraph would pass the limit; `run` is the length of
@@ -63,7 +63,13 @@ AnswerBody::AnswerBody(int index, CodeCardHost* host, QWidget* parent)
     setUpReadOnlyBrowser(*this);
     connect(m_settle.get(), &OneShotTimer::timeout, this, [this] {
         layOutAt(viewport()->width());
-        updateGeometry(); // the height estimated meanwhile is asked again
+        updateGeometry();
+        // The new height goes up through the layouts above before the next frame, which would
+        // otherwise show the text at its new width in the old height (the end of a list kept at
+        // its end out of the view for a frame). Each layout asks the one above it by a posted
+        // request: taken here widget by widget, upwards.
+        for (QWidget* widget = this; widget; widget = widget->parentWidget())
+            QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
     });
     // The body lays its document out at a width it sets itself, and only when that width changes:
     // QTextEdit would lay the whole document out again on every call, even at the same width.
@@ -237,14 +243,13 @@ bool AnswerBody::defersLayout(int textWidth) const
 
 // A layout asks the height for the width it is about to give the body: the document is laid out
 // at that width and stays so, and the resize that follows lays out nothing more. A long body that
-// waits to settle answers the height its text would take at that width, as its layout has it now.
+// waits to settle keeps the height of its layout, so that its text still reaches its bottom edge
+// (an estimate left a blank there, at the end of a list kept at its end).
 int AnswerBody::heightForWidth(int width) const
 {
     const int textWidth = width - frameWidth() * 2;
-    if (defersLayout(textWidth)) {
-        const double laidOut = std::max(1, lineWrapColumnOrWidth());
-        return int(std::ceil(document()->size().height() * laidOut / std::max(1, textWidth))) + frameWidth() * 2 + 2;
-    }
+    if (defersLayout(textWidth))
+        return shownHeight();
     auto* self = const_cast<AnswerBody*>(this);
     self->m_asked = true;
     self->layOutAt(textWidth);

@@ -3,7 +3,7 @@
 // the selection is reported as plain text and Ctrl+C / Meta+C copy it. A growing answer renders
 // only what is new and re-lays only its open tail block. Its height follows its width
 // (heightForWidth), never its own resize; a long body takes a new width once the resizing settles
-// (its height estimated meanwhile). The body keeps the code blocks of its document; what a
+// (keeping its layout and height meanwhile). The body keeps the code blocks of its document; what a
 // card does belongs to its CodeCardHost. Owned by its card.
 #pragma once
 

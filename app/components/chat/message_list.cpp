@@ -28,11 +28,18 @@ MessageList::MessageList(ChatEngine& engine, QWidget* parent)
     m_column->addStretch();
     setWidget(m_content);
     m_engine.scroll().follow(verticalScrollBar());
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &MessageList::fillAbove);
-    // Built above the view, the cards keep it on what it showed.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        m_atEnd = value >= verticalScrollBar()->maximum();
+        fillAbove(value);
+    });
+    // Built above the view, the cards keep it on what it showed; a view at the end stays there
+    // whatever changes height above it (a long answer laid out at a new width, a narrower list).
+    // The range changes before the frame that shows it is painted, so nothing on screen moves.
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
         if (m_restoreValue >= 0)
             verticalScrollBar()->setValue(std::min(std::exchange(m_restoreValue, -1), maximum));
+        else if (m_atEnd)
+            verticalScrollBar()->setValue(maximum);
     });
     connect(&m_engine, &ChatEngine::changed, this, [this](const QStringList& ids) {
         rebuild(ids);
@@ -76,6 +83,9 @@ void MessageList::rebuild(const QStringList& ids)
     m_first = count;
     m_restoreValue = -1;
     buildAbove(viewport()->height() + panel_layout::kListCacheExtent);
+    // Another conversation opens at its end, in its first frame.
+    m_atEnd = true;
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     fillAbove(verticalScrollBar()->value());
 }
 

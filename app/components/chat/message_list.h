@@ -6,7 +6,8 @@
 // other is built again. A change without ids that keeps the messages or appends to them (a reply's
 // end, a send) keeps the built cards (each takes its texts, or is built again when its look
 // changed) and adds the new ones; any other change without ids rebuilds the list. Only the user's
-// own scrolling sets `userScrolled` (the engine's ScrollFollower watches the bar).
+// own scrolling sets `userScrolled` (the engine's ScrollFollower watches the bar). A rebuilt list
+// opens at its end, and a view at the end stays at the end while heights change above it.
 #pragma once
 
 #include "components/chat/message_card.h"
@@ -66,4 +67,5 @@ private:
     int m_first = 0;
     int m_estimate = 0; // a card's estimated height (the last built batch's mean)
     int m_restoreValue = -1; // the bar's value once the range includes the new cards
+    bool m_atEnd = true; // the view shows the list's end and keeps it as heights change
 };

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -159,8 +161,8 @@ void KagChatCard::buildAnswer()
     m_add = kagActionButton(QStringLiteral("添加知识库"), "kagAddKnowledge", m_actions);
     actions->addWidget(m_copy);
     actions->addWidget(m_add);
-    connect(m_copy, &QPushButton::clicked, this, [this] { emit copyRequested(m_answer); });
-    connect(m_add, &QPushButton::clicked, this, [this] { emit addKnowledgeRequested(m_answer); });
+    connect(m_copy, &QPushButton::clicked, this, [this] { emit copyRequested(answerText()); });
+    connect(m_add, &QPushButton::clicked, this, [this] { emit addKnowledgeRequested(answerText()); });
     column->addWidget(m_actions);
 }
 
@@ -169,10 +171,10 @@ void KagChatCard::refresh(const Json& record, bool waiting, bool actions)
     static const Json none;
     const auto found = record.is_object() ? record.find("content") : record.end();
     const Json& content = record.is_object() && found != record.end() ? *found : none;
-    m_answer = kagRecordText(content, "content");
     if (m_question) {
-        if (m_text->toPlainText() != m_answer) {
-            m_text->setPlainText(m_answer);
+        const QString text = kagRecordText(content, "content");
+        if (m_text->toPlainText() != text) {
+            m_text->setPlainText(text);
             static_cast<KagQuestionText*>(m_text)->fit();
         }
         m_unsent->setVisible(record.is_object() && record.value("failed", false));
@@ -180,12 +182,22 @@ void KagChatCard::refresh(const Json& record, bool waiting, bool actions)
     }
     m_steps->setNodes(content.is_object() ? content.value("nodes", Json::array()) : Json::array());
     m_steps->setVisible(m_steps->stepCount() > 0);
-    m_body->setAnswer(m_answer);
+    // The answer's UTF-8 as the record holds it: a refresh of an unchanged answer converts nothing.
+    const auto answer = content.is_object() ? content.find("content") : content.end();
+    if (content.is_object() && answer != content.end() && answer->is_string())
+        m_body->setAnswer(std::string_view(answer->get_ref<const std::string&>()));
+    else
+        m_body->setAnswer(kagRecordText(content, "content"));
     m_waiting->setVisible(waiting);
     m_file = record.is_object() ? record.value("file", Json()) : Json();
     m_chip->setFile(m_file);
     m_actions->setVisible(actions);
     m_copy->setVisible(kagRecordText(content, "type") != QLatin1String("error"));
+}
+
+QString KagChatCard::answerText() const
+{
+    return QString::fromStdString(m_body->answerUtf8());
 }
 
 QString KagChatCard::questionText() const

@@ -59,10 +59,11 @@ protected:
 private:
     void buildQuestion();
     void buildAnswer();
+    // The answer shown, read when an action asks for it.
+    QString answerText() const;
 
     int m_index;
     bool m_question;
-    QString m_answer;
     Json m_file;
     QTextBrowser* m_text = nullptr;
     KagStepsFlow* m_steps = nullptr;
