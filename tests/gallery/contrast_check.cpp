@@ -2,6 +2,7 @@
 
 #include "client_routes.h"
 #include "common/theme/dark_theme_provider.h"
+#include "common/theme/theme_data.h"
 #include "components/common/elided_label.h"
 #include "demo_client.h"
 #include "dialog_check.h"
@@ -104,6 +105,49 @@ bool isThemeText(const QColor& colour)
         [&](QPalette::ColorRole role) { return ratio(palette.color(role), colour) < 1.1; });
 }
 
+bool isDesignColour(const QColor& text, const QColor& ground)
+{
+    const ThemeData& theme = currentTheme();
+    const auto over = [&](const QColor& colour) {
+        const double a = colour.alphaF();
+        return QColor::fromRgbF(colour.redF() * a + ground.redF() * (1 - a),
+            colour.greenF() * a + ground.greenF() * (1 - a), colour.blueF() * a + ground.blueF() * (1 - a));
+    };
+    const QColor named[] = {over(theme.secondaryTextColor), over(theme.noteTextColor), over(theme.hintColor),
+        over(theme.linkColor), over(theme.alertTextColor), kAccentColor, kAlertColor};
+    // A glyph's darkest pixel may fall short of its colour: anywhere from three quarters of the
+    // way from the ground to it.
+    const auto near = [&](const QColor& colour) {
+        const float channels[3][3] = {{float(ground.redF()), float(colour.redF()), float(text.redF())},
+            {float(ground.greenF()), float(colour.greenF()), float(text.greenF())},
+            {float(ground.blueF()), float(colour.blueF()), float(text.blueF())}};
+        float along = 0;
+        float length = 0;
+        for (const auto& c : channels) {
+            along += (c[2] - c[0]) * (c[1] - c[0]);
+            length += (c[1] - c[0]) * (c[1] - c[0]);
+        }
+        const float t = length > 0 ? std::clamp(along / length, 0.0f, 1.0f) : 0;
+        for (const auto& c : channels)
+            if (std::abs(c[0] + t * (c[1] - c[0]) - c[2]) > 16.0f / 255)
+                return false;
+        return t >= 0.75f;
+    };
+    return std::any_of(std::begin(named), std::end(named), near);
+}
+
+double leastUnder(Rule rule, const Measure& found, double least)
+{
+    if (rule == Rule::Walk) {
+        if (!isNeutral(found.ground))
+            return 3;
+        return found.ground.lightnessF() < 0.5 || isThemeText(found.text) || !isDesignColour(found.text, found.ground)
+            ? least
+            : kOwnColourRatio;
+    }
+    return isThemeText(found.text) && isNeutral(found.ground) ? least : kOwnColourRatio;
+}
+
 namespace {
 
 // The lines of `edit` wholly in sight, as one box in `edit`'s coordinates; empty when none is. A
@@ -196,17 +240,6 @@ bool veiled(const QWidget* widget, const QRect& shown, QWidget& window)
     return false;
 }
 
-// Whether `widget` is mostly faded out by an opacity effect on it or around it (the video
-// player's controls fade away while a video plays): not what a user reads.
-bool fadedOut(const QWidget* widget, const QWidget& window)
-{
-    qreal opacity = 1;
-    for (const QWidget* at = widget; at && at != &window; at = at->parentWidget())
-        if (const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(at->graphicsEffect()))
-            opacity *= effect->isEnabled() ? effect->opacity() : 1;
-    return opacity < 0.5;
-}
-
 // Where `widget`'s `box` lies in sight in `window`: clipped by every widget around it; empty when
 // it is out of sight, mostly faded out or another widget lies over its middle.
 QRect textBoxInSight(const QWidget* widget, QRect box, QWidget& window)
@@ -227,14 +260,7 @@ double leastFor(const QWidget* widget, const QString& text, const Measure& found
 {
     const QFontInfo font(widget->font());
     // A glyph that stands for an icon needs what an icon does.
-    const double least = leastRatio(font.pixelSize(), font.bold(), hasWords(text));
-    if (rule == Rule::Walk) {
-        if (!isNeutral(found.ground))
-            return 3;
-        // A light ground keeps the light design's greys, in either theme.
-        return found.ground.lightnessF() < 0.5 || isThemeText(found.text) ? least : kOwnColourRatio;
-    }
-    return isThemeText(found.text) && isNeutral(found.ground) ? least : kOwnColourRatio;
+    return leastUnder(rule, found, leastRatio(font.pixelSize(), font.bold(), hasWords(text)));
 }
 
 // The runs of `edit` in sight drawn on a ground of their own (inline code), each with its box in
@@ -274,6 +300,15 @@ QString fault(const QString& text, const QWidget* widget, const Measure& found, 
 }
 
 } // namespace
+
+bool fadedOut(const QWidget* widget, const QWidget& window)
+{
+    qreal opacity = 1;
+    for (const QWidget* at = widget; at && at != &window; at = at->parentWidget())
+        if (const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(at->graphicsEffect()))
+            opacity *= effect->isEnabled() ? effect->opacity() : 1;
+    return opacity < 0.5;
+}
 
 QRect sightOf(const QWidget* widget, QWidget& window)
 {
