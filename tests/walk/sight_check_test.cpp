@@ -149,8 +149,9 @@ TEST(SightContrast, MeasuresTextsAndIconsAWidgetPaintsAndTheColoursItMayUse)
             EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
             continue;
         }
-        ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
-        EXPECT_TRUE(faults[0].startsWith(QString::fromUtf8(c.fault))) << faults[0].toStdString();
+        EXPECT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+        EXPECT_TRUE(!faults.isEmpty() && faults[0].startsWith(QString::fromUtf8(c.fault)))
+            << faults.join(u'\n').toStdString();
     }
 }
 
@@ -210,8 +211,9 @@ TEST(SightLayout, FindsTextsOverTextsCutsAndWidgetsOutOfTheWindow)
             EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
             continue;
         }
-        ASSERT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
-        EXPECT_TRUE(faults[0].startsWith(QString::fromUtf8(c.fault))) << faults[0].toStdString();
+        EXPECT_EQ(faults.size(), 1) << faults.join(u'\n').toStdString();
+        EXPECT_TRUE(!faults.isEmpty() && faults[0].startsWith(QString::fromUtf8(c.fault)))
+            << faults.join(u'\n').toStdString();
     }
 }
 
