@@ -312,6 +312,9 @@ bool fadedOut(const QWidget* widget, const QWidget& window)
 
 QRect sightOf(const QWidget* widget, QWidget& window)
 {
+    // A popup's parent is the control that opened it, in another window.
+    if (widget == &window)
+        return window.rect();
     QRect shown(widget->mapTo(&window, QPoint(0, 0)), widget->size());
     for (const QWidget* up = widget->parentWidget(); up && up != &window; up = up->parentWidget())
         shown &= QRect(up->mapTo(&window, QPoint(0, 0)), up->size());

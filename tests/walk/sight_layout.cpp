@@ -209,12 +209,18 @@ QStringList layoutFaults(QWidget& window, QWidget* root)
     return faults;
 }
 
+bool standsInForDesktop(const QWidget& window)
+{
+    return window.inherits("QFileDialog") || window.inherits("QColorDialog") || window.inherits("QFontDialog");
+}
+
 QStringList escapedWindows(const QWidget& window)
 {
     QStringList faults;
     const QRect frame = window.frameGeometry();
     for (const QWidget* widget : QApplication::topLevelWidgets()) {
-        if (widget == &window || !widget->isVisible() || widget->windowType() == Qt::ToolTip)
+        if (widget == &window || !widget->isVisible() || widget->windowType() == Qt::ToolTip
+            || standsInForDesktop(*widget))
             continue;
         if (const int out = beyond(widget->frameGeometry(), frame); out > 1)
             faults << QStringLiteral("opens out of the window by %1 px: (%2)").arg(out).arg(className(widget));

@@ -15,4 +15,8 @@ QStringList layoutFaults(QWidget& window, QWidget* root);
 // The popups and windows of our own shown now that reach out of `window`, each named.
 QStringList escapedWindows(const QWidget& window);
 
+// Whether `window` is one of Qt's own file, colour or font dialogs: they stand in for the
+// desktop's, not the client's design, and are not looked at.
+bool standsInForDesktop(const QWidget& window);
+
 } // namespace layout

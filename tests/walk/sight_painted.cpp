@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QGraphicsView>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
@@ -156,15 +157,24 @@ void glyphsIn(const QImage& picture, const Region& region, int depth, int talles
         const int count = int(component.pixels.size());
         int flat = 0;
         mostFrequent(picture, region.area, component.pixels, &flat);
+        const QRect own = component.box;
+        // What reaches the edge of the widget's part is drawn under it (a parent's bar, a shadow).
+        const bool edge = depth == 0
+            && (own.left() == 0 || own.top() == 0 || own.right() == width - 1
+                || own.bottom() == region.area.height() - 1);
         // A ground of its own (a card, a bubble, a chip): mostly of one colour and filled, wider
         // and higher than a glyph.
-        const bool ground = flat * 2 >= count && count * 5 >= box.width() * box.height() * 3
-            && std::min(box.width(), box.height()) >= tallest * 3 / 10 && box.width() >= tallest;
+        const bool flatEnough = flat * 2 >= count;
+        const bool ground = flatEnough
+            && (edge
+                || (count * 5 >= box.width() * box.height() * 3
+                    && std::min(box.width(), box.height()) >= tallest * 3 / 10 && box.width() >= tallest));
         if (!ground || depth + 1 >= kDeepest) {
-            // A line longer than a run is tall is a rule or a frame's side; taller than a run, a
-            // picture (no flat ground to read a text on) or a ground too deep.
-            const bool line = std::min(box.width(), box.height()) <= 2 && std::max(box.width(), box.height()) > tallest;
-            if (!line && box.height() <= tallest && count >= 2)
+            // A band far longer than thick is a rule, a frame's side or a shadow; taller than a
+            // run, a picture (no flat ground to read a text on) or a ground too deep.
+            const int thick = std::min(box.width(), box.height());
+            const bool band = std::max(box.width(), box.height()) > 8 * thick;
+            if (!edge && !band && box.height() <= tallest && count >= 2)
                 glyphs.append(box);
             continue;
         }
@@ -178,19 +188,31 @@ void glyphsIn(const QImage& picture, const Region& region, int depth, int talles
     }
 }
 
-bool paintsOwn(const QWidget* widget)
+// What `widget` paints that the text measure does not read.
+enum class Paints { Nothing, Icon, Anything };
+
+Paints paintsOwn(const QWidget* widget)
 {
     if (const auto* label = qobject_cast<const QLabel*>(widget))
-        return !label->pixmap().isNull();
+        return label->pixmap().isNull() ? Paints::Nothing : Paints::Icon;
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-        return !button->icon().isNull() && button->text().trimmed().isEmpty();
+        return !button->icon().isNull() && button->text().trimmed().isEmpty() ? Paints::Icon : Paints::Nothing;
     if (qobject_cast<const ElidedLabel*>(widget) || qobject_cast<const QLineEdit*>(widget)
         || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget))
-        return false;
-    if (const auto* view = qobject_cast<const QAbstractItemView*>(widget->parentWidget()))
-        return view->viewport() == widget;
-    // The client's own widgets: Qt's containers paint no text of their own.
-    return widget->metaObject()->className()[0] != 'Q';
+        return Paints::Nothing;
+    // The rows of a list view, the labels of a chart.
+    const QWidget* parent = widget->parentWidget();
+    if (const auto* view = qobject_cast<const QAbstractItemView*>(parent); view && view->viewport() == widget)
+        return Paints::Anything;
+    if (const auto* view = qobject_cast<const QGraphicsView*>(parent); view && view->viewport() == widget)
+        return Paints::Anything;
+    // The client's own widgets that hold no other (Qt's containers paint no text of their own, and
+    // what a container paints around its children is its ground, frame and shadow).
+    const bool leaf = std::none_of(widget->children().begin(), widget->children().end(), [](const QObject* child) {
+        const auto* shown = qobject_cast<const QWidget*>(child);
+        return shown && shown->isVisible() && !shown->isWindow();
+    });
+    return leaf && widget->metaObject()->className()[0] != 'Q' ? Paints::Anything : Paints::Nothing;
 }
 
 // What covers part of `widget` in `window`: its children, and what lies above its branch.
@@ -245,7 +267,9 @@ QStringList unreadableRuns(QWidget& window, QWidget* root, const QImage& picture
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (const QWidget* widget : widgets) {
-        if (!widget->isVisible() || !widget->isEnabled() || !paintsOwn(widget) || contrast::fadedOut(widget, window))
+        const Paints paints = paintsOwn(widget);
+        if (!widget->isVisible() || !widget->isEnabled() || paints == Paints::Nothing
+            || contrast::fadedOut(widget, window))
             continue;
         const QRect sight = contrast::sightOf(widget, window);
         if (sight.isEmpty())
@@ -259,7 +283,7 @@ QStringList unreadableRuns(QWidget& window, QWidget* root, const QImage& picture
             const contrast::Measure found
                 = contrast::measure(picture, run.adjusted(-2, -2, 2, 2) & scaled(sight, scale));
             // A run twice as wide as high is a text (large from 18 px of ink up); else an icon.
-            const bool words = run.width() >= 2 * run.height();
+            const bool words = paints == Paints::Anything && run.width() >= 2 * run.height();
             const double least = contrast::leastUnder(
                 contrast::Rule::Walk, found, contrast::leastRatio(run.height() / scale >= 18 ? 24 : 12, false, words));
             if (found.ratio + 1e-6 >= least || (!fault.isEmpty() && least - found.ratio <= worst))

@@ -324,7 +324,7 @@ void Walker::lookAtOpened(const QString& what)
     QWidget* top = QApplication::activePopupWidget();
     if (!top)
         top = QApplication::activeModalWidget();
-    if (top && top != &m_window)
+    if (top && top != &m_window && !layout::standsInForDesktop(*top))
         lookAt(*top, top, QStringLiteral("opened by ") + what);
 }
 
@@ -347,7 +347,7 @@ void Walker::lookAt(QWidget& window, QWidget* root, const QString& state)
             m_knownSeen.insert(key);
             std::fprintf(stderr, "walk: known: %s\n", qPrintable(key));
         } else {
-            std::fprintf(stderr, "walk: not known: %s\n", qPrintable(key));
+            std::fprintf(stderr, "walk: not known: %s\n  (%s)\n", qPrintable(key), qPrintable(fault));
             finding(fault);
         }
     }
