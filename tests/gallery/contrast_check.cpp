@@ -11,6 +11,7 @@
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "gallery_scenes.h"
+#include "res/styles.h"
 #include "router/app_pages.h"
 #include "settled.h"
 #include "shard.h"
@@ -107,14 +108,17 @@ bool isThemeText(const QColor& colour)
 
 bool isDesignColour(const QColor& text, const QColor& ground)
 {
-    const ThemeData& theme = currentTheme();
     const auto over = [&](const QColor& colour) {
-        const double a = colour.alphaF();
+        const float a = colour.alphaF();
         return QColor::fromRgbF(colour.redF() * a + ground.redF() * (1 - a),
             colour.greenF() * a + ground.greenF() * (1 - a), colour.blueF() * a + ground.blueF() * (1 - a));
     };
-    const QColor named[] = {over(theme.secondaryTextColor), over(theme.noteTextColor), over(theme.hintColor),
-        over(theme.linkColor), over(theme.alertTextColor), kAccentColor, kAlertColor};
+    // The light theme's, in either theme: only a light ground allows them, and a card that stays
+    // light in the dark theme keeps the light greys (the dark theme's are meant for dark grounds).
+    const ThemeData light = ThemeData::light();
+    const QColor named[] = {kAccentColor, kAlertColor, velmora_common::Styles::c_0089FF(),
+        velmora_common::Styles::c_8E9AB0(), over(light.secondaryTextColor), over(light.noteTextColor),
+        over(light.hintColor), over(light.linkColor), over(light.alertTextColor)};
     // A glyph's darkest pixel may fall short of its colour: anywhere from three quarters of the
     // way from the ground to it.
     const auto near = [&](const QColor& colour) {

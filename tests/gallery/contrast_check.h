@@ -40,9 +40,9 @@ inline constexpr double kOwnColourRatio = 1.5;
 // badge's (whose text takes a colour of the design's).
 bool isThemeText(const QColor& colour);
 bool isNeutral(const QColor& colour);
-// Whether `text`, measured on `ground`, is one of the design's named colours of the current theme
-// (its secondary and note greys, hint, link, accent and alert), or a glyph's edge blended from one
-// toward the ground.
+// Whether `text`, measured on `ground`, is one of the design's named colours for a light ground
+// (the light theme's secondary and note greys, hint, link and alert colours, the accent, the alert
+// red, the IM's blue and grey), or a glyph's edge blended from one toward the ground.
 bool isDesignColour(const QColor& text, const QColor& ground);
 
 // How strict a check is. The gallery's: a text in a colour of its own need only stand out from its

@@ -2,7 +2,6 @@
 
 #include "components/common/elided_label.h"
 #include "contrast_check.h"
-#include "framework/modal_layer.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -23,13 +22,14 @@ constexpr QChar kEllipsis(0x2026);
 // A title cut to fewer characters than this says nothing.
 constexpr int kLeastTitle = 4;
 
-// A text as drawn: its box in `window` (not clipped) and how far its glyphs stay inside the box
-// at the top and bottom (a line's leading and descent).
+// A text as drawn: its box in `window` (not clipped) and its glyphs' part of it: from 0.88 em
+// above the baseline of the first line (a Chinese glyph's top) to 0.15 em below that of the last
+// (a descender).
 struct Text {
     const QWidget* widget;
     QString text;
     QRect box;
-    int slack;
+    QRect glyphs;
 };
 
 QString className(const QWidget* widget)
@@ -81,32 +81,37 @@ std::optional<Text> textOf(const QWidget* widget, QWidget& window)
     }
     if (text.trimmed().isEmpty())
         return std::nullopt;
-    return Text{
-        widget, text, QRect(widget->mapTo(&window, box.topLeft()), box.size()), std::max(2, metrics.height() / 5)};
+    const QRect placed(widget->mapTo(&window, box.topLeft()), box.size());
+    const int em = QFontInfo(widget->font()).pixelSize();
+    const int top = std::max(0, metrics.ascent() - em * 88 / 100);
+    const int bottom = std::max(0, metrics.descent() - em * 15 / 100) + metrics.lineSpacing() - metrics.height();
+    return Text{widget, text, placed, placed.adjusted(0, top, 0, -bottom)};
 }
 
-// The visible dialog layer over the page, if any: what lies under it is not in sight.
-const QWidget* topLayer(QWidget& window)
+// Whether any of `text` shows: its widget (or one inside it) is on top somewhere along its middle
+// line. A page under a dialog or a call's page over it is out of sight; a text half under a notice
+// is not.
+bool showsAny(const Text& text, QWidget& window)
 {
-    const QWidget* top = nullptr;
-    for (const auto* layer : window.findChildren<framework::ModalLayer*>(Qt::FindDirectChildrenOnly))
-        if (layer->isVisible())
-            top = layer;
-    return top;
+    const QRect shown = text.box & contrast::sightOf(text.widget, window);
+    for (int i = 1; i <= 5 && !shown.isEmpty(); ++i) {
+        const QWidget* top = window.childAt(QPoint(shown.left() + shown.width() * i / 6, shown.center().y()));
+        if (top && (top == text.widget || text.widget->isAncestorOf(top) || top->isAncestorOf(text.widget)))
+            return true;
+    }
+    return false;
 }
 
 // The texts in sight under `root`.
 QList<Text> textsIn(QWidget& window, QWidget* root)
 {
-    const QWidget* layer = topLayer(window);
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     QList<Text> texts;
     for (const QWidget* widget : widgets) {
-        if (!widget->isVisible() || (layer && !layer->isAncestorOf(widget)) || contrast::fadedOut(widget, window))
+        if (!widget->isVisible() || contrast::fadedOut(widget, window))
             continue;
-        if (std::optional<Text> text = textOf(widget, window);
-            text && text->box.intersects(contrast::sightOf(widget, window)))
+        if (std::optional<Text> text = textOf(widget, window); text && showsAny(*text, window))
             texts.append(*text);
     }
     return texts;
@@ -122,7 +127,7 @@ bool scrolls(const QWidget* at)
 // "at the top" or "at the bottom" when what holds `text` cuts its glyphs there.
 QString verticalCut(const Text& text, QWidget& window)
 {
-    const QRect glyphs = text.box.adjusted(0, text.slack, 0, -text.slack);
+    const QRect& glyphs = text.glyphs;
     for (const QWidget* at = text.widget; at; at = at == &window ? nullptr : at->parentWidget()) {
         const QRect holder(at->mapTo(&window, QPoint(0, 0)), at->size());
         const bool top = glyphs.top() < holder.top();
@@ -184,12 +189,12 @@ QStringList layoutFaults(QWidget& window, QWidget* root)
             faults << QStringLiteral("a text cut %1: ").arg(cut) + named(a);
         if (const std::optional<QString> title = shortTitle(a.widget))
             faults << *title;
-        const QRect aGlyphs = a.box.adjusted(0, a.slack, 0, -a.slack) & contrast::sightOf(a.widget, window);
+        const QRect aGlyphs = a.glyphs & contrast::sightOf(a.widget, window);
         for (qsizetype j = i + 1; j < texts.size(); ++j) {
             const Text& b = texts[j];
             if (a.widget->isAncestorOf(b.widget) || b.widget->isAncestorOf(a.widget))
                 continue;
-            const QRect both = aGlyphs & b.box.adjusted(0, b.slack, 0, -b.slack) & contrast::sightOf(b.widget, window);
+            const QRect both = aGlyphs & b.glyphs & contrast::sightOf(b.widget, window);
             if (both.width() >= 3 && both.height() >= 3)
                 faults << QStringLiteral("a text over another text: ") + named(a) + QStringLiteral(" and ") + named(b);
         }

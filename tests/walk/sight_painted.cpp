@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTextEdit>
 #include <algorithm>
 #include <cstdlib>
@@ -132,7 +133,7 @@ QList<QRect> joined(QList<QRect> glyphs)
 // Adds the glyphs of `region` (on its most frequent colour) to `glyphs`, in picture coordinates;
 // a tall component with a flat ground of its own is looked into, its edge left out (a rounded
 // frame's smoothing is not ink).
-void glyphsIn(const QImage& picture, const Region& region, int depth, int tallest, QList<QRect>& glyphs)
+void glyphsIn(const QImage& picture, const Region& region, int depth, int deepest, int tallest, QList<QRect>& glyphs)
 {
     const int width = region.area.width();
     std::vector<int> all;
@@ -169,7 +170,7 @@ void glyphsIn(const QImage& picture, const Region& region, int depth, int talles
             && (edge
                 || (count * 5 >= box.width() * box.height() * 3
                     && std::min(box.width(), box.height()) >= tallest * 3 / 10 && box.width() >= tallest));
-        if (!ground || depth + 1 >= kDeepest) {
+        if (!ground || depth + 1 >= deepest) {
             // A band far longer than thick is a rule, a frame's side or a shadow; taller than a
             // run, a picture (no flat ground to read a text on) or a ground too deep.
             const int thick = std::min(box.width(), box.height());
@@ -184,19 +185,22 @@ void glyphsIn(const QImage& picture, const Region& region, int depth, int talles
             const int y = index / width - component.box.top();
             inner.in[size_t(y) * box.width() + x] = 1;
         }
-        glyphsIn(picture, inner, depth + 1, tallest, glyphs);
+        glyphsIn(picture, inner, depth + 1, deepest, tallest, glyphs);
     }
 }
 
-// What `widget` paints that the text measure does not read.
-enum class Paints { Nothing, Icon, Anything };
+// What `widget` paints that the text measure does not read: a picture (an icon, an image, an
+// avatar, a map: measured whole on the widget's ground, its inside the picture's own design) or
+// anything (its own texts and icons).
+enum class Paints { Nothing, Picture, Anything };
 
 Paints paintsOwn(const QWidget* widget)
 {
+    static const QRegularExpression picture(QStringLiteral("Image|Avatar|Map"));
     if (const auto* label = qobject_cast<const QLabel*>(widget))
-        return label->pixmap().isNull() ? Paints::Nothing : Paints::Icon;
+        return label->pixmap().isNull() ? Paints::Nothing : Paints::Picture;
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
-        return !button->icon().isNull() && button->text().trimmed().isEmpty() ? Paints::Icon : Paints::Nothing;
+        return !button->icon().isNull() && button->text().trimmed().isEmpty() ? Paints::Picture : Paints::Nothing;
     if (qobject_cast<const ElidedLabel*>(widget) || qobject_cast<const QLineEdit*>(widget)
         || qobject_cast<const QTextEdit*>(widget) || qobject_cast<const QPlainTextEdit*>(widget))
         return Paints::Nothing;
@@ -212,7 +216,10 @@ Paints paintsOwn(const QWidget* widget)
         const auto* shown = qobject_cast<const QWidget*>(child);
         return shown && shown->isVisible() && !shown->isWindow();
     });
-    return leaf && widget->metaObject()->className()[0] != 'Q' ? Paints::Anything : Paints::Nothing;
+    const QString name = QString::fromLatin1(widget->metaObject()->className());
+    if (!leaf || name.startsWith(u'Q'))
+        return Paints::Nothing;
+    return name.contains(picture) ? Paints::Picture : Paints::Anything;
 }
 
 // What covers part of `widget` in `window`: its children, and what lies above its branch.
@@ -240,7 +247,7 @@ QRect scaled(const QRect& rect, qreal scale)
 
 } // namespace
 
-QList<QRect> inkRuns(const QImage& picture, const QRect& area, const QList<QRect>& holes)
+QList<QRect> inkRuns(const QImage& picture, const QRect& area, const QList<QRect>& holes, bool lookInside)
 {
     const QRect inside = area & picture.rect();
     if (inside.isEmpty())
@@ -252,7 +259,7 @@ QList<QRect> inkRuns(const QImage& picture, const QRect& area, const QList<QRect
             std::fill_n(region.in.begin() + qsizetype(y) * inside.width() + cut.left(), cut.width(), 0);
     }
     QList<QRect> glyphs;
-    glyphsIn(picture, region, 0, qRound(kTallestRun * picture.devicePixelRatio()), glyphs);
+    glyphsIn(picture, region, 0, lookInside ? kDeepest : 1, qRound(kTallestRun * picture.devicePixelRatio()), glyphs);
     QList<QRect> runs;
     for (const QRect& run : joined(glyphs))
         if (run.height() >= 4 && run.width() >= 3)
@@ -279,7 +286,7 @@ QStringList unreadableRuns(QWidget& window, QWidget* root, const QImage& picture
             holes.append(scaled(hole, scale));
         double worst = 0;
         QString fault;
-        for (const QRect& run : inkRuns(picture, scaled(sight, scale), holes)) {
+        for (const QRect& run : inkRuns(picture, scaled(sight, scale), holes, paints == Paints::Anything)) {
             const contrast::Measure found
                 = contrast::measure(picture, run.adjusted(-2, -2, 2, 2) & scaled(sight, scale));
             // A run twice as wide as high is a text (large from 18 px of ink up); else an icon.
