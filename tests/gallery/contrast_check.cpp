@@ -119,23 +119,10 @@ bool isDesignColour(const QColor& text, const QColor& ground)
     const QColor named[] = {kAccentColor, kAlertColor, velmora_common::Styles::c_0089FF(),
         velmora_common::Styles::c_8E9AB0(), over(light.secondaryTextColor), over(light.noteTextColor),
         over(light.hintColor), over(light.linkColor), over(light.alertTextColor)};
-    // A glyph's darkest pixel may fall short of its colour: anywhere from three quarters of the
-    // way from the ground to it.
+    // A glyph's core pixels are its colour: a lighter grey is another colour, not the named one.
     const auto near = [&](const QColor& colour) {
-        const float channels[3][3] = {{float(ground.redF()), float(colour.redF()), float(text.redF())},
-            {float(ground.greenF()), float(colour.greenF()), float(text.greenF())},
-            {float(ground.blueF()), float(colour.blueF()), float(text.blueF())}};
-        float along = 0;
-        float length = 0;
-        for (const auto& c : channels) {
-            along += (c[2] - c[0]) * (c[1] - c[0]);
-            length += (c[1] - c[0]) * (c[1] - c[0]);
-        }
-        const float t = length > 0 ? std::clamp(along / length, 0.0f, 1.0f) : 0;
-        for (const auto& c : channels)
-            if (std::abs(c[0] + t * (c[1] - c[0]) - c[2]) > 16.0f / 255)
-                return false;
-        return t >= 0.75f;
+        return std::abs(colour.red() - text.red()) <= 6 && std::abs(colour.green() - text.green()) <= 6
+            && std::abs(colour.blue() - text.blue()) <= 6;
     };
     return std::any_of(std::begin(named), std::end(named), near);
 }

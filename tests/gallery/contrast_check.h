@@ -42,7 +42,8 @@ bool isThemeText(const QColor& colour);
 bool isNeutral(const QColor& colour);
 // Whether `text`, measured on `ground`, is one of the design's named colours for a light ground
 // (the light theme's secondary and note greys, hint, link and alert colours, the accent, the alert
-// red, the IM's blue and grey), or a glyph's edge blended from one toward the ground.
+// red, the IM's blue and grey; a hint's translucent black laid on `ground`), give or take 6 in a
+// channel.
 bool isDesignColour(const QColor& text, const QColor& ground);
 
 // How strict a check is. The gallery's: a text in a colour of its own need only stand out from its

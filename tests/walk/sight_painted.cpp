@@ -133,7 +133,7 @@ QList<QRect> joined(QList<QRect> glyphs)
 // Adds the glyphs of `region` (on its most frequent colour) to `glyphs`, in picture coordinates;
 // a tall component with a flat ground of its own is looked into, its edge left out (a rounded
 // frame's smoothing is not ink).
-void glyphsIn(const QImage& picture, const Region& region, int depth, int deepest, int tallest, QList<QRect>& glyphs)
+void glyphsIn(const QImage& picture, const Region& region, int depth, int tallest, QList<QRect>& glyphs)
 {
     const int width = region.area.width();
     std::vector<int> all;
@@ -170,7 +170,7 @@ void glyphsIn(const QImage& picture, const Region& region, int depth, int deepes
             && (edge
                 || (count * 5 >= box.width() * box.height() * 3
                     && std::min(box.width(), box.height()) >= tallest * 3 / 10 && box.width() >= tallest));
-        if (!ground || depth + 1 >= deepest) {
+        if (!ground || depth + 1 >= kDeepest) {
             // A band far longer than thick is a rule, a frame's side or a shadow; taller than a
             // run, a picture (no flat ground to read a text on) or a ground too deep.
             const int thick = std::min(box.width(), box.height());
@@ -185,12 +185,12 @@ void glyphsIn(const QImage& picture, const Region& region, int depth, int deepes
             const int y = index / width - component.box.top();
             inner.in[size_t(y) * box.width() + x] = 1;
         }
-        glyphsIn(picture, inner, depth + 1, deepest, tallest, glyphs);
+        glyphsIn(picture, inner, depth + 1, tallest, glyphs);
     }
 }
 
 // What `widget` paints that the text measure does not read: a picture (an icon, an image, an
-// avatar, a map: measured whole on the widget's ground, its inside the picture's own design) or
+// avatar, a map: measured whole on the ground around it, its inside the picture's own design) or
 // anything (its own texts and icons).
 enum class Paints { Nothing, Picture, Anything };
 
@@ -240,6 +240,12 @@ QList<QRect> coverOf(const QWidget* widget, QWidget& window)
     return holes;
 }
 
+QString named(const QWidget* widget)
+{
+    return QString::fromLatin1(widget->metaObject()->className())
+        + (widget->objectName().isEmpty() ? QString() : u' ' + widget->objectName());
+}
+
 QRect scaled(const QRect& rect, qreal scale)
 {
     return {QPoint(qRound(rect.x() * scale), qRound(rect.y() * scale)), rect.size() * scale};
@@ -247,7 +253,7 @@ QRect scaled(const QRect& rect, qreal scale)
 
 } // namespace
 
-QList<QRect> inkRuns(const QImage& picture, const QRect& area, const QList<QRect>& holes, bool lookInside)
+QList<QRect> inkRuns(const QImage& picture, const QRect& area, const QList<QRect>& holes)
 {
     const QRect inside = area & picture.rect();
     if (inside.isEmpty())
@@ -259,7 +265,7 @@ QList<QRect> inkRuns(const QImage& picture, const QRect& area, const QList<QRect
             std::fill_n(region.in.begin() + qsizetype(y) * inside.width() + cut.left(), cut.width(), 0);
     }
     QList<QRect> glyphs;
-    glyphsIn(picture, region, 0, lookInside ? kDeepest : 1, qRound(kTallestRun * picture.devicePixelRatio()), glyphs);
+    glyphsIn(picture, region, 0, qRound(kTallestRun * picture.devicePixelRatio()), glyphs);
     QList<QRect> runs;
     for (const QRect& run : joined(glyphs))
         if (run.height() >= 4 && run.width() >= 3)
@@ -281,25 +287,36 @@ QStringList unreadableRuns(QWidget& window, QWidget* root, const QImage& picture
         const QRect sight = contrast::sightOf(widget, window);
         if (sight.isEmpty())
             continue;
+        if (paints == Paints::Picture) {
+            // Its most outstanding pixel on the ground around it.
+            const contrast::Measure found
+                = contrast::measure(picture, scaled(sight, scale).adjusted(-2, -2, 2, 2) & picture.rect());
+            const double least = contrast::leastUnder(contrast::Rule::Walk, found, 3);
+            if (found.ratio > 1.05 && found.ratio + 1e-6 < least)
+                faults << QStringLiteral("painted icon (%1) %2:1 < %3:1, %4 on %5")
+                              .arg(named(widget))
+                              .arg(found.ratio, 0, 'f', 2)
+                              .arg(least)
+                              .arg(found.text.name(), found.ground.name());
+            continue;
+        }
         QList<QRect> holes;
         for (const QRect& hole : coverOf(widget, window))
             holes.append(scaled(hole, scale));
         double worst = 0;
         QString fault;
-        for (const QRect& run : inkRuns(picture, scaled(sight, scale), holes, paints == Paints::Anything)) {
+        for (const QRect& run : inkRuns(picture, scaled(sight, scale), holes)) {
             const contrast::Measure found
                 = contrast::measure(picture, run.adjusted(-2, -2, 2, 2) & scaled(sight, scale));
             // A run twice as wide as high is a text (large from 18 px of ink up); else an icon.
-            const bool words = paints == Paints::Anything && run.width() >= 2 * run.height();
+            const bool words = run.width() >= 2 * run.height();
             const double least = contrast::leastUnder(
                 contrast::Rule::Walk, found, contrast::leastRatio(run.height() / scale >= 18 ? 24 : 12, false, words));
             if (found.ratio + 1e-6 >= least || (!fault.isEmpty() && least - found.ratio <= worst))
                 continue;
             worst = least - found.ratio;
-            fault = QStringLiteral("painted %1 (%2%3) %4:1 < %5:1, %6 on %7")
-                        .arg(words ? QStringLiteral("text") : QStringLiteral("icon"),
-                            QString::fromLatin1(widget->metaObject()->className()),
-                            widget->objectName().isEmpty() ? QString() : u' ' + widget->objectName())
+            fault = QStringLiteral("painted %1 (%2) %3:1 < %4:1, %5 on %6")
+                        .arg(words ? QStringLiteral("text") : QStringLiteral("icon"), named(widget))
                         .arg(found.ratio, 0, 'f', 2)
                         .arg(least)
                         .arg(found.text.name(), found.ground.name());

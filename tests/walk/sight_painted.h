@@ -14,9 +14,8 @@ class QWidget;
 namespace painted {
 
 // The runs of ink in `area` of `picture` (its pixels), leaving out `holes`: glyphs near each other
-// on a line make one run; lines, frames and pictures (no flat ground inside) are none. `lookInside`:
-// grounds of their own (a bubble, a chip) are looked into, else each is a glyph.
-QList<QRect> inkRuns(const QImage& picture, const QRect& area, const QList<QRect>& holes, bool lookInside);
+// on a line make one run; lines, frames and pictures (no flat ground inside) are none.
+QList<QRect> inkRuns(const QImage& picture, const QRect& area, const QList<QRect>& holes);
 
 // The unreadable runs the widgets under `root` paint themselves, one (the worst) a widget, each
 // named with its measures; `picture` is a grab of `window`.

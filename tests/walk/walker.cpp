@@ -40,7 +40,7 @@ constexpr auto kHoverStep = 8ms;
 // How long what a press started may take to come to rest (settled.h), stretched on a slow machine.
 constexpr auto kPressLimit = 5s;
 // Kinds of control that open something the sight presses a stop.
-constexpr int kOpenersLimit = 8;
+constexpr int kOpenersLimit = 16;
 
 bool shown(const QWidget* widget)
 {
@@ -114,6 +114,16 @@ QSet<QWidget*> otherWindows(const QWidget& main)
             windows.insert(widget);
     }
     return windows;
+}
+
+// The window's visible children: one a press shows is laid over its content (a confirmation).
+QSet<QWidget*> overlays(QWidget& window)
+{
+    QSet<QWidget*> found;
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && !child->isWindow())
+            found.insert(child);
+    return found;
 }
 
 // The control that closes a dialog: its cancel, close or back button.
@@ -269,28 +279,33 @@ bool Walker::look(const WalkStop& stop)
             kinds.insert(pressKey(widget));
             cards.append(widget);
         }
+    QSet<QString> pressed;
     for (const QPointer<QWidget>& card : cards) {
         if (!shown(card))
             continue;
         pointAt(card);
         settle(kPressLimit);
-        if (shown(card))
-            lookAt(m_window, card, QStringLiteral("hovering ") + describe(card));
+        if (!shown(card))
+            continue;
+        lookAt(m_window, card, QStringLiteral("hovering ") + describe(card));
+        // What the pointer on it shows (a card's ⋯) is pressed while it shows.
+        pressOpeners(card, pressed);
     }
-    pressOpeners();
+    if (m_page)
+        pressOpeners(m_page, pressed);
     // The main page's tabs and panels were left as the presses left them.
     returnToMain(!m_ownPage);
     return true;
 }
 
-// The kinds of control on the stop's page that open something where they are, those out of view
-// too (a board scrolled aside), at most kOpenersLimit.
-QList<Walker::Target> Walker::openers()
+// The kinds of control under `root` that open something where they are and are not in `pressed`,
+// those out of view too (a board scrolled aside), up to kOpenersLimit pressed a stop.
+QList<Walker::Target> Walker::openers(QWidget* root, const QSet<QString>& pressed)
 {
     QList<Target> found;
-    QSet<QString> keys;
-    for (QWidget* widget : m_page ? m_page->findChildren<QWidget*>() : QList<QWidget*>()) {
-        if (found.size() == kOpenersLimit)
+    QSet<QString> keys = pressed;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (keys.size() == kOpenersLimit)
             break;
         if (!widget->isVisible() || !widget->isEnabled() || walkDenies(*widget) || !opensInPlace(widget))
             continue;
@@ -302,14 +317,13 @@ QList<Walker::Target> Walker::openers()
     return found;
 }
 
-void Walker::pressOpeners()
+void Walker::pressOpeners(QWidget* root, QSet<QString>& pressed)
 {
-    for (const Target& target : openers()) {
-        if (!m_page)
-            return;
+    for (const Target& target : openers(root, pressed)) {
         QPointer<QWidget> control = target.control;
-        if (!control || !control->isVisible())
+        if (!m_page || !control || !control->isVisible())
             continue;
+        pressed.insert(target.key);
         scrollIntoView(control);
         settle(kPressLimit);
         if (press(control, false) != Opened::Missed)
@@ -499,6 +513,7 @@ Walker::Opened Walker::press(QPointer<QWidget> control, bool byCloseButton)
     Router& router = Router::instance();
     const qsizetype layersBefore = openLayers(m_window).size();
     const QSet<QWidget*> windowsBefore = otherWindows(m_window);
+    const QSet<QWidget*> overlaysBefore = overlays(m_window);
     const QString what = describe(control);
     QPointer<QWidget> spot = tapSpot(control);
     step(QStringLiteral("press %1%2%3")
@@ -582,9 +597,14 @@ Walker::Opened Walker::press(QPointer<QWidget> control, bool byCloseButton)
         escape();
         pause(300ms);
     }
-    // What opened in place (a side panel, a picker, a tab) is looked at in the window.
-    if (looking && opened == Opened::Nothing && m_page)
+    // What opened in place (a side panel, a picker, a tab) is looked at in the window; a notice or
+    // a confirmation laid over the window is closed after, as a user would, by its close button.
+    if (looking && opened == Opened::Nothing && m_page) {
         lookAt(m_window, &m_window, QStringLiteral("pressed ") + what);
+        for (QWidget* overlay : overlays(m_window) - overlaysBefore)
+            if (QWidget* close = closeButtonIn(overlay); !close || !clickAt(close))
+                escape();
+    }
     if (opened != Opened::Nothing && opened != Opened::Page && opened != Opened::Replaced)
         ++m_figures.opened;
     return opened;

@@ -53,8 +53,9 @@ public:
     bool walk(const WalkStop& stop);
     // Looks at `stop` as it shows at the window's size: at rest, then with the pointer on one card
     // or row of each kind, then at what each kind of control that opens something where it is
-    // opens (a menu, a picker, a side panel, a tab), scrolled into view first (sight_check.h); each
-    // fault is a finding. False when it did not open.
+    // opens (a menu, a picker, a side panel, a tab; on a card, while the pointer shows it),
+    // scrolled into view first (sight_check.h); each fault is a finding. False when it did not
+    // open.
     bool look(const WalkStop& stop);
 
     const WalkFigures& figures() const { return m_figures; }
@@ -80,8 +81,8 @@ private:
     void lookAt(QWidget& window, QWidget* root, const QString& state);
     // Looks at what `what`'s press opened over the window: a menu, a dialog run by exec().
     void lookAtOpened(const QString& what);
-    QList<Target> openers();
-    void pressOpeners();
+    QList<Target> openers(QWidget* root, const QSet<QString>& pressed);
+    void pressOpeners(QWidget* root, QSet<QString>& pressed);
     void pointAt(QWidget* widget);
     void resizeNarrowAndBack();
     QList<Target> pressTargets();
