@@ -162,13 +162,16 @@ std::optional<QString> shortTitle(const QWidget* widget)
         .arg(shown, QString::fromLatin1(widget->metaObject()->className()));
 }
 
-// `widget`'s rectangle in `window`, clipped by every widget around it but the window.
-QRect unclippedByWindow(const QWidget* widget, QWidget& window)
+// Where `widget` lies in `window` as its layout placed it: clipped only by the views around it that
+// scroll (what they hide is scrolled to), not by a panel's or the window's edge.
+QRect placedIn(const QWidget* widget, QWidget& window)
 {
-    QRect shown(widget->mapTo(&window, QPoint(0, 0)), widget->size());
+    QRect placed(widget->mapTo(&window, QPoint(0, 0)), widget->size());
     for (const QWidget* up = widget->parentWidget(); up && up != &window; up = up->parentWidget())
-        shown &= QRect(up->mapTo(&window, QPoint(0, 0)), up->size());
-    return shown;
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(up->parentWidget());
+            area && area->viewport() == up)
+            placed &= QRect(up->mapTo(&window, QPoint(0, 0)), up->size());
+    return placed;
 }
 
 int beyond(const QRect& inner, const QRect& outer)
@@ -204,11 +207,11 @@ QStringList layoutFaults(QWidget& window, QWidget* root)
     for (const QWidget* widget : widgets) {
         if (!widget->isVisible() || widget->isWindow())
             continue;
-        const QRect shown = unclippedByWindow(widget, window);
+        const QRect placed = placedIn(widget, window);
         const QWidget* parent = widget->parentWidget();
         // The outermost widget out of the window is named, not each one inside it.
-        if (const int out = beyond(shown, window.rect()); out > 1 && !shown.isEmpty()
-            && (parent == &window || !beyond(unclippedByWindow(parent, window), window.rect())))
+        if (const int out = beyond(placed, window.rect());
+            out > 1 && !placed.isEmpty() && (parent == &window || !beyond(placedIn(parent, window), window.rect())))
             faults << QStringLiteral("out of the window by %1 px: (%2)").arg(out).arg(className(widget));
     }
     return faults;

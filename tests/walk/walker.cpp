@@ -289,10 +289,10 @@ bool Walker::look(const WalkStop& stop)
             continue;
         lookAt(m_window, card, QStringLiteral("hovering ") + describe(card));
         // What the pointer on it shows (a card's ⋯) is pressed while it shows.
-        pressOpeners(card, pressed);
+        pressOpeners(stop, card, pressed);
     }
     if (m_page)
-        pressOpeners(m_page, pressed);
+        pressOpeners(stop, m_page, pressed);
     // The main page's tabs and panels were left as the presses left them.
     returnToMain(!m_ownPage);
     return true;
@@ -317,11 +317,16 @@ QList<Walker::Target> Walker::openers(QWidget* root, const QSet<QString>& presse
     return found;
 }
 
-void Walker::pressOpeners(QWidget* root, QSet<QString>& pressed)
+void Walker::pressOpeners(const WalkStop& stop, QWidget* root, QSet<QString>& pressed)
 {
     for (const Target& target : openers(root, pressed)) {
-        QPointer<QWidget> control = target.control;
-        if (!m_page || !control || !control->isVisible())
+        // A press that showed another page in the stop's place (a workspace's tab) leaves the rest
+        // to the stop opened again.
+        if (!m_page && !reopen(stop))
+            return;
+        // A press may have built the controls anew (a tab bar): one of its kind, then.
+        QPointer<QWidget> control = target.control ? target.control.data() : controlFor(target);
+        if (!control || !control->isVisible())
             continue;
         pressed.insert(target.key);
         scrollIntoView(control);
@@ -329,7 +334,7 @@ void Walker::pressOpeners(QWidget* root, QSet<QString>& pressed)
         if (press(control, false) != Opened::Missed)
             ++m_figures.presses;
         if (!backToStop())
-            return;
+            m_page = nullptr;
     }
 }
 
@@ -350,7 +355,7 @@ void Walker::lookAt(QWidget& window, QWidget* root, const QString& state)
         static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9]+"));
         picture.save(QStringLiteral("%1/%2-%3.png")
                          .arg(m_options.pictures, QString(m_stop).replace(unsafe, QStringLiteral("_")),
-                             QString(state.section(u' ', 0, 1)).replace(unsafe, QStringLiteral("_"))));
+                             QString(state).replace(unsafe, QStringLiteral("_")).left(60)));
     }
     for (const QString& fault : sightFaults(window, root, picture) + layout::escapedWindows(m_window)) {
         if (m_faultsSeen.contains(fault))

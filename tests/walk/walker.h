@@ -82,7 +82,7 @@ private:
     // Looks at what `what`'s press opened over the window: a menu, a dialog run by exec().
     void lookAtOpened(const QString& what);
     QList<Target> openers(QWidget* root, const QSet<QString>& pressed);
-    void pressOpeners(QWidget* root, QSet<QString>& pressed);
+    void pressOpeners(const WalkStop& stop, QWidget* root, QSet<QString>& pressed);
     void pointAt(QWidget* widget);
     void resizeNarrowAndBack();
     QList<Target> pressTargets();
