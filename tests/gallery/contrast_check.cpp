@@ -204,12 +204,13 @@ bool hasWords(const QString& text)
 }
 
 // Text drawn in its colour: anything but colour emoji (outside the basic plane, or with the emoji
-// presentation selector) and spaces.
+// presentation selector), spaces and the stand-in for an object drawn in its place (a table).
 bool hasGlyphs(const QString& text)
 {
     if (text.contains(QChar(0xFE0F)))
         return false;
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isSurrogate() && !c.isSpace(); });
+    return std::any_of(text.begin(), text.end(),
+        [](QChar c) { return !c.isSurrogate() && !c.isSpace() && c != QChar::ObjectReplacementCharacter; });
 }
 
 // Whether a veil that lets the pointer through (a pulse, a fade) lies over `shown`: a later child

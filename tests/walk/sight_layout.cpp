@@ -2,6 +2,7 @@
 
 #include "components/common/elided_label.h"
 #include "contrast_check.h"
+#include "sight_painted.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -205,7 +206,8 @@ QStringList layoutFaults(QWidget& window, QWidget* root)
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (const QWidget* widget : widgets) {
-        if (!widget->isVisible() || widget->isWindow())
+        // A picture zoomed past its viewer is panned, not placed.
+        if (!widget->isVisible() || widget->isWindow() || painted::isPicture(widget))
             continue;
         const QRect placed = placedIn(widget, window);
         const QWidget* parent = widget->parentWidget();

@@ -26,6 +26,8 @@ constexpr int kInk = 10;
 constexpr int kTallestRun = 40;
 // Nested grounds looked into: a page, a card on it, a chip on the card.
 constexpr int kDeepest = 3;
+// A run that stands out less than this from its ground is shading: a round's outline, a shadow.
+constexpr double kShading = 1.2;
 
 bool differs(QRgb a, QRgb b)
 {
@@ -163,13 +165,13 @@ void glyphsIn(const QImage& picture, const Region& region, int depth, int talles
         const bool edge = depth == 0
             && (own.left() == 0 || own.top() == 0 || own.right() == width - 1
                 || own.bottom() == region.area.height() - 1);
-        // A ground of its own (a card, a bubble, a chip): mostly of one colour and filled, wider
-        // and higher than a glyph.
+        // A ground of its own (a card, a bubble, a chip, a tab's round): mostly of one colour,
+        // filled, and larger than a glyph's stroke.
         const bool flatEnough = flat * 2 >= count;
         const bool ground = flatEnough
             && (edge
                 || (count * 5 >= box.width() * box.height() * 3
-                    && std::min(box.width(), box.height()) >= tallest * 3 / 10 && box.width() >= tallest));
+                    && std::min(box.width(), box.height()) >= tallest * 3 / 10));
         if (!ground || depth + 1 >= kDeepest) {
             // A band far longer than thick is a rule, a frame's side or a shadow; taller than a
             // run, a picture (no flat ground to read a text on) or a ground too deep.
@@ -194,9 +196,18 @@ void glyphsIn(const QImage& picture, const Region& region, int depth, int talles
 // anything (its own texts and icons).
 enum class Paints { Nothing, Picture, Anything };
 
-Paints paintsOwn(const QWidget* widget)
+} // namespace
+
+bool isPicture(const QWidget* widget)
 {
     static const QRegularExpression picture(QStringLiteral("Image|Avatar|Map"));
+    return QString::fromLatin1(widget->metaObject()->className()).contains(picture);
+}
+
+namespace {
+
+Paints paintsOwn(const QWidget* widget)
+{
     if (const auto* label = qobject_cast<const QLabel*>(widget))
         return label->pixmap().isNull() ? Paints::Nothing : Paints::Picture;
     if (const auto* button = qobject_cast<const QAbstractButton*>(widget))
@@ -219,7 +230,7 @@ Paints paintsOwn(const QWidget* widget)
     const QString name = QString::fromLatin1(widget->metaObject()->className());
     if (!leaf || name.startsWith(u'Q'))
         return Paints::Nothing;
-    return name.contains(picture) ? Paints::Picture : Paints::Anything;
+    return isPicture(widget) ? Paints::Picture : Paints::Anything;
 }
 
 // What covers part of `widget` in `window`: its children, and what lies above its branch.
@@ -312,7 +323,8 @@ QStringList unreadableRuns(QWidget& window, QWidget* root, const QImage& picture
             const bool words = run.width() >= 2 * run.height();
             const double least = contrast::leastUnder(
                 contrast::Rule::Walk, found, contrast::leastRatio(run.height() / scale >= 18 ? 24 : 12, false, words));
-            if (found.ratio + 1e-6 >= least || (!fault.isEmpty() && least - found.ratio <= worst))
+            if (found.ratio < kShading || found.ratio + 1e-6 >= least
+                || (!fault.isEmpty() && least - found.ratio <= worst))
                 continue;
             worst = least - found.ratio;
             fault = QStringLiteral("painted %1 (%2) %3:1 < %4:1, %5 on %6")

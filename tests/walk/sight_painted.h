@@ -17,6 +17,9 @@ namespace painted {
 // on a line make one run; lines, frames and pictures (no flat ground inside) are none.
 QList<QRect> inkRuns(const QImage& picture, const QRect& area, const QList<QRect>& holes);
 
+// Whether `widget` is one of the client's pictures (an image, an avatar, a map), by its class.
+bool isPicture(const QWidget* widget);
+
 // The unreadable runs the widgets under `root` paint themselves, one (the worst) a widget, each
 // named with its measures; `picture` is a grab of `window`.
 QStringList unreadableRuns(QWidget& window, QWidget* root, const QImage& picture);
