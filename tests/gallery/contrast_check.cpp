@@ -2,6 +2,7 @@
 
 #include "client_routes.h"
 #include "common/theme/dark_theme_provider.h"
+#include "common/theme/theme_data.h"
 #include "components/common/elided_label.h"
 #include "demo_client.h"
 #include "dialog_check.h"
@@ -10,6 +11,7 @@
 #include "framework/registry.h"
 #include "framework/router.h"
 #include "gallery_scenes.h"
+#include "res/styles.h"
 #include "router/app_pages.h"
 #include "settled.h"
 #include "shard.h"
@@ -104,6 +106,39 @@ bool isThemeText(const QColor& colour)
         [&](QPalette::ColorRole role) { return ratio(palette.color(role), colour) < 1.1; });
 }
 
+bool isDesignColour(const QColor& text, const QColor& ground)
+{
+    const auto over = [&](const QColor& colour) {
+        const float a = colour.alphaF();
+        return QColor::fromRgbF(colour.redF() * a + ground.redF() * (1 - a),
+            colour.greenF() * a + ground.greenF() * (1 - a), colour.blueF() * a + ground.blueF() * (1 - a));
+    };
+    // The light theme's, in either theme: only a light ground allows them, and a card that stays
+    // light in the dark theme keeps the light greys (the dark theme's are meant for dark grounds).
+    const ThemeData light = ThemeData::light();
+    const QColor named[] = {kAccentColor, kAlertColor, velmora_common::Styles::c_0089FF(),
+        velmora_common::Styles::c_8E9AB0(), over(light.secondaryTextColor), over(light.noteTextColor),
+        over(light.hintColor), over(light.linkColor), over(light.alertTextColor)};
+    // A glyph's core pixels are its colour: a lighter grey is another colour, not the named one.
+    const auto near = [&](const QColor& colour) {
+        return std::abs(colour.red() - text.red()) <= 6 && std::abs(colour.green() - text.green()) <= 6
+            && std::abs(colour.blue() - text.blue()) <= 6;
+    };
+    return std::any_of(std::begin(named), std::end(named), near);
+}
+
+double leastUnder(Rule rule, const Measure& found, double least)
+{
+    if (rule == Rule::Walk) {
+        if (!isNeutral(found.ground))
+            return 3;
+        return found.ground.lightnessF() < 0.5 || isThemeText(found.text) || !isDesignColour(found.text, found.ground)
+            ? least
+            : kOwnColourRatio;
+    }
+    return isThemeText(found.text) && isNeutral(found.ground) ? least : kOwnColourRatio;
+}
+
 namespace {
 
 // The lines of `edit` wholly in sight, as one box in `edit`'s coordinates; empty when none is. A
@@ -169,12 +204,13 @@ bool hasWords(const QString& text)
 }
 
 // Text drawn in its colour: anything but colour emoji (outside the basic plane, or with the emoji
-// presentation selector) and spaces.
+// presentation selector), spaces and the stand-in for an object drawn in its place (a table).
 bool hasGlyphs(const QString& text)
 {
     if (text.contains(QChar(0xFE0F)))
         return false;
-    return std::any_of(text.begin(), text.end(), [](QChar c) { return !c.isSurrogate() && !c.isSpace(); });
+    return std::any_of(text.begin(), text.end(),
+        [](QChar c) { return !c.isSurrogate() && !c.isSpace() && c != QChar::ObjectReplacementCharacter; });
 }
 
 // Whether a veil that lets the pointer through (a pulse, a fade) lies over `shown`: a later child
@@ -194,17 +230,6 @@ bool veiled(const QWidget* widget, const QRect& shown, QWidget& window)
             break;
     }
     return false;
-}
-
-// Whether `widget` is mostly faded out by an opacity effect on it or around it (the video
-// player's controls fade away while a video plays): not what a user reads.
-bool fadedOut(const QWidget* widget, const QWidget& window)
-{
-    qreal opacity = 1;
-    for (const QWidget* at = widget; at && at != &window; at = at->parentWidget())
-        if (const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(at->graphicsEffect()))
-            opacity *= effect->isEnabled() ? effect->opacity() : 1;
-    return opacity < 0.5;
 }
 
 // Where `widget`'s `box` lies in sight in `window`: clipped by every widget around it; empty when
@@ -227,14 +252,7 @@ double leastFor(const QWidget* widget, const QString& text, const Measure& found
 {
     const QFontInfo font(widget->font());
     // A glyph that stands for an icon needs what an icon does.
-    const double least = leastRatio(font.pixelSize(), font.bold(), hasWords(text));
-    if (rule == Rule::Walk) {
-        if (!isNeutral(found.ground))
-            return 3;
-        // A light ground keeps the light design's greys, in either theme.
-        return found.ground.lightnessF() < 0.5 || isThemeText(found.text) ? least : kOwnColourRatio;
-    }
-    return isThemeText(found.text) && isNeutral(found.ground) ? least : kOwnColourRatio;
+    return leastUnder(rule, found, leastRatio(font.pixelSize(), font.bold(), hasWords(text)));
 }
 
 // The runs of `edit` in sight drawn on a ground of their own (inline code), each with its box in
@@ -275,8 +293,20 @@ QString fault(const QString& text, const QWidget* widget, const Measure& found, 
 
 } // namespace
 
+bool fadedOut(const QWidget* widget, const QWidget& window)
+{
+    qreal opacity = 1;
+    for (const QWidget* at = widget; at && at != &window; at = at->parentWidget())
+        if (const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(at->graphicsEffect()))
+            opacity *= effect->isEnabled() ? effect->opacity() : 1;
+    return opacity < 0.5;
+}
+
 QRect sightOf(const QWidget* widget, QWidget& window)
 {
+    // A popup's parent is the control that opened it, in another window.
+    if (widget == &window)
+        return window.rect();
     QRect shown(widget->mapTo(&window, QPoint(0, 0)), widget->size());
     for (const QWidget* up = widget->parentWidget(); up && up != &window; up = up->parentWidget())
         shown &= QRect(up->mapTo(&window, QPoint(0, 0)), up->size());

@@ -1,6 +1,8 @@
 #include "sight_check.h"
 
 #include "contrast_check.h"
+#include "sight_layout.h"
+#include "sight_painted.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -117,6 +119,9 @@ QStringList sightFaults(QWidget& window, QWidget* root, const QImage& picture)
     QStringList faults;
     for (const QString& text : contrast::unreadableTexts(window, root, picture, contrast::Rule::Walk))
         faults << QStringLiteral("unreadable: ") + text;
+    for (const QString& run : painted::unreadableRuns(window, root, picture))
+        faults << QStringLiteral("unreadable: ") + run;
+    faults << layout::layoutFaults(window, root);
     QList<QWidget*> widgets = root->findChildren<QWidget*>();
     widgets.prepend(root);
     for (const QWidget* widget : widgets) {

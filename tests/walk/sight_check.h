@@ -1,6 +1,8 @@
 // What a user sees of the client at one width in one theme: every text in sight readable on what is
-// drawn behind it (the gallery's measure under the walk's rule, contrast_check.h), no text cut
-// without an ellipsis, no text field narrower than 160 px and no text pane narrower than 200.
+// drawn behind it (the gallery's measure under the walk's rule, contrast_check.h), and every text
+// run and icon a widget paints itself (sight_painted.h); no text cut without an ellipsis, at the
+// top or bottom, or to fewer than four characters, no text over another and nothing out of the
+// window (sight_layout.h); no text field narrower than 160 px and no text pane narrower than 200.
 #pragma once
 
 #include <QImage>

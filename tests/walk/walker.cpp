@@ -7,19 +7,24 @@
 #include "live_client.h"
 #include "settled.h"
 #include "sight_check.h"
+#include "sight_layout.h"
 #include "warning_watch.h"
 
 #include "../support/wait_limits.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QCursor>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
@@ -34,6 +39,8 @@ constexpr auto kOpenLimit = 15s;
 constexpr auto kHoverStep = 8ms;
 // How long what a press started may take to come to rest (settled.h), stretched on a slow machine.
 constexpr auto kPressLimit = 5s;
+// Kinds of control that open something the sight presses a stop.
+constexpr int kOpenersLimit = 16;
 
 bool shown(const QWidget* widget)
 {
@@ -109,6 +116,16 @@ QSet<QWidget*> otherWindows(const QWidget& main)
     return windows;
 }
 
+// The window's visible children: one a press shows is laid over its content (a confirmation).
+QSet<QWidget*> overlays(QWidget& window)
+{
+    QSet<QWidget*> found;
+    for (QWidget* child : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && !child->isWindow())
+            found.insert(child);
+    return found;
+}
+
 // The control that closes a dialog: its cancel, close or back button.
 QWidget* closeButtonIn(QWidget* root)
 {
@@ -162,6 +179,33 @@ QWidget* tapSpot(QWidget* control)
             return child;
     }
     return control;
+}
+
+// Whether pressing `widget` opens something where it is: a menu's button, a box's list, a glyph or
+// an icon alone on a button (⋯, 🗂, ☺), a tab of the main page.
+bool opensInPlace(const QWidget* widget)
+{
+    if (qobject_cast<const QComboBox*>(widget) || widget->inherits("TabItem"))
+        return true;
+    const auto* button = qobject_cast<const QAbstractButton*>(widget);
+    if (!button || walkLeaves(*button))
+        return false;
+    const auto* push = qobject_cast<const QPushButton*>(button);
+    const auto* tool = qobject_cast<const QToolButton*>(button);
+    if ((push && push->menu()) || (tool && tool->menu()))
+        return true;
+    const QString text = button->text().trimmed();
+    return (text.isEmpty() && !button->icon().isNull())
+        || (!text.isEmpty() && text.size() <= 2
+            && std::none_of(text.begin(), text.end(), [](QChar c) { return c.isLetterOrNumber(); }));
+}
+
+// Scrolls every scroll area around `widget` until it shows.
+void scrollIntoView(QWidget* widget)
+{
+    for (QWidget* up = widget->parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up); area && area->widget() && area->widget()->isAncestorOf(widget))
+            area->ensureWidgetVisible(widget);
 }
 
 // Clicks `widget` through its window, as the X server would; false when it is no longer shown in a
@@ -226,7 +270,7 @@ bool Walker::look(const WalkStop& stop)
         return false;
     ++m_figures.stops;
     settle(kOpenLimit);
-    lookAt(&m_window, QStringLiteral("at rest"));
+    lookAt(m_window, &m_window, QStringLiteral("at rest"));
     // The cards and rows: what takes a press but is not a button, one of each kind.
     QList<QPointer<QWidget>> cards;
     QSet<QString> kinds;
@@ -235,29 +279,85 @@ bool Walker::look(const WalkStop& stop)
             kinds.insert(pressKey(widget));
             cards.append(widget);
         }
+    QSet<QString> pressed;
     for (const QPointer<QWidget>& card : cards) {
         if (!shown(card))
             continue;
         pointAt(card);
         settle(kPressLimit);
-        if (shown(card))
-            lookAt(card, QStringLiteral("hovering ") + describe(card));
+        if (!shown(card))
+            continue;
+        lookAt(m_window, card, QStringLiteral("hovering ") + describe(card));
+        // What the pointer on it shows (a card's ⋯) is pressed while it shows.
+        pressOpeners(stop, card, pressed);
     }
-    returnToMain();
+    if (m_page)
+        pressOpeners(stop, m_page, pressed);
+    // The main page's tabs and panels were left as the presses left them.
+    returnToMain(!m_ownPage);
     return true;
 }
 
-void Walker::lookAt(QWidget* root, const QString& state)
+// The kinds of control under `root` that open something where they are and are not in `pressed`,
+// those out of view too (a board scrolled aside), up to kOpenersLimit pressed a stop.
+QList<Walker::Target> Walker::openers(QWidget* root, const QSet<QString>& pressed)
+{
+    QList<Target> found;
+    QSet<QString> keys = pressed;
+    for (QWidget* widget : root->findChildren<QWidget*>()) {
+        if (keys.size() == kOpenersLimit)
+            break;
+        if (!widget->isVisible() || !widget->isEnabled() || walkDenies(*widget) || !opensInPlace(widget))
+            continue;
+        if (const QString key = pressKey(widget); !keys.contains(key)) {
+            keys.insert(key);
+            found.append({key, widget});
+        }
+    }
+    return found;
+}
+
+void Walker::pressOpeners(const WalkStop& stop, QWidget* root, QSet<QString>& pressed)
+{
+    for (const Target& target : openers(root, pressed)) {
+        // A press that showed another page in the stop's place (a workspace's tab) leaves the rest
+        // to the stop opened again.
+        if (!m_page && !reopen(stop))
+            return;
+        // A press may have built the controls anew (a tab bar): one of its kind, then.
+        QPointer<QWidget> control = target.control ? target.control.data() : controlFor(target);
+        if (!control || !control->isVisible())
+            continue;
+        pressed.insert(target.key);
+        scrollIntoView(control);
+        settle(kPressLimit);
+        if (press(control, false) != Opened::Missed)
+            ++m_figures.presses;
+        if (!backToStop())
+            m_page = nullptr;
+    }
+}
+
+void Walker::lookAtOpened(const QString& what)
+{
+    QWidget* top = QApplication::activePopupWidget();
+    if (!top)
+        top = QApplication::activeModalWidget();
+    if (top && top != &m_window && !layout::standsInForDesktop(*top))
+        lookAt(*top, top, QStringLiteral("opened by ") + what);
+}
+
+void Walker::lookAt(QWidget& window, QWidget* root, const QString& state)
 {
     step(QStringLiteral("look %1").arg(state));
-    const QImage picture = m_window.grab().toImage();
+    const QImage picture = window.grab().toImage();
     if (!m_options.pictures.isEmpty()) {
         static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9]+"));
         picture.save(QStringLiteral("%1/%2-%3.png")
                          .arg(m_options.pictures, QString(m_stop).replace(unsafe, QStringLiteral("_")),
-                             QString(state.section(u' ', 0, 1)).replace(unsafe, QStringLiteral("_"))));
+                             QString(state).replace(unsafe, QStringLiteral("_")).left(60)));
     }
-    for (const QString& fault : sightFaults(m_window, root, picture)) {
+    for (const QString& fault : sightFaults(window, root, picture) + layout::escapedWindows(m_window)) {
         if (m_faultsSeen.contains(fault))
             continue;
         m_faultsSeen.insert(fault);
@@ -266,7 +366,7 @@ void Walker::lookAt(QWidget* root, const QString& state)
             m_knownSeen.insert(key);
             std::fprintf(stderr, "walk: known: %s\n", qPrintable(key));
         } else {
-            std::fprintf(stderr, "walk: not known: %s\n", qPrintable(key));
+            std::fprintf(stderr, "walk: not known: %s\n  (%s)\n", qPrintable(key), qPrintable(fault));
             finding(fault);
         }
     }
@@ -394,11 +494,15 @@ void Walker::closeModals(bool byCloseButton)
         QWidget* modal = QApplication::activeModalWidget();
         if (!popup && !modal)
             return;
+        // The sight looked at it already.
+        const bool pointing = m_options.sight.isEmpty();
         if (popup) {
-            hover(popup, 40);
+            if (pointing)
+                hover(popup, 40);
             escape();
         } else if (tries == 0) {
-            hover(modal, 40);
+            if (pointing)
+                hover(modal, 40);
             QWidget* close = byCloseButton ? closeButtonIn(modal) : nullptr;
             if (!close || !clickAt(close))
                 escape();
@@ -414,6 +518,7 @@ Walker::Opened Walker::press(QPointer<QWidget> control, bool byCloseButton)
     Router& router = Router::instance();
     const qsizetype layersBefore = openLayers(m_window).size();
     const QSet<QWidget*> windowsBefore = otherWindows(m_window);
+    const QSet<QWidget*> overlaysBefore = overlays(m_window);
     const QString what = describe(control);
     QPointer<QWidget> spot = tapSpot(control);
     step(QStringLiteral("press %1%2%3")
@@ -426,6 +531,8 @@ Walker::Opened Walker::press(QPointer<QWidget> control, bool byCloseButton)
         return Opened::Missed;
     }
 
+    // The sight looks at what opens instead of pointing at it.
+    const bool looking = !m_options.sight.isEmpty();
     // A dialog run by exec() blocks the press: a timer closes it from inside its loop.
     bool blocked = false;
     QTimer guard;
@@ -434,6 +541,8 @@ Walker::Opened Walker::press(QPointer<QWidget> control, bool byCloseButton)
         if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) {
             guard.stop();
             blocked = QApplication::activeModalWidget() != nullptr;
+            if (looking)
+                lookAtOpened(what);
             closeModals(byCloseButton);
             guard.start();
         }
@@ -453,12 +562,17 @@ Walker::Opened Walker::press(QPointer<QWidget> control, bool byCloseButton)
         opened = Opened::Modal;
     } else if (QApplication::activePopupWidget() || QApplication::activeModalWidget()) {
         opened = QApplication::activePopupWidget() ? Opened::Menu : Opened::Modal;
+        if (looking)
+            lookAtOpened(what);
         closeModals(byCloseButton);
     } else if (openLayers(m_window).size() > layersBefore) {
         opened = Opened::Dialog;
         auto* layer = static_cast<framework::ModalLayer*>(openLayers(m_window).constLast());
         QPointer<QWidget> content = layer->content();
-        hover(content, 60);
+        if (looking)
+            lookAt(m_window, content, QStringLiteral("opened by ") + what);
+        else
+            hover(content, 60);
         QWidget* close = byCloseButton && content ? closeButtonIn(content) : nullptr;
         if (!close || !clickAt(close))
             escape();
@@ -467,7 +581,10 @@ Walker::Opened Walker::press(QPointer<QWidget> control, bool byCloseButton)
         opened = Opened::Window;
         for (QWidget* window : windows) {
             QPointer<QWidget> alive(window);
-            hover(window, 60);
+            if (looking)
+                lookAt(*window, window, QStringLiteral("opened by ") + what);
+            else
+                hover(window, 60);
             if (!alive)
                 continue;
             if (byCloseButton)
@@ -484,6 +601,14 @@ Walker::Opened Walker::press(QPointer<QWidget> control, bool byCloseButton)
         step(QStringLiteral("back from %1").arg(router.currentRoute()));
         escape();
         pause(300ms);
+    }
+    // What opened in place (a side panel, a picker, a tab) is looked at in the window; a notice or
+    // a confirmation laid over the window is closed after, as a user would, by its close button.
+    if (looking && opened == Opened::Nothing && m_page) {
+        lookAt(m_window, &m_window, QStringLiteral("pressed ") + what);
+        for (QWidget* overlay : overlays(m_window) - overlaysBefore)
+            if (QWidget* close = closeButtonIn(overlay); !close || !clickAt(close))
+                escape();
     }
     if (opened != Opened::Nothing && opened != Opened::Page && opened != Opened::Replaced)
         ++m_figures.opened;

@@ -52,7 +52,10 @@ public:
     // Walks `stop` from the main page and returns to it; false when the stop did not open.
     bool walk(const WalkStop& stop);
     // Looks at `stop` as it shows at the window's size: at rest, then with the pointer on one card
-    // or row of each kind (sight_check.h); each fault is a finding. False when it did not open.
+    // or row of each kind, then at what each kind of control that opens something where it is
+    // opens (a menu, a picker, a side panel, a tab; on a card, while the pointer shows it),
+    // scrolled into view first (sight_check.h); each fault is a finding. False when it did not
+    // open.
     bool look(const WalkStop& stop);
 
     const WalkFigures& figures() const { return m_figures; }
@@ -62,6 +65,11 @@ public:
     bool signedOut() const { return m_signedOut; }
 
 private:
+    // A kind of control to press (pressKey), and the control the stop showed first of that kind.
+    struct Target {
+        QString key;
+        QPointer<QWidget> control;
+    };
     enum class Opened { Missed, Nothing, Menu, Modal, Dialog, Window, Page, Replaced };
 
     bool open(const WalkStop& stop);
@@ -70,14 +78,13 @@ private:
     void settle(std::chrono::milliseconds limit);
     bool reopen(const WalkStop& stop);
     void hover(QPointer<QWidget> root, int limit);
-    void lookAt(QWidget* root, const QString& state);
+    void lookAt(QWidget& window, QWidget* root, const QString& state);
+    // Looks at what `what`'s press opened over the window: a menu, a dialog run by exec().
+    void lookAtOpened(const QString& what);
+    QList<Target> openers(QWidget* root, const QSet<QString>& pressed);
+    void pressOpeners(const WalkStop& stop, QWidget* root, QSet<QString>& pressed);
     void pointAt(QWidget* widget);
     void resizeNarrowAndBack();
-    // A kind of control to press (pressKey), and the control the stop showed first of that kind.
-    struct Target {
-        QString key;
-        QPointer<QWidget> control;
-    };
     QList<Target> pressTargets();
     QWidget* controlFor(const Target& target) const;
     void pressControls(const WalkStop& stop);
