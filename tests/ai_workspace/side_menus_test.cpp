@@ -16,6 +16,7 @@
 #include "utils/event_bus.h"
 #include "utils/web_view/embedded_web_view.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -160,6 +161,38 @@ TEST_F(SideMenusTest, PanelWidthRuleAndCollapseTab)
     EXPECT_EQ(menu->leftTabKey(), QStringLiteral("lczc"));
     menu->collapse();
     EXPECT_EQ(menu->leftTabKey(), QString());
+}
+
+// In a window narrower than the column and the panel, the panel takes the room the window leaves
+// it, whole and with its collapse tab in reach, also when the window narrows with it open.
+TEST_F(SideMenusTest, ThePanelStaysInsideANarrowWindow)
+{
+    const struct {
+        const char* key;
+        int openedAt;
+    } cases[] = {{"lczc", 420}, {"file", 420}, {"lczc", 1200}, {"file", 1200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " opened at " + std::to_string(c.openedAt));
+        QWidget host;
+        host.resize(c.openedAt, 700);
+        auto* row = new QHBoxLayout(&host);
+        row->setContentsMargins(0, 0, 0, 0);
+        auto* menu = new LeftTabCom(QStringLiteral("3106"), QString(), &host);
+        row->addWidget(menu);
+        row->addStretch();
+        host.show();
+        menu->changeLeftTab(QString::fromLatin1(c.key));
+        ASSERT_NE(menu->panel(), nullptr);
+        host.resize(420, 700);
+        const auto inside = [&](const QWidget* widget) {
+            return widget && widget->isVisible()
+                && host.rect().contains(QRect(widget->mapTo(&host, QPoint(0, 0)), widget->size()));
+        };
+        const auto* tab = menu->findChild<QWidget*>(QStringLiteral("panelCollapseTab"));
+        EXPECT_TRUE(waitUntil([&] { return inside(menu->panel()) && inside(tab); }))
+            << "panel ends at x = " << menu->panel()->mapTo(&host, QPoint(menu->panel()->width(), 0)).x();
+        EXPECT_EQ(menu->panel()->width(), 420 - LeftTabCom::kColumnWidth);
+    }
 }
 
 TEST_F(SideMenusTest, ManagementPasswordGuardsTheSpreadsheetAssistant)

@@ -184,8 +184,7 @@ SessionListPage::SessionListPage(QWidget* parent)
     m_notice = new PlainLabel(QStringLiteral("内容由 AI 生成，仅用作参考，请仔细甄别"), this);
     m_notice->setObjectName(QStringLiteral("aiNotice"));
     const ThemeData& theme = currentTheme();
-    m_notice->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;")
-                                .arg(theme.dark ? theme.secondaryTextColor.name() : QStringLiteral("#8A8F99")));
+    m_notice->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;").arg(theme.secondaryTextColor.name()));
     // The scrolled column ends above the notice's band: no card ever lies under it.
     m_notice->ensurePolished();
     m_mainColumn->addSpacing(m_notice->sizeHint().height() + 20 + 8);
