@@ -8,6 +8,7 @@
 #include "widgets/chat/row/chat_item_container.h"
 #include "widgets/image_view.h"
 
+#include "in_sight.h"
 #include "painted_contrast.h"
 
 #include <QApplication>
@@ -51,7 +52,8 @@ TEST_F(AiChatTest, InTheDarkThemeTheBarsIconsAndTheRowsNamesAndTimesRead)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(c.widget->isVisible());
+        ASSERT_TRUE(waitUntil([&] { return testing_support::wholeInSight(c.widget, c.widget->window()); }))
+            << c.widget->width() << " x " << c.widget->height();
         EXPECT_GE(painted_contrast::inkRatio(painted_contrast::seen(c.widget)), c.least);
     }
     QApplication::setPalette(lightPalette);

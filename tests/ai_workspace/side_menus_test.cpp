@@ -16,7 +16,6 @@
 #include "utils/event_bus.h"
 #include "utils/web_view/embedded_web_view.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -175,15 +174,14 @@ TEST_F(SideMenusTest, ThePanelStaysInsideANarrowWindow)
         SCOPED_TRACE(std::string(c.key) + " opened at " + std::to_string(c.openedAt));
         QWidget host;
         host.resize(c.openedAt, 700);
-        auto* row = new QHBoxLayout(&host);
-        row->setContentsMargins(0, 0, 0, 0);
+        // No layout: the window narrows below the menu's width, as the window system lets a user.
         auto* menu = new LeftTabCom(QStringLiteral("3106"), QString(), &host);
-        row->addWidget(menu);
-        row->addStretch();
+        menu->resize(menu->width(), 700);
         host.show();
         menu->changeLeftTab(QString::fromLatin1(c.key));
         ASSERT_NE(menu->panel(), nullptr);
         host.resize(420, 700);
+        ASSERT_TRUE(waitUntil([&] { return host.width() == 420; }));
         const auto inside = [&](const QWidget* widget) {
             return widget && widget->isVisible()
                 && host.rect().contains(QRect(widget->mapTo(&host, QPoint(0, 0)), widget->size()));

@@ -78,7 +78,7 @@ void ExpertBox::setState(const State& state)
     // in the theme's text colour.
     const ThemeData& theme = currentTheme();
     const QString colour = theme.dark ? theme.colorScheme.onSurface.name()
-        : state.expertId.isEmpty()    ? QStringLiteral("#8A8F99")
+        : state.expertId.isEmpty()    ? theme.secondaryTextColor.name()
                                       : QStringLiteral("#257CFF");
     m_label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colour).arg(named ? 10 : 13));
     m_name->setText(state.pickerText);

@@ -68,7 +68,7 @@ public:
                                          "#sessionCard:hover { background: %1; }"
                                          "#sessionTime { font-size: 10px; color: %2; }")
                               .arg(theme.canvasColor.name(),
-                                  theme.dark ? theme.hintColor.name(QColor::HexArgb) : QStringLiteral("#8A8F99")));
+                                  theme.dark ? theme.hintColor.name(QColor::HexArgb) : theme.secondaryTextColor.name()));
         });
     }
 
@@ -255,7 +255,8 @@ void SessionListPage::placeOverlays()
     m_notice->adjustSize();
     // Above the foot tab menu on a narrow page, so that it never covers the menu's entries, and
     // clear of the note's button; the drawers lie over it.
-    const int bottom = m_footBar ? m_footBar->sizeHint().height() : 0;
+    // Its height, not its hint: the menu holds a fixed height under what its layout asks for.
+    const int bottom = m_footBar ? m_footBar->height() : 0;
     m_notice->move(
         width() - m_notice->width() - floating_note::kRightClearance, height() - bottom - m_notice->height() - 20);
     m_notice->raise();
@@ -330,7 +331,8 @@ void SessionListPage::rebuildProjectRow()
             pencil->setObjectName(QStringLiteral("projectNameEdit"));
             pencil->setToolTip(QStringLiteral("编辑项目名称"));
             pencil->setFlat(true);
-            pencil->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().linkColor.name()));
+            // Large enough that its thin strokes show the colour itself, not a paler edge.
+            pencil->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(currentTheme().linkColor.name()));
             connect(pencil, &QPushButton::clicked, this, [this] { m_controller->showEditNameChange(true); });
             row->addWidget(pencil);
         }
