@@ -54,7 +54,10 @@ TEST_F(AiChatTest, InTheDarkThemeTheBarsIconsAndTheRowsNamesAndTimesRead)
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(waitUntil([&] { return testing_support::wholeInSight(c.widget, c.widget->window()); }))
             << c.widget->width() << " x " << c.widget->height();
-        EXPECT_GE(painted_contrast::inkRatio(painted_contrast::seen(c.widget)), c.least);
+        QImage seen = painted_contrast::seen(c.widget);
+        if (c.widget == row->timeline()) // inside the chip: not its round corners nor the gap under it
+            seen = seen.copy(4, 0, seen.width() - 8, seen.height() * 2 / 3);
+        EXPECT_GE(painted_contrast::inkRatio(seen), c.least);
     }
     QApplication::setPalette(lightPalette);
 }
