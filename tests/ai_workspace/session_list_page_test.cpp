@@ -16,6 +16,7 @@
 #include "utils/socket/websocket_client.h"
 #include "utils/web_view/embedded_web_view.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QImage>
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTemporaryDir>
-#include <QAbstractScrollArea>
 #include <QTest>
 #include <QTextDocument>
 #include <atomic>
@@ -371,8 +371,8 @@ TEST_F(SessionListPageTest, TheNoticeNeverCoversASessionCard)
             list = list->parentWidget();
         ASSERT_NE(list, nullptr);
         const QRect view(list->mapTo(page, QPoint(0, 0)), list->size());
-        EXPECT_FALSE(view.intersects(notice)) << width << ": the view ends at " << view.bottom()
-                                              << ", the notice starts at " << notice.top();
+        EXPECT_FALSE(view.intersects(notice))
+            << width << ": the view ends at " << view.bottom() << ", the notice starts at " << notice.top();
         Router::instance().back();
     }
 }

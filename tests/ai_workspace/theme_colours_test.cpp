@@ -14,9 +14,9 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,8 +65,8 @@ TEST_F(ThemeColoursTest, InTheDarkThemeTheMarksAndTheSeveralExpertsRowRead)
     page.show();
 
     ExpertBox box;
-    box.setState({.expertList = Json::array({Json{{"value", "7"}, {"label", "能耗专家"}},
-                      Json{{"value", "多专家"}, {"label", "多专家"}}}),
+    box.setState({.expertList
+        = Json::array({Json{{"value", "7"}, {"label", "能耗专家"}}, Json{{"value", "多专家"}, {"label", "多专家"}}}),
         .expertId = "7",
         .pickerText = "能耗专家",
         .openExpert = false,

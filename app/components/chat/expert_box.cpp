@@ -108,8 +108,7 @@ QMenu* ExpertBox::buildMenu()
     auto* row = new QWidget(menu);
     row->setObjectName(QStringLiteral("severalExpertsRow"));
     row->setFixedSize(140, 30);
-    const QString colour
-        = m_state.openExpert ? QStringLiteral("#10B981") : currentTheme().secondaryTextColor.name();
+    const QString colour = m_state.openExpert ? QStringLiteral("#10B981") : currentTheme().secondaryTextColor.name();
     row->setStyleSheet(
         QStringLiteral("#severalExpertsRow { border: 1px solid %1; border-radius: 4px; } QCheckBox, QLabel "
                        "{ color: %1; }")

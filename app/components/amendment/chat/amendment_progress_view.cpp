@@ -187,7 +187,8 @@ AmendmentProgressView::AmendmentProgressView(const Json& progress, bool failed, 
         line->addLayout(rail);
         auto* content = new QVBoxLayout;
         content->addWidget(progressLabel(progressText(task, "title"), QStringLiteral("font-weight: bold;"), row));
-        content->addWidget(progressLabel(progressText(task, "status_desc"), QStringLiteral("color: %1;").arg(currentTheme().secondaryTextColor.name()), row));
+        content->addWidget(progressLabel(progressText(task, "status_desc"),
+            QStringLiteral("color: %1;").arg(currentTheme().secondaryTextColor.name()), row));
         int k = 0;
         for (const Json& point : amendment_progress::editPoints(task)) {
             ++k;

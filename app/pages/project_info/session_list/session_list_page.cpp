@@ -64,11 +64,12 @@ public:
         time->setObjectName(QStringLiteral("sessionTime"));
         column->addWidget(time);
         followTheme(this, [this](const ThemeData& theme) {
-            setStyleSheet(QStringLiteral("#sessionCard { border: 1px solid #D0D3D9; border-radius: 8px; }"
-                                         "#sessionCard:hover { background: %1; }"
-                                         "#sessionTime { font-size: 10px; color: %2; }")
-                              .arg(theme.canvasColor.name(),
-                                  theme.dark ? theme.hintColor.name(QColor::HexArgb) : theme.secondaryTextColor.name()));
+            setStyleSheet(
+                QStringLiteral("#sessionCard { border: 1px solid #D0D3D9; border-radius: 8px; }"
+                               "#sessionCard:hover { background: %1; }"
+                               "#sessionTime { font-size: 10px; color: %2; }")
+                    .arg(theme.canvasColor.name(),
+                        theme.dark ? theme.hintColor.name(QColor::HexArgb) : theme.secondaryTextColor.name()));
         });
     }
 

@@ -398,7 +398,8 @@ int LeftTabCom::shownPanelWidth() const
     const QWidget* top = window();
     if (top == this)
         return int(m_panelWidth);
-    const int room = top->width() - mapTo(top, QPoint()).x() - kColumnWidth;
+    // Both pages lay the menu along the window's left edge.
+    const int room = top->width() - kColumnWidth;
     return std::clamp(room, 0, int(m_panelWidth));
 }
 

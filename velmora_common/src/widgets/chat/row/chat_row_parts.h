@@ -21,8 +21,8 @@ struct ChatNoteColors {
 class ChatNicknameView : public QWidget {
     Q_OBJECT
 public:
-    ChatNicknameView(std::optional<QString> nickname, QString timeText, ChatNoteColors colors = {},
-        QWidget* parent = nullptr);
+    ChatNicknameView(
+        std::optional<QString> nickname, QString timeText, ChatNoteColors colors = {}, QWidget* parent = nullptr);
 
     // The nickname and the time as drawn (elided; the nickname empty without one).
     QString shownNickname() const;
