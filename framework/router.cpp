@@ -349,7 +349,14 @@ QCoro::Task<QVariant> Router::popupMenu(const QPoint& globalPos, const QList<Pop
         QTimer::singleShot(0, [result] { result->complete({}); });
         menu->deleteLater();
     });
-    menu->popup(globalPos);
+    QPoint place = globalPos;
+    if (QWidget* host = window()) {
+        const QRect area(host->mapToGlobal(QPoint(0, 0)), host->size());
+        const QSize size = menu->sizeHint();
+        place.setX(std::clamp(place.x(), area.left(), std::max(area.left(), area.right() + 1 - size.width())));
+        place.setY(std::clamp(place.y(), area.top(), std::max(area.top(), area.bottom() + 1 - size.height())));
+    }
+    menu->popup(place);
     return RouteResult::wait(result);
 }
 

@@ -100,6 +100,7 @@ public:
     QCoro::Task<QVariant> dialog(std::function<QWidget*()> content, const DialogOptions& options = {});
     QCoro::Task<QVariant> bottomSheet(std::function<QWidget*()> content, const DialogOptions& options = {});
     // Finishes with the chosen item's value, or an empty QVariant when the menu was dismissed.
+    // The menu opens at `globalPos`, moved as little as needed to lie inside the window.
     QCoro::Task<QVariant> popupMenu(const QPoint& globalPos, const QList<PopupMenuItem>& items);
 
     // The top page's route name and arguments.

@@ -16,6 +16,7 @@
 #include "utils/socket/websocket_client.h"
 #include "utils/web_view/embedded_web_view.h"
 
+#include <QAbstractScrollArea>
 #include <QCheckBox>
 #include <QDropEvent>
 #include <QImage>
@@ -363,6 +364,15 @@ TEST_F(SessionListPageTest, TheNoticeNeverCoversASessionCard)
                 shown &= QRect(up->mapTo(page, QPoint(0, 0)), up->size());
             EXPECT_FALSE(shown.intersects(notice)) << width;
         }
+        // Nor over the list's view, where the next card scrolls in: the foot menu holds a fixed
+        // height under its layout's hint, and a notice placed by the hint lay 8 px over the view.
+        const auto* list = cards.first()->parentWidget();
+        while (list && !qobject_cast<const QAbstractScrollArea*>(list->parentWidget()))
+            list = list->parentWidget();
+        ASSERT_NE(list, nullptr);
+        const QRect view(list->mapTo(page, QPoint(0, 0)), list->size());
+        EXPECT_FALSE(view.intersects(notice))
+            << width << ": the view ends at " << view.bottom() << ", the notice starts at " << notice.top();
         Router::instance().back();
     }
 }

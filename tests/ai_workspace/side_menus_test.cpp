@@ -162,6 +162,37 @@ TEST_F(SideMenusTest, PanelWidthRuleAndCollapseTab)
     EXPECT_EQ(menu->leftTabKey(), QString());
 }
 
+// In a window narrower than the column and the panel, the panel takes the room the window leaves
+// it, whole and with its collapse tab in reach, also when the window narrows with it open.
+TEST_F(SideMenusTest, ThePanelStaysInsideANarrowWindow)
+{
+    const struct {
+        const char* key;
+        int openedAt;
+    } cases[] = {{"lczc", 420}, {"file", 420}, {"lczc", 1200}, {"file", 1200}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " opened at " + std::to_string(c.openedAt));
+        QWidget host;
+        host.resize(c.openedAt, 700);
+        // No layout: the window narrows below the menu's width, as the window system lets a user.
+        auto* menu = new LeftTabCom(QStringLiteral("3106"), QString(), &host);
+        menu->resize(menu->width(), 700);
+        host.show();
+        menu->changeLeftTab(QString::fromLatin1(c.key));
+        ASSERT_NE(menu->panel(), nullptr);
+        host.resize(420, 700);
+        ASSERT_TRUE(waitUntil([&] { return host.width() == 420; }));
+        const auto inside = [&](const QWidget* widget) {
+            return widget && widget->isVisible()
+                && host.rect().contains(QRect(widget->mapTo(&host, QPoint(0, 0)), widget->size()));
+        };
+        const auto* tab = menu->findChild<QWidget*>(QStringLiteral("panelCollapseTab"));
+        EXPECT_TRUE(waitUntil([&] { return inside(menu->panel()) && inside(tab); }))
+            << "panel ends at x = " << menu->panel()->mapTo(&host, QPoint(menu->panel()->width(), 0)).x();
+        EXPECT_EQ(menu->panel()->width(), 420 - LeftTabCom::kColumnWidth);
+    }
+}
+
 TEST_F(SideMenusTest, ManagementPasswordGuardsTheSpreadsheetAssistant)
 {
     SessionListPage* page = openList();

@@ -356,6 +356,26 @@ TEST(SandboxPane, ATitleWiderThanThePaneEndsInAnEllipsisBeforeTheButtons)
     }
 }
 
+// The header's buttons are as wide as their texts: at 80 pixels each they left the title "l…".
+TEST(SandboxPane, TheTitleShowsAtLeastFourCharactersBesideTheButtons)
+{
+    for (const int width : {300, 420, 600, 1000}) {
+        SCOPED_TRACE(width);
+        PreviewController preview;
+        ScrollFollower scroll;
+        preview.sandboxData = {{"content", "<svg/>"}, {"title", "language-svg"}, {"type", "language-svg"}};
+        Sandbox pane(preview, scroll, QStringLiteral("3106"), Sandbox::Settings{.backArrow = true});
+        pane.resize(width, 600);
+        pane.show();
+        testing_support::settleLayouts();
+        const auto* title = pane.findChild<ElidedLabel*>(QStringLiteral("sandboxTitle"));
+        ASSERT_TRUE(title);
+        QString shown = title->shownText();
+        shown.remove(QChar(0x2026));
+        EXPECT_GE(shown.size(), 4) << title->shownText().toStdString();
+    }
+}
+
 TEST(SandboxPane, SavingFollowsTheExtensionRule)
 {
     QTemporaryDir folder;

@@ -13,6 +13,7 @@
 
 #include <numeric>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -132,6 +133,39 @@ TEST_F(BoardTest, ScrollingToTheEndLoadsMore)
     ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 0; }));
     bar->setValue(bar->maximum());
     EXPECT_TRUE(waitUntil([&] { return page->controller()->projectModal.data.size() == 32; }));
+}
+
+// At 420 wide, after the board scrolled: the "more" menu opens under its button where the button
+// is now, inside the window, and the button stays while the menu is open (the card keeps its
+// hover though the menu took the pointer).
+TEST_F(BoardTest, TheMoreMenuOpensUnderItsButtonInsideANarrowWindow)
+{
+    window.resize(420, 700);
+    HomeProject* page = openBoard();
+    window.show();
+    QScrollBar* bar = page->list()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] { return bar->maximum() > 200; }));
+    bar->setValue(114);
+    const QList<ProjectCard*> cards = page->findChildren<ProjectCard*>();
+    ASSERT_GE(cards.size(), 3);
+    ProjectCard* card = cards[2];
+    page->controller()->cardHoverChange(2);
+    QPushButton* more = card->moreButton();
+    ASSERT_TRUE(waitUntil([&] { return more->isVisible(); }));
+    QTest::mouseClick(more, Qt::LeftButton);
+    QWidget* menu = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (menu = QApplication::activePopupWidget()) && menu->isVisible(); }));
+    QEvent leave(QEvent::Leave); // as the window system tells the card once the menu has the pointer
+    QApplication::sendEvent(card, &leave);
+
+    EXPECT_TRUE(more->isVisible());
+    const QRect shownWindow(window.mapToGlobal(QPoint(0, 0)), window.size());
+    EXPECT_TRUE(shownWindow.contains(menu->geometry()))
+        << "menu at " << menu->geometry().x() << "," << menu->geometry().y() << " " << menu->width() << " wide";
+    const QPoint under = more->mapToGlobal(QPoint(0, more->height()));
+    EXPECT_EQ(menu->geometry().top(), under.y());
+    EXPECT_LE(menu->geometry().left(), under.x());
+    menu->close();
 }
 
 TEST_F(BoardTest, SortTogglesSwitchDirectionAndKey)

@@ -1,10 +1,12 @@
 #include "components/chat/composer_box.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "components/chat/composer_field.h"
 #include "components/common/ios_switch.h"
 #include "components/common/side_scroll_row.h"
 #include "components/common/tap_area.h"
 #include "components/common/text_button.h"
+#include "components/line_icons/line_icons.h"
 #include "framework/overlay.h"
 #include "framework/plain_label.h"
 
@@ -57,7 +59,10 @@ ComposerBox::ComposerBox(Kind kind, QWidget* parent)
     m_field->setMinimumWidth(kLeastFieldWidth);
     m_inputGrid->addWidget(m_field, 0, 0);
     m_inputGrid->setColumnStretch(0, 1);
-    auto* attach = composerBoxButton(QStringLiteral("📎"), {}, this);
+    // A clip drawn in the theme's colour: the emoji's own grey was faint on the light ground.
+    auto* attach = composerBoxButton({}, {}, this);
+    attach->setIcon(LineIcons::icon(LineIcons::Kind::Attach, currentTheme().hintColor, 20));
+    attach->setIconSize(QSize(20, 20));
     attach->setObjectName(QStringLiteral("attachButton"));
     auto* help = new PlainLabel(QStringLiteral("?"), this);
     help->setToolTip(QStringLiteral("目前支持docx、xlsx、pptx、pdf、txt、html、md、jpg、png、jpeg文件"));

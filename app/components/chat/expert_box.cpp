@@ -78,7 +78,7 @@ void ExpertBox::setState(const State& state)
     // in the theme's text colour.
     const ThemeData& theme = currentTheme();
     const QString colour = theme.dark ? theme.colorScheme.onSurface.name()
-        : state.expertId.isEmpty()    ? QStringLiteral("#8A8F99")
+        : state.expertId.isEmpty()    ? theme.secondaryTextColor.name()
                                       : QStringLiteral("#257CFF");
     m_label->setStyleSheet(QStringLiteral("color: %1; font-size: %2px;").arg(colour).arg(named ? 10 : 13));
     m_name->setText(state.pickerText);
@@ -108,7 +108,7 @@ QMenu* ExpertBox::buildMenu()
     auto* row = new QWidget(menu);
     row->setObjectName(QStringLiteral("severalExpertsRow"));
     row->setFixedSize(140, 30);
-    const QString colour = m_state.openExpert ? QStringLiteral("#10B981") : QStringLiteral("#8A8F99");
+    const QString colour = m_state.openExpert ? QStringLiteral("#10B981") : currentTheme().secondaryTextColor.name();
     row->setStyleSheet(
         QStringLiteral("#severalExpertsRow { border: 1px solid %1; border-radius: 4px; } QCheckBox, QLabel "
                        "{ color: %1; }")

@@ -1,5 +1,6 @@
 #include "components/chat/failure_mark.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "components/common/text_button.h"
 #include "framework/plain_label.h"
 
@@ -9,7 +10,10 @@ namespace failure_mark {
 
 namespace {
 
-const QString kMarkStyle = QStringLiteral("color: #F53F3F;");
+QString markStyle()
+{
+    return QStringLiteral("color: %1;").arg(currentTheme().alertTextColor.name());
+}
 
 } // namespace
 
@@ -20,7 +24,7 @@ QWidget* unsent(std::function<void()> resend, QWidget* parent)
     auto* row = new QHBoxLayout(mark);
     row->setContentsMargins(0, 0, 0, 0);
     auto* label = new PlainLabel(QStringLiteral("⚠ ") + kUnsentText, mark);
-    label->setStyleSheet(kMarkStyle);
+    label->setStyleSheet(markStyle());
     auto* again = new TextButton(kResendText, mark);
     again->setObjectName(QStringLiteral("resendQuestion"));
     QObject::connect(again, &QPushButton::clicked, mark, [resend = std::move(resend)] { resend(); });
@@ -34,7 +38,7 @@ QWidget* cut(const QString& reason, QWidget* parent)
     auto* label = new PlainLabel(QStringLiteral("⚠ %1：%2").arg(kCutText, reason), parent);
     label->setObjectName(QStringLiteral("answerCut"));
     label->setWordWrap(true);
-    label->setStyleSheet(kMarkStyle);
+    label->setStyleSheet(markStyle());
     return label;
 }
 

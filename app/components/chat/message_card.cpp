@@ -1,5 +1,6 @@
 #include "components/chat/message_card.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "components/chat/answer_body.h"
 #include "components/chat/attachment_chip.h"
 #include "components/chat/card_column.h"
@@ -287,7 +288,8 @@ void MessageCard::buildAnswer(QBoxLayout* column)
         auto* thinking = plainLabel(think, this);
         thinking->setObjectName(QStringLiteral("answerThink"));
         thinking->setWordWrap(true);
-        thinking->setStyleSheet(QStringLiteral("color: #8A8F99; border-left: 2px solid #C9CDD4; padding-left: 8px;"));
+        thinking->setStyleSheet(QStringLiteral("color: %1; border-left: 2px solid #C9CDD4; padding-left: 8px;")
+                                    .arg(currentTheme().secondaryTextColor.name()));
         column->addWidget(thinking);
     }
 

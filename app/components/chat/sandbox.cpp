@@ -5,6 +5,7 @@
 #include "components/chat_engine/preview_controller.h"
 #include "components/chat_engine/scroll_follower.h"
 #include "components/common/elided_label.h"
+#include "components/common/text_button.h"
 #include "framework/overlay.h"
 #include "framework/plain_label.h"
 #include "utils/dialogs/file_dialogs.h"
@@ -29,12 +30,10 @@ QString sandboxText(const Json& map, const char* key)
     return it != map.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
+// As wide as its text: the style's 80-pixel least width left the title no room.
 QPushButton* sandboxButton(const QString& text, QWidget* parent)
 {
-    auto* button = new QPushButton(text, parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
+    return new TextButton(text, parent);
 }
 
 } // namespace

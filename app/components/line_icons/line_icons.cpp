@@ -37,6 +37,18 @@ void draw(QPainter& painter, Kind kind)
         painter.drawPolyline(QPolygonF({QPointF(8, 6), QPointF(8, 4), QPointF(12, 4), QPointF(12, 6)}));
         painter.drawPolyline(QPolygonF({QPointF(6, 6), QPointF(7, 16), QPointF(13, 16), QPointF(14, 6)}));
         break;
+    case Kind::Attach: { // a paper clip: the outer loop, the inner one, the inner leg
+        QPainterPath clip(QPointF(13.5, 8));
+        clip.lineTo(13.5, 14);
+        clip.arcTo(QRectF(6.5, 10.5, 7, 7), 0, -180);
+        clip.lineTo(6.5, 5);
+        clip.arcTo(QRectF(6.5, 2.75, 4.5, 4.5), 180, -180);
+        clip.lineTo(11, 13);
+        clip.arcTo(QRectF(9, 12, 2, 2), 0, -180);
+        clip.lineTo(9, 8);
+        painter.drawPath(clip);
+        break;
+    }
     case Kind::Link:
         painter.drawRoundedRect(QRectF(2.5, 7, 8, 6), 3, 3);
         painter.drawRoundedRect(QRectF(9.5, 7, 8, 6), 3, 3);

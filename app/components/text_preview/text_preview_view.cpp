@@ -1,5 +1,6 @@
 #include "components/text_preview/text_preview_view.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "components/markdown_editor/safe_link.h"
 #include "framework/debouncer.h"
 #include "framework/plain_label.h"
@@ -112,7 +113,8 @@ TextPreviewView::TextPreviewView(const Json& message, int messageIndex, const QS
     m_think = plainLabel(QString(), content);
     m_think->setWordWrap(true);
     m_think->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_think->setStyleSheet(QStringLiteral("color: #888888; border-left: 2px solid #D0D0D0; padding-left: 8px;"));
+    m_think->setStyleSheet(QStringLiteral("color: %1; border-left: 2px solid #D0D0D0; padding-left: 8px;")
+                               .arg(currentTheme().secondaryTextColor.name()));
     m_answer = new QTextBrowser(content);
     m_answer->setOpenLinks(false);
     m_answer->setFrameShape(QFrame::NoFrame);

@@ -289,6 +289,7 @@ QWidget* ChatCom::buildInputArea()
     in.inputStyle = {onSurface, 17};
     in.backgroundColor = background;
     in.cardColor = currentTheme().cardColor;
+    in.iconColor = currentTheme().primaryColor;
     in.toolbox = [c] {
         velmora_common::ChatToolBox::Callbacks callbacks;
         const auto run = [c](auto action) {

@@ -1,5 +1,6 @@
 #include "pages/ai_chat/chat_message_item.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "core/controller/im_controller.h"
 #include "manager/im_manager.h"
 #include "pages/ai_chat/ai_chat_controller.h"
@@ -89,6 +90,10 @@ velmora_common::ChatItemViewInputs ChatMessageItem::inputs() const
     in.peerFaceUrl = c->getNewestFaceURL(message);
     in.showPeerNickname = !c->isSingleChat();
     in.inMultiSelect = c->multiSelMode();
+    const ThemeData& theme = currentTheme();
+    in.noteColors.text = theme.secondaryTextColor;
+    if (theme.dark)
+        in.noteColors.chipGround = theme.canvasColor;
     for (const Message& selected : c->selectedMessages())
         in.selectedIds.insert(selected.clientMsgID.value_or(QString()));
     const QPointer<AiChatController> guard(c);

@@ -175,9 +175,16 @@ void ProjectCard::openMenu()
     for (const auto& [label, action] : menuEntries(m_project))
         items.append({label, action});
     QPointer self(this);
+    // The card keeps its hover (and the button its place) while the menu is open over it.
+    m_menuOpen = true;
     auto choose = [](QPointer<ProjectCard> card, QList<PopupMenuItem> items, QPoint at) -> QCoro::Task<void> {
         const QVariant action = co_await Router::instance().popupMenu(at, items);
-        if (card && action.isValid())
+        if (!card)
+            co_return;
+        card->m_menuOpen = false;
+        if (!card->underMouse() && card->m_controller->hoverIndex == card->m_index)
+            card->m_controller->cardHoverChange(-1);
+        if (action.isValid())
             co_await card->m_controller->menuSelected(action.toString(), card->m_project.id, card->m_index);
     };
     choose(self, items, m_more->mapToGlobal(QPoint(0, m_more->height())));
@@ -193,7 +200,7 @@ void ProjectCard::enterEvent(QEnterEvent* event)
 void ProjectCard::leaveEvent(QEvent* event)
 {
     QFrame::leaveEvent(event);
-    if (m_controller->hoverIndex == m_index)
+    if (!m_menuOpen && m_controller->hoverIndex == m_index)
         m_controller->cardHoverChange(-1);
 }
 

@@ -47,4 +47,5 @@ private:
     QWidget* m_detail = nullptr;
     QPushButton* m_more = nullptr;
     QPushButton* m_ai = nullptr;
+    bool m_menuOpen = false;
 };

@@ -1,5 +1,6 @@
 #include "pages/project_excel/conversation_column.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "components/common/tap_area.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/plain_label.h"
@@ -112,13 +113,14 @@ QWidget* ConversationColumn::buildConversationItem(const Json& conversation, boo
     line->addWidget(name, 1);
     auto* edit = conversationIconButton(QIcon(), QStringLiteral("编辑名称"), QStringLiteral("editName"));
     edit->setText(QStringLiteral("✎"));
-    auto* remove = conversationIconButton(LineIcons::icon(LineIcons::Kind::Delete, QColor(0x66, 0x66, 0x66), 18),
+    const QColor note = currentTheme().noteTextColor;
+    auto* remove = conversationIconButton(LineIcons::icon(LineIcons::Kind::Delete, note, 18),
         QStringLiteral("删除会话"), QStringLiteral("deleteConversation"));
     line->addWidget(edit);
     line->addWidget(remove);
     column->addLayout(line);
     auto* time = plainLabel(conversationText(conversation, "create_time"));
-    time->setStyleSheet(QStringLiteral("color: #999999; font-size: 12px;"));
+    time->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(note.name()));
     column->addWidget(time);
 
     connect(

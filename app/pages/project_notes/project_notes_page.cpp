@@ -1,5 +1,6 @@
 #include "pages/project_notes/project_notes_page.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "components/chat/layer_dialog.h"
 #include "components/line_icons/line_icons.h"
 #include "components/markdown_editor/markdown_controller.h"
@@ -83,7 +84,7 @@ ProjectNotesPage::ProjectNotesPage(ProjectNotesController* notes, QWidget* paren
     auto* empty = new QWidget;
     auto* emptyColumn = new QVBoxLayout(empty);
     auto* emptyText = new PlainLabel(QStringLiteral("暂无笔记，点击添加笔记"));
-    emptyText->setStyleSheet(QStringLiteral("color: #999999;"));
+    emptyText->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().noteTextColor.name()));
     emptyColumn->addStretch();
     emptyColumn->addWidget(emptyText, 0, Qt::AlignCenter);
     emptyColumn->addWidget(m_emptyAdd, 0, Qt::AlignCenter);

@@ -1,5 +1,6 @@
 #include "pages/ucenter/ucenter_header.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/icon_image.h"
 #include "components/common/remote_image.h"
@@ -123,6 +124,13 @@ void UcenterHeader::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.drawPixmap(rect(), m_background);
+    // The light blue picture dimmed by the dark ground, so that the white name and number read.
+    const ThemeData& theme = currentTheme();
+    if (theme.dark) {
+        QColor veil = theme.colorScheme.background;
+        veil.setAlphaF(0.45);
+        painter.fillRect(rect(), veil);
+    }
 }
 
 void UcenterHeader::mouseReleaseEvent(QMouseEvent* event)

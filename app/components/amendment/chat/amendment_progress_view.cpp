@@ -1,5 +1,6 @@
 #include "components/amendment/chat/amendment_progress_view.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "framework/plain_label.h"
 
 #include <QHBoxLayout>
@@ -186,7 +187,8 @@ AmendmentProgressView::AmendmentProgressView(const Json& progress, bool failed, 
         line->addLayout(rail);
         auto* content = new QVBoxLayout;
         content->addWidget(progressLabel(progressText(task, "title"), QStringLiteral("font-weight: bold;"), row));
-        content->addWidget(progressLabel(progressText(task, "status_desc"), QStringLiteral("color: #86909C;"), row));
+        content->addWidget(progressLabel(progressText(task, "status_desc"),
+            QStringLiteral("color: %1;").arg(currentTheme().secondaryTextColor.name()), row));
         int k = 0;
         for (const Json& point : amendment_progress::editPoints(task)) {
             ++k;

@@ -64,11 +64,12 @@ public:
         time->setObjectName(QStringLiteral("sessionTime"));
         column->addWidget(time);
         followTheme(this, [this](const ThemeData& theme) {
-            setStyleSheet(QStringLiteral("#sessionCard { border: 1px solid #D0D3D9; border-radius: 8px; }"
-                                         "#sessionCard:hover { background: %1; }"
-                                         "#sessionTime { font-size: 10px; color: %2; }")
-                              .arg(theme.canvasColor.name(),
-                                  theme.dark ? theme.hintColor.name(QColor::HexArgb) : QStringLiteral("#8A8F99")));
+            setStyleSheet(
+                QStringLiteral("#sessionCard { border: 1px solid #D0D3D9; border-radius: 8px; }"
+                               "#sessionCard:hover { background: %1; }"
+                               "#sessionTime { font-size: 10px; color: %2; }")
+                    .arg(theme.canvasColor.name(),
+                        theme.dark ? theme.hintColor.name(QColor::HexArgb) : theme.secondaryTextColor.name()));
         });
     }
 
@@ -184,8 +185,7 @@ SessionListPage::SessionListPage(QWidget* parent)
     m_notice = new PlainLabel(QStringLiteral("内容由 AI 生成，仅用作参考，请仔细甄别"), this);
     m_notice->setObjectName(QStringLiteral("aiNotice"));
     const ThemeData& theme = currentTheme();
-    m_notice->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;")
-                                .arg(theme.dark ? theme.secondaryTextColor.name() : QStringLiteral("#8A8F99")));
+    m_notice->setStyleSheet(QStringLiteral("font-size: 14px; color: %1;").arg(theme.secondaryTextColor.name()));
     // The scrolled column ends above the notice's band: no card ever lies under it.
     m_notice->ensurePolished();
     m_mainColumn->addSpacing(m_notice->sizeHint().height() + 20 + 8);
@@ -256,7 +256,8 @@ void SessionListPage::placeOverlays()
     m_notice->adjustSize();
     // Above the foot tab menu on a narrow page, so that it never covers the menu's entries, and
     // clear of the note's button; the drawers lie over it.
-    const int bottom = m_footBar ? m_footBar->sizeHint().height() : 0;
+    // Its height, not its hint: the menu holds a fixed height under what its layout asks for.
+    const int bottom = m_footBar ? m_footBar->height() : 0;
     m_notice->move(
         width() - m_notice->width() - floating_note::kRightClearance, height() - bottom - m_notice->height() - 20);
     m_notice->raise();
@@ -331,7 +332,8 @@ void SessionListPage::rebuildProjectRow()
             pencil->setObjectName(QStringLiteral("projectNameEdit"));
             pencil->setToolTip(QStringLiteral("编辑项目名称"));
             pencil->setFlat(true);
-            pencil->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().linkColor.name()));
+            // Large enough that its thin strokes show the colour itself, not a paler edge.
+            pencil->setStyleSheet(QStringLiteral("color: %1; font-size: 18px;").arg(currentTheme().linkColor.name()));
             connect(pencil, &QPushButton::clicked, this, [this] { m_controller->showEditNameChange(true); });
             row->addWidget(pencil);
         }

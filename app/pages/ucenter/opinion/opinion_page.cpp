@@ -97,7 +97,7 @@ OpinionPage::OpinionPage(QWidget* parent)
     auto* plus = new PlainLabel(QStringLiteral("＋"), m_add);
     plus->setGeometry(0, 0, 100, 100);
     plus->setAlignment(Qt::AlignCenter);
-    plus->setStyleSheet(QStringLiteral("color: #BDBDBD; font-size: 32px; background: transparent;"));
+    plus->setObjectName(QStringLiteral("opinionPlus"));
     m_strip->setSpacing(8);
     m_strip->setContentsMargins(0, 0, 0, 0);
     auto* strip = new QHBoxLayout;
@@ -130,7 +130,8 @@ OpinionPage::OpinionPage(QWidget* parent)
         setStyleSheet(
             QStringLiteral("#opinionPage { background: %1; } #opinionBox, #opinionAdd { background: %2; "
                            "border-radius: 8px; } #opinionField { background: transparent; color: %3; } "
-                           "#opinionCounter { color: %4; } #opinionCaption { color: %5; font-size: 14px; } "
+                           "#opinionCounter, #opinionPlus { color: %4; } #opinionPlus { font-size: 32px; "
+                           "background: transparent; } #opinionCaption { color: %5; font-size: 14px; } "
                            "#opinionSubmit { color: white; font-size: "
                            "16px; background: #257CFF; border: none; border-radius: 8px; }")
                 .arg(theme.colorScheme.background.name(), theme.cardColor.name(), theme.colorScheme.onSurface.name(),

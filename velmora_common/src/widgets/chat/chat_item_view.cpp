@@ -223,6 +223,7 @@ QWidget* ChatItemView::_buildChildView()
     inputs.isChecked = m_inputs.selectedIds.contains(message.clientMsgID.value_or(QString()));
     inputs.inMultiSelect = m_inputs.inMultiSelect;
     inputs.onSelectChanged = m_inputs.onSelectChanged;
+    inputs.noteColors = m_inputs.noteColors;
     m_container = new ChatItemContainer(std::move(inputs), m_content);
     return m_container;
 }

@@ -8,6 +8,7 @@
 #include "framework/subject.h"
 #include "models/message.h"
 #include "widgets/chat/chat_values.h"
+#include "widgets/chat/row/chat_row_parts.h"
 
 #include <QHash>
 #include <QPointer>
@@ -69,6 +70,8 @@ struct ChatItemViewInputs {
     // The message with the notes its content view added to the exMap (a picture's or video's
     // local-file check), for the page's list to keep so that the check is made once.
     std::function<void(const Message&)> onLocalNotes;
+    // The names', times' and time chip's colours in the page's theme.
+    ChatNoteColors noteColors;
 };
 
 class ChatItemView : public QWidget {

@@ -18,6 +18,7 @@
 #include "utils/event_bus.h"
 #include "utils/socket/websocket_client.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -351,8 +353,9 @@ QWidget* LeftTabCom::reportPanel()
             co_return true;
         },
     };
+    m_reportWidth = shownPanelWidth();
     scroll->setWidget(new ReportListPanel(
-        ReportListPanel::Variant::Left, m_fileWriteList, std::move(actions), int(m_panelWidth), scroll));
+        ReportListPanel::Variant::Left, m_fileWriteList, std::move(actions), m_reportWidth, scroll));
     return scroll;
 }
 
@@ -387,7 +390,27 @@ void LeftTabCom::rebuildPanel()
             connect(tab, &QPushButton::clicked, this, &LeftTabCom::collapse, Qt::QueuedConnection);
         }
     }
-    const int width = m_panel ? int(m_panelWidth) : 0;
+    fitPanel();
+}
+
+int LeftTabCom::shownPanelWidth() const
+{
+    const QWidget* top = window();
+    if (top == this)
+        return int(m_panelWidth);
+    // Both pages lay the menu along the window's left edge.
+    const int room = top->width() - kColumnWidth;
+    return std::clamp(room, 0, int(m_panelWidth));
+}
+
+void LeftTabCom::fitPanel()
+{
+    const int width = m_panel ? shownPanelWidth() : 0;
+    // The report cards are laid out in columns for the width they were built at.
+    if (m_panel && width != m_reportWidth && m_panelKey == QLatin1String("file")) {
+        m_panelKey.clear();
+        rebuildPanel();
+    }
     m_panelArea->setFixedWidth(width);
     setFixedWidth(kColumnWidth + width);
     placePanel();
@@ -399,11 +422,31 @@ void LeftTabCom::resizeEvent(QResizeEvent* event)
     placePanel();
 }
 
+void LeftTabCom::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_watchedWindow != window()) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+    fitPanel();
+}
+
+bool LeftTabCom::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize && m_panel
+        && shownPanelWidth() != m_panelArea->maximumWidth())
+        fitPanel();
+    return QWidget::eventFilter(watched, event);
+}
+
 void LeftTabCom::placePanel()
 {
     if (!m_panel)
         return;
-    const int width = int(m_panelWidth);
+    const int width = m_panelArea->maximumWidth();
     const int height = this->height();
     m_panel->setGeometry(0, 0, width, height);
     m_panel->show();

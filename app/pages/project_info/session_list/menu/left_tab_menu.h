@@ -25,6 +25,8 @@ public:
     // The menu's state (`LeftTabState`).
     const QString& leftTabKey() const { return m_leftTabKey; }
     double panelWidth() const { return m_panelWidth; }
+    // The panel's width as shown: its width, bounded by the window's room right of the column.
+    int shownPanelWidth() const;
     bool socketConnected() const { return m_socketConnected; }
     const QString& unreadCount() const { return m_unreadCount; }
     const Json& fileWriteList() const { return m_fileWriteList; }
@@ -49,10 +51,14 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Reloads the session list (when it is open below) and goes back one route.
     void backToSessionList();
+    // Gives the panel its shown width (a narrower window narrows it) and places it.
+    void fitPanel();
     void placePanel();
     void onBus(const QString& name, const QString& data);
     void rebuild();
@@ -75,4 +81,6 @@ private:
     QWidget* m_panelArea = nullptr;
     QWidget* m_panel = nullptr;
     QString m_panelKey;
+    int m_reportWidth = 0; // the width the report cards were laid out for
+    QPointer<QWidget> m_watchedWindow;
 };

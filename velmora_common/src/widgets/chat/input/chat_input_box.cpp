@@ -170,8 +170,8 @@ QWidget* ChatInputBox::buildBar()
     row->setSpacing(kInputBarGap);
 
     const qreal side = ScreenAdapt::w(kInputButtonSize);
-    m_emojiButton
-        = new ImageView(QStringLiteral("assets/ai/emoji_btn.png"), side, side, {}, 1, [this] { onTapEmoji(); });
+    m_emojiButton = new ImageView(
+        QStringLiteral("assets/ai/emoji_btn.png"), side, side, m_inputs.iconColor, 1, [this] { onTapEmoji(); });
     m_speakButton = new ImageView(QStringLiteral("assets/images/ic_open_voice.webp"), side, side, Styles::c_8E9AB0(), 1,
         [this] { onTapSpeak(); });
     m_keyboardButton = new ImageView(QStringLiteral("assets/images/ic_open_keyboard.webp"), side, side,
@@ -218,8 +218,8 @@ QWidget* ChatInputBox::buildBar()
         m_middle->addWidget(m_inputs.voiceRecordBar);
 
     m_sendButton = new ImageView(QStringLiteral("assets/ai/send_btn.png"), side, side, {}, 1, [this] { send(); });
-    m_addButton
-        = new ImageView(QStringLiteral("assets/ai/add_btn.png"), side, side, {}, 1, [this] { toggleToolbox(); });
+    m_addButton = new ImageView(
+        QStringLiteral("assets/ai/add_btn.png"), side, side, m_inputs.iconColor, 1, [this] { toggleToolbox(); });
     m_aiButton = new ImageView(QStringLiteral("assets/ai/ai_btn.png"), side, side, {}, 1, [this] {
         if (m_inputs.onTapAi)
             m_inputs.onTapAi(QString());

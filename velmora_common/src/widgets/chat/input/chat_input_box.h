@@ -54,6 +54,8 @@ struct ChatInputBoxInputs {
     std::function<void(const QString& path)> onPasteFile;
     QColor cardColor = Qt::white;
     QColor backgroundColor = QColor(0xF4F5F7);
+    // The emoji and ＋ buttons' colour (their images are one-coloured shapes).
+    QColor iconColor = QColor(0x0C1C33);
 };
 
 class ChatInputBox : public QWidget {

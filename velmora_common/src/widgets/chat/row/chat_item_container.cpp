@@ -29,7 +29,8 @@ ChatItemContainer::ChatItemContainer(ChatItemContainerInputs inputs, QWidget* co
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     if (m_inputs.timelineText) {
-        m_timeline = new ChatTimelineView(*m_inputs.timelineText, QMargins(0, 0, 0, qRound(ScreenAdapt::h(8))));
+        m_timeline = new ChatTimelineView(
+            *m_inputs.timelineText, QMargins(0, 0, 0, qRound(ScreenAdapt::h(8))), m_inputs.noteColors);
         column->addWidget(m_timeline, 0, Qt::AlignHCenter);
     }
     column->addWidget(buildMessageLine());
@@ -74,8 +75,8 @@ QWidget* ChatItemContainer::buildMessageLine()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(qRound(ScreenAdapt::h(4)));
     const Qt::Alignment side = own ? Qt::AlignRight : Qt::AlignLeft;
-    m_nickname = new ChatNicknameView(
-        !own && m_inputs.showPeerNickname ? m_inputs.peerNickname : std::nullopt, m_inputs.timeText);
+    m_nickname = new ChatNicknameView(!own && m_inputs.showPeerNickname ? m_inputs.peerNickname : std::nullopt,
+        m_inputs.timeText, m_inputs.noteColors);
     column->addWidget(m_nickname, 0, side);
     column->addWidget(buildChildView(), 0, side);
 

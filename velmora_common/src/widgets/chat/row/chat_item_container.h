@@ -4,6 +4,8 @@
 // Fed plain values and callbacks by the message row; owns the content it is given.
 #pragma once
 
+#include "widgets/chat/row/chat_row_parts.h"
+
 #include <QPointer>
 #include <QWidget>
 #include <functional>
@@ -13,9 +15,6 @@ namespace velmora_common {
 
 class AvatarView;
 class ChatBubble;
-class ChatNicknameView;
-class ChatRadio;
-class ChatTimelineView;
 class CopyCustomPopupMenu;
 class CustomPopupMenuController;
 
@@ -38,6 +37,7 @@ struct ChatItemContainerInputs {
     bool isChecked = false;
     bool inMultiSelect = false;
     std::function<void(bool)> onSelectChanged;
+    ChatNoteColors noteColors;
 };
 
 class ChatItemContainer : public QWidget {

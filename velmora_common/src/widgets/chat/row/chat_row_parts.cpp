@@ -11,10 +11,12 @@
 
 namespace velmora_common {
 
-ChatNicknameView::ChatNicknameView(std::optional<QString> nickname, QString timeText, QWidget* parent)
+ChatNicknameView::ChatNicknameView(
+    std::optional<QString> nickname, QString timeText, ChatNoteColors colors, QWidget* parent)
     : QWidget(parent)
     , m_nickname(std::move(nickname))
     , m_timeText(std::move(timeText))
+    , m_colors(std::move(colors))
     , m_gap(qRound(ScreenAdapt::w(6)))
     , m_nameRoom(qFloor(ScreenAdapt::w(100)))
 {
@@ -47,17 +49,18 @@ QSize ChatNicknameView::sizeHint() const
 void ChatNicknameView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setPen(Styles::ts_8E9AB0_12sp().color);
+    painter.setPen(m_colors.text);
     if (m_nickname)
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter, shownNickname());
     const int x = timeLeft();
     painter.drawText(QRect(x, 0, width() - x, height()), Qt::AlignLeft | Qt::AlignVCenter, shownTime());
 }
 
-ChatTimelineView::ChatTimelineView(QString text, QMargins margin, QWidget* parent)
+ChatTimelineView::ChatTimelineView(QString text, QMargins margin, ChatNoteColors colors, QWidget* parent)
     : QWidget(parent)
     , m_text(std::move(text))
     , m_margin(margin)
+    , m_colors(std::move(colors))
 {
     setFont(Styles::ts_8E9AB0_12sp().font(font()));
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
@@ -76,9 +79,9 @@ void ChatTimelineView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect box = rect().marginsRemoved(m_margin);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Styles::c_F4F5F7());
+    painter.setBrush(m_colors.chipGround);
     painter.drawRoundedRect(box, 4, 4);
-    painter.setPen(Styles::ts_8E9AB0_12sp().color);
+    painter.setPen(m_colors.text);
     painter.drawText(box, Qt::AlignCenter, m_text);
 }
 

@@ -62,7 +62,7 @@ ModelEditPage::ModelEditPage(const QString& projectId, const QString& sessionId,
         QStringLiteral("目标设定"), nullptr, QStringLiteral("明确项目的核心目标和期望达成的效果"), m_target));
 
     auto* note = new PlainLabel(QStringLiteral("(资料字数不超过30000字，请自行整理)"));
-    note->setStyleSheet(QStringLiteral("color:#99A0B4;font-size:12px;"));
+    note->setStyleSheet(QStringLiteral("color:%1;font-size:12px;").arg(currentTheme().secondaryTextColor.name()));
     m_items = new QWidget;
     m_itemsFlow = new FlowLayout(m_items);
     sections->addWidget(form_section::card(
