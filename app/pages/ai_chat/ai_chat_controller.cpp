@@ -1,5 +1,7 @@
 #include "pages/ai_chat/ai_chat_controller.h"
 
+#include "components/drafts/composer_draft.h"
+#include "components/drafts/im_draft_store.h"
 #include "core/controller/im_controller.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -97,6 +99,7 @@ void AiChatController::onInit()
     }));
     recordInit();
     readArguments();
+    keepDraft();
     if (userID() == QStringLiteral("admin"))
         markMsgRead();
     chatName = aiChatText(conversationInfo.showName);
@@ -120,6 +123,18 @@ void AiChatController::readArguments()
     pageType = arguments.value(QStringLiteral("type")).toString();
     showNoReply = arguments.value(QStringLiteral("page")).toString() == QStringLiteral("project_notice")
         && userID() != QStringLiteral("admin");
+}
+
+void AiChatController::keepDraft()
+{
+    if (conversationInfo.conversationID.isEmpty())
+        return;
+    const qint64 sessionType = conversationInfo.conversationType.value_or(isGroupChat() ? 3 : 1);
+    m_draft = new ComposerDraft(
+        std::make_unique<ImDraftStore>(conversationInfo.conversationID, sessionType,
+            isGroupChat() ? groupID() : userID(), projectId.value_or(QString())),
+        [this](const QString& text) { inputCtrl.setText(text); }, this);
+    connect(&inputCtrl, &AiChatInput::textChanged, m_draft, &ComposerDraft::changed);
 }
 
 void AiChatController::subscribeToStreams()
@@ -202,6 +217,7 @@ void AiChatController::onReady()
 
 void AiChatController::onClose()
 {
+    delete m_draft; // writes what it has pending
     for (auto& subscription : m_subscriptions)
         subscription.cancel();
     m_subscriptions.clear();
