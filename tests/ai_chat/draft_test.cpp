@@ -1,7 +1,8 @@
 // What is typed in a chat and not sent: kept with its conversation in the IM core's store.
 #include "ai_chat_fixture.h"
+#include "typing.h"
 
-#include <QTest>
+#include "widgets/chat/input/chat_input_box.h"
 
 // A message typed and not sent stays with its chat: the other chat keeps its own, the text is back
 // on every return (read again from the core's store), and a send empties it.
@@ -13,13 +14,13 @@ TEST_F(AiChatTest, AHalfTypedMessageStaysWithItsChat)
     const auto shows
         = [&](ChatCom* chat, const QString& text) { return waitUntil([&] { return field(chat)->rawText() == text; }); };
     ChatCom* chat = openChat(first);
-    QTest::keyClicks(field(chat), QStringLiteral("明天的会"));
+    testing_support::typeInto(field(chat), QStringLiteral("明天的会"));
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         Router::instance().back();
         chat = openChat(second);
         if (round == 0) {
-            QTest::keyClicks(field(chat), QStringLiteral("收到"));
+            testing_support::typeInto(field(chat), QStringLiteral("收到"));
         } else {
             EXPECT_TRUE(shows(chat, QStringLiteral("收到"))) << field(chat)->rawText().toStdString();
         }

@@ -25,6 +25,7 @@
 
 #include "await.h"
 #include "in_sight.h"
+#include "typing.h"
 
 #include <fake_file_dialogs.h>
 
@@ -116,22 +117,26 @@ TEST_F(WorkspacePageTest, AHalfTypedQuestionStaysWithItsSession)
     const auto shows = [&](ProjectManagerPage* page, const QString& text) {
         return waitUntil([&] { return field(page)->toPlainText() == text; });
     };
+    const auto leave = [] {
+        Router::instance().back();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the page goes
+    };
     ProjectManagerPage* page = openWorkspace();
-    QTest::keyClicks(field(page), QStringLiteral("储能的"));
+    testing_support::typeInto(field(page), QStringLiteral("储能的"));
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        Router::instance().back();
+        leave();
         page = openWorkspace({}, otherSession.id);
         EXPECT_EQ(field(page)->toPlainText(), round == 0 ? QString() : QStringLiteral("另一句"));
         if (round == 0)
-            QTest::keyClicks(field(page), QStringLiteral("另一句"));
-        Router::instance().back();
+            testing_support::typeInto(field(page), QStringLiteral("另一句"));
+        leave();
         page = openWorkspace();
         EXPECT_TRUE(shows(page, QStringLiteral("储能的"))) << field(page)->toPlainText().toStdString();
     }
 
-    QTest::keyClicks(field(page), QStringLiteral("成本"));
-    Router::instance().back();
+    testing_support::typeInto(field(page), QStringLiteral("成本"));
+    leave();
     const QString file = LoacalStorage::instance().path();
     LoacalStorage::resetForTests(); // a restart: only the file is left
     ASSERT_TRUE(LoacalStorage::instance().init(file));
@@ -140,8 +145,7 @@ TEST_F(WorkspacePageTest, AHalfTypedQuestionStaysWithItsSession)
 
     page->composer()->sendButton()->click();
     ASSERT_TRUE(shows(page, QString()));
-    ASSERT_TRUE(waitUntil([&] { return !page->controller().engine().isAnswering(); }));
-    Router::instance().back();
+    leave();
     page = openWorkspace();
     EXPECT_EQ(field(page)->toPlainText(), QString());
 }

@@ -176,6 +176,7 @@ TEST_F(ReportTest, ReplacingWrittenChaptersAsksFirst)
         ASSERT_FALSE(texts.join(QString()).trimmed().isEmpty()); // the demo's chapters are written
         const QString title = logic->reportInfo.value("title", QString());
         const QString path = QString::fromLatin1(action.path);
+        server.clearRequests(); // the action before posted to the same path
 
         for (const bool confirm : {false, true}) {
             auto started = action.start(*logic);
