@@ -91,7 +91,7 @@ TEST_F(KagTaskTest, AJobDeletedBeforeScrollingHidesNoOther)
     QScrollBar* bar = box->list()->verticalScrollBar();
     ASSERT_TRUE(waitUntil([&] {
         bar->setValue(bar->maximum());
-        return box->jobs().size() >= 12 && !box->loading();
+        return server.requestsTo(kJobListPath).size() >= 2 && !box->loading();
     }));
     QStringList ids;
     for (const Json& job : box->jobs())
@@ -100,7 +100,7 @@ TEST_F(KagTaskTest, AJobDeletedBeforeScrollingHidesNoOther)
     for (int n = first; n < first + 13; ++n)
         if (QString::number(n) != deleted)
             expected.append(QString::number(n));
-    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(ids.join(u' ').toStdString(), expected.join(u' ').toStdString()); // each once, in order
 }
 
 TEST_F(KagTaskTest, DeletingRemovesEveryRowWithTheIdAndARefusalForgetsTheGrant)
