@@ -91,7 +91,7 @@ TEST_F(KagTaskTest, AJobDeletedBeforeScrollingHidesNoOther)
     QScrollBar* bar = box->list()->verticalScrollBar();
     ASSERT_TRUE(waitUntil([&] {
         bar->setValue(bar->maximum());
-        return server.requestsTo(kJobListPath).size() >= 2 && !box->loading();
+        return box->ended() && !box->loading();
     }));
     QStringList ids;
     for (const Json& job : box->jobs())

@@ -34,6 +34,8 @@ public:
 
     const QList<Json>& jobs() const { return m_jobs; }
     bool loading() const { return m_loading; }
+    // A short page came: there is nothing more to ask for.
+    bool ended() const { return m_ended; }
     LoadMoreList* list() const { return m_list; }
 
 signals:
