@@ -105,8 +105,10 @@ void AiChatController::onInit()
     chatName = aiChatText(conversationInfo.showName);
     chatFaceURL = aiChatText(conversationInfo.faceURL);
     subscribeToStreams();
-    m_connections.append(connect(&inputCtrl, &AiChatInput::textChanged, this,
-        [this] { m_typingThrottle->run([this] { sendTypingMsg(QStringLiteral("yes")); }); }));
+    m_connections.append(connect(&inputCtrl, &AiChatInput::textChanged, this, [this] {
+        if (!m_showingDraft) // the stored draft coming back is no typing
+            m_typingThrottle->run([this] { sendTypingMsg(QStringLiteral("yes")); });
+    }));
     m_connections.append(connect(&inputCtrl, &AiChatInput::focusChanged, this, [this](bool focused) {
         sendTypingMsg(focused ? QStringLiteral("yes") : QStringLiteral("no"));
         if (focused)
@@ -133,7 +135,12 @@ void AiChatController::keepDraft()
     m_draft = new ComposerDraft(
         std::make_unique<ImDraftStore>(conversationInfo.conversationID, sessionType,
             isGroupChat() ? groupID() : userID(), projectId.value_or(QString())),
-        [this](const QString& text) { inputCtrl.setText(text); }, this);
+        [this](const QString& text) {
+            m_showingDraft = true;
+            inputCtrl.setText(text);
+            m_showingDraft = false;
+        },
+        this);
     connect(&inputCtrl, &AiChatInput::textChanged, m_draft, &ComposerDraft::changed);
 }
 

@@ -254,4 +254,5 @@ private:
     QList<QMetaObject::Connection> m_connections;
     std::vector<Subscription> m_subscriptions;
     QPointer<ComposerDraft> m_draft;
+    bool m_showingDraft = false;
 };
