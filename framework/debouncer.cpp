@@ -14,12 +14,16 @@ Debouncer::Debouncer(int delayMs, QObject* parent)
     : QObject(parent)
     , m_delay(delayMs)
     , m_timer(OneShotTimer::create())
+    , m_bound(OneShotTimer::create())
 {
-    connect(m_timer.get(), &OneShotTimer::timeout, this, [this] { runPending(m_action); });
+    connect(m_timer.get(), &OneShotTimer::timeout, this, &Debouncer::run);
+    connect(m_bound.get(), &OneShotTimer::timeout, this, &Debouncer::run);
 }
 
 void Debouncer::call(std::function<void()> action)
 {
+    if (!m_timer->isActive() && m_maxWait.count() > 0)
+        m_bound->start(m_maxWait);
     m_action = std::move(action);
     m_timer->start(m_delay);
 }
@@ -27,12 +31,19 @@ void Debouncer::call(std::function<void()> action)
 void Debouncer::cancel()
 {
     m_timer->stop();
+    m_bound->stop();
     m_action = nullptr;
 }
 
 void Debouncer::flush()
 {
+    run();
+}
+
+void Debouncer::run()
+{
     m_timer->stop();
+    m_bound->stop();
     runPending(m_action);
 }
 

@@ -13,16 +13,23 @@ class Debouncer : public QObject {
 public:
     explicit Debouncer(int delayMs, QObject* parent = nullptr);
     // Runs `action` once `delayMs` has passed without another call; a newer call replaces it
-    // and starts the delay again.
+    // and starts the delay again, but never past the bound set by setMaxWait.
     void call(std::function<void()> action);
+    // Runs the pending action at most `maxWait` after the first call it holds, however often it
+    // is called since (zero, the default: no bound).
+    void setMaxWait(std::chrono::milliseconds maxWait) { m_maxWait = maxWait; }
     void cancel();
     bool isPending() const { return m_timer->isActive(); }
     // Runs the pending action now (if any).
     void flush();
 
 private:
+    void run();
+
     const std::chrono::milliseconds m_delay;
+    std::chrono::milliseconds m_maxWait{0};
     const std::unique_ptr<OneShotTimer> m_timer;
+    const std::unique_ptr<OneShotTimer> m_bound;
     std::function<void()> m_action;
 };
 

@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QString>
 
+#include <algorithm>
+
 namespace list_merge {
 
 // Appends `page` to `list`; a row of the list whose id the page holds leaves its place for the
@@ -23,5 +25,26 @@ template <typename Row, typename IdOf> void appendPage(QList<Row>& list, const Q
     });
     list.append(page);
 }
+
+// Which page to ask next of a server that pages by number (no "after this id"): a row removed
+// from the list moves every later row of the server's pages up by one, so the next page is the
+// one holding the first row not yet held; appendPage drops the rows it repeats.
+class PageCursor {
+public:
+    explicit PageCursor(int size)
+        : m_size(size)
+    {
+    }
+
+    int nextPage() const { return m_held / m_size + 1; }
+    // `rows` rows came for the page `page`.
+    void loaded(int page, int rows) { m_held = (page - 1) * m_size + rows; }
+    // A row the server listed is gone from it.
+    void removed() { m_held = std::max(0, m_held - 1); }
+
+private:
+    const int m_size;
+    int m_held = 0; // rows of the server's list, from its start, held so far
+};
 
 } // namespace list_merge

@@ -20,10 +20,12 @@
 #include "services/project_material_api.h"
 #include "utils/event_bus.h"
 #include "utils/socket/websocket_client.h"
+#include "utils/storage/loacal_storage.h"
 #include "utils/web_view/embedded_web_view.h"
 
 #include "await.h"
 #include "in_sight.h"
+#include "typing.h"
 
 #include <fake_file_dialogs.h>
 
@@ -45,6 +47,7 @@ protected:
         const SessionListModel sessions = await(ProjectMaterialAPI::getSessionList({{"project_id", "3106"}}));
         ASSERT_EQ(sessions.data.size(), 2);
         session = sessions.data[1]; // a question and its answer
+        otherSession = sessions.data[0];
     }
 
     void TearDown() override
@@ -54,15 +57,16 @@ protected:
         WebsocketClient::resetForTests(quietSocketTiming());
     }
 
-    ProjectManagerPage* openWorkspace(const QString& type = {})
+    ProjectManagerPage* openWorkspace(const QString& type = {}, const QString& sessionId = {})
     {
-        auto* page = open<ProjectManagerPage>(
-            QStringLiteral("/project_manager"), {{"project_id", "3106"}, {"session_id", session.id}, {"type", type}});
+        auto* page = open<ProjectManagerPage>(QStringLiteral("/project_manager"),
+            {{"project_id", "3106"}, {"session_id", sessionId.isEmpty() ? session.id : sessionId}, {"type", type}});
         EXPECT_TRUE(waitUntil([&] { return page->controller().isStarted(); }));
         return page;
     }
 
     SessionItemModel session;
+    SessionItemModel otherSession;
 };
 
 } // namespace
@@ -102,6 +106,48 @@ TEST_F(WorkspacePageTest, ShowsTheSessionsCardsAndHidesTheComposerForLook)
     Router::instance().back();
     ProjectManagerPage* look = openWorkspace(QStringLiteral("look"));
     EXPECT_TRUE(look->composer()->isHidden());
+}
+
+// A question typed and not sent stays with its session: the other session keeps its own, the text
+// is back on every return and after a restart (the store read again from its file), and a send
+// empties it.
+TEST_F(WorkspacePageTest, AHalfTypedQuestionStaysWithItsSession)
+{
+    const auto field = [](ProjectManagerPage* page) { return page->composer()->field(); };
+    const auto shows = [&](ProjectManagerPage* page, const QString& text) {
+        return waitUntil([&] { return field(page)->toPlainText() == text; });
+    };
+    const auto leave = [] {
+        Router::instance().back();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the page goes
+    };
+    ProjectManagerPage* page = openWorkspace();
+    testing_support::typeInto(field(page), QStringLiteral("储能的"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        leave();
+        page = openWorkspace({}, otherSession.id);
+        EXPECT_EQ(field(page)->toPlainText(), round == 0 ? QString() : QStringLiteral("另一句"));
+        if (round == 0)
+            testing_support::typeInto(field(page), QStringLiteral("另一句"));
+        leave();
+        page = openWorkspace();
+        EXPECT_TRUE(shows(page, QStringLiteral("储能的"))) << field(page)->toPlainText().toStdString();
+    }
+
+    testing_support::typeInto(field(page), QStringLiteral("成本"));
+    leave();
+    const QString file = LoacalStorage::instance().path();
+    LoacalStorage::resetForTests(); // a restart: only the file is left
+    ASSERT_TRUE(LoacalStorage::instance().init(file));
+    page = openWorkspace();
+    EXPECT_TRUE(shows(page, QStringLiteral("储能的成本"))) << field(page)->toPlainText().toStdString();
+
+    page->composer()->sendButton()->click();
+    ASSERT_TRUE(shows(page, QString()));
+    leave();
+    page = openWorkspace();
+    EXPECT_EQ(field(page)->toPlainText(), QString());
 }
 
 // The composer lies whole inside the page and the window, narrow and wide, small and big, and

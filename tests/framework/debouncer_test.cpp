@@ -40,6 +40,26 @@ TEST(Debouncer, EveryCallStartsTheDelayAgain)
     EXPECT_FALSE(debouncer.isPending());
 }
 
+TEST(Debouncer, ABoundedOneRunsAtMostTheBoundAfterTheFirstCallItHolds)
+{
+    ManualTimers time;
+    Debouncer debouncer(100);
+    debouncer.setMaxWait(250ms);
+    QStringList ran;
+
+    for (int key = 1; key <= 6; ++key) { // a call every 60 ms: the delay alone never ends
+        debouncer.call([&ran, key] { ran << QString::number(key); });
+        time.advance(60ms);
+    }
+    // Calls at 0..300 ms: the first run at 250 ms carries the fifth; the sixth starts a new bound.
+    EXPECT_EQ(ran, QStringList{"5"});
+    EXPECT_TRUE(debouncer.isPending());
+    time.advance(100ms);
+    EXPECT_EQ(ran, QStringList({"5", "6"}));
+    time.advance(1000ms);
+    EXPECT_EQ(ran, QStringList({"5", "6"}));
+}
+
 TEST(Debouncer, CancelAndFlush)
 {
     ManualTimers time;

@@ -71,6 +71,38 @@ TEST_F(KagTaskTest, PagesOfTenUntilAShortOneWithTheirStatuses)
     EXPECT_EQ(statuses(box).count(QStringLiteral("已完成")), 10);
 }
 
+// A job deleted before the list was scrolled moves the server's next page up by one: the job that
+// moved onto the first page still shows, and none shows twice.
+TEST_F(KagTaskTest, AJobDeletedBeforeScrollingHidesNoOther)
+{
+    KAGTaskModelBox* box = openTasks();
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return box->jobs().size() == 10 && !box->loading(); }));
+    const auto idOf = [](const Json& job) { return QString::fromStdString(job.at("id").dump()); };
+    const int first = idOf(box->jobs()[0]).toInt(); // the base's 13 jobs have ids in a row
+    const QString deleted = idOf(box->jobs()[2]);
+    box->delKAGTask(deleted);
+    enterPassword(QString::fromLatin1(kManagementPassword));
+    ConfirmDialog* confirm = waitFor<ConfirmDialog>();
+    ASSERT_NE(confirm, nullptr);
+    confirm->confirmButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return box->jobs().size() == 9; }));
+
+    QScrollBar* bar = box->list()->verticalScrollBar();
+    ASSERT_TRUE(waitUntil([&] {
+        bar->setValue(bar->maximum());
+        return box->ended() && !box->loading();
+    }));
+    QStringList ids;
+    for (const Json& job : box->jobs())
+        ids.append(idOf(job));
+    QStringList expected;
+    for (int n = first; n < first + 13; ++n)
+        if (QString::number(n) != deleted)
+            expected.append(QString::number(n));
+    EXPECT_EQ(ids.join(u' ').toStdString(), expected.join(u' ').toStdString()); // each once, in order
+}
+
 TEST_F(KagTaskTest, DeletingRemovesEveryRowWithTheIdAndARefusalForgetsTheGrant)
 {
     const Json twin{{"id", 7}, {"jobName", "甲"}, {"status", "RUNNING"}};

@@ -65,22 +65,25 @@ TEST_F(ProjectNotesTest, OpeningSwitchingAndMovingTheCaretSendNothing)
     EXPECT_TRUE(server->saves.empty());
 }
 
-TEST_F(ProjectNotesTest, TypingSavesOnceAfterThePause)
+// Keys 499 ms apart: the pause alone never ends, so the save goes at most a second after the
+// first unsaved key and again for what followed.
+TEST_F(ProjectNotesTest, TypingSavesAfterThePauseAndAtMostASecondAfterTheFirstUnsavedKey)
 {
-    for (const char* piece : {"1", "2", "3", "4"}) {
+    for (const char* piece : {"1", "2", "3", "4"}) { // at 0, 499, 998 and 1497 ms
         type(piece);
         pause(kDelay - std::chrono::milliseconds(1));
     }
-    EXPECT_TRUE(server->saves.empty());
-    pause(std::chrono::milliseconds(1));
-    ASSERT_EQ(server->saves.size(), 1u);
+    ASSERT_EQ(server->saves.size(), 1u); // at 1000 ms, with what was typed by then
     EXPECT_EQ(server->saves[0].id, "a");
-    EXPECT_EQ(server->saves[0].content, "# Alpha\n\ntext a1234\n\n");
+    EXPECT_EQ(server->saves[0].content, "# Alpha\n\ntext a123\n\n");
+    pause(std::chrono::milliseconds(1)); // 500 ms after the last key
+    ASSERT_EQ(server->saves.size(), 2u);
+    EXPECT_EQ(server->saves[1].content, "# Alpha\n\ntext a1234\n\n");
     EXPECT_EQ(notes->notes[0].content, "# Alpha\n\ntext a1234\n\n");
     // Moving the caret after the save sends nothing more.
     editor()->updateSelection(0, 0);
     pause(2 * kDelay);
-    EXPECT_EQ(server->saves.size(), 1u);
+    EXPECT_EQ(server->saves.size(), 2u);
 }
 
 TEST_F(ProjectNotesTest, SwitchingBeforeThePauseSavesTheFirstNotesEdit)

@@ -111,6 +111,29 @@ TEST_F(ReportChapterSaves, KeysAndAChapterClickInOneTurnSaveTheTextToTheChapterI
     EXPECT_EQ(logic->editorController->getMarkdown().trimmed(), policyText.trimmed());
 }
 
+// A key every 100 ms for two seconds: each key restarts the 500 ms pause, so only the bound of a
+// second from the first unsaved key gets the text out while the burst goes on.
+TEST_F(ReportChapterSaves, ALongBurstIsSavedAtMostASecondAfterItsFirstUnsavedKey)
+{
+    openPage();
+    logic->nodeClick(shared(QStringLiteral("1.1 项目背景")));
+    settle();
+    caretToEnd();
+    ASSERT_TRUE(testing_support::requestsAnswered());
+    server.clearRequests();
+    const QString burst = QStringLiteral("一二三四五六七八九十甲乙丙丁戊己庚辛壬癸");
+    for (const QChar key : burst) {
+        postKeys(QString(key));
+        settle();
+        timers.advance(100ms);
+    }
+
+    ASSERT_TRUE(received(QString::fromLatin1(kTaskPath), 1)) << "nothing saved during the burst";
+    ASSERT_TRUE(testing_support::requestsAnswered());
+    const QString saved = saves().constLast().second;
+    EXPECT_TRUE(saved.contains(burst.left(10))) << saved.toStdString();
+}
+
 TEST_F(ReportChapterSaves, LoadingAChapterOrMovingTheCaretSavesNothing)
 {
     openPage();

@@ -129,7 +129,8 @@ TEST_F(ReportTest, TheStreamFillsTheLogAndReloads)
     EXPECT_TRUE(testing_support::waitUntil([&] { return logic->reportInfo["title"] == "储能电站调研"; }));
 }
 
-// Outline generation and automatic writing over written chapters ask first: "取消" sends nothing
+// Outline generation (from the form or from an outline the user wrote) and automatic writing over
+// written chapters ask first: "取消" sends nothing
 // and keeps every chapter and the report's title, "确定" goes on.
 TEST_F(ReportTest, ReplacingWrittenChaptersAsksFirst)
 {
@@ -144,6 +145,12 @@ TEST_F(ReportTest, ReplacingWrittenChaptersAsksFirst)
         {"重新生成", kStreamPath, "重新生成将覆盖已撰写的章节内容，",
             [](ProjectReportLogic& owner) {
                 owner.outlineForm["title"] = "储能电站调研";
+                return owner.sendMsgOutline();
+            }},
+        {"重新生成（自己写的大纲）", kStreamPath, "重新生成将覆盖已撰写的章节内容，",
+            [](ProjectReportLogic& owner) {
+                owner.outlineForm["title"] = "储能电站调研";
+                owner.outlineContent = QStringLiteral("# 储能电站调研\n## 一、建设背景\n## 二、技术路线");
                 return owner.sendMsgOutline();
             }},
         {"自动撰写", "/im-p/api/v1/project/report/auto_write", "自动撰写将覆盖已撰写的章节内容，",
@@ -169,6 +176,7 @@ TEST_F(ReportTest, ReplacingWrittenChaptersAsksFirst)
         ASSERT_FALSE(texts.join(QString()).trimmed().isEmpty()); // the demo's chapters are written
         const QString title = logic->reportInfo.value("title", QString());
         const QString path = QString::fromLatin1(action.path);
+        server.clearRequests(); // the action before posted to the same path
 
         for (const bool confirm : {false, true}) {
             auto started = action.start(*logic);

@@ -3,10 +3,13 @@
 #include "pages_fixture.h"
 
 #include "components/chat/layer_dialog.h"
+#include "components/markdown_editor/editor/editor_controller.h"
+#include "components/markdown_editor/markdown_controller.h"
 #include "pages/project_notes/project_notes_controller.h"
 #include "pages/project_notes/project_notes_page.h"
 #include "utils/download/download_save.h"
 #include "utils/event_bus.h"
+#include "utils/http/pending_writes.h"
 #include "utils/private_files.h"
 #include "utils/socket/websocket_client.h"
 
@@ -82,6 +85,24 @@ TEST_F(NotesPageTest, ABlankTitleIsNotSaved)
     EXPECT_EQ(testing_support::requestsOnTheirWay(), 0);
     EXPECT_TRUE(server.requestsTo("/app/note/update").isEmpty());
     EXPECT_EQ(notes->currentNote()->title, "待办");
+}
+
+// What closing the window and signing out do first: a note typed just before is on the server
+// by the time the flush returns.
+TEST_F(NotesPageTest, AnEditTypedJustBeforeTheFlushIsSavedWithinIt)
+{
+    notes->setCurrentNote(1);
+    EditorController* editor = notes->markdownController()->editorController();
+    const int end = editor->length() - 1;
+    editor->updateSelection(end, end);
+    editor->compose(Delta().retain(end).insert(QStringLiteral("收尾")), EditorController::ChangeSource::Local);
+    testing_support::deliverQueued(); // the editor reports its change; the save waits its pause
+
+    await(PendingWrites::instance().flush());
+
+    const auto saves = server.requestsTo("/app/note/update");
+    ASSERT_EQ(saves.size(), 1);
+    EXPECT_TRUE(saves[0].json().value("content", "").find("收尾") != std::string::npos) << saves[0].body.toStdString();
 }
 
 TEST_F(NotesPageTest, ANoteGoesToTheKnowledgeBaseAtTheChosenLayer)

@@ -4,6 +4,9 @@
 
 #include "pages/organizational_management/organizational_management_logic.h"
 #include "pages/organizational_management/organizational_management_page.h"
+#include "pages/ucenter/ucenter_controller.h"
+
+#include "main.h"
 
 #include "in_sight.h"
 
@@ -246,6 +249,40 @@ TEST_F(OrganisationTest, PostFieldsSaveThreeHundredMillisecondsAfterTheLastKeyst
     ASSERT_TRUE(
         testing_support::waitUntil([&] { return postField(page, 3, "executiveSort")->text() == QStringLiteral("4"); }));
     EXPECT_EQ(sent("/app/sys/post/edit"), before);
+}
+
+// A post's name typed and at once the window closed or the user signed out: the name reaches the
+// server, signed by the login, by the time the step is done.
+TEST_F(OrganisationTest, APostNameTypedJustBeforeClosingOrSigningOutIsSaved)
+{
+    const struct {
+        const char* step;
+        std::function<void()> leave;
+    } cases[] = {
+        {"signing out",
+            [] {
+                UcenterController ucenter;
+                testing_support::await(ucenter.logout());
+            }},
+        {"closing the window", [] { appClose(); }}, // last: the routes go with it
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.step);
+        OrganizationalManagementPage* page = openOrganisation();
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(testing_support::waitUntil([&] { return page->logic()->isAdmin; }));
+        ASSERT_TRUE(testing_support::requestsAnswered());
+        server.clearRequests();
+        QTest::keyClicks(postField(page, 0, "executiveName"), QStringLiteral("Z"));
+
+        c.leave();
+
+        const auto sent = server.requestsTo(QStringLiteral("/app/sys/post/edit"));
+        ASSERT_EQ(sent.size(), 1);
+        EXPECT_TRUE(QString::fromStdString(sent[0].json().value("name", "")).endsWith(QLatin1Char('Z')))
+            << sent[0].body.toStdString();
+        EXPECT_EQ(sent[0].header("Authorization"), QByteArray(devserver::demo::kToken));
+    }
 }
 
 // A post's name and level fields keep 160 pixels at every width: side by side where the card has

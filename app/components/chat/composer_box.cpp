@@ -6,6 +6,7 @@
 #include "components/common/side_scroll_row.h"
 #include "components/common/tap_area.h"
 #include "components/common/text_button.h"
+#include "components/drafts/composer_draft.h"
 #include "components/line_icons/line_icons.h"
 #include "framework/overlay.h"
 #include "framework/plain_label.h"
@@ -293,4 +294,17 @@ void ComposerBox::dropEvent(QDropEvent* event)
     if (!paths.isEmpty())
         emit filesDropped(paths);
     event->acceptProposedAction();
+}
+
+void ComposerBox::keepDraft(std::unique_ptr<DraftStore> store)
+{
+    delete m_draft; // writes what the previous conversation's draft has pending
+    m_draft = new ComposerDraft(
+        std::move(store),
+        [this](const QString& text) {
+            m_field->setPlainText(text);
+            m_field->moveCursor(QTextCursor::End);
+        },
+        this);
+    connect(m_field, &QPlainTextEdit::textChanged, m_draft, [this] { m_draft->changed(m_field->toPlainText()); });
 }

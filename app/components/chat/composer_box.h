@@ -11,7 +11,11 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <memory>
+
+class ComposerDraft;
 class ComposerField;
+class DraftStore;
 class IosSwitch;
 class QGridLayout;
 class QHBoxLayout;
@@ -51,6 +55,8 @@ public:
     bool buttonSetShown() const { return m_buttonSetShown; }
     // Files dropped on `area` (beside the box) are taken as if dropped on the box.
     void addDropArea(QWidget* area);
+    // Keeps the field's text as the conversation's draft in `store`: shown now, kept as it changes.
+    void keepDraft(std::unique_ptr<DraftStore> store);
 
 signals:
     void sendRequested();
@@ -91,4 +97,5 @@ private:
     QPushButton* m_buttonSet;
     Chips m_chips;
     bool m_buttonSetShown = false;
+    ComposerDraft* m_draft = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "pages/ai_chat/ai_chat_controller.h"
 
+#include "components/drafts/composer_draft.h"
+#include "components/drafts/im_draft_store.h"
 #include "core/controller/im_controller.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -97,13 +99,16 @@ void AiChatController::onInit()
     }));
     recordInit();
     readArguments();
+    keepDraft();
     if (userID() == QStringLiteral("admin"))
         markMsgRead();
     chatName = aiChatText(conversationInfo.showName);
     chatFaceURL = aiChatText(conversationInfo.faceURL);
     subscribeToStreams();
-    m_connections.append(connect(&inputCtrl, &AiChatInput::textChanged, this,
-        [this] { m_typingThrottle->run([this] { sendTypingMsg(QStringLiteral("yes")); }); }));
+    m_connections.append(connect(&inputCtrl, &AiChatInput::textChanged, this, [this] {
+        if (!m_showingDraft) // the stored draft coming back is no typing
+            m_typingThrottle->run([this] { sendTypingMsg(QStringLiteral("yes")); });
+    }));
     m_connections.append(connect(&inputCtrl, &AiChatInput::focusChanged, this, [this](bool focused) {
         sendTypingMsg(focused ? QStringLiteral("yes") : QStringLiteral("no"));
         if (focused)
@@ -120,6 +125,23 @@ void AiChatController::readArguments()
     pageType = arguments.value(QStringLiteral("type")).toString();
     showNoReply = arguments.value(QStringLiteral("page")).toString() == QStringLiteral("project_notice")
         && userID() != QStringLiteral("admin");
+}
+
+void AiChatController::keepDraft()
+{
+    if (conversationInfo.conversationID.isEmpty())
+        return;
+    const qint64 sessionType = conversationInfo.conversationType.value_or(isGroupChat() ? 3 : 1);
+    m_draft = new ComposerDraft(
+        std::make_unique<ImDraftStore>(conversationInfo.conversationID, sessionType,
+            isGroupChat() ? groupID() : userID(), projectId.value_or(QString())),
+        [this](const QString& text) {
+            m_showingDraft = true;
+            inputCtrl.setText(text);
+            m_showingDraft = false;
+        },
+        this);
+    connect(&inputCtrl, &AiChatInput::textChanged, m_draft, &ComposerDraft::changed);
 }
 
 void AiChatController::subscribeToStreams()
@@ -202,6 +224,7 @@ void AiChatController::onReady()
 
 void AiChatController::onClose()
 {
+    delete m_draft; // writes what it has pending
     for (auto& subscription : m_subscriptions)
         subscription.cancel();
     m_subscriptions.clear();

@@ -1,5 +1,5 @@
 // The controller of "/ai_chat", the IM conversation of a project member or a project group: the
-// open conversation's state, the IM event streams, history paging and read marks
+// open conversation's state and its draft, the IM event streams, history paging and read marks
 // (ai_chat_controller.cpp), sending (ai_chat_sending.cpp), message actions (ai_chat_actions.cpp)
 // and task review with membership approval (ai_chat_review.cpp). Registered by AiChatBinding
 // under the newest chat tag and owned by the Registry while the route is on the stack.
@@ -27,6 +27,7 @@
 #include <memory>
 #include <optional>
 
+class ComposerDraft;
 class IMController;
 struct GroupMembersInfo;
 
@@ -216,6 +217,7 @@ protected:
 private:
     QString selfUserID() const;
     void readArguments();
+    void keepDraft();
     void subscribeToStreams();
     void onImSdkStatus(IMSdkStatus status);
     QCoro::Task<void> loadGroup();
@@ -251,4 +253,6 @@ private:
     bool m_loading = false;
     QList<QMetaObject::Connection> m_connections;
     std::vector<Subscription> m_subscriptions;
+    QPointer<ComposerDraft> m_draft;
+    bool m_showingDraft = false;
 };

@@ -1,12 +1,13 @@
 #include "pages/organizational_management/organizational_management_logic.h"
 
-#include "framework/debouncer.h"
 #include "framework/overlay.h"
 #include "global.h"
 #include "pages/ucenter/dismiss_loading.h"
 #include "services/login_api.h"
 #include "services/organisation_api.h"
 #include "utils/http/answer_or_nothing.h"
+#include "utils/http/delayed_write.h"
+#include "utils/http/pending_writes.h"
 
 #include <QPointer>
 #include <algorithm>
@@ -189,12 +190,18 @@ QCoro::Task<void> OrganizationalManagementLogic::addExecutive()
     update({kPostsId});
 }
 
+void OrganizationalManagementLogic::onClose()
+{
+    for (DelayedWrite* debouncer : std::as_const(m_debouncers))
+        debouncer->flush();
+}
+
 void OrganizationalManagementLogic::debounce(const QString& id, const QString& field, std::function<void()> action)
 {
     const QString key = id + QLatin1Char('\n') + field;
-    Debouncer*& debouncer = m_debouncers[key];
+    DelayedWrite*& debouncer = m_debouncers[key];
     if (!debouncer)
-        debouncer = new Debouncer(kDebounceMs, this);
+        debouncer = new DelayedWrite(std::chrono::milliseconds(kDebounceMs), this);
     debouncer->call(std::move(action));
 }
 
@@ -211,6 +218,7 @@ void OrganizationalManagementLogic::updateExecutiveSort(const QString& id, const
 QCoro::Task<void> OrganizationalManagementLogic::updateExecutive(QString field, QString text, QString id)
 {
     QPointer self(this);
+    const PendingWrites::Guard underWay;
     const QString postKey = id; // no lambda reads a coroutine's parameter (g++ 12)
     const auto post = std::find_if(executives.cbegin(), executives.cend(),
         [&postKey](const Executive& executive) { return executive.id == postKey; });

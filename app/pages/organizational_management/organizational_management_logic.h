@@ -10,7 +10,7 @@
 #include <QCoroTask>
 #include <QHash>
 
-class Debouncer;
+class DelayedWrite;
 
 // One post row; every member as text.
 struct Executive {
@@ -45,7 +45,8 @@ public:
     QCoro::Task<void> renameDepartment(QString id, QString name);
     QCoro::Task<void> removeDepartment(QString id);
     QCoro::Task<void> addExecutive();
-    // A keystroke in a post's field: saved kDebounceMs after the last one in that same field.
+    // A keystroke in a post's field: saved kDebounceMs after the last one in that same field (and
+    // at once when the window closes or the user signs out).
     void updateExecutiveName(const QString& id, const QString& text);
     void updateExecutiveSort(const QString& id, const QString& text);
     QCoro::Task<void> updateExecutive(QString field, QString text, QString id);
@@ -56,9 +57,10 @@ public:
 
 protected:
     void onInit() override;
+    void onClose() override; // a field's pending save is sent
 
 private:
     void debounce(const QString& id, const QString& field, std::function<void()> action);
 
-    QHash<QString, Debouncer*> m_debouncers; // per post id and field
+    QHash<QString, DelayedWrite*> m_debouncers; // per post id and field
 };

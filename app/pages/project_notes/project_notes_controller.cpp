@@ -7,6 +7,7 @@
 #include "pages/project_notes/notes_api_backend.h"
 #include "services/notes_api.h"
 #include "utils/download/docx_export.h"
+#include "utils/http/pending_writes.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -27,8 +28,10 @@ std::shared_ptr<NotesBackend>& defaultBackend()
 
 ProjectNotesController::ProjectNotesController(std::shared_ptr<NotesBackend> backend, int saveDelayMs)
     : m_backend(std::move(backend))
-    , m_saveDebouncer(saveDelayMs, this)
+    , m_saveDebouncer(std::chrono::milliseconds(saveDelayMs), this)
 {
+    connect(
+        &PendingWrites::instance(), &PendingWrites::flushRequested, this, &ProjectNotesController::flushPendingSave);
 }
 
 void ProjectNotesController::setDefaultBackend(std::shared_ptr<NotesBackend> backend)
@@ -114,6 +117,7 @@ void ProjectNotesController::flushPendingSave()
 QCoro::Task<void> ProjectNotesController::updateNote(QString id, QString title, QString content)
 {
     QPointer self(this);
+    const PendingWrites::Guard underWay;
     if (id == m_boundNoteId)
         m_baseline = content; // a newer edit differs again and is scheduled anew
     if (!m_backend)

@@ -1,13 +1,14 @@
 // The user's notes and the note being edited in the shared Markdown editor (tag "notes"): chooses
 // the current note, binds the editor to it and saves real edits half a second after the last
-// change. One instance for the whole run (getNode); the notes page and the floating panels use it.
+// change (at most a second after the first unsaved one; at once on closing or signing out).
+// One instance for the whole run (getNode); the notes page and the floating panels use it.
 #pragma once
 
 #include "components/markdown_editor/markdown_controller.h"
 #include "framework/controller.h"
-#include "framework/debouncer.h"
 #include "framework/rx.h"
 #include "pages/project_notes/notes_backend.h"
+#include "utils/http/delayed_write.h"
 
 #include <QHash>
 #include <QPointer>
@@ -55,7 +56,7 @@ private:
 
     std::shared_ptr<NotesBackend> m_backend;
     QPointer<MarkdownController> m_markdownController;
-    Debouncer m_saveDebouncer;
+    DelayedWrite m_saveDebouncer;
     // The editor's Markdown as loaded or last saved for the bound note: a report equal to it is
     // no edit (the dialect is lossy, so comparing with the server's text would save on opening).
     QString m_baseline;

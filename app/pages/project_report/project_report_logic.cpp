@@ -2,7 +2,6 @@
 #include "pages/project_report/project_report_logic.h"
 
 #include "components/markdown_editor/markdown_controller.h"
-#include "framework/debouncer.h"
 #include "framework/overlay.h"
 #include "framework/registry.h"
 #include "framework/router.h"

@@ -17,7 +17,7 @@
 #include <functional>
 #include <optional>
 
-class Debouncer;
+class DelayedWrite;
 class MarkdownController;
 class ReportChatLink;
 class StreamReply;
@@ -176,7 +176,7 @@ private:
     void failLastLogItem(const QString& text);
     void endOutlineStream();
     Json& lastLogContent();
-    Debouncer& saveTimer(const QString& id);
+    DelayedWrite& saveTimer(const QString& id);
     // Loads a chapter's text into the editor; loading is no edit.
     void showInEditor(const QString& markdown);
     // The server wrote the chapter: saves of older text are dropped.
@@ -184,7 +184,7 @@ private:
 
     Subscription m_eventBusExample;
     MinioUploadService m_uploadService;
-    QHash<QString, Debouncer*> m_saveTimers; // one per chapter
+    QHash<QString, DelayedWrite*> m_saveTimers; // one per chapter
     // The editor's text as last loaded or written back (none while a replay is pending); only
     // a text that differs is an edit.
     std::optional<QString> m_editorShown = QString();

@@ -4,11 +4,11 @@
 #include "pages/project_report/project_report_logic.h"
 
 #include "components/markdown_editor/markdown_controller.h"
-#include "framework/debouncer.h"
 #include "framework/overlay.h"
 #include "pages/project_report/report_chat_link.h"
 #include "pages/project_report/report_overlays.h"
 #include "services/file_write_api.h"
+#include "utils/http/delayed_write.h"
 #include "utils/http/pending_writes.h"
 
 #include <QPointer>
@@ -117,18 +117,18 @@ void ProjectReportLogic::doUpdateReportTask()
     saveTimer(id).call([this, id, answer, source] { updateReportTask(id, answer, source); });
 }
 
-Debouncer& ProjectReportLogic::saveTimer(const QString& id)
+DelayedWrite& ProjectReportLogic::saveTimer(const QString& id)
 {
-    Debouncer*& timer = m_saveTimers[id];
+    DelayedWrite*& timer = m_saveTimers[id];
     if (!timer)
-        timer = new Debouncer(kSaveDelayMs, this);
+        timer = new DelayedWrite(std::chrono::milliseconds(kSaveDelayMs), this);
     return *timer;
 }
 
 void ProjectReportLogic::saveEditsNow()
 {
     doUpdateReportTask(); // a change the editor has not reported yet
-    for (Debouncer* timer : std::as_const(m_saveTimers))
+    for (DelayedWrite* timer : std::as_const(m_saveTimers))
         timer->flush();
 }
 
@@ -147,7 +147,7 @@ QCoro::Task<bool> ProjectReportLogic::mayOverwrite(QStringList ids, QString ques
 
 void ProjectReportLogic::chapterWritten(const QString& id)
 {
-    if (Debouncer* timer = m_saveTimers.value(id))
+    if (DelayedWrite* timer = m_saveTimers.value(id))
         timer->cancel(); // its text is older than the server's
     if (selectedNode->task.id == id)
         m_editorBehind = true;

@@ -28,3 +28,8 @@ QCoro::Task<Json> ConversationManager::markConversationMessageAsRead(QString con
 {
     return asIs("MarkConversationMessageAsRead", {{"conversationID", conversationID}});
 }
+
+QCoro::Task<void> ConversationManager::setConversationDraft(QString conversationID, QString draftText) const
+{
+    return none("SetConversationDraft", {{"conversationID", conversationID}, {"draftText", draftText}});
+}

@@ -1,5 +1,5 @@
-// One conversation, all conversations, the total unread count and marking a conversation read;
-// stateless. Reached as Velmora::iMManager().conversationManager.
+// One conversation, all conversations, the total unread count, marking a conversation read and
+// its draft; stateless. Reached as Velmora::iMManager().conversationManager.
 #pragma once
 
 #include "models/conversation_info.h"
@@ -19,4 +19,6 @@ public:
     // 0 when the core's answer is not a decimal number.
     QCoro::Task<qint64> getTotalUnreadMsgCount() const;
     QCoro::Task<Json> markConversationMessageAsRead(QString conversationID) const;
+    // The text typed and not sent, kept with the conversation (empty: none).
+    QCoro::Task<void> setConversationDraft(QString conversationID, QString draftText) const;
 };

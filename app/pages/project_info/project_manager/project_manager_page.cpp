@@ -11,6 +11,7 @@
 #include "components/chat_engine/attachment_pipeline.h"
 #include "components/chat_engine/knowledge_actions.h"
 #include "components/common/elided_label.h"
+#include "components/drafts/local_draft_store.h"
 #include "components/text_preview/text_preview_view.h"
 #include "framework/overlay.h"
 #include "framework/plain_label.h"
@@ -66,6 +67,10 @@ ProjectManagerPage::ProjectManagerPage(QWidget* parent)
         [this](int index) { m_controller->attachments().delInputFile(index); });
     m_composer = new ComposerBox(ComposerBox::Kind::Chat, m_column);
     column->addWidget(m_composer, 0, Qt::AlignHCenter);
+    const RouteArguments arguments = Router::instance().arguments();
+    if (const QString session = arguments.value(QStringLiteral("session_id")).toString(); !session.isEmpty())
+        m_composer->keepDraft(std::make_unique<LocalDraftStore>(
+            QStringLiteral("workspace|%1|%2").arg(arguments.value(QStringLiteral("project_id")).toString(), session)));
     m_expertBox = new ExpertBox;
     m_composer->setPicker(m_expertBox);
     connect(m_expertBox, &ExpertBox::expertChosen, this,

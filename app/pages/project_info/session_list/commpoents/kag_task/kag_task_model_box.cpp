@@ -96,11 +96,9 @@ void KAGTaskModelBox::getShareModelList()
             co_return;
         self->m_loading = false;
         self->m_list->setFooterVisible(false);
-        if (!rows) {
-            // No answer: the same page is asked again at the next end of the list.
-            self->m_page = std::max(1, page - 1);
-            co_return;
-        }
+        if (!rows)
+            co_return; // no answer: the same page is asked again at the next end of the list
+        self->m_cursor.loaded(page, int(rows->size()));
         QList<Json> loaded;
         for (const auto& job : *rows)
             if (job.is_object())
@@ -108,14 +106,13 @@ void KAGTaskModelBox::getShareModelList()
         list_merge::appendPage(self->m_jobs, loaded, kagJobId);
         self->m_ended = int(rows->size()) < kPageSize;
         self->rebuildRows();
-    }(this, Json{{"projectId", m_projectId}, {"page", m_page}, {"size", kPageSize}}, m_page);
+    }(this, Json{{"projectId", m_projectId}, {"page", m_cursor.nextPage()}, {"size", kPageSize}}, m_cursor.nextPage());
 }
 
 void KAGTaskModelBox::loadNextPage()
 {
     if (m_loading || m_ended)
         return;
-    ++m_page;
     getShareModelList();
 }
 
@@ -197,7 +194,8 @@ QCoro::Task<void> KAGTaskModelBox::deleteJob(QString jobId, QString grant)
 
 void KAGTaskModelBox::removeJob(const QString& jobId)
 {
-    m_jobs.removeIf([&jobId](const Json& job) { return kagJobId(job) == jobId; });
+    if (m_jobs.removeIf([&jobId](const Json& job) { return kagJobId(job) == jobId; }) > 0)
+        m_cursor.removed();
     rebuildRows();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "utils/json.h"
+#include "utils/list_merge.h"
 #include <QCoroTask>
 #include <QList>
 #include <QWidget>
@@ -21,7 +22,8 @@ public:
     // Shows the task list of the base `projectId` (a click outside closes it).
     static void open(const QString& projectId);
 
-    // Loads the page `page` and appends it; nothing while a page is on its way.
+    // Loads the page holding the first job not yet held and merges it; nothing while a page is on
+    // its way.
     void getShareModelList();
     // The management gate, then the creation dialog.
     void addTask();
@@ -31,8 +33,9 @@ public:
     void openLog(const QString& jobId);
 
     const QList<Json>& jobs() const { return m_jobs; }
-    int page() const { return m_page; }
     bool loading() const { return m_loading; }
+    // A short page came: there is nothing more to ask for.
+    bool ended() const { return m_ended; }
     LoadMoreList* list() const { return m_list; }
 
 signals:
@@ -48,7 +51,7 @@ private:
 
     QString m_projectId;
     QList<Json> m_jobs;
-    int m_page = 1;
+    list_merge::PageCursor m_cursor{kPageSize};
     bool m_loading = false;
     bool m_ended = false;
     QWidget* m_rows;
