@@ -41,8 +41,9 @@ public:
 
     void request()
     {
-        // A view whose window is not shown yet (being built, or in a test) rebuilds at once.
-        m_stale = m_view->window()->isVisible() && !m_view->isVisible();
+        // A view not shown yet (being built, held before its first frame, or in a test) rebuilds at
+        // once: its first frame must hold what it knows.
+        m_stale = m_seen && m_view->window()->isVisible() && !m_view->isVisible();
         if (!m_stale)
             rebuildLaidOut(m_view, m_rebuild);
     }
@@ -50,7 +51,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched == m_view && event->type() == QEvent::Show && m_stale) {
+        if (watched != m_view || event->type() != QEvent::Show)
+            return false;
+        m_seen = true;
+        if (m_stale) {
             m_stale = false;
             rebuildLaidOut(m_view, m_rebuild);
         }
@@ -61,6 +65,7 @@ private:
     QWidget* m_view;
     std::function<void()> m_rebuild;
     bool m_stale = false;
+    bool m_seen = false;
 };
 
 } // namespace
