@@ -20,8 +20,9 @@ bool shows(QWidget* widget)
     return widget && widget->isVisible();
 }
 
-// The conversation's first frame holds its newest messages: the page enters once they came,
-// not with an empty list under the title and the input row.
+// The conversation's first frame holds its newest messages: the page enters once they came
+// (the core's answers held back until then), not with an empty list under the title and the
+// input row.
 TEST_F(AiChatTest, TheFirstFrameShowsTheNewestMessages)
 {
     ManualTimers timers;
@@ -31,6 +32,7 @@ TEST_F(AiChatTest, TheFirstFrameShowsTheNewestMessages)
     receiveMany("p7-peer", messages);
     const ConversationInfo conversation = singleChat("p7-peer", "p7");
     velmora_common::GetTags::createChatTag();
+    im_fixture::control({{"command", "holdAnswers"}, {"hold", true}});
     Router::instance().toNamed(
         QStringLiteral("/ai_chat"), {{"projectId", "p7"}, {"conversationInfo", QVariant::fromValue(conversation)}});
     auto* page = qobject_cast<AiChatPage*>(Router::instance().currentPage());
@@ -40,6 +42,11 @@ TEST_F(AiChatTest, TheFirstFrameShowsTheNewestMessages)
         return QStringList{
             QString::number(std::count_if(items.cbegin(), items.cend(), [](QWidget* w) { return w->isVisible(); }))};
     });
+    ASSERT_TRUE(waitUntil([] { return im_fixture::control({{"command", "state"}}).value("heldAnswers", 0) > 0; }));
+    // A page shown while its messages are on their way is drawn now.
+    ASSERT_TRUE(waitUntil([&] { return !page->isVisible() || first.painted; }));
+    im_fixture::control({{"command", "holdAnswers"}, {"hold", false}});
+    im_fixture::control({{"command", "releaseAnswers"}});
     ASSERT_TRUE(waitUntil([&] { return first.painted; }));
     EXPECT_GT(first.seen.value(0).toInt(), 0) << "rows in the first frame";
 }
