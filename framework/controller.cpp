@@ -1,5 +1,6 @@
 #include "framework/controller.h"
 
+#include "framework/first_frame.h"
 #include "framework/frame.h"
 
 #include <QCoreApplication>
@@ -41,8 +42,9 @@ public:
 
     void request()
     {
-        // A view whose window is not shown yet (being built, or in a test) rebuilds at once.
-        m_stale = m_view->window()->isVisible() && !m_view->isVisible();
+        // A view whose window is not shown yet (being built, or in a test), or whose page is held
+        // before its first frame, rebuilds at once: that frame must hold what it knows.
+        m_stale = m_view->window()->isVisible() && !m_view->isVisible() && !inHeldPage();
         if (!m_stale)
             rebuildLaidOut(m_view, m_rebuild);
     }
@@ -58,6 +60,14 @@ protected:
     }
 
 private:
+    bool inHeldPage() const
+    {
+        for (const QWidget* widget = m_view; widget; widget = widget->parentWidget())
+            if (framework::firstFrameHold(widget))
+                return true;
+        return false;
+    }
+
     QWidget* m_view;
     std::function<void()> m_rebuild;
     bool m_stale = false;

@@ -1,7 +1,9 @@
 #include "framework/router.h"
 
 #include "framework/binding.h"
+#include "framework/first_frame.h"
 #include "framework/modal_layer.h"
+#include "framework/one_shot_timer.h"
 #include "framework/page_transition.h"
 #include "framework/plain_tool_tip.h"
 #include "framework/registry.h"
@@ -47,6 +49,7 @@ struct Router::ActiveRoute {
     RouteArguments arguments;
     std::vector<std::shared_ptr<RouteMiddleware>> middlewares;
     QPointer<QWidget> widget;
+    bool entered = false; // made current in the host (after a held first frame: once)
     std::shared_ptr<RouteResult> result = std::make_shared<RouteResult>();
 };
 
@@ -135,6 +138,9 @@ std::shared_ptr<RouteResult> Router::open(const QString& name, const RouteArgume
         return finishedResult();
     ActiveRoute& route = push(Kind::Page, *entry, arguments);
     auto result = route.result;
+    // A page that replaces others enters at once: they leave now.
+    if (placement != Placement::Push)
+        framework::releaseFirstFrame(route.widget);
     showPage(route, entry->transition, previous);
     removeBelowTop(placement);
     return result;
@@ -197,15 +203,38 @@ void Router::showPage(ActiveRoute& route, Transition transition, const QString& 
 {
     if (m_host && route.widget) {
         m_host->addWidget(route.widget);
-        // Laid out at its final size as it shows, then put at the transition's first position:
-        // its first frame is the transition's first. A page shown before the host ever painted is
-        // placed: no frame of it elsewhere first.
-        const bool shown = m_host->isVisible();
-        if (shown)
-            route.widget->setGeometry(m_host->contentsRect());
-        m_host->setCurrentWidget(route.widget);
-        if (shown)
-            framework::playTransition(route.widget, transition);
+        // Made current once: a page opened over it meanwhile stays current, and this one shows
+        // when that one leaves.
+        const auto enter = [this, id = route.id, transition] {
+            const auto it = std::find_if(m_stack.begin(), m_stack.end(), [id](const auto& r) { return r->id == id; });
+            if (it == m_stack.end() || (*it)->entered || !(*it)->widget || !m_host)
+                return;
+            (*it)->entered = true;
+            if (topPage() != it->get())
+                return;
+            // Laid out at its final size as it shows, then put at the transition's first position:
+            // its first frame is the transition's first. A page shown before the host ever painted
+            // is placed: no frame of it elsewhere first.
+            QWidget* page = (*it)->widget;
+            const bool shown = m_host->isVisible();
+            if (shown)
+                page->setGeometry(m_host->contentsRect());
+            m_host->setCurrentWidget(page);
+            if (shown)
+                framework::playTransition(page, transition);
+        };
+        // A page that waits for what it shows enters once it has it, or at the bound with its
+        // loading places; the page under it stays current meanwhile. It enters on the next turn
+        // of the event loop: the rebuild that released it ends first.
+        if (QObject* hold = m_host->isVisible() ? framework::firstFrameHold(route.widget) : nullptr) {
+            connect(hold, &QObject::destroyed, this, enter, Qt::QueuedConnection);
+            auto* bound = OneShotTimer::create().release();
+            bound->setParent(route.widget);
+            connect(bound, &OneShotTimer::timeout, this, enter);
+            bound->start(framework::kFirstFrameWaitMs);
+        } else {
+            enter();
+        }
     }
     emit routeChanged(route.name, previous);
 }
@@ -277,8 +306,12 @@ void Router::closeRoute(quint64 id, const QVariant& result)
     dispose(std::move(leaving), result);
     if (!pageLeft)
         return;
-    if (const auto* top = topPage(); top && m_host && top->widget)
-        m_host->setCurrentWidget(top->widget);
+    const auto top
+        = std::find_if(m_stack.rbegin(), m_stack.rend(), [](const auto& r) { return r->kind == Kind::Page; });
+    if (top != m_stack.rend() && m_host && (*top)->widget) {
+        (*top)->entered = true;
+        m_host->setCurrentWidget((*top)->widget);
+    }
     emit routeChanged(currentRoute(), previous);
 }
 

@@ -93,7 +93,7 @@ TEST_F(AiChatTest, SelectedTextBecomesMaterialWithItsNameAndEmptyTextAsksForCont
 TEST_F(AiChatTest, SelectionIsSortedRevokeIsOwnOnlyAndTheDeleteSheetLeavesMultiSelectAtOnce)
 {
     receiveMany("sel", Json::array({text("old", "p7"), text("mid", "p7"), text("new", "p7")}));
-    ChatCom* page = openChat(singleChat("sel", "p7"), {{"projectId", "p7"}});
+    ChatCom* page = entered(openChat(singleChat("sel", "p7"), {{"projectId", "p7"}}));
     AiChatController* controller = page->controller();
     ASSERT_TRUE(waitUntil([&] { return controller->messageList.rowCount() == 3; }));
     const Message newest = controller->messageList.message(0);

@@ -63,6 +63,13 @@ protected:
         return page->chatCom();
     }
 
+    // `page` once it has entered: its first messages came, or the wait for them ended.
+    static ChatCom* entered(ChatCom* page)
+    {
+        EXPECT_TRUE(waitUntil([page] { return page->isVisible(); }));
+        return page;
+    }
+
     // The texts of the listed messages, oldest first.
     static QStringList texts(const AiChatController& controller)
     {

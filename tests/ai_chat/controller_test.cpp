@@ -182,7 +182,7 @@ TEST_F(AiChatTest, GroupMessagesGoByGroupAndTheTitleCountsMembers)
 // The peer's name arrives after the page opened with the bare id: the title takes the name.
 TEST_F(AiChatTest, ANameThatArrivesLaterReplacesTheIdInTheTitle)
 {
-    ChatCom* page = openChat(singleChat(QStringLiteral("late-peer"), QStringLiteral("3106")));
+    ChatCom* page = entered(openChat(singleChat(QStringLiteral("late-peer"), QStringLiteral("3106"))));
     EXPECT_EQ(page->titleLabel()->text(), QStringLiteral("late-peer"));
     im_fixture::control({{"command", "addUser"}, {"userID", "late-peer"}, {"nickname", "赵敏"}});
     receive("late-peer", text("你好", "3106"));

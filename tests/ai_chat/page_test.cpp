@@ -1,6 +1,8 @@
 #include "ai_chat_fixture.h"
 #include "components/ai_chat2/ai_chat_controller.h"
 #include "components/ai_chat2/ai_chat_view.h"
+#include "first_paint.h"
+#include "manual_timers.h"
 #include "pages/ai_chat/ai_chat_panel_slot.h"
 #include "pages/ai_chat/chat_message_item.h"
 #include "pages/ai_chat/drag_panel.h"
@@ -18,15 +20,46 @@ bool shows(QWidget* widget)
     return widget && widget->isVisible();
 }
 
+// The conversation's first frame holds its newest messages: the page enters once they came
+// (the core's answers held back until then), not with an empty list under the title and the
+// input row.
+TEST_F(AiChatTest, TheFirstFrameShowsTheNewestMessages)
+{
+    ManualTimers timers;
+    Json messages = Json::array();
+    for (int i = 1; i <= 45; ++i)
+        messages.push_back(text("m" + std::to_string(i), "p7"));
+    receiveMany("p7-peer", messages);
+    const ConversationInfo conversation = singleChat("p7-peer", "p7");
+    velmora_common::GetTags::createChatTag();
+    im_fixture::control({{"command", "holdAnswers"}, {"hold", true}});
+    Router::instance().toNamed(
+        QStringLiteral("/ai_chat"), {{"projectId", "p7"}, {"conversationInfo", QVariant::fromValue(conversation)}});
+    auto* page = qobject_cast<AiChatPage*>(Router::instance().currentPage());
+    ASSERT_NE(page, nullptr);
+    testing_support::FirstPaint first(page, [page] {
+        const QList<ChatMessageItem*> items = page->findChildren<ChatMessageItem*>();
+        return QStringList{
+            QString::number(std::count_if(items.cbegin(), items.cend(), [](QWidget* w) { return w->isVisible(); }))};
+    });
+    ASSERT_TRUE(waitUntil([] { return im_fixture::control({{"command", "state"}}).value("heldAnswers", 0) > 0; }));
+    // A page shown while its messages are on their way is drawn now.
+    ASSERT_TRUE(waitUntil([&] { return !page->isVisible() || first.painted; }));
+    im_fixture::control({{"command", "holdAnswers"}, {"hold", false}});
+    im_fixture::control({{"command", "releaseAnswers"}});
+    ASSERT_TRUE(waitUntil([&] { return first.painted; }));
+    EXPECT_GT(first.seen.value(0).toInt(), 0) << "rows in the first frame";
+}
+
 TEST_F(AiChatTest, ReadOnlyConversationsShowTheListOnly)
 {
-    ChatCom* admin = openChat(singleChat("admin"), {{"page", "project_notice"}});
+    ChatCom* admin = entered(openChat(singleChat("admin"), {{"page", "project_notice"}}));
     EXPECT_FALSE(shows(admin->inputBox()));
     EXPECT_EQ(admin->noReplyButton(), nullptr);
     EXPECT_EQ(admin->banner(), nullptr);
 
-    ChatCom* look
-        = openChat(singleChat("looker", "p7"), {{"projectId", "p7"}, {"type", "look"}, {"page", "project_notice"}});
+    ChatCom* look = entered(
+        openChat(singleChat("looker", "p7"), {{"projectId", "p7"}, {"type", "look"}, {"page", "project_notice"}}));
     EXPECT_FALSE(shows(look->inputBox()));
     ASSERT_TRUE(shows(look->noReplyButton()));
     EXPECT_EQ(look->noReplyButton()->text(), QStringLiteral("不再回复"));
@@ -63,7 +96,7 @@ TEST_F(AiChatTest, DroppedFilesWaitInThePanelUntilSentOrCancelled)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("x");
     }
-    ChatCom* page = openChat(singleChat("dropper", "p7"), {{"projectId", "p7"}});
+    ChatCom* page = entered(openChat(singleChat("dropper", "p7"), {{"projectId", "p7"}}));
     AiChatController* controller = page->controller();
     controller->getDragFile(files);
     ASSERT_TRUE(shows(page->dragPanel()));

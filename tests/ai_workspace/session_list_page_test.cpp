@@ -87,7 +87,7 @@ protected:
     {
         auto* page
             = open<SessionListPage>(QStringLiteral("/session_list"), {{"project_id", "3106"}, {"type", QString()}});
-        EXPECT_TRUE(waitUntil([&] { return page->controller().sessionList.size() == 2; }));
+        EXPECT_TRUE(waitUntil([&] { return page->controller().sessionList.size() == 2 && page->isVisible(); }));
         return page;
     }
 

@@ -16,6 +16,11 @@
 #include "utils/event_bus.h"
 #include "utils/web_view/embedded_web_view.h"
 
+#include "first_paint.h"
+#include "framework/first_frame.h"
+#include "manual_timers.h"
+
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -38,9 +43,13 @@ protected:
         PagesTest::TearDown();
     }
 
+    // The session list once it has entered (its sessions came, or the wait for them ended).
     SessionListPage* openList()
     {
-        return open<SessionListPage>(QStringLiteral("/session_list"), {{"project_id", "3106"}, {"type", QString()}});
+        auto* page
+            = open<SessionListPage>(QStringLiteral("/session_list"), {{"project_id", "3106"}, {"type", QString()}});
+        EXPECT_TRUE(waitUntil([page] { return page->isVisible(); }));
+        return page;
     }
 
     // The left menu's report cards once the rows are loaded.
@@ -139,6 +148,77 @@ TEST_F(SideMenusTest, LeftMenuChoosesTogglesAndFollowsTheBus)
     menu->back();
     EXPECT_EQ(menu->leftTabKey(), QStringLiteral("chat"));
     EXPECT_EQ(Router::instance().currentRoute(), QStringLiteral("/session_list"));
+}
+
+// The column's entries stay in sight while the unread count, the report list and the socket's
+// state come in: a frame drawn at any point shows every entry (entries made anew would wait a
+// turn to be shown).
+TEST_F(SideMenusTest, TheLeftColumnKeepsItsEntriesInSightAsItsDataComes)
+{
+    SessionListPage* page = openList();
+    LeftTabCom* menu = page->leftTab();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(menu->isVisible());
+    const QStringList names{"leftTab_back", "leftTab_file", "leftTab_chat", "leftTab_kg", "leftTab_kgainfo",
+        "leftTab_excel", "socketLight", "leftTab_lczc", "leftTabBadge"};
+    int changes = 0;
+    QStringList hidden;
+    QObject::connect(menu, &LeftTabCom::stateChanged, menu, [&] {
+        ++changes;
+        for (const QString& name : names) {
+            const QList<QWidget*> found = menu->findChildren<QWidget*>(name);
+            if (std::none_of(found.cbegin(), found.cend(), [](const QWidget* w) { return w->isVisible(); }))
+                hidden << name;
+        }
+    });
+    menu->getUnReadCount();
+    ASSERT_TRUE(waitUntil([&] { return changes == 1; }));
+    menu->getFileWriteList();
+    ASSERT_TRUE(waitUntil([&] { return changes == 2; }));
+    fire("changeSocketConnectStatus", menu->socketConnected() ? QStringLiteral("false") : QStringLiteral("true"));
+    ASSERT_TRUE(waitUntil([&] { return changes == 3; }));
+    EXPECT_EQ(hidden, QStringList());
+}
+
+// The session list's first frame holds the project's sessions when they come within the bound of
+// the click; when they are late, their place says so, never an empty list as the answer.
+TEST_F(SideMenusTest, TheSessionListsFirstFrameShowsItsSessionsOrSaysTheyAreLoading)
+{
+    ManualTimers timers;
+    const QString sessions = QStringLiteral("/im-p/api/v1/project/p/list");
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "late" : "in time");
+        if (late)
+            server.hold(sessions);
+        const qsizetype sent = server.requestsTo(sessions).size();
+        Router::instance().toNamed(QStringLiteral("/session_list"), {{"project_id", "3106"}, {"type", QString()}});
+        auto* page = qobject_cast<SessionListPage*>(Router::instance().currentPage());
+        ASSERT_NE(page, nullptr);
+        const auto look = [page] {
+            QStringList shown;
+            for (const QLabel* label : page->findChildren<QLabel*>())
+                if (label->isVisible() && (label->text().startsWith("2025-") || label->text() == "加载中..."))
+                    shown << label->text();
+            shown.sort();
+            return shown;
+        };
+        testing_support::FirstPaint first(page, look);
+        if (late) {
+            ASSERT_TRUE(waitUntil([&] { return server.requestsTo(sessions).size() > sent; }));
+            timers.advance(framework::kFirstFrameWaitMs);
+        }
+        ASSERT_TRUE(waitUntil([&] { return first.painted; }));
+        if (late) {
+            EXPECT_EQ(first.seen, QStringList{"加载中..."});
+            server.release(sessions);
+        }
+        ASSERT_TRUE(waitUntil([&] { return look().size() == 2 && !look().contains("加载中..."); }))
+            << look().join(' ').toStdString();
+        if (!late)
+            EXPECT_EQ(first.seen, look());
+        Router::instance().back();
+        ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/base"; }));
+    }
 }
 
 TEST_F(SideMenusTest, PanelWidthRuleAndCollapseTab)

@@ -10,6 +10,7 @@
 #include "components/chat_engine/preview_controller.h"
 #include "components/chat_engine/scroll_follower.h"
 #include "components/common/elided_label.h"
+#include "pages/app_main/unread_badge.h"
 #include "pages/project_info/project_manager/project_manager_controller.h"
 #include "pages/project_info/project_manager/project_manager_page.h"
 #include "pages/project_info/project_manager/view/workspace_code_cards.h"
@@ -24,7 +25,9 @@
 #include "utils/web_view/embedded_web_view.h"
 
 #include "await.h"
+#include "first_paint.h"
 #include "in_sight.h"
+#include "manual_timers.h"
 #include "typing.h"
 
 #include <fake_file_dialogs.h>
@@ -34,6 +37,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QToolButton>
 
 namespace {
 
@@ -61,7 +65,7 @@ protected:
     {
         auto* page = open<ProjectManagerPage>(QStringLiteral("/project_manager"),
             {{"project_id", "3106"}, {"session_id", sessionId.isEmpty() ? session.id : sessionId}, {"type", type}});
-        EXPECT_TRUE(waitUntil([&] { return page->controller().isStarted(); }));
+        EXPECT_TRUE(waitUntil([&] { return page->controller().isStarted() && page->isVisible(); }));
         return page;
     }
 
@@ -93,6 +97,41 @@ TEST(WorkspaceLayout, WidthClassesPanesAndDragBounds)
     };
     for (const DragRow row : {DragRow{99, -1}, DragRow{100, 0}, DragRow{800, 0}, DragRow{801, 1}})
         EXPECT_EQ(workspace_layout::dragDirection(row.y, 1000), row.direction) << row.y;
+}
+
+// The workspace's first frame holds the whole left column: its entries, the socket light and
+// the notification entry with its badge as it will be.
+TEST_F(WorkspacePageTest, TheFirstFrameHoldsTheWholeLeftColumn)
+{
+    ManualTimers timers;
+    Router::instance().toNamed(
+        QStringLiteral("/project_manager"), {{"project_id", "3106"}, {"session_id", session.id}, {"type", QString()}});
+    auto* page = qobject_cast<ProjectManagerPage*>(Router::instance().currentPage());
+    ASSERT_NE(page, nullptr);
+    const auto column = [page] {
+        QStringList shown;
+        LeftTabCom* menu = page->leftTab();
+        if (!menu)
+            return shown;
+        for (const QWidget* part : menu->findChildren<QWidget*>()) {
+            if (!part->isVisible())
+                continue;
+            if (const auto* tab = qobject_cast<const QToolButton*>(part))
+                shown << tab->text();
+            else if (const auto* badge = qobject_cast<const UnreadBadge*>(part))
+                shown << QStringLiteral("badge ") + badge->text();
+            else if (part->objectName() == QLatin1String("socketLight"))
+                shown << QStringLiteral("light");
+        }
+        return shown;
+    };
+    testing_support::FirstPaint first(page, column);
+    ASSERT_TRUE(waitUntil([&] { return first.painted; }));
+    ASSERT_TRUE(waitUntil([&] { return page->leftTab() && page->leftTab()->unreadCountLoaded(); }));
+    const QStringList atRest = column();
+    EXPECT_EQ(first.seen, atRest);
+    for (const QString& entry : {"←", "📝", "💬", "📚", "🗂", "📊", "light", "🔔"})
+        EXPECT_TRUE(atRest.contains(entry)) << entry.toStdString();
 }
 
 TEST_F(WorkspacePageTest, ShowsTheSessionsCardsAndHidesTheComposerForLook)

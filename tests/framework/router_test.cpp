@@ -1,4 +1,5 @@
 #include "framework/binding.h"
+#include "framework/first_frame.h"
 #include "framework/modal_layer.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -15,6 +16,7 @@
 #include <QWindow>
 #include <await.h>
 #include <gtest/gtest.h>
+#include <manual_timers.h>
 
 using testing_support::await;
 using testing_support::waitUntil;
@@ -404,4 +406,66 @@ TEST_F(RouterTest, APageSlidingInIsNeverDrawnAtItsEndBeforeTheSlideEnds)
     for (qsizetype i = 1; i < painted.positions.size(); ++i)
         EXPECT_LE(painted.positions[i].x(), painted.positions[i - 1].x()) << "paint " << i;
     EXPECT_EQ(next->size(), host.size());
+}
+
+namespace {
+
+// A page that loads what it shows: held until its text comes (null: never comes).
+RouteEntry loadingPage(const QString& name, QPointer<QLabel>& page)
+{
+    return {.name = name, .page = [&page, name] {
+                page = new QLabel(QStringLiteral("加载中"));
+                page->setObjectName(name);
+                framework::holdFirstFrame(page);
+                return page.data();
+            }};
+}
+
+} // namespace
+
+// A page that waits for its data stays off screen (the page under it current) until it has it,
+// then slides in whole; one whose data is late enters at the bound with its loading places. A
+// page opened over a held one meanwhile stays on top.
+TEST_F(RouterTest, AHeldPageEntersWhenReleasedOrAtTheBound)
+{
+    ManualTimers timers;
+    QPointer<QLabel> held;
+    router().addRoutes({page("/first"), page("/over"), loadingPage("/held", held)});
+    router().offAllNamed("/first");
+
+    struct Case {
+        const char* what;
+        bool release; // the data comes (else the bound passes)
+        bool pushOver; // another page opens before it enters
+    };
+    for (const Case& c :
+        {Case{"released", true, false}, Case{"at the bound", false, false}, Case{"opened over", true, true}}) {
+        SCOPED_TRACE(c.what);
+        router().toNamed("/held");
+        ASSERT_TRUE(held);
+        EXPECT_EQ(shownPage(), "/first");
+        EXPECT_FALSE(held->isVisible());
+        if (c.pushOver)
+            router().toNamed("/over");
+        timers.advance(framework::kFirstFrameWaitMs - std::chrono::milliseconds(1));
+        EXPECT_EQ(shownPage(), c.pushOver ? "/over" : "/first");
+        if (c.release) {
+            held->setText(QStringLiteral("12成员"));
+            framework::releaseFirstFrame(held);
+        } else {
+            timers.advance(std::chrono::milliseconds(1));
+        }
+        const QString expected = c.pushOver ? "/over" : (c.release ? "12成员" : "加载中");
+        EXPECT_TRUE(waitUntil([&] { return shownPage() == expected; })) << shownPage().toStdString();
+        if (c.pushOver) {
+            router().back();
+            EXPECT_EQ(shownPage(), "12成员");
+        } else {
+            EXPECT_EQ(held->findChildren<QPropertyAnimation*>().size(), 1) << "it slides in";
+        }
+        timers.advance(framework::kFirstFrameWaitMs);
+        EXPECT_EQ(host.currentWidget(), held.data());
+        router().back();
+        EXPECT_EQ(shownPage(), "/first");
+    }
 }

@@ -7,6 +7,9 @@
 #include "pages/project_info/member/member_page.h"
 #include "pages/project_info/member/member_row.h"
 
+#include "first_paint.h"
+#include "framework/first_frame.h"
+#include "manual_timers.h"
 #include "requests_sent.h"
 
 #include <QLineEdit>
@@ -46,6 +49,44 @@ TEST_F(ProjectDetailTest, ShowsTheProgressTheGroupRowAndEachMemberWithItsBadge)
     EXPECT_EQ(names, (QStringList{"群聊", "周航", "陈雨桐", "王磊", "赵敏", "王芳"}));
     EXPECT_EQ(badges, (QStringList{"1", "", "1", "99", "99+", "99+"}));
     EXPECT_FALSE(page->addButton()->isVisible()) << "no project record, so no source 1";
+}
+
+// The page's first frame holds the members when they come within the bound of the click;
+// when they are late, it says so in their places: never "0成员" or "0.0%" as if they were
+// the answer.
+TEST_F(ProjectDetailTest, TheFirstFrameShowsTheMembersOrSaysTheyAreLoading)
+{
+    ManualTimers timers;
+    serveMembers({{"10002", "周航", 0}, {"10003", "陈雨桐", 1}});
+    server.answer("GET", "/im-p/api/v1/project_follow/percent", devserver::Reply::envelope(Json("45.5")));
+    const QString members = QStringLiteral("/im-p/api/v1/personal/list");
+    struct Case {
+        const char* what;
+        bool late;
+        QStringList first; // the count, the progress, the bar shown, the rows
+    };
+    for (const Case& c : {Case{"in time", false, {"2成员", "项目进度(45.5%)", "bar", "3"}},
+             Case{"late", true, {"加载中...", "项目进度(加载中...)", "", "1"}}}) {
+        SCOPED_TRACE(c.what);
+        if (c.late)
+            server.hold(members);
+        auto* page = open<MemberPage>(QStringLiteral("/project_info"), {{"id", projectId}, {"title", "能耗平台"}});
+        testing_support::FirstPaint first(page, [page] {
+            return QStringList{page->countLabel()->text(), page->progressLabel()->text(),
+                page->progressBar()->isVisible() ? "bar" : "", QString::number(page->rows().size())};
+        });
+        if (c.late) {
+            ASSERT_TRUE(received(members, 1));
+            timers.advance(framework::kFirstFrameWaitMs);
+        }
+        ASSERT_TRUE(waitUntil([&] { return first.painted; }));
+        EXPECT_EQ(first.seen, c.first);
+        if (c.late)
+            server.release(members);
+        ASSERT_TRUE(waitUntil([&] { return page->countLabel()->text() == "2成员" && page->rows().size() == 3; }));
+        Router::instance().back();
+        ASSERT_TRUE(waitUntil([&] { return Router::instance().currentRoute() == "/base"; }));
+    }
 }
 
 // A member name of 20,000 characters on a narrow page ends in an ellipsis: the row keeps to the

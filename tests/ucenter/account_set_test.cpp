@@ -5,7 +5,10 @@
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/image_picker/image_picker.h"
 #include "devserver/object_storage.h"
+#include "first_paint.h"
+#include "framework/first_frame.h"
 #include "manager/im_manager.h"
+#include "manual_timers.h"
 #include "pages/account_set/account_set_logic.h"
 #include "pages/account_set/account_set_page.h"
 #include "pages/project_list/back_title_bar.h"
@@ -90,7 +93,7 @@ protected:
         auto* page = onRoute("/account_set") ? currentPage<AccountSetPage>() : nullptr;
         if (!page || !testing_support::waitUntil([page] {
                 return page->nameField()->text() == QStringLiteral("林晓") && !page->logic()->selectedPosts.isEmpty()
-                    && page->departmentBox()->count() > 0;
+                    && page->departmentBox()->count() > 0 && page->isVisible();
             }))
             return nullptr;
         return page;
@@ -112,6 +115,48 @@ protected:
 
     qsizetype profileLoads() const { return server.requestsTo(QStringLiteral("/app/sys/user/info")).size(); }
 };
+
+// The form's first frame holds the profile when it comes within the bound of the click; when it
+// is late, the fields say so in their places (no empty form as the answer) and it cannot be saved.
+TEST_F(AccountSetTest, TheFirstFrameShowsTheProfileOrSaysItIsLoading)
+{
+    ASSERT_NE(openMainWindow(), nullptr);
+    ManualTimers timers;
+    const QString profile = QStringLiteral("/app/sys/user/info");
+    struct Case {
+        const char* what;
+        bool late;
+        QStringList first; // name, its placeholder, department, posts, save enabled
+    };
+    for (const Case& c : {Case{"in time", false, {"林晓", "请输入您的姓名", "产品研发部", "项目经理", "save"}},
+             Case{"late", true, {"", "加载中...", "加载中...", "加载中...", ""}}}) {
+        SCOPED_TRACE(c.what);
+        if (c.late)
+            server.hold(profile);
+        const qsizetype loads = profileLoads();
+        Router::instance().toNamed(QStringLiteral("/account_set"));
+        auto* page = currentPage<AccountSetPage>();
+        ASSERT_NE(page, nullptr);
+        testing_support::FirstPaint first(page, [page] {
+            QComboBox* department = page->departmentBox();
+            return QStringList{page->nameField()->text(), page->nameField()->placeholderText(),
+                department->currentIndex() < 0 ? department->placeholderText() : department->currentText(),
+                page->postsLabel()->text(), page->saveButton()->isEnabled() ? "save" : ""};
+        });
+        if (c.late) {
+            ASSERT_TRUE(testing_support::waitUntil([&] { return profileLoads() > loads; }));
+            timers.advance(framework::kFirstFrameWaitMs);
+        }
+        ASSERT_TRUE(testing_support::waitUntil([&] { return first.painted; }));
+        EXPECT_EQ(first.seen, c.first);
+        if (c.late)
+            server.release(profile);
+        ASSERT_TRUE(testing_support::waitUntil(
+            [&] { return page->nameField()->text() == QStringLiteral("林晓") && page->saveButton()->isEnabled(); }));
+        Router::instance().back();
+        ASSERT_TRUE(onRoute("/app_main"));
+    }
+}
 
 TEST_F(AccountSetTest, TheSaveSendsTheFormAndThenTheImProfile)
 {

@@ -8,7 +8,10 @@
 
 #include "main.h"
 
+#include "first_paint.h"
+#include "framework/first_frame.h"
 #include "in_sight.h"
+#include "manual_timers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -27,7 +30,8 @@ protected:
         Router::instance().toNamed(QStringLiteral("/organizational_management"));
         auto* page = onRoute("/organizational_management") ? currentPage<OrganizationalManagementPage>() : nullptr;
         if (!page || !testing_support::waitUntil([page] {
-                return !page->logic()->departmentTree.empty() && !page->logic()->executives.isEmpty();
+                return !page->logic()->departmentTree.empty() && !page->logic()->executives.isEmpty()
+                    && page->isVisible();
             }))
             return nullptr;
         return page;
@@ -90,6 +94,67 @@ protected:
         return nullptr;
     }
 };
+
+// The page's first frame holds the organisation, its departments and posts when they come
+// within the bound of the click; a late one is said to be loading in its place.
+TEST_F(OrganisationTest, TheFirstFrameShowsTheOrganisationOrSaysItIsLoading)
+{
+    OrganizationalManagementPage* atRest = openOrganisation();
+    ASSERT_NE(atRest, nullptr);
+    const QString departmentsAtRest = QString::number(departmentNames(atRest).size());
+    const QString postsAtRest
+        = QString::number(atRest->postsBox()->findChildren<QWidget*>(QStringLiteral("executiveRow")).size());
+    ASSERT_NE(departmentsAtRest, "0");
+    ASSERT_NE(postsAtRest, "0");
+    Router::instance().back();
+    ASSERT_TRUE(onRoute("/app_main"));
+    ManualTimers timers;
+    struct Case {
+        const char* what;
+        const char* late; // the path held back, or none
+        bool named; // the organisation's name in the first frame
+        bool departments;
+        bool posts;
+    };
+    for (const Case& c :
+        {Case{"in time", nullptr, true, true, true}, Case{"name late", "/app/sys/user/user_open", false, true, true},
+            Case{"departments late", "/app/sys/dept/list", true, false, true},
+            Case{"posts late", "/app/sys/post/list", true, true, false}}) {
+        SCOPED_TRACE(c.what);
+        if (c.late)
+            server.hold(QLatin1String(c.late));
+        const qsizetype sentBefore = c.late ? server.requestsTo(QLatin1String(c.late)).size() : 0;
+        Router::instance().toNamed(QStringLiteral("/organizational_management"));
+        auto* page = currentPage<OrganizationalManagementPage>();
+        ASSERT_NE(page, nullptr);
+        testing_support::FirstPaint first(page, [page] {
+            const auto loading = [page](int index) {
+                const QList<QLabel*> places = page->findChildren<QLabel*>(QStringLiteral("orgLoading"));
+                return places.value(index) && places.value(index)->isVisible();
+            };
+            return QStringList{page->organisationLabel()->text(),
+                QString::number(departmentNames(page).size()) + (loading(0) ? "+加载中" : ""),
+                QString::number(page->postsBox()->findChildren<QWidget*>(QStringLiteral("executiveRow")).size())
+                    + (loading(1) ? "+加载中" : "")};
+        });
+        if (c.late) {
+            ASSERT_TRUE(testing_support::waitUntil(
+                [&] { return server.requestsTo(QLatin1String(c.late)).size() > sentBefore; }));
+            timers.advance(framework::kFirstFrameWaitMs);
+        }
+        ASSERT_TRUE(testing_support::waitUntil([&] { return first.painted; }));
+        // Each part shows its rows, or says it is loading: never none as if that were the answer.
+        EXPECT_EQ(first.seen.value(0) == QStringLiteral("当前组织：加载中..."), !c.named)
+            << first.seen.value(0).toStdString();
+        EXPECT_EQ(first.seen.value(1), c.departments ? departmentsAtRest : QStringLiteral("0+加载中"));
+        EXPECT_EQ(first.seen.value(2), c.posts ? postsAtRest : QStringLiteral("0+加载中"));
+        if (c.late)
+            server.release(QLatin1String(c.late));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return page->logic()->loaded(); }));
+        Router::instance().back();
+        ASSERT_TRUE(onRoute("/app_main"));
+    }
+}
 
 TEST_F(OrganisationTest, TheAdministratorIsTheContactUserAndTheLoadsSendTheirLiteralQueries)
 {

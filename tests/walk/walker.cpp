@@ -2,6 +2,7 @@
 
 #include "components/common/elided_label.h"
 #include "demo_client.h"
+#include "first_frame_check.h"
 #include "framework/modal_layer.h"
 #include "framework/router.h"
 #include "live_client.h"
@@ -28,6 +29,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 using demo_client::pause;
 using demo_client::waitUntil;
@@ -395,6 +397,12 @@ bool Walker::open(const WalkStop& stop)
     QPointer<QWidget> main = router.currentPage();
     auto opened = router.toNamed(stop.opens, stop.arguments);
     Q_UNUSED(opened);
+    // The walk (not the sight) compares the first frame of each route it opens itself with the
+    // page at rest.
+    std::optional<FirstFrameCheck> firstFrame;
+    QWidget* opening = router.currentPage();
+    if (m_options.sight.isEmpty() && !stop.scene && stop.opens == stop.name && opening != main)
+        firstFrame.emplace(opening);
     if (!waitUntil([&] { return router.currentPage() != main.data(); }, kOpenLimit)) {
         std::fprintf(
             stderr, "walk: %s did not open (now %s)\n", qPrintable(stop.name), qPrintable(router.stack().join(u' ')));
@@ -404,6 +412,9 @@ bool Walker::open(const WalkStop& stop)
     // Scenes leave for the route they show: the stop shows what it shows once it is at rest.
     settle(kOpenLimit);
     m_page = router.currentPage();
+    if (firstFrame)
+        for (const QString& fault : firstFrame->findings(stop.name))
+            finding(fault);
     // A scene that shows over the main page (a call, a panel) has no page of its own to leave.
     m_ownPage = router.pageHost()->count() > 1;
     step(QStringLiteral("opened as %1").arg(router.stack().join(u' ')));

@@ -76,8 +76,11 @@ QCoro::Task<void> AccountSetLogic::getDepartMent()
     QPointer self(this);
     auto request = DepartMentAPI::getDeparMents(Json{{"key", "value"}});
     const std::optional<DeparMents> answer = co_await answerOrNothing("getDepartMent", std::move(request));
-    if (self && answer)
+    if (!self)
+        co_return;
+    if (answer)
         applyDepartments(answer->list);
+    loadEnded();
 }
 
 void AccountSetLogic::applyDepartments(const Json& list)
@@ -95,8 +98,11 @@ QCoro::Task<void> AccountSetLogic::getUserDetail()
     auto request = LoginAPI::getUserInfo(Json{{"key", "val"}});
     const std::optional<MyUserInfoResponseModel> profile
         = co_await answerOrNothing("getUserDetail", std::move(request));
-    if (self && profile)
+    if (!self)
+        co_return;
+    if (profile)
         applyProfile(*profile);
+    loadEnded();
 }
 
 void AccountSetLogic::applyProfile(const MyUserInfoResponseModel& profile)
@@ -117,8 +123,19 @@ QCoro::Task<void> AccountSetLogic::getJobs()
     QPointer self(this);
     auto request = JobsAPI::getList(Json{{"key", "value"}});
     const std::optional<JobsModel> answer = co_await answerOrNothing("getJobs", std::move(request));
-    if (self && answer)
+    if (!self)
+        co_return;
+    if (answer)
         applyPosts(answer->list);
+    loadEnded();
+}
+
+void AccountSetLogic::loadEnded()
+{
+    if (m_firstLoads == 0 || --m_firstLoads > 0)
+        return;
+    loaded = true;
+    update();
 }
 
 void AccountSetLogic::applyPosts(const Json& list)

@@ -44,6 +44,9 @@ public:
     Json uploadConfig;
     // True while an avatar upload runs: the save waits for it.
     bool uploading = false;
+    // The profile, the departments and the posts of the first load have come (or failed to):
+    // until then the form shows its loading places.
+    bool loaded = false;
 
     QCoro::Task<void> getDepartMent();
     QCoro::Task<void> getUserDetail();
@@ -65,6 +68,9 @@ protected:
 
 private:
     void dropUnknownDepartment();
+    // One of the three first loads ended.
+    void loadEnded();
+    int m_firstLoads = 3;
 
     MinioUploadService* m_upload;
 };

@@ -5,6 +5,7 @@
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/edit_line_height.h"
 #include "components/common/tap_area.h"
+#include "framework/first_frame.h"
 #include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -131,7 +132,6 @@ AccountSetPage::AccountSetPage(QWidget* parent)
     fields->addWidget(avatarTap);
     fields->addWidget(accountLabel(QStringLiteral("姓名")));
     m_name->setObjectName(QStringLiteral("accountName"));
-    m_name->setPlaceholderText(QStringLiteral("请输入您的姓名"));
     fields->addWidget(m_name);
     fields->addWidget(accountLabel(QStringLiteral("所属部门")));
     m_department->setObjectName(QStringLiteral("accountDepartment"));
@@ -145,7 +145,6 @@ AccountSetPage::AccountSetPage(QWidget* parent)
     fields->addWidget(m_posts);
     fields->addWidget(accountLabel(QStringLiteral("个人擅长")));
     m_remark->setObjectName(QStringLiteral("accountRemark"));
-    m_remark->setPlaceholderText(QStringLiteral("请输入您的专业技能或擅长领域"));
     m_remark->setFixedHeight(editLinesHeight(m_remark->font(), 3) + 20);
     fields->addWidget(m_remark);
     fields->addSpacing(12);
@@ -167,7 +166,7 @@ AccountSetPage::AccountSetPage(QWidget* parent)
     connect(m_postsButton, &QPushButton::clicked, m_logic, [logic] { pickPosts(logic); });
     connect(m_save, &QPushButton::clicked, m_logic, [logic] { logic->updateUserInfo(); });
     m_logic->watch(this, [this] { refresh(); });
-    m_logic->watch(this, AccountSetLogic::kSaveId, [this] { m_save->setEnabled(!m_logic->uploading); });
+    m_logic->watch(this, AccountSetLogic::kSaveId, [this] { m_save->setEnabled(canSave()); });
     followTheme(this, [this](const ThemeData& theme) {
         setStyleSheet(QStringLiteral("#accountPage, #accountForm { background: %1; } #accountLabel { font-size: "
                                      "15px; font-weight: bold; color: %2; } #accountPosts { color: %2; } "
@@ -175,11 +174,24 @@ AccountSetPage::AccountSetPage(QWidget* parent)
                                      "none; border-radius: 8px; } #accountSave:disabled { background: #9BBDF5; }")
                           .arg(theme.colorScheme.background.name(), theme.colorScheme.onSurface.name()));
     });
+    if (!m_logic->loaded)
+        framework::holdFirstFrame(this);
     refresh();
+}
+
+bool AccountSetPage::canSave() const
+{
+    return m_logic->loaded && !m_logic->uploading;
 }
 
 void AccountSetPage::refresh()
 {
+    // Until the first loads end, the fields say so in their places (no empty form as the answer).
+    const bool loaded = m_logic->loaded;
+    const QString loading = QStringLiteral("加载中...");
+    m_name->setPlaceholderText(loaded ? QStringLiteral("请输入您的姓名") : loading);
+    m_remark->setPlaceholderText(loaded ? QStringLiteral("请输入您的专业技能或擅长领域") : loading);
+    m_department->setPlaceholderText(loaded ? QString() : loading);
     if (m_logic->avatar.isEmpty())
         m_avatar->setLetter(QString());
     else
@@ -202,6 +214,8 @@ void AccountSetPage::refresh()
     QStringList names;
     for (const AccountSetLogic::Post& post : m_logic->selectedPosts)
         names.append(post.name);
-    m_posts->setText(names.join(QStringLiteral("、")));
-    m_save->setEnabled(!m_logic->uploading);
+    m_posts->setText(loaded ? names.join(QStringLiteral("、")) : loading);
+    m_save->setEnabled(canSave());
+    if (loaded)
+        framework::releaseFirstFrame(this);
 }

@@ -31,6 +31,7 @@ public:
 
 private:
     void refresh();
+    bool canSave() const;
     void openPostPicker();
 
     AccountSetLogic* m_logic;

@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "components/floating_note/note_button_room.h"
 #include "config/get_tags.h"
+#include "framework/first_frame.h"
 #include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "pages/ai_chat/ai_chat_controller.h"
@@ -78,6 +79,11 @@ AiChatPage::AiChatPage(QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     m_chatCom = new ChatCom(this);
     column->addWidget(m_chatCom);
+    // The first frame shows the newest messages: the page enters once their page has come.
+    if (AiChatController* c = m_chatCom->controller(); c && c->messageList.rowCount() == 0) {
+        framework::holdFirstFrame(this);
+        connect(c, &AiChatController::historyLoaded, this, [this] { framework::releaseFirstFrame(this); });
+    }
 }
 
 ChatCom::ChatCom(QWidget* parent)

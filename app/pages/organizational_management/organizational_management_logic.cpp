@@ -70,11 +70,15 @@ QCoro::Task<void> OrganizationalManagementLogic::getOpenIds()
     QPointer self(this);
     auto request = LoginAPI::getOpenId(Json{{"key", "val"}});
     const std::optional<OpenIdResponseModel> answer = co_await answerOrNothing("getOpenIds", std::move(request));
-    if (!self || !answer || answer->list.empty() || !answer->list.at(0).is_object())
+    if (!self)
         co_return;
-    orgInfo = answer->list.at(0);
+    if (answer && !answer->list.empty() && answer->list.at(0).is_object()) {
+        orgInfo = answer->list.at(0);
+        update({kOrgId});
+        getLocalUser();
+    }
+    organisationLoaded = true;
     update({kOrgId});
-    getLocalUser();
 }
 
 void OrganizationalManagementLogic::getLocalUser()
@@ -93,9 +97,11 @@ QCoro::Task<void> OrganizationalManagementLogic::getDepartMent()
     QPointer self(this);
     auto request = DepartMentAPI::getDeparMents(Json{{"key", "value"}});
     const std::optional<DeparMents> answer = co_await answerOrNothing("getDepartMent", std::move(request));
-    if (!self || !answer)
+    if (!self)
         co_return;
-    departmentTree = ListToTreeUtil::listToTree(answer->list);
+    if (answer)
+        departmentTree = ListToTreeUtil::listToTree(answer->list);
+    departmentsLoaded = true;
     update({kTreeId});
 }
 
@@ -104,16 +110,19 @@ QCoro::Task<void> OrganizationalManagementLogic::getJobs()
     QPointer self(this);
     auto request = JobsAPI::getList(Json{{"key", "value"}});
     const std::optional<JobsModel> answer = co_await answerOrNothing("getJobs", std::move(request));
-    if (!self || !answer)
+    if (!self)
         co_return;
-    for (const Json& item : answer->list) {
-        if (!item.is_object())
-            continue;
-        executives.append({ListToTreeUtil::textForm(item.value("id", Json())),
-            item.value("name", Json()).is_string() ? QString::fromStdString(item["name"].get<std::string>())
-                                                   : QString(),
-            ListToTreeUtil::textForm(item.value("sort", Json()))});
+    if (answer) {
+        for (const Json& item : answer->list) {
+            if (!item.is_object())
+                continue;
+            executives.append({ListToTreeUtil::textForm(item.value("id", Json())),
+                item.value("name", Json()).is_string() ? QString::fromStdString(item["name"].get<std::string>())
+                                                       : QString(),
+                ListToTreeUtil::textForm(item.value("sort", Json()))});
+        }
     }
+    postsLoaded = true;
     update({kPostsId});
 }
 

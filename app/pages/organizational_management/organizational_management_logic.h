@@ -32,6 +32,11 @@ public:
     TreeForest departmentTree;
     QList<Executive> executives;
     bool isAdmin = false;
+    // Each first load has come (or failed to): until then the page shows its loading place.
+    bool organisationLoaded = false;
+    bool departmentsLoaded = false;
+    bool postsLoaded = false;
+    bool loaded() const { return organisationLoaded && departmentsLoaded && postsLoaded; }
     Json orgInfo{{"invate", ""}, {"name", ""}, {"contact_user_id", ""}};
 
     QCoro::Task<void> getOpenIds();

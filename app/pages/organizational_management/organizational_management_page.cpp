@@ -5,6 +5,7 @@
 #include "components/common/layout_utils.h"
 #include "components/common/stacking_row.h"
 #include "components/common/titled_scroll_page.h"
+#include "framework/first_frame.h"
 #include "framework/overlay.h"
 #include "framework/plain_label.h"
 #include "framework/registry.h"
@@ -49,6 +50,15 @@ QWidget* _buildSection(const QString& title, const QStringList& columns, QVBoxLa
     return card;
 }
 
+// The place of a list whose rows are on their way.
+QLabel* loadingPlace()
+{
+    auto* label = plainLabel(QStringLiteral("加载中..."));
+    label->setObjectName(QStringLiteral("orgLoading"));
+    label->setAlignment(Qt::AlignCenter);
+    return label;
+}
+
 QPushButton* organisationButton(const QString& text, const char* name)
 {
     auto* button = new QPushButton(text);
@@ -68,9 +78,11 @@ OrganizationalManagementPage::OrganizationalManagementPage(QWidget* parent)
     , m_copy(new QPushButton(QStringLiteral("复制")))
     , m_tree(new QWidget)
     , m_treeRows(new QVBoxLayout(m_tree))
+    , m_treeLoading(loadingPlace())
     , m_addDepartment(organisationButton(QStringLiteral("添加部门"), "addDepartment"))
     , m_posts(new QWidget)
     , m_postRows(new QVBoxLayout(m_posts))
+    , m_postsLoading(loadingPlace())
     , m_addExecutive(organisationButton(QStringLiteral("添加岗位"), "addExecutive"))
 {
     QVBoxLayout* list = layOutTitledScrollPage(
@@ -107,12 +119,14 @@ OrganizationalManagementPage::OrganizationalManagementPage(QWidget* parent)
         _buildSection(QStringLiteral("部门信息"), {QStringLiteral("部门名称"), QStringLiteral("操作")}, &departments));
     m_treeRows->setContentsMargins(0, 0, 0, 0);
     m_treeRows->setSpacing(0);
+    departments->addWidget(m_treeLoading);
     departments->addWidget(m_tree);
     departments->addWidget(m_addDepartment);
     QVBoxLayout* posts = nullptr;
     list->addWidget(_buildSection(QStringLiteral("高级管理岗位"),
         {QStringLiteral("岗位名称"), QStringLiteral("等级"), QStringLiteral("操作")}, &posts));
     m_postRows->setContentsMargins(0, 0, 0, 0);
+    posts->addWidget(m_postsLoading);
     posts->addWidget(m_posts);
     posts->addWidget(m_addExecutive);
     list->addStretch();
@@ -138,6 +152,8 @@ OrganizationalManagementPage::OrganizationalManagementPage(QWidget* parent)
                     theme.linkColor.name(),
                     theme.dark ? theme.hintColor.name(QColor::HexArgb) : QStringLiteral("#929292")));
     });
+    if (!m_logic->loaded())
+        framework::holdFirstFrame(this);
     refreshOrganisation();
     refreshTree();
     refreshPosts();
@@ -145,10 +161,18 @@ OrganizationalManagementPage::OrganizationalManagementPage(QWidget* parent)
 
 void OrganizationalManagementPage::refreshOrganisation()
 {
-    m_name->setText(QStringLiteral("当前组织：") + m_logic->organisationName());
-    m_invite->setText(QStringLiteral("邀请码：") + m_logic->inviteCode());
+    // Until each first load ends, its place says so (no empty name, code or list as the answer).
+    const bool named = m_logic->organisationLoaded;
+    const QString loading = QStringLiteral("加载中...");
+    m_name->setText(QStringLiteral("当前组织：") + (named ? m_logic->organisationName() : loading));
+    m_invite->setText(QStringLiteral("邀请码：") + (named ? m_logic->inviteCode() : loading));
+    m_copy->setEnabled(named);
+    m_treeLoading->setVisible(!m_logic->departmentsLoaded);
+    m_postsLoading->setVisible(!m_logic->postsLoaded);
     m_addDepartment->setVisible(m_logic->isAdmin);
     m_addExecutive->setVisible(m_logic->isAdmin);
+    if (m_logic->loaded())
+        framework::releaseFirstFrame(this);
 }
 
 void OrganizationalManagementPage::refreshTree()

@@ -40,9 +40,11 @@ private:
     QPushButton* m_copy;
     QWidget* m_tree;
     QVBoxLayout* m_treeRows;
+    QLabel* m_treeLoading;
     QPushButton* m_addDepartment;
     QWidget* m_posts;
     QVBoxLayout* m_postRows;
+    QLabel* m_postsLoading;
     QPushButton* m_addExecutive;
     QStringList m_postIds; // the rows shown, by post id
 };

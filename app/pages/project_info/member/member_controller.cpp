@@ -67,6 +67,7 @@ QCoro::Task<void> MemberController::init()
         conversations = std::move(all);
     } catch (const std::exception& error) {
         logger::debug(QStringLiteral("getAllConversationList: ") + errorText(error));
+        finishLoad();
         co_return;
     }
     try {
@@ -123,7 +124,10 @@ QCoro::Task<void> MemberController::getData()
             co_return;
         memberModal = std::move(page);
     } catch (const ErrorEntity&) {
-        co_return; // shown by the HTTP client; the members stay as they were
+        // Shown by the HTTP client; the members stay as they were.
+        if (self)
+            finishLoad();
+        co_return;
     }
     m_serverUnread.clear();
     for (const MemberDatum& row : memberModal.data)
@@ -150,6 +154,8 @@ QCoro::Task<void> MemberController::updateUnreadCount()
         projects = co_await conversationProjectIds(unread);
     } catch (const std::exception& error) {
         logger::debug(QStringLiteral("updateUnreadCount: ") + errorText(error));
+        if (self)
+            finishLoad();
         co_return;
     }
     if (!self || generation != m_countGeneration)
@@ -175,6 +181,15 @@ QCoro::Task<void> MemberController::updateUnreadCount()
     for (qsizetype i = 0; i < rows.size(); ++i)
         memberModal.data[i].unreadCount = m_serverUnread.value(i) + added[i];
     groupItem.unreadCount = groupCount;
+    loaded = true;
+    update();
+}
+
+void MemberController::finishLoad()
+{
+    if (loaded)
+        return;
+    loaded = true;
     update();
 }
 

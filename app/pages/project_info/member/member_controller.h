@@ -39,6 +39,9 @@ public:
     QList<ConversationInfo> selectedList; // selection mode
     QStringList checkedList; // selection mode
     double progress = 0;
+    // The project, its progress and the members with their unread counts have come (or failed
+    // to): until then the page shows its loading places.
+    bool loaded = false;
 
     QCoro::Task<void> init();
     QCoro::Task<void> getData();
@@ -81,6 +84,7 @@ protected:
 
 private:
     void subscribeOnce();
+    void finishLoad();
     QCoro::Task<QVariantList> pick(QString route, QVariantList picks);
 
     // The server's unread_count of each row of memberModal, kept apart from the IM counts added.

@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "components/common/zuv_custom_app_bar.h"
 #include "components/slide_row/slide_row.h"
+#include "framework/first_frame.h"
 #include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -97,6 +98,9 @@ MemberPage::MemberPage(QWidget* parent)
     m_bar->setRange(0, 1000);
     m_bar->setTextVisible(false);
     m_bar->setFixedHeight(6);
+    QSizePolicy barPolicy = m_bar->sizePolicy();
+    barPolicy.setRetainSizeWhenHidden(true);
+    m_bar->setSizePolicy(barPolicy);
     m_count->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(currentTheme().secondaryTextColor.name()));
 
     m_rows->setContentsMargins(0, 0, 0, 0);
@@ -131,6 +135,8 @@ MemberPage::MemberPage(QWidget* parent)
     body->addWidget(m_add);
     column->addLayout(body, 1);
 
+    if (!m_controller->loaded)
+        framework::holdFirstFrame(this);
     m_controller->watchShown(this, [this] { rebuild(); });
     rebuild();
 }
@@ -140,11 +146,16 @@ void MemberPage::rebuild()
     const bool manager = m_controller->isManagerView();
     m_titleButton->setText(m_controller->action ? QStringLiteral("✓") : QStringLiteral("ⓘ"));
     m_gear->setVisible(manager);
-    m_progress->setText(QStringLiteral("项目进度(") + progressText(m_controller->progress) + QStringLiteral("%)"));
+    // Until the project and its members come, their places say so (no zero drawn as the answer).
+    const bool loaded = m_controller->loaded;
+    m_progress->setText(QStringLiteral("项目进度(")
+        + (loaded ? progressText(m_controller->progress) + QStringLiteral("%)") : QStringLiteral("加载中...)")));
     m_follow->setText(manager ? QStringLiteral("✎") : QStringLiteral("ⓘ"));
     m_bar->setValue(int(qBound(0.0, m_controller->progress, 100.0) * 10));
-    m_count->setText(QString::number(m_controller->memberModal.total) + QStringLiteral("成员"));
-    m_add->setVisible(m_controller->projectInfo.source == 1 && !m_controller->isReadOnly());
+    m_bar->setVisible(loaded);
+    m_count->setText(loaded ? QString::number(m_controller->memberModal.total) + QStringLiteral("成员")
+                            : QStringLiteral("加载中..."));
+    m_add->setVisible(loaded && m_controller->projectInfo.source == 1 && !m_controller->isReadOnly());
 
     for (QWidget* row : std::as_const(m_rowWidgets)) {
         m_rows->removeWidget(row);
@@ -157,6 +168,8 @@ void MemberPage::rebuild()
     addRow(m_controller->groupItem, true);
     for (const MemberDatum& member : m_controller->memberModal.data)
         addRow(member, false);
+    if (loaded)
+        framework::releaseFirstFrame(this);
 }
 
 void MemberPage::addRow(const MemberDatum& member, bool groupRow)

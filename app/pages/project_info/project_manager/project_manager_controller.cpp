@@ -72,6 +72,8 @@ QCoro::Task<void> ProjectManagerController::start(RouteArguments arguments)
     co_await m_engine->getHistoryList();
     if (!self)
         co_return;
+    m_loaded = true;
+    update();
     const QString expertId = m_engine->source.expertId;
     if (!expertId.isEmpty() && expertId != answer_source::kNoExpert && expertId != answer_source::kSeveralExperts) {
         co_await switchExpertPost(expertId);

@@ -34,6 +34,8 @@ public:
     Json expertList = Json::array();
     bool pin = false;
     bool isStarted() const { return m_started; }
+    // The project and the session's messages have come (or failed to).
+    bool isLoaded() const { return m_loaded; }
 
     // Answer source (each change is stored for the session).
     void modelChange(const QString& value);
@@ -78,4 +80,5 @@ private:
     AttachmentPipeline* m_attachments;
     Subscription m_bus;
     bool m_started = false;
+    bool m_loaded = false;
 };

@@ -13,6 +13,7 @@
 #include "components/common/elided_label.h"
 #include "components/drafts/local_draft_store.h"
 #include "components/text_preview/text_preview_view.h"
+#include "framework/first_frame.h"
 #include "framework/overlay.h"
 #include "framework/plain_label.h"
 #include "framework/registry.h"
@@ -52,6 +53,11 @@ ProjectManagerPage::ProjectManagerPage(QWidget* parent)
     auto* column = new QVBoxLayout(m_column);
     column->setContentsMargins(workspace_layout::kColumnMargin, 0, workspace_layout::kColumnMargin, 10);
     m_header = buildHeader();
+    auto* loading = new PlainLabel(QStringLiteral("加载中..."), m_column);
+    loading->setObjectName(QStringLiteral("workspaceLoading"));
+    loading->setAlignment(Qt::AlignCenter);
+    column->addWidget(loading);
+    m_loading = loading;
     m_list = new MessageList(engine, m_column);
     chat_card::ViewState state;
     state.codeCards = &WorkspaceCodeCards::instance();
@@ -126,6 +132,12 @@ ProjectManagerPage::ProjectManagerPage(QWidget* parent)
 
     m_controller->watch(this, [this] { refresh(); });
     connect(&m_controller->preview(), &PreviewController::changed, this, &ProjectManagerPage::refresh);
+    // The page enters with its messages and its whole left column, which needs only the route's
+    // project.
+    framework::holdFirstFrame(this);
+    const RouteArguments arguments = Router::instance().arguments();
+    if (const QString projectId = arguments.value(QStringLiteral("project_id")).toString(); !projectId.isEmpty())
+        addLeftTab(projectId, arguments.value(QStringLiteral("type")).toString());
     refresh();
 }
 
@@ -216,17 +228,30 @@ void ProjectManagerPage::refresh()
         .openExpert = source.openExpert,
         .answering = c.engine().isAnswering()});
     m_strip->setRecords(c.engine().inputFiles, true);
-    if (!m_leftTab && !c.projectId.isEmpty()) {
-        m_leftTab = new LeftTabCom(c.projectId, c.type, this);
-        connect(m_leftTab, &LeftTabCom::stateChanged, this, &ProjectManagerPage::placePanes);
-        m_leftTab->show();
-    }
+    if (!m_leftTab && !c.projectId.isEmpty())
+        addLeftTab(c.projectId, c.type);
     chat_card::ViewState state = m_list->viewState();
     if (state.expertId != c.engine().source.expertId) {
         state.expertId = c.engine().source.expertId;
         m_list->setViewState(state);
     }
     placePanes();
+    releaseWhenWhole();
+}
+
+void ProjectManagerPage::addLeftTab(const QString& projectId, const QString& type)
+{
+    m_leftTab = new LeftTabCom(projectId, type, this);
+    connect(m_leftTab, &LeftTabCom::stateChanged, this, &ProjectManagerPage::placePanes);
+    connect(m_leftTab, &LeftTabCom::stateChanged, this, &ProjectManagerPage::releaseWhenWhole);
+    m_leftTab->show();
+}
+
+void ProjectManagerPage::releaseWhenWhole()
+{
+    m_loading->setVisible(!m_controller->isLoaded());
+    if (m_controller->isLoaded() && (!m_leftTab || m_leftTab->unreadCountLoaded()))
+        framework::releaseFirstFrame(this);
 }
 
 void ProjectManagerPage::placePanes()

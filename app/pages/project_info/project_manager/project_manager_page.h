@@ -51,6 +51,9 @@ private:
     void connectCard(MessageCard* card);
     void refresh();
     void placePanes();
+    void addLeftTab(const QString& projectId, const QString& type);
+    // Lets the page enter once its messages and its column's unread count came.
+    void releaseWhenWhole();
     void nameSessionChip();
     void selectTextChange(const QString& text);
     void copyText(const QString& text);
@@ -67,6 +70,7 @@ private:
     Sandbox* m_sandbox = nullptr;
     std::string m_sandboxShown; // the code and tab the pane was built with
     LeftTabCom* m_leftTab = nullptr;
+    QWidget* m_loading = nullptr; // "加载中..." in the messages' place until they came
     ExpertBox* m_expertBox = nullptr;
     AttachmentStrip* m_strip = nullptr;
     ChatControlsPopup* m_popup = nullptr;

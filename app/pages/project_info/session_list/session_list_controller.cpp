@@ -132,14 +132,17 @@ QCoro::Task<void> SessionListController::getProjectInfo()
     QPointer<SessionListController> self(this);
     Json query{{"id", projectId}};
     ProjectInfoModal info;
+    bool answered = true;
     try {
         info = co_await ProjectAPI::info(std::move(query));
     } catch (const std::exception&) {
-        co_return;
+        answered = false;
     }
     if (!self)
         co_return;
-    projectInfo = info;
+    if (answered)
+        projectInfo = info;
+    projectLoaded = true;
     update({QStringLiteral("session_list_box")});
 }
 
@@ -148,14 +151,17 @@ QCoro::Task<void> SessionListController::getSessionList()
     QPointer<SessionListController> self(this);
     Json query{{"project_id", projectId}};
     SessionListModel sessions;
+    bool answered = true;
     try {
         sessions = co_await ProjectMaterialAPI::getSessionList(std::move(query));
     } catch (const std::exception&) {
-        co_return;
+        answered = false;
     }
     if (!self)
         co_return;
-    sessionList = sessions.data;
+    if (answered)
+        sessionList = sessions.data;
+    sessionsLoaded = true;
     update({QStringLiteral("session_list_box")});
 }
 

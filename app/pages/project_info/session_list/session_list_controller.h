@@ -32,6 +32,10 @@ public:
     QString type;
     ProjectInfoModal projectInfo;
     QList<SessionItemModel> sessionList;
+    // The project and its sessions have come once (or failed to): until then the page shows its
+    // loading place.
+    bool projectLoaded = false;
+    bool sessionsLoaded = false;
     int maxLength = kCollapsedLength;
     Json expertList = Json::array();
     Json projectPModel = Json::object();

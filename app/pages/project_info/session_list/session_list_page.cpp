@@ -9,6 +9,7 @@
 #include "components/chat_engine/answer_source_model.h"
 #include "components/common/layout_utils.h"
 #include "components/floating_note/note_button_room.h"
+#include "framework/first_frame.h"
 #include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -193,6 +194,8 @@ SessionListPage::SessionListPage(QWidget* parent)
     m_controller->watch(this, [this] { refresh(); });
     m_controller->watch(this, QStringLiteral("session_list_box"), [this] { refresh(); });
     m_controller->watch(this, QStringLiteral("session_draw"), [this] { rebuildSideDrawer(); });
+    if (!m_controller->projectLoaded || !m_controller->sessionsLoaded)
+        framework::holdFirstFrame(this);
     refresh();
 }
 
@@ -297,6 +300,8 @@ void SessionListPage::refresh()
         .openExpert = m_controller->source.openExpert,
         .answering = false});
     placeOverlays();
+    if (m_controller->projectLoaded && m_controller->sessionsLoaded)
+        framework::releaseFirstFrame(this);
 }
 
 void SessionListPage::resizeEvent(QResizeEvent* event)
@@ -344,6 +349,13 @@ void SessionListPage::rebuildProjectRow()
 void SessionListPage::rebuildSessions()
 {
     clearLayoutNow(m_sessions);
+    if (!m_controller->sessionsLoaded) {
+        auto* loading = new PlainLabel(QStringLiteral("加载中..."), m_column);
+        loading->setObjectName(QStringLiteral("sessionsLoading"));
+        loading->setAlignment(Qt::AlignCenter);
+        m_sessions->addWidget(loading);
+        return;
+    }
     const auto& sessions = m_controller->sessionList;
     const qsizetype shown = sessions.size() <= SessionListController::kCollapsedLength
         ? sessions.size()

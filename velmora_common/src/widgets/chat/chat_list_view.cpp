@@ -189,10 +189,12 @@ void ChatListView::relayout()
         it.value()->show();
     }
     // The spinner turns only while it is in view: above the oldest of 10,000 rows it would wake
-    // the UI thread every frame for nothing.
-    const QPoint spinnerAt(
-        (width - m_spinner->width()) / 2, base - total - (kLoadMoreHeight + m_spinner->height()) / 2);
-    const bool spinning = m_hasMore && count > 0 && spinnerAt.y() + m_spinner->height() > 0;
+    // the UI thread every frame for nothing. An empty list waiting for its first page shows it in
+    // the rows' place.
+    const bool firstPage = count == 0 && m_loading;
+    const QPoint spinnerAt((width - m_spinner->width()) / 2,
+        firstPage ? kTopSpace : base - total - (kLoadMoreHeight + m_spinner->height()) / 2);
+    const bool spinning = m_hasMore && (firstPage || (count > 0 && spinnerAt.y() + m_spinner->height() > 0));
     m_spinner->setVisible(spinning);
     if (spinning)
         m_spinner->move(spinnerAt);
@@ -283,6 +285,8 @@ void ChatListView::_onScrollToBottomLoadMore()
 QCoro::Task<void> ChatListView::loadMore(QPointer<ChatListView> self)
 {
     self->m_loading = true;
+    if (self->m_model->rowCount() == 0)
+        self->relayout();
     bool more = self->m_hasMore;
     try {
         auto loading = self->m_onScrollToBottomLoad();

@@ -1,7 +1,6 @@
 #include "pages/project_info/session_list/menu/left_tab_menu.h"
 
 #include "components/common/custom_hover_tooltip.h"
-#include "components/common/layout_utils.h"
 #include "framework/overlay.h"
 #include "framework/plain_label.h"
 #include "framework/registry.h"
@@ -159,12 +158,13 @@ LeftTabCom::LeftTabCom(const QString& projectId, const QString& type, QWidget* p
     row->addWidget(m_column);
     row->addWidget(m_panelArea);
 
+    m_socketConnected = WebsocketClient::instance().isConnected();
+    buildColumn();
     getUnReadCount();
     getFileWriteList();
     m_bus = eventBus().on(this,
         [this](const BusModel& message) { onBus(message.name.value_or(QString()), message.data.value_or(QString())); });
-    m_socketConnected = WebsocketClient::instance().isConnected();
-    rebuild();
+    refresh();
 }
 
 bool LeftTabCom::widthAccepted(double width, int windowWidth)
@@ -175,7 +175,7 @@ bool LeftTabCom::widthAccepted(double width, int windowWidth)
 void LeftTabCom::changeLeftTab(const QString& key)
 {
     m_leftTabKey = key == m_leftTabKey ? QString() : key;
-    rebuild();
+    refresh();
     if (key == QLatin1String("chat")) {
         if (Router::instance().currentRoute() == QLatin1String("/project_manager"))
             backToSessionList();
@@ -208,7 +208,7 @@ void LeftTabCom::widthChange(double proposed)
     if (!widthAccepted(proposed, window()->width()))
         return;
     m_panelWidth = proposed;
-    rebuild();
+    refresh();
 }
 
 void LeftTabCom::collapse()
@@ -225,13 +225,13 @@ void LeftTabCom::onBus(const QString& name, const QString& data)
         getFileWriteList();
     } else if (name == QLatin1String("openAutoFilter")) {
         m_leftTabKey = QStringLiteral("kg");
-        rebuild();
+        refresh();
     } else if (name == QLatin1String("changeLeftTabEmpty")) {
         m_leftTabKey.clear();
-        rebuild();
+        refresh();
     } else if (name == QLatin1String("changeSocketConnectStatus")) {
         m_socketConnected = data == QLatin1String("true");
-        rebuild();
+        refresh();
     }
 }
 
@@ -245,17 +245,19 @@ QCoro::Task<void> LeftTabCom::getFileWriteList()
         co_return;
     m_fileWriteList = *rows;
     m_panelKey.clear(); // the report panel shows the new rows
-    rebuild();
+    refresh();
 }
 
 QCoro::Task<void> LeftTabCom::getUnReadCount()
 {
     QPointer<LeftTabCom> self(this);
     const std::optional<QString> count = co_await unread_count::load();
-    if (!self || !count)
+    if (!self)
         co_return;
-    m_unreadCount = *count;
-    rebuild();
+    m_unreadCountLoaded = true;
+    if (count)
+        m_unreadCount = *count;
+    refresh();
 }
 
 void LeftTabCom::openPasswordDialog()
@@ -266,17 +268,13 @@ void LeftTabCom::openPasswordDialog()
 
 QWidget* LeftTabCom::entry(const QString& key, const QString& title, const QString& glyph)
 {
-    const bool chosen = key == m_leftTabKey;
     auto* button = new QToolButton;
     button->setObjectName(QStringLiteral("leftTab_") + key);
     button->setText(glyph);
     button->setFixedSize(kColumnWidth, 44);
     button->setCursor(Qt::PointingHandCursor);
     button->setAutoRaise(true);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 20px; border: none; border-left: 2px "
-                                         "solid %2; } QToolButton:hover { color: white; }")
-                              .arg(chosen ? QStringLiteral("white") : QStringLiteral("#8A8F99"),
-                                  chosen ? QStringLiteral("#257CFF") : QStringLiteral("transparent")));
+    m_tabs.insert(key, button);
     if (key == QLatin1String("back"))
         connect(button, &QToolButton::clicked, this, &LeftTabCom::back, Qt::QueuedConnection);
     else
@@ -296,11 +294,8 @@ QWidget* LeftTabCom::notificationEntry()
     holder->setFixedSize(kColumnWidth, 44);
     auto* button = entry(QStringLiteral("lczc"), QString(), QStringLiteral("🔔"));
     button->setParent(holder);
-    auto* badge = new UnreadBadge(holder);
-    badge->setObjectName(QStringLiteral("leftTabBadge"));
-    badge->setText(menuBadgeText(m_unreadCount));
-    badge->adjustSize();
-    badge->move(kColumnWidth - badge->width() - 4, 2);
+    m_badge = new UnreadBadge(holder);
+    m_badge->setObjectName(QStringLiteral("leftTabBadge"));
     auto* tip = new PlainLabel(QStringLiteral("澜川知策"));
     tip->setStyleSheet(QStringLiteral("color: white; background: #1E1D1C; padding: 4px 8px; border-radius: 4px;"));
     auto* hover = new CustomHoverTooltip(holder, tip, QPoint(70, 8), m_column);
@@ -338,7 +333,7 @@ QWidget* LeftTabCom::reportPanel()
                     break;
                 }
             self->m_panelKey.clear();
-            self->rebuild();
+            self->refresh();
             co_return true;
         },
         .rename = [self](Json row, QString title) -> QCoro::Task<bool> {
@@ -349,7 +344,7 @@ QWidget* LeftTabCom::reportPanel()
                 if (report_actions::field(item, "id") == id)
                     item["title"] = title.trimmed().toStdString();
             self->m_panelKey.clear();
-            self->rebuild();
+            self->refresh();
             co_return true;
         },
     };
@@ -462,14 +457,10 @@ void LeftTabCom::placePanel()
     }
 }
 
-void LeftTabCom::rebuild()
+// The column's entries are made once, with the menu: a change (the chosen entry, the unread
+// count, the socket) restyles them in place, so no frame shows the column without them.
+void LeftTabCom::buildColumn()
 {
-    const MenuPalette palette = MenuPalette::current();
-    m_column->setStyleSheet(
-        QStringLiteral("#leftTabColumn { background: #1E1D1C; border-right: 1px solid %1; }").arg(palette.divider));
-    m_panelArea->setStyleSheet(QStringLiteral("#leftTabPanelArea { background: %1; border-right: 1px solid %2; }")
-                                   .arg(palette.panel, palette.divider));
-    clearLayoutNow(m_entries);
     const std::pair<const char*, std::pair<const char*, const char*>> entries[] = {
         {"back", {"返回上一页", "←"}},
         {"file", {"项目文件撰写", "📝"}},
@@ -482,21 +473,45 @@ void LeftTabCom::rebuild()
         m_entries->addWidget(
             entry(QString::fromLatin1(key), QString::fromUtf8(text.first), QString::fromUtf8(text.second)));
     m_entries->addStretch();
-    auto* light = new PlainLabel(m_column);
-    light->setObjectName(QStringLiteral("socketLight"));
-    light->setFixedSize(14, 14);
-    light->setStyleSheet(QStringLiteral("background: %1; border-radius: 7px;")
-                             .arg(m_socketConnected ? QStringLiteral("#10B981") : QStringLiteral("#F04141")));
-    auto* lightTip = plainLabel(QStringLiteral("socket")
-        + (m_socketConnected ? QStringLiteral("已连接") : QStringLiteral("未连接,请检查网络")));
-    lightTip->setStyleSheet(QStringLiteral("color: white; background: #1E1D1C; padding: 4px 8px; border-radius: 4px;"));
+    m_light = new PlainLabel(m_column);
+    m_light->setObjectName(QStringLiteral("socketLight"));
+    m_light->setFixedSize(14, 14);
+    m_lightTip = plainLabel();
+    m_lightTip->setStyleSheet(
+        QStringLiteral("color: white; background: #1E1D1C; padding: 4px 8px; border-radius: 4px;"));
     auto* lightRow = new QWidget(m_column);
     lightRow->setFixedSize(kColumnWidth, 40);
     auto* lightLayout = new QHBoxLayout(lightRow);
-    lightLayout->addWidget(light, 0, Qt::AlignCenter);
-    m_entries->addWidget(new CustomHoverTooltip(lightRow, lightTip, QPoint(50, 4), m_column));
+    lightLayout->addWidget(m_light, 0, Qt::AlignCenter);
+    m_entries->addWidget(new CustomHoverTooltip(lightRow, m_lightTip, QPoint(50, 4), m_column));
     m_entries->addSpacing(10);
     m_entries->addWidget(notificationEntry());
+}
+
+void LeftTabCom::refresh()
+{
+    const MenuPalette palette = MenuPalette::current();
+    m_column->setStyleSheet(
+        QStringLiteral("#leftTabColumn { background: #1E1D1C; border-right: 1px solid %1; }").arg(palette.divider));
+    m_panelArea->setStyleSheet(QStringLiteral("#leftTabPanelArea { background: %1; border-right: 1px solid %2; }")
+                                   .arg(palette.panel, palette.divider));
+    for (auto it = m_tabs.cbegin(); it != m_tabs.cend(); ++it) {
+        const bool chosen = it.key() == m_leftTabKey;
+        it.value()->setStyleSheet(QStringLiteral("QToolButton { color: %1; font-size: 20px; border: none; "
+                                                 "border-left: 2px solid %2; } QToolButton:hover { color: white; }")
+                                      .arg(chosen ? QStringLiteral("white") : QStringLiteral("#8A8F99"),
+                                          chosen ? QStringLiteral("#257CFF") : QStringLiteral("transparent")));
+    }
+    m_light->setStyleSheet(QStringLiteral("background: %1; border-radius: 7px;")
+                               .arg(m_socketConnected ? QStringLiteral("#10B981") : QStringLiteral("#F04141")));
+    if (m_lightTip)
+        m_lightTip->setText(QStringLiteral("socket")
+            + (m_socketConnected ? QStringLiteral("已连接") : QStringLiteral("未连接,请检查网络")));
+    // No count is drawn before it came.
+    m_badge->setVisible(m_unreadCountLoaded);
+    m_badge->setText(menuBadgeText(m_unreadCount));
+    m_badge->adjustSize();
+    m_badge->move(kColumnWidth - m_badge->width() - 4, 2);
     rebuildPanel();
     emit stateChanged();
 }

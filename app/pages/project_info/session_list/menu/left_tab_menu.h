@@ -9,10 +9,14 @@
 
 #include "utils/json.h"
 #include <QCoroTask>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
+class QToolButton;
 class QVBoxLayout;
+class UnreadBadge;
 
 class LeftTabCom : public QWidget {
     Q_OBJECT
@@ -29,6 +33,8 @@ public:
     int shownPanelWidth() const;
     bool socketConnected() const { return m_socketConnected; }
     const QString& unreadCount() const { return m_unreadCount; }
+    // The unread count has come (or failed to): the badge shows what it will show.
+    bool unreadCountLoaded() const { return m_unreadCountLoaded; }
     const Json& fileWriteList() const { return m_fileWriteList; }
     // The panel shown, or nullptr.
     QWidget* panel() const { return m_panel; }
@@ -61,7 +67,8 @@ private:
     void fitPanel();
     void placePanel();
     void onBus(const QString& name, const QString& data);
-    void rebuild();
+    void buildColumn();
+    void refresh();
     void rebuildPanel();
     QWidget* entry(const QString& key, const QString& title, const QString& glyph);
     QWidget* notificationEntry();
@@ -74,10 +81,15 @@ private:
     double m_panelWidth = kInitialPanelWidth;
     bool m_socketConnected = false;
     QString m_unreadCount = QStringLiteral("0");
+    bool m_unreadCountLoaded = false;
     Json m_fileWriteList = Json::array();
     Subscription m_bus;
     QWidget* m_column = nullptr;
     QVBoxLayout* m_entries = nullptr;
+    QHash<QString, QToolButton*> m_tabs; // the column's entries by key
+    QLabel* m_light = nullptr;
+    QPointer<QLabel> m_lightTip; // owned by its hover wrapper
+    UnreadBadge* m_badge = nullptr;
     QWidget* m_panelArea = nullptr;
     QWidget* m_panel = nullptr;
     QString m_panelKey;
