@@ -280,7 +280,7 @@ TEST_F(KagChatTest, ErrorsEndTheExchangeWithTheirTexts)
 }
 
 // Failed questions stay with their text, "发送失败" and "重新发送"; one press asks the same text
-// again as a new exchange and the old question's mark goes.
+// again: the exchange moves to the end, so the question shows once.
 TEST_F(KagChatTest, FailedQuestionsStayAndAreAskedAgainInOnePress)
 {
     KAGChatModelBox* box = openChat();
@@ -307,10 +307,15 @@ TEST_F(KagChatTest, FailedQuestionsStayAndAreAskedAgainInOnePress)
     resendOf(2)->click();
     ASSERT_TRUE(waitUntil([&] { return server.requestsTo(kSubmitPath).size() == 1; }));
     EXPECT_EQ(server.requestsTo(kSubmitPath)[0].json()["instruction"], "二问");
-    ASSERT_TRUE(waitUntil([&] { return box->messages().size() == 8 && !box->flags().busy; }));
-    ASSERT_TRUE(waitUntil([&] { return box->cardAt(6) && !resendShown(2); }));
-    EXPECT_EQ(box->cardAt(6)->questionText(), QStringLiteral("二问"));
+    // The exchange moves to the end: the question shows once, answered and without its mark.
+    ASSERT_TRUE(waitUntil([&] { return box->messages().size() == 6 && !box->flags().busy; }));
+    ASSERT_TRUE(waitUntil([&] { return box->cardAt(4) && box->cardAt(4)->questionText() == QStringLiteral("二问"); }));
+    ASSERT_TRUE(waitUntil([&] { return !resendShown(4) && resendShown(2); }));
+    const QStringList shown{box->cardAt(0)->questionText(), box->cardAt(2)->questionText()};
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("一问"), QStringLiteral("三问")}));
     EXPECT_TRUE(resendShown(0));
+    const auto cards = box->findChildren<KagChatCard*>();
+    EXPECT_EQ(std::ranges::count_if(cards, [&](KagChatCard* card) { return card->isVisibleTo(box); }), 6);
 }
 
 // However an answer ends (whole, with a body that stops before its steps did, with an error, cut

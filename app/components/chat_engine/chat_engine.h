@@ -101,6 +101,11 @@ public:
     QCoro::Task<void> resendQuestion(int index);
     // Loads the conversation (config().loadHistory), or the branch through `path`.
     QCoro::Task<void> getHistoryList();
+    // Shows a loaded conversation: the list, then the questions kept for it without an answer
+    // (those the history does not hold already), as failed exchanges.
+    void setHistory(std::vector<Json> messages);
+    // The question kept under `id` in the local store (unsent_questions), or -1.
+    int indexOfUnsent(const QString& id) const;
     QCoro::Task<void> switchHistoryList(QString path);
     // The question at `index` enters or leaves edit mode; `changeContent` takes one edit.
     void changeEdit(int index, bool on);
@@ -152,8 +157,11 @@ private:
     void cutForReply(SendMode mode, const SendArgs& args, const ChatRequest& request, const QString& questionText);
     // The question of the reply that starts is kept in the local store until a piece of its
     // answer arrives; the questions kept for this conversation come back as failed exchanges.
-    void keepUnsent(const QString& text, const QString& ex);
+    QString unsentKey() const;
+    void keepUnsent(int questionIndex, const QString& text, const QString& ex, const QString& after);
     void dropUnsent();
+    void refuseUnsent(); // the running reply's question was not taken
+    QString unsentIdOf(int index) const;
     void dropUnsentOf(int questionIndex);
     void restoreUnsent();
     void startStream(const Json& body, int index);
@@ -199,6 +207,5 @@ private:
     bool m_frameHeard = false; // a socket event reached the running socket reply
     std::unique_ptr<OneShotTimer> m_firstFrameWait;
     QString m_unsentKey; // where the running reply's question is kept (empty: it is not)
-    QString m_unsentText;
-    QString m_unsentEx;
+    QString m_unsentId;
 };

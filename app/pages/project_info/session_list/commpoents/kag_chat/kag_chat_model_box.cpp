@@ -163,9 +163,19 @@ void KAGChatModelBox::resend(int index)
     }
     if (index < 0 || index >= m_messages.size() || !m_messages[index].value("failed", false))
         return;
-    m_messages[index].erase("failed");
     const Json& text = m_messages[index]["content"].value("content", Json());
-    ask(text.is_string() ? QString::fromStdString(text.get<std::string>()) : QString());
+    const QString question = text.is_string() ? QString::fromStdString(text.get<std::string>()) : QString();
+    // The failed exchange moves to the end: its cards and those after it are built again.
+    m_messages.remove(index, qMin(qsizetype(2), m_messages.size() - index));
+    for (KagChatCard* card : m_cardViews.mid(index)) {
+        m_cards->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
+    m_cardViews.resize(index);
+    if (m_hoverIndex >= index)
+        m_hoverIndex = -1;
+    ask(question);
 }
 
 void KAGChatModelBox::ask(const QString& input)
