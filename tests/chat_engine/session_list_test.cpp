@@ -135,7 +135,7 @@ TEST_F(SessionList, AQuestionCutOffWhileItsSessionWasMadeGoesToThatSession)
 
     SessionListController again;
     again.projectId = controller.projectId;
-    again.start({});
+    again.start({{"project_id", controller.projectId}});
     ASSERT_TRUE(waitUntil([&] { return again.sessionList.size() == before + 1; }));
     server.release(kAddPath);
     await(std::move(sending));
@@ -164,7 +164,7 @@ TEST_F(SessionList, AQuestionCutOffBeforeItsSessionWasMadeIsBackInTheBox)
 
     SessionListController again;
     again.projectId = controller.projectId;
-    again.start({});
+    again.start({{"project_id", controller.projectId}});
     ASSERT_TRUE(waitUntil([&] { return again.input == QStringLiteral("未建成的问题"); }));
     server.release(kAddPath);
     await(std::move(sending));
