@@ -285,13 +285,14 @@ TEST_F(SheetChatTest, AFailedQuestionIsStillThereOnceWhenThePageOpensAgain)
     EXPECT_EQ(server.requestsTo(chat).last().json()["content"], "失败的表");
 }
 
-// The cut mark under an answer shows its whole line: the height it gets is the one its text
+// The cut mark under a wide answer shows its whole line: the height it gets is the one its text
 // needs at the width it gets.
 TEST_F(SheetChatTest, TheCutMarkShowsItsWholeText)
 {
+    const std::string half = QStringLiteral("回答的前一半。").repeated(20).toStdString();
     server.answer("POST", "/im-p/api/v1/project/excel/chat",
         devserver::Reply::stream({devserver::streamEvent(
-            {{"event", "message"}, {"role", "assistant"}, {"id", "a1"}, {"data", {{"content", "一半"}}}})}));
+            {{"event", "message"}, {"role", "assistant"}, {"id", "a1"}, {"data", {{"content", half}}}})}));
     auto* page = openSheet("3106");
     ASSERT_TRUE(waitUntil([&] { return sheet->engine().messages().size() == 2; }));
     sheet->engine().input = QStringLiteral("做表");
