@@ -8,9 +8,9 @@
 #include "components/chat/answer_body.h"
 #include "components/chat/message_card.h"
 #include "components/chat_engine/unsent_questions.h"
-#include "global.h"
 #include "components/eic/chat/eic_chat_config.h"
 #include "devserver/stream_feed.h"
+#include "global.h"
 #include "pages/project_excel/sheet_chat_config.h"
 
 #include <QLabel>
@@ -250,7 +250,8 @@ TEST_F(ChatEngineTest, AKeptQuestionTheHistoryHoldsShowsOnce)
         for (int i = 0; i < engine->messages().size(); ++i)
             if (engine->messages().at(i).value("role", "") == "user")
                 questions << QString::fromStdString(engine->messages().item(i).content.value("content", ""));
-        EXPECT_EQ(questions, (QStringList{QStringLiteral("旧问题"), QStringLiteral("记下的问题"), QStringLiteral("旧问题")}));
+        EXPECT_EQ(
+            questions, (QStringList{QStringLiteral("旧问题"), QStringLiteral("记下的问题"), QStringLiteral("旧问题")}));
         EXPECT_TRUE(engine->sendFailed(engine->messages().size() - 2));
         EXPECT_FALSE(engine->sendFailed(2));
     }

@@ -5,12 +5,12 @@
 #include "components/chat_engine/chat_engine.h"
 #include "devserver/reply.h"
 #include "devserver/stream_feed.h"
+#include "framework/router.h"
 #include "pages/project_excel/conversation_column.h"
 #include "pages/project_excel/project_excel_controller.h"
 #include "pages/project_excel/project_excel_page.h"
 #include "pages/project_excel/sheet_bubble.h"
 #include "pages/project_excel/sheet_chat_view.h"
-#include "framework/router.h"
 #include "utils/download/download_save.h"
 
 #include "requests_sent.h"
@@ -22,9 +22,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>

@@ -18,9 +18,8 @@ void save(const QString& key, const std::vector<Question>& records)
     }
     Json list = Json::array();
     for (const Question& kept : records)
-        list.push_back(Json{
-            {"id", kept.id.toStdString()}, {"content", kept.text.toStdString()}, {"ex", kept.ex.toStdString()}, {"after", kept.after.toStdString()},
-            {"refused", kept.refused}});
+        list.push_back(Json{{"id", kept.id.toStdString()}, {"content", kept.text.toStdString()},
+            {"ex", kept.ex.toStdString()}, {"after", kept.after.toStdString()}, {"refused", kept.refused}});
     LoacalStorage::instance().setJSON(key, list);
 }
 
@@ -39,7 +38,8 @@ QString accountKey(const QString& name)
 
 QString key(const QString& chatPath, const QString& projectId, const QString& sessionId)
 {
-    return accountKey(QStringLiteral("unsent_questions")) + QStringLiteral("|%1|%2|%3").arg(chatPath, projectId, sessionId);
+    return accountKey(QStringLiteral("unsent_questions"))
+        + QStringLiteral("|%1|%2|%3").arg(chatPath, projectId, sessionId);
 }
 
 std::vector<Question> load(const QString& key)

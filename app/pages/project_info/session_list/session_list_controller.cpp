@@ -183,8 +183,8 @@ void SessionListController::settleSending()
     // shown there as unsent; else it is back in the box.
     for (const SessionItemModel& session : std::as_const(sessionList))
         if (session.name == sendingText(sending, "name") && std::ranges::find(known, session.id) == known.end()) {
-            unsent_questions::add(unsent_questions::key(workspaceChatConfig().streamPath, projectId, session.id),
-                text, sendingText(sending, "ex"), QString());
+            unsent_questions::add(unsent_questions::key(workspaceChatConfig().streamPath, projectId, session.id), text,
+                sendingText(sending, "ex"), QString());
             return;
         }
     if (input.trimmed().isEmpty())
@@ -287,8 +287,9 @@ QCoro::Task<void> SessionListController::addSession(std::optional<QString> analy
         // The new session's chat keeps the question until an answer comes (sent again from there).
         QString unsentId;
         if (!analysis && !input.trimmed().isEmpty())
-            unsentId = unsent_questions::add(unsent_questions::key(workspaceChatConfig().streamPath, projectId, sessionId),
-                input, jsonText(files), QString());
+            unsentId
+                = unsent_questions::add(unsent_questions::key(workspaceChatConfig().streamPath, projectId, sessionId),
+                    input, jsonText(files), QString());
         RouteArguments arguments{{"project_id", projectId}, {"session_id", sessionId}, {"expert_id", source.expertId},
             {"expert_name", source.expertName}, {"openExpert", source.openExpert}, {"type", QString()},
             {"model", source.model}, {"model2", source.model2}, {"sendMsg", analysis.value_or(input)},
