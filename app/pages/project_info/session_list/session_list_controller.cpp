@@ -26,7 +26,8 @@
 namespace {
 
 // The question of a session being created, kept until the session's chat keeps it:
-// {content, ex, name: the session's, known: the ids of the sessions listed before}.
+// {content, ex, name: the session's ("" for an analysis, which its chat does not keep), known: the
+// ids of the sessions listed before}.
 QString sendingKey(const QString& projectId)
 {
     return unsent_questions::accountKey(QStringLiteral("session_list_sending")) + QLatin1Char('|') + projectId;
@@ -181,8 +182,9 @@ void SessionListController::settleSending()
                 known.push_back(QString::fromStdString(id.get<std::string>()));
     // The server made the session before the client closed: the question is that session's,
     // shown there as unsent; else it is back in the box.
+    const QString name = sendingText(sending, "name");
     for (const SessionItemModel& session : std::as_const(sessionList))
-        if (session.name == sendingText(sending, "name") && std::ranges::find(known, session.id) == known.end()) {
+        if (!name.isEmpty() && session.name == name && std::ranges::find(known, session.id) == known.end()) {
             unsent_questions::add(unsent_questions::key(workspaceChatConfig().streamPath, projectId, session.id), text,
                 sendingText(sending, "ex"), QString());
             return;
@@ -265,7 +267,7 @@ QCoro::Task<void> SessionListController::addSession(std::optional<QString> analy
         for (const SessionItemModel& session : std::as_const(sessionList))
             known.push_back(session.id.toStdString());
         LoacalStorage::instance().setJSON(sendingKey(projectId),
-            Json{{"content", input.toStdString()}, {"ex", jsonText(files).toStdString()}, {"name", name.toStdString()},
+            Json{{"content", input.toStdString()}, {"ex", jsonText(files).toStdString()}, {"name", analysis ? std::string() : name.toStdString()},
                 {"known", std::move(known)}});
     }
     Overlay::instance().showLoading(QStringLiteral("发送中..."), Overlay::Mask::Dark);
