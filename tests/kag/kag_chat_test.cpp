@@ -303,7 +303,10 @@ TEST_F(KagChatTest, FailedQuestionsStayAndAreAskedAgainInOnePress)
     }
 
     server.clearRequests();
-    scriptAnswer({});
+    scriptAnswer({Json{{"event", "FINISH"},
+        {"data",
+            {{"resultMessage",
+                Json{{"nodes", Json::array({{{"title", "问题答案"}, {"answer", "二答"}}})}}.dump()}}}}});
     resendOf(2)->click();
     ASSERT_TRUE(waitUntil([&] { return server.requestsTo(kSubmitPath).size() == 1; }));
     EXPECT_EQ(server.requestsTo(kSubmitPath)[0].json()["instruction"], "二问");
