@@ -9,6 +9,7 @@
 #include "components/chat_engine/p_material_modal.h"
 #include "components/chat_engine/scroll_follower.h"
 #include "components/chat_engine/stream_parser.h"
+#include "components/chat_engine/unsent_questions.h"
 #include "framework/subject.h"
 #include "utils/http/request_options.h"
 
@@ -51,7 +52,7 @@ class ChatEngine : public QObject {
 public:
     static inline const QString kThinkingText = QStringLiteral("思考中");
     // The answer of a question kept from a send that got no answer before the client closed.
-    static inline const QString kUnsentAnswerText = QStringLiteral("上次发送未收到回答");
+    static inline const QString kUnsentAnswerText = unsent_questions::kNoAnswerText;
     // How long a question answered over the socket waits for the answer's first frame: as long as
     // a streamed answer may stay silent (NetworkLimits::streamSilence). A socket that was down
     // when the question left lost its frames; the question then fails and can be sent again.

@@ -11,6 +11,9 @@
 
 namespace unsent_questions {
 
+// The answer shown under a kept question that comes back.
+inline const QString kNoAnswerText = QStringLiteral("上次发送未收到回答");
+
 struct Question {
     QString id;
     QString text;

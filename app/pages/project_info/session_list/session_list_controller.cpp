@@ -267,8 +267,8 @@ QCoro::Task<void> SessionListController::addSession(std::optional<QString> analy
         for (const SessionItemModel& session : std::as_const(sessionList))
             known.push_back(session.id.toStdString());
         LoacalStorage::instance().setJSON(sendingKey(projectId),
-            Json{{"content", input.toStdString()}, {"ex", jsonText(files).toStdString()}, {"name", analysis ? std::string() : name.toStdString()},
-                {"known", std::move(known)}});
+            Json{{"content", input.toStdString()}, {"ex", jsonText(files).toStdString()},
+                {"name", analysis ? std::string() : name.toStdString()}, {"known", std::move(known)}});
     }
     Overlay::instance().showLoading(QStringLiteral("发送中..."), Overlay::Mask::Dark);
     QPointer<SessionListController> self(this);
