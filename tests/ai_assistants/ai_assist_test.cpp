@@ -120,6 +120,7 @@ TEST_F(AiAssistTest, AFailedQuestionIsFoundByItsIdAndStaysAfterTheResendAndAReop
     server.hold(QString::fromLatin1(kInputPath));
     controller->input.set(QStringLiteral("同一问"));
     auto first = controller->sendMsg();
+    ASSERT_TRUE(received(QString::fromLatin1(kInputPath), 1)); // the first to arrive is refused
     controller->input.set(QStringLiteral("同一问"));
     auto second = controller->sendMsg();
     ASSERT_TRUE(received(QString::fromLatin1(kInputPath), 2));
