@@ -298,9 +298,11 @@ TEST_F(SheetChatTest, TheCutMarkShowsItsWholeText)
     sheet->engine().input = QStringLiteral("做表");
     await(sheet->sendMsg());
     QLabel* cut = nullptr;
-    ASSERT_TRUE(waitUntil([&] { return (cut = page->chat()->findChild<QLabel*>(QStringLiteral("answerCut"))); }));
+    ASSERT_TRUE(waitUntil([&] {
+        cut = page->chat()->findChild<QLabel*>(QStringLiteral("answerCut"));
+        return cut && cut->isVisible();
+    }));
     testing_support::settleLayouts();
-    ASSERT_TRUE(cut->isVisible());
     EXPECT_GE(cut->height(), cut->heightForWidth(cut->width())) << cut->width() << "x" << cut->height();
 }
 

@@ -157,10 +157,6 @@ void ChatEngine::dropUnsentOf(int questionIndex)
 
 void ChatEngine::restoreUnsent()
 {
-    const QString key = unsentKey();
-    std::vector<unsent_questions::Question> kept = unsent_questions::load(key);
-    if (kept.empty())
-        return;
     // A question the server recorded before its answer was lost is in the history already.
     std::vector<unsent_questions::HistoryEntry> history;
     for (const Json& message : m_messages.all()) {
@@ -168,10 +164,9 @@ void ChatEngine::restoreUnsent()
         history.push_back({message.is_object() ? engineIdText(message.value("id", Json())) : QString(), question,
             question ? questionText(message) : QString()});
     }
-    for (const QString& held : unsent_questions::heldByHistory(kept, history)) {
-        unsent_questions::remove(key, held);
-        std::erase_if(kept, [&](const unsent_questions::Question& question) { return question.id == held; });
-    }
+    const std::vector<unsent_questions::Question> kept = unsent_questions::restore(unsentKey(), history);
+    if (kept.empty())
+        return;
     for (const unsent_questions::Question& record : kept) {
         Json question = MessageStore::question(record.text);
         if (record.ex != QLatin1String("[]"))

@@ -28,6 +28,31 @@ QString textOf(const Json& record, const char* name)
     return QString::fromStdString(record[name].get<std::string>());
 }
 
+std::vector<QString> heldByHistory(const std::vector<Question>& kept, const std::vector<HistoryEntry>& history)
+{
+    std::vector<QString> held;
+    std::vector<bool> taken(history.size(), false);
+    for (const Question& question : kept) {
+        if (question.refused)
+            continue;
+        size_t from = 0;
+        if (!question.after.isEmpty()) {
+            const auto after = std::find_if(
+                history.begin(), history.end(), [&](const HistoryEntry& entry) { return entry.id == question.after; });
+            if (after == history.end())
+                continue;
+            from = size_t(after - history.begin()) + 1;
+        }
+        for (size_t i = from; i < history.size(); ++i)
+            if (!taken[i] && history[i].question && history[i].text == question.text) {
+                taken[i] = true;
+                held.push_back(question.id);
+                break;
+            }
+    }
+    return held;
+}
+
 } // namespace
 
 QString accountKey(const QString& name)
@@ -86,29 +111,15 @@ void markRefused(const QString& key, const QString& id)
     save(key, records);
 }
 
-std::vector<QString> heldByHistory(const std::vector<Question>& kept, const std::vector<HistoryEntry>& history)
+std::vector<Question> restore(const QString& key, const std::vector<HistoryEntry>& history)
 {
-    std::vector<QString> held;
-    std::vector<bool> taken(history.size(), false);
-    for (const Question& question : kept) {
-        if (question.refused)
-            continue;
-        size_t from = 0;
-        if (!question.after.isEmpty()) {
-            const auto after = std::find_if(
-                history.begin(), history.end(), [&](const HistoryEntry& entry) { return entry.id == question.after; });
-            if (after == history.end())
-                continue;
-            from = size_t(after - history.begin()) + 1;
-        }
-        for (size_t i = from; i < history.size(); ++i)
-            if (!taken[i] && history[i].question && history[i].text == question.text) {
-                taken[i] = true;
-                held.push_back(question.id);
-                break;
-            }
-    }
-    return held;
+    std::vector<Question> kept = load(key);
+    const std::vector<QString> held = heldByHistory(kept, history);
+    if (held.empty())
+        return kept;
+    std::erase_if(kept, [&](const Question& question) { return std::ranges::find(held, question.id) != held.end(); });
+    save(key, kept);
+    return kept;
 }
 
 } // namespace unsent_questions

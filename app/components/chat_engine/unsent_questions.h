@@ -42,10 +42,10 @@ void remove(const QString& key, const QString& id);
 // The server refused the question with `id`: no history holds it.
 void markRefused(const QString& key, const QString& id);
 
-// The ids of the kept questions that the history holds already (the server recorded them before
-// the client lost their answer): a question of the same text after the message it was asked after.
-// A refused question is in no history.
-// Each question of the history holds one kept question at most.
-std::vector<QString> heldByHistory(const std::vector<Question>& kept, const std::vector<HistoryEntry>& history);
+// The questions kept under `key` that `history` does not hold; those it holds (the server recorded
+// them before the client lost their answer) are forgotten. The history holds a kept question when a
+// question of the same text comes after the message it was asked after (each question of the
+// history holds one kept question at most); a refused question is in no history.
+std::vector<Question> restore(const QString& key, const std::vector<HistoryEntry>& history);
 
 } // namespace unsent_questions

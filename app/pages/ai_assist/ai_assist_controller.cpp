@@ -322,17 +322,12 @@ QString AiAssistController::unsentKey() const
 
 QList<ProjectAiDatum> AiAssistController::keptQuestions(const QList<ProjectAiDatum>& history) const
 {
-    std::vector<unsent_questions::Question> kept = unsent_questions::load(unsentKey());
     std::vector<unsent_questions::HistoryEntry> entries;
     for (const ProjectAiDatum& datum : history)
         entries.push_back({datum.id, datum.role == QLatin1String("user"), datum.message});
     // A question the server took before the client lost its answer is in the history already.
-    for (const QString& held : unsent_questions::heldByHistory(kept, entries)) {
-        unsent_questions::remove(unsentKey(), held);
-        std::erase_if(kept, [&](const unsent_questions::Question& question) { return question.id == held; });
-    }
     QList<ProjectAiDatum> questions;
-    for (const unsent_questions::Question& record : kept) {
+    for (const unsent_questions::Question& record : unsent_questions::restore(unsentKey(), entries)) {
         ProjectAiDatum question;
         question.id = kQuestionId;
         question.message = record.text;
