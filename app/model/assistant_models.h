@@ -18,9 +18,11 @@ struct ProjectAiDatum : record_fields::Record<ProjectAiDatum> {
     QString role; // "user" or "assistant"
     QString updateTime; // "update_time"
     QString userId; // "user_id"
-    // Shown only, never read or written as JSON: the question's send failed; what cut the answer.
+    // Shown only, never read or written as JSON: the question's send failed; what cut the answer;
+    // the id under which a question asked here is kept in the local store (unsent_questions).
     bool unsent = false;
     QString cut;
+    QString localId;
 
     bool operator==(const ProjectAiDatum&) const = default;
 

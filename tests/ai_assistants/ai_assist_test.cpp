@@ -105,6 +105,44 @@ TEST_F(AiAssistTest, FailedQuestionsStayWithTheirTextAndOnePressSendsTheSameText
     EXPECT_EQ(resendUnder(page, 3), nullptr);
 }
 
+// Two equal questions on their way: the first fails, the second is taken. The failure marks the
+// first (found by its own id, not by its text), and the page opened again still shows it once,
+// marked, after what the server keeps.
+TEST_F(AiAssistTest, AFailedQuestionIsFoundByItsIdAndStaysAfterTheResendAndAReopen)
+{
+    int inputs = 0;
+    server.route("POST", QString::fromLatin1(kInputPath), [&inputs](const devserver::RecordedRequest&) {
+        return inputs++ == 0 ? Reply::status(502) : Reply::envelope(std::nullopt);
+    });
+    streamLines({});
+    auto* page = openAssistant();
+    ASSERT_TRUE(waitUntil([&] { return controller->messages.data.size() == 2 && !controller->taskId.isEmpty(); }));
+    server.hold(QString::fromLatin1(kInputPath));
+    controller->input.set(QStringLiteral("同一问"));
+    auto first = controller->sendMsg();
+    ASSERT_TRUE(received(QString::fromLatin1(kInputPath), 1)); // the first to arrive is refused
+    controller->input.set(QStringLiteral("同一问"));
+    auto second = controller->sendMsg();
+    ASSERT_TRUE(received(QString::fromLatin1(kInputPath), 2));
+    server.release(QString::fromLatin1(kInputPath));
+    await(std::move(first));
+    await(std::move(second));
+    EXPECT_EQ(shown().mid(2), (QStringList{"user/1/同一问", "user/1/同一问", "assistant/0/"}));
+    ASSERT_TRUE(waitUntil([&] { return resendUnder(page, 2) != nullptr; }));
+    EXPECT_EQ(resendUnder(page, 3), nullptr);
+
+    Router::instance().back();
+    page = openAssistant();
+    ASSERT_TRUE(waitUntil([&] { return controller->messages.data.size() == 3; }));
+    EXPECT_EQ(shown().mid(2), QStringList{"user/1/同一问"});
+    ASSERT_TRUE(waitUntil([&] { return resendUnder(page, 2) != nullptr; }));
+    resendUnder(page, 2)->click();
+    ASSERT_TRUE(received(QString::fromLatin1(kInputPath), 3));
+    EXPECT_EQ(server.requestsTo(QString::fromLatin1(kInputPath)).last().json()["input_data"], "同一问");
+    ASSERT_TRUE(waitUntil([&] { return !controller->messages.data[2].unsent; }));
+    EXPECT_EQ(shown().mid(2), (QStringList{"user/1/同一问", "assistant/0/"}));
+}
+
 struct CutCase {
     const char* name;
     QByteArray before; // what came of the answer before the cut

@@ -10,6 +10,7 @@
 #include "components/chat_engine/unsent_questions.h"
 #include "components/eic/chat/eic_chat_config.h"
 #include "devserver/stream_feed.h"
+#include "global.h"
 #include "pages/project_excel/sheet_chat_config.h"
 
 #include <QLabel>
@@ -191,6 +192,69 @@ TEST_F(ChatEngineTest, AQuestionWithoutAnAnswerComesBackWithTheNextEngine)
     await(engine->resendQuestion(4));
     ASSERT_TRUE(waitUntil([&] { return server.requestsTo(kSocketPath).size() == 1; }));
     EXPECT_EQ(server.requestsTo(kSocketPath)[0].json()["inp"], "发送中的问题");
+}
+
+// Two equal questions that failed are two entries, and they are the account's: another account
+// signed in on the same client sees none of them.
+TEST_F(ChatEngineTest, TwoEqualFailedQuestionsComeBackAsTwoForTheirAccountOnly)
+{
+    server.answer("GET", "/im-p/api/v1/project/p/history", Reply::envelope(Json{{"data", Json(history())}}));
+    server.answer("POST", kStreamPath, Reply::status(502));
+    for (int n = 0; n < 2; ++n) {
+        engine->input = QStringLiteral("同一个问题");
+        await(engine->sendMsg(SendMode::Normal, SendArgs{QStringLiteral("同一个问题"), -1}));
+        ASSERT_TRUE(waitForReplyEnd());
+    }
+    const auto shownAfterRestart = [&] {
+        engine = makeEngine(workspaceChatConfig());
+        await(engine->getHistoryList());
+        QStringList failed;
+        for (int i = 0; i < engine->messages().size(); ++i)
+            if (engine->sendFailed(i))
+                failed << QString::fromStdString(engine->messages().item(i).content.value("content", ""));
+        return failed;
+    };
+    EXPECT_EQ(shownAfterRestart(), (QStringList{QStringLiteral("同一个问题"), QStringLiteral("同一个问题")}));
+    Global::token->userId = QStringLiteral("8");
+    EXPECT_EQ(shownAfterRestart(), QStringList());
+    Global::token->userId = QStringLiteral("7");
+    EXPECT_EQ(shownAfterRestart().size(), 2);
+}
+
+// The server records a question before it streams the answer: a client that died before the first
+// piece finds it in the history and shows it once. A failed question whose text an older answered
+// one has is no such question: it comes back.
+TEST_F(ChatEngineTest, AKeptQuestionTheHistoryHoldsShowsOnce)
+{
+    Json recorded = Json(history());
+    recorded.push_back(Json{{"id", "100010"}, {"role", "user"}, {"content", {{"content", "记下的问题"}}}, {"ex", "[]"},
+        {"path", "100001_100002_100003_100010"}, {"pid", "100003"}, {"level_ids", "100011"}});
+    recorded.push_back(Json{{"id", "100011"}, {"role", "assistant"}, {"content", {{"content", "记下的回答"}}},
+        {"path", "100001_100002_100003_100010_100011"}, {"pid", "100010"}});
+    server.answer("POST", kStreamPath, Reply::status(502));
+    engine->input = QStringLiteral("旧问题");
+    await(engine->sendMsg(SendMode::Normal, SendArgs{QStringLiteral("旧问题"), -1}));
+    ASSERT_TRUE(waitForReplyEnd());
+    server.answer("POST", kStreamPath, Reply::stream({}).withKeepOpen());
+    engine->input = QStringLiteral("记下的问题");
+    await(engine->sendMsg(SendMode::Normal, SendArgs{QStringLiteral("记下的问题"), -1}));
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(kStreamPath).size() == 2; }));
+    engine.reset();
+
+    server.answer("GET", "/im-p/api/v1/project/p/history", Reply::envelope(Json{{"data", recorded}}));
+    for (int restart = 0; restart < 2; ++restart) {
+        SCOPED_TRACE(restart);
+        engine = makeEngine(workspaceChatConfig());
+        await(engine->getHistoryList());
+        QStringList questions;
+        for (int i = 0; i < engine->messages().size(); ++i)
+            if (engine->messages().at(i).value("role", "") == "user")
+                questions << QString::fromStdString(engine->messages().item(i).content.value("content", ""));
+        EXPECT_EQ(
+            questions, (QStringList{QStringLiteral("旧问题"), QStringLiteral("记下的问题"), QStringLiteral("旧问题")}));
+        EXPECT_TRUE(engine->sendFailed(engine->messages().size() - 2));
+        EXPECT_FALSE(engine->sendFailed(2));
+    }
 }
 
 // The card of a failed question shows the failure and a resend; a cut answer shows what came

@@ -6,6 +6,7 @@
 #include "devserver/demo/demo.h"
 #include "devserver/demo/session.h"
 #include "devserver/socket_hub.h"
+#include "pages/project_info/project_manager/workspace_chat_config.h"
 #include "pages/project_info/session_list/session_list_controller.h"
 #include "utils/event_bus.h"
 #include "utils/notification/notification_manager.h"
@@ -28,6 +29,25 @@ protected:
         signIn(QString::fromLatin1(devserver::demo::kToken), QString::fromLatin1(devserver::demo::kOpenId));
         Router::instance().addRoutes({{QStringLiteral("/project_manager"), [] { return new QLabel("workspace"); }}});
         controller.projectId = QStringLiteral("3106");
+    }
+
+    // The workspace chat of `sessionId` with its history loaded.
+    std::unique_ptr<ChatEngine> sessionChat(const QString& sessionId)
+    {
+        auto chat = std::make_unique<ChatEngine>(workspaceChatConfig());
+        chat->projectId = controller.projectId;
+        chat->sessionId = sessionId;
+        await(chat->getHistoryList());
+        return chat;
+    }
+
+    static QStringList questionsOf(const ChatEngine& chat)
+    {
+        QStringList questions;
+        for (int i = 0; i < chat.messages().size(); ++i)
+            if (chat.messages().at(i).value("role", "") == "user")
+                questions << QString::fromStdString(chat.messages().item(i).content.value("content", ""));
+        return questions;
     }
 
     SessionListController controller;
@@ -80,6 +100,74 @@ TEST_F(SessionList, AFailedCreationKeepsTheComposerForAnotherTry)
     EXPECT_EQ(controller.input, QStringLiteral("问题"));
     EXPECT_EQ(controller.inputFiles.size(), 1u);
     EXPECT_FALSE(controller.isAdding);
+}
+
+// The first question of a new session belongs to its chat from the send on: the session's chat
+// shows it once, marked unsent with its resend, until an answer comes.
+TEST_F(SessionList, TheQuestionOfANewSessionIsKeptForItsChat)
+{
+    controller.input = QStringLiteral("新会话的问题");
+    await(controller.addSession());
+    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == QStringLiteral("/project_manager"); }));
+    const RouteArguments arguments = Router::instance().arguments();
+    const auto chat = sessionChat(arguments.value("session_id").toString());
+    const int kept = chat->indexOfUnsent(arguments.value("unsent_id").toString());
+    ASSERT_GE(kept, 0);
+    EXPECT_TRUE(chat->sendFailed(kept));
+    EXPECT_EQ(questionsOf(*chat).count(QStringLiteral("新会话的问题")), 1);
+}
+
+// The client dies while "发送中..." shows and the server made the session: started again, the
+// question is that session's (shown there once, unsent), not back in the box, where sending it
+// would make a second session of the same name.
+TEST_F(SessionList, AQuestionCutOffWhileItsSessionWasMadeGoesToThatSession)
+{
+    const QString text = QStringLiteral("被打断的问题");
+    auto dying = std::make_unique<SessionListController>();
+    dying->projectId = controller.projectId;
+    await(dying->getSessionList());
+    const qsizetype before = dying->sessionList.size();
+    dying->input = text;
+    server.hold(kAddPath);
+    auto sending = dying->addSession();
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(kAddPath).size() == 1; }));
+    dying.reset();
+
+    SessionListController again;
+    again.projectId = controller.projectId;
+    again.start({{"project_id", controller.projectId}});
+    ASSERT_TRUE(waitUntil([&] { return again.sessionList.size() == before + 1; }));
+    server.release(kAddPath);
+    await(std::move(sending));
+    EXPECT_TRUE(again.input.isEmpty()) << again.input.toStdString();
+    const auto made = std::ranges::find_if(
+        again.sessionList, [&](const SessionItemModel& session) { return session.name == text; });
+    ASSERT_NE(made, again.sessionList.end());
+    const auto chat = sessionChat(made->id);
+    EXPECT_EQ(questionsOf(*chat).count(text), 1);
+    const int kept = chat->messages().size() - 2;
+    EXPECT_TRUE(chat->sendFailed(kept));
+    EXPECT_EQ(chat->messages().item(kept).content["content"], text.toStdString());
+}
+
+// The client dies before the server made the session: the question is back in the box.
+TEST_F(SessionList, AQuestionCutOffBeforeItsSessionWasMadeIsBackInTheBox)
+{
+    server.answer("POST", kAddPath, Reply::status(502));
+    auto dying = std::make_unique<SessionListController>();
+    dying->projectId = controller.projectId;
+    dying->input = QStringLiteral("未建成的问题");
+    server.hold(kAddPath);
+    auto sending = dying->addSession();
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(kAddPath).size() == 1; }));
+    dying.reset();
+
+    SessionListController again;
+    again.projectId = controller.projectId;
+    again.start({{"project_id", controller.projectId}});
+    ASSERT_TRUE(waitUntil([&] { return again.input == QStringLiteral("未建成的问题"); }));
+    server.release(kAddPath);
+    await(std::move(sending));
 }
 
 TEST_F(SessionList, TogglesItsLengthAndRenamesTheProject)

@@ -10,7 +10,8 @@ import time
 # - answer_bytes: the answer text's size in UTF-8
 # - together: the whole answer in one write (the client reads it at once), else a write a piece
 # - end: "none" (the body just ends), "whole" (the upstream's closing events, its end event
-#   carrying the whole answer) or "cut" (the connection closed after half the answer)
+#   carrying the whole answer), "cut" (the connection closed after half the answer) or "half" (the
+#   body ends cleanly after half the answer)
 # A case asks in this order: what one answer leaves running shows in the later ones too, so the
 # answers that end cleanly come first, and the longest last.
 SHAPES = {
@@ -18,6 +19,12 @@ SHAPES = {
     "end_whole": {"piece_bytes": 2048, "answer_bytes": 1 << 20, "together": False, "end": "whole"},
     "fail_half": {"piece_bytes": 960, "answer_bytes": 1 << 20, "together": False, "end": "cut"},
     "pieces": {"piece_bytes": 960, "answer_bytes": 4 << 20, "together": False, "end": "none"},
+}
+
+# Shapes a case asks on its own (not every long-answer case): "half" ends the body cleanly, without
+# the answer's end, after half the answer.
+LONE_SHAPES = {
+    "closed_halfway": {"piece_bytes": 960, "answer_bytes": 16 << 10, "together": False, "end": "half"},
 }
 
 THINKING = "先梳理资料，再给出结论。"
@@ -164,11 +171,11 @@ def pieces_of(pattern, text, piece_bytes):
 def shape_writes(shape, events, protocol="chat"):
     """The body's writes for one shape (each a bytes object; the chunked framing is the caller's),
     and whether the connection is cut after them."""
-    spec = SHAPES[shape]
+    spec = {**SHAPES, **LONE_SHAPES}[shape]
     pattern = PATTERNS[protocol](events)
     text = answer_text(spec["answer_bytes"])
     opening = pattern.opening_events()
-    if spec["end"] == "cut":
+    if spec["end"] in ("cut", "half"):
         text = text[: len(text) // 2]
     pieces = list(pieces_of(pattern, text, spec["piece_bytes"]))
     closing = pattern.closing_events(text) if spec["end"] == "whole" else b""

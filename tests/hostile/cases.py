@@ -5,6 +5,7 @@ from failed_questions import failed_questions
 from first_question import first_question
 from limits import REFUSE_SECONDS
 from long_answers import QUESTION_FIELD, Chat, long_answers, long_answers_on_opening
+from question_faults import answer_closed_halfway, socket_down_question
 from watch import stretched
 
 PROJECT_INFO = "/im-p/api/v1/project/info"
@@ -486,6 +487,8 @@ CASES = {
     "outage": outage,
     "first_question": first_question,
     "failed_questions": failed_questions,
+    "socket_down_question": socket_down_question,
+    "answer_closed_halfway": answer_closed_halfway,
     **{"long_answers_" + key: long_answers(chat) for key, chat in LONG_ANSWER_CHATS.items()},
     "long_answers_assistant": long_answers_on_opening(
         Chat("project AI assistant", ASSISTANT_STREAM, open_assistant, "assistant")),

@@ -1,8 +1,9 @@
 """Questions that do not come through. Ten questions the server refuses in a row all stay in the
 workspace with their text, "发送失败" and "重新发送", and one press sends the same text again.
 A question sent as the client is killed (kill -9) while the server holds it comes back after a
-restart: in its session marked unsent, or, killed while its session was being created
-("发送中..."), in the session list's box. The texts are Latin: xdotool types no Chinese here."""
+restart: in its session marked unsent; killed while its session was being created ("发送中..."),
+in the session list's box when the server never made the session, else in the session the server
+made, once, marked unsent, and not in the box. The texts are Latin: xdotool types no Chinese here."""
 import json
 import os
 import signal
@@ -107,3 +108,21 @@ def failed_questions(run):
     run.check(run.screen.wait(lambda: any(_text_of(field) == "question of a new session"
                                           for field in run.screen.find(role="text")), 30),
               "after kill -9 during 发送中... the question is not in the session list's box")
+
+    # Killed while the server made its session and the answer was held: the question is that
+    # session's, and the box stays empty (sending it again would make a second session).
+    run.hostile.rules({"path": CREATE_SESSION, "kind": "hold", "forward": True, "seconds": 60, "times": 1})
+    run.screen.fill({"role": "text", "name": "", "description": ""}, "made session question")
+    run.screen.click(run.screen.wait_for(role="push button", name="↑"))
+    run.check(run.hostile.wait_event(lambda e: e["event"] == "held" and e["path"] == CREATE_SESSION, 15),
+              "the session was not being created")
+    restart(run)
+    run.screen.click(run.screen.wait_for(role="push button", name="AI"))
+    made = run.screen.wait_for(name="madesessionquestion")
+    run.check(not any(_text_of(field) == "made session question" for field in run.screen.find(role="text")),
+              "after kill -9 while its session was made the question is back in the session list's box")
+    run.screen.click(made)
+    run.check(run.screen.wait(lambda: len(run.screen.find(name="made session question")) == 1, 30),
+              "the session the server made does not show its question once")
+    run.check(run.screen.wait(lambda: len(resend_buttons(run)) == 1, 15),
+              f"the session the server made shows {len(resend_buttons(run))} {RESEND} (expected 1)")

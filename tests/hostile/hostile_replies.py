@@ -49,7 +49,10 @@ def reply_close(rule, server, conn, head, body, emit):
 
 
 def reply_hold(rule, server, conn, head, body, emit):
-    """No answer for `seconds` (a server thinking), then the connection is closed."""
+    """No answer for `seconds` (a server thinking), then the connection is closed. With "forward"
+    the request reaches the upstream server first (it does what was asked; its answer is dropped)."""
+    if rule.get("forward"):
+        server.read_upstream_answer(head, body)
     emit(event="held", path=head.path)
     time.sleep(rule.get("seconds", 30))
     conn.shutdown(socket.SHUT_RDWR)

@@ -68,6 +68,7 @@ class Hostile:
         self.rules = []
         self.lock = threading.Lock()
         self.open = set()  # client connections now open, closed by an outage
+        self.tunnels = set()  # the WebSocket connections among them
         self.count = 0
         self.main = Listener()
         self.probe = Listener()
@@ -90,6 +91,14 @@ class Hostile:
                     pass
         elif what == "resume":
             self.main.open()
+        elif what == "drop_sockets":  # cuts the WebSocket connections now open
+            with self.lock:
+                tunnels = list(self.tunnels)
+            for conn in tunnels:
+                try:
+                    conn.shutdown(socket.SHUT_RDWR)
+                except OSError:
+                    pass
         elif what == "quit":
             self.deadline = 0
         emit(event="ack", cmd=what)
@@ -180,7 +189,13 @@ class Hostile:
         if rule:
             return reply_for(rule, self, conn, head, body, emit)
         if head.header("upgrade").lower() == "websocket":
-            self.tunnel(conn, head, body)
+            with self.lock:
+                self.tunnels.add(conn)
+            try:
+                self.tunnel(conn, head, body)
+            finally:
+                with self.lock:
+                    self.tunnels.discard(conn)
         else:
             self.forward(conn, head, body)
         return False

@@ -280,7 +280,7 @@ TEST_F(KagChatTest, ErrorsEndTheExchangeWithTheirTexts)
 }
 
 // Failed questions stay with their text, "发送失败" and "重新发送"; one press asks the same text
-// again as a new exchange and the old question's mark goes.
+// again: the exchange moves to the end, so the question shows once.
 TEST_F(KagChatTest, FailedQuestionsStayAndAreAskedAgainInOnePress)
 {
     KAGChatModelBox* box = openChat();
@@ -303,14 +303,56 @@ TEST_F(KagChatTest, FailedQuestionsStayAndAreAskedAgainInOnePress)
     }
 
     server.clearRequests();
-    scriptAnswer({});
+    scriptAnswer({Json{{"event", "FINISH"},
+        {"data",
+            {{"resultMessage", Json{{"nodes", Json::array({{{"title", "问题答案"}, {"answer", "二答"}}})}}.dump()}}}}});
     resendOf(2)->click();
     ASSERT_TRUE(waitUntil([&] { return server.requestsTo(kSubmitPath).size() == 1; }));
     EXPECT_EQ(server.requestsTo(kSubmitPath)[0].json()["instruction"], "二问");
-    ASSERT_TRUE(waitUntil([&] { return box->messages().size() == 8 && !box->flags().busy; }));
-    ASSERT_TRUE(waitUntil([&] { return box->cardAt(6) && !resendShown(2); }));
-    EXPECT_EQ(box->cardAt(6)->questionText(), QStringLiteral("二问"));
+    // The exchange moves to the end: the question shows once, answered and without its mark.
+    ASSERT_TRUE(waitUntil([&] { return box->messages().size() == 6 && !box->flags().busy; }));
+    ASSERT_TRUE(waitUntil([&] { return box->cardAt(4) && box->cardAt(4)->questionText() == QStringLiteral("二问"); }));
+    ASSERT_TRUE(waitUntil([&] { return !resendShown(4) && resendShown(2); }));
+    const QStringList shown{box->cardAt(0)->questionText(), box->cardAt(2)->questionText()};
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("一问"), QStringLiteral("三问")}));
     EXPECT_TRUE(resendShown(0));
+    const auto cards = box->findChildren<KagChatCard*>();
+    EXPECT_EQ(std::ranges::count_if(cards, [&](KagChatCard* card) { return card->isVisibleTo(box); }), 6);
+}
+
+// A failed question is kept for the base: the dialog opened again shows it once, marked, and its
+// resend asks it; once answered, it is kept no more.
+TEST_F(KagChatTest, AFailedQuestionIsThereOnceWhenTheDialogOpensAgain)
+{
+    server.answer("POST", kSubmitPath, devserver::Reply::status(502));
+    KAGChatModelBox* box = openChat();
+    ask(box, QStringLiteral("留下的问"));
+    ASSERT_TRUE(waitUntil([&] { return box->messages().size() == 2 && !box->flags().busy; }));
+    const auto reopen = [&] {
+        closeTop();
+        EXPECT_TRUE(window.findChildren<KAGChatModelBox*>().isEmpty());
+        return openChat();
+    };
+    box = reopen();
+    const auto resend = [&] {
+        KagChatCard* card = box->cardAt(0);
+        auto* button = card ? card->findChild<QPushButton*>(QStringLiteral("resendQuestion")) : nullptr;
+        return button && button->isVisibleTo(card) ? button : nullptr;
+    };
+    ASSERT_EQ(box->messages().size(), 2);
+    EXPECT_EQ(box->cardAt(0)->questionText(), QStringLiteral("留下的问"));
+    ASSERT_TRUE(waitUntil([&] { return resend() != nullptr; }));
+
+    server.clearRequests();
+    scriptAnswer({Json{{"event", "FINISH"},
+        {"data",
+            {{"resultMessage", Json{{"nodes", Json::array({{{"title", "问题答案"}, {"answer", "答"}}})}}.dump()}}}}});
+    resend()->click();
+    ASSERT_TRUE(waitUntil([&] { return server.requestsTo(kSubmitPath).size() == 1 && !box->flags().busy; }));
+    EXPECT_EQ(server.requestsTo(kSubmitPath)[0].json()["instruction"], "留下的问");
+    EXPECT_EQ(box->messages().size(), 2);
+    box = reopen();
+    EXPECT_TRUE(box->messages().isEmpty());
 }
 
 // However an answer ends (whole, with a body that stops before its steps did, with an error, cut

@@ -5,6 +5,7 @@
 #include "components/chat_engine/chat_engine.h"
 #include "devserver/reply.h"
 #include "devserver/stream_feed.h"
+#include "framework/router.h"
 #include "pages/project_excel/conversation_column.h"
 #include "pages/project_excel/project_excel_controller.h"
 #include "pages/project_excel/project_excel_page.h"
@@ -19,9 +20,11 @@
 #include <moving_parts.h>
 
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -253,6 +256,54 @@ TEST_F(SheetChatTest, AnAnswerThatStopsWithoutItsFileLeavesNothingMoving)
         EXPECT_TRUE(waitUntil([&] { return testing_support::movingParts(*page).isEmpty(); }))
             << testing_support::movingParts(*page).join(", ").toStdString();
     }
+}
+
+// A question whose send failed is kept: the page opened again shows it once, after the history,
+// with its text, one mark and one resend, and the resend asks it again.
+TEST_F(SheetChatTest, AFailedQuestionIsStillThereOnceWhenThePageOpensAgain)
+{
+    const QString chat = QStringLiteral("/im-p/api/v1/project/excel/chat");
+    server.answer("POST", chat, devserver::Reply::status(502));
+    auto* page = openSheet("3106");
+    ASSERT_TRUE(waitUntil([&] { return sheet->engine().messages().size() == 2; }));
+    sheet->engine().input = QStringLiteral("失败的表");
+    await(sheet->sendMsg());
+    ASSERT_TRUE(waitUntil([&] { return !sheet->engine().isAnswering(); }));
+    Router::instance().offAllNamed(QStringLiteral("/base"));
+
+    page = openSheet("3106");
+    const auto marks = [&] { return page->chat()->findChildren<QPushButton*>(QStringLiteral("resendQuestion")); };
+    ASSERT_TRUE(waitUntil([&] { return marks().size() == 1 && marks().first()->isVisibleTo(page); }));
+    QStringList questions;
+    for (int i = 0; i < sheet->engine().messages().size(); ++i)
+        if (sheet->engine().messages().at(i).value("role", "") == "user")
+            questions << QString::fromStdString(sheet->engine().messages().at(i).at("content").value("content", ""));
+    EXPECT_EQ(questions.count(QStringLiteral("失败的表")), 1) << questions.join(", ").toStdString();
+
+    marks().first()->click();
+    ASSERT_TRUE(received(chat, 2));
+    EXPECT_EQ(server.requestsTo(chat).last().json()["content"], "失败的表");
+}
+
+// The cut mark under a wide answer shows its whole line: the height it gets is the one its text
+// needs at the width it gets.
+TEST_F(SheetChatTest, TheCutMarkShowsItsWholeText)
+{
+    const std::string half = QStringLiteral("回答的前一半。").repeated(20).toStdString();
+    server.answer("POST", "/im-p/api/v1/project/excel/chat",
+        devserver::Reply::stream({devserver::streamEvent(
+            {{"event", "message"}, {"role", "assistant"}, {"id", "a1"}, {"data", {{"content", half}}}})}));
+    auto* page = openSheet("3106");
+    ASSERT_TRUE(waitUntil([&] { return sheet->engine().messages().size() == 2; }));
+    sheet->engine().input = QStringLiteral("做表");
+    await(sheet->sendMsg());
+    QLabel* cut = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        cut = page->chat()->findChild<QLabel*>(QStringLiteral("answerCut"));
+        return cut && cut->isVisible();
+    }));
+    testing_support::settleLayouts();
+    EXPECT_GE(cut->height(), cut->heightForWidth(cut->width())) << cut->width() << "x" << cut->height();
 }
 
 } // namespace

@@ -31,6 +31,13 @@ HeaderList engineStreamHeaders()
         {"open-id", token.openid.value_or(QString()).toUtf8()}};
 }
 
+QString questionText(const Json& message)
+{
+    const Json& content = message.value("content", Json::object());
+    const Json& text = content.is_object() ? content.value("content", Json()) : Json();
+    return text.is_string() ? QString::fromStdString(text.get<std::string>()) : QString();
+}
+
 } // namespace
 
 ChatEngine::ChatEngine(ChatEngineConfig config, QObject* parent)
@@ -76,58 +83,98 @@ QCoro::Task<void> ChatEngine::getHistoryList()
         co_return;
     QPointer<ChatEngine> self(this);
     std::vector<Json> list;
+    bool loaded = true;
     try {
         list = co_await m_config.loadHistory(*this);
     } catch (const std::exception&) { // a loader that throws keeps what was shown
         list = std::move(shown);
+        loaded = false;
     }
     if (!self)
         co_return;
-    setMessages(std::move(list));
-    restoreUnsent();
+    if (loaded)
+        setHistory(std::move(list));
+    else
+        setMessages(std::move(list));
     m_scroll.scrollToBottom();
 }
 
-void ChatEngine::keepUnsent(const QString& text, const QString& ex)
+void ChatEngine::setHistory(std::vector<Json> messages)
 {
-    m_unsentKey = unsent_questions::key(m_config.streamPath, projectId, sessionId);
-    m_unsentText = text;
-    m_unsentEx = ex;
-    unsent_questions::add(m_unsentKey, text, ex);
+    setMessages(std::move(messages));
+    restoreUnsent();
+}
+
+QString ChatEngine::unsentKey() const
+{
+    return unsent_questions::key(m_config.streamPath, projectId, sessionId);
+}
+
+void ChatEngine::keepUnsent(int questionIndex, const QString& text, const QString& ex, const QString& after)
+{
+    m_unsentKey = unsentKey();
+    m_unsentId = unsent_questions::add(m_unsentKey, text, ex, after);
+    m_messages.setContentField(questionIndex, "unsent_id", m_unsentId.toStdString());
+}
+
+void ChatEngine::refuseUnsent()
+{
+    if (!m_unsentKey.isEmpty())
+        unsent_questions::markRefused(m_unsentKey, m_unsentId);
 }
 
 void ChatEngine::dropUnsent()
 {
     if (m_unsentKey.isEmpty())
         return;
-    unsent_questions::remove(m_unsentKey, m_unsentText, m_unsentEx);
+    unsent_questions::remove(m_unsentKey, m_unsentId);
     m_unsentKey.clear();
+}
+
+QString ChatEngine::unsentIdOf(int index) const
+{
+    if (!m_messages.contains(index))
+        return {};
+    const Json& content = m_messages.at(index).value("content", Json::object());
+    const Json& id = content.is_object() ? content.value("unsent_id", Json()) : Json();
+    return id.is_string() ? QString::fromStdString(id.get<std::string>()) : QString();
+}
+
+int ChatEngine::indexOfUnsent(const QString& id) const
+{
+    for (int index = 0; index < m_messages.size(); ++index)
+        if (!id.isEmpty() && unsentIdOf(index) == id)
+            return index;
+    return -1;
 }
 
 void ChatEngine::dropUnsentOf(int questionIndex)
 {
-    const Json& question = m_messages.at(questionIndex);
-    const Json& content = question.value("content", Json::object());
-    const Json& text = content.is_object() ? content.value("content", Json()) : Json();
-    const Json& ex = question.value("ex", Json("[]"));
-    unsent_questions::remove(unsent_questions::key(m_config.streamPath, projectId, sessionId),
-        text.is_string() ? QString::fromStdString(text.get<std::string>()) : QString(),
-        ex.is_string() && !ex.get_ref<const std::string&>().empty() ? QString::fromStdString(ex.get<std::string>())
-                                                                    : QStringLiteral("[]"));
+    const QString id = unsentIdOf(questionIndex);
+    if (!id.isEmpty())
+        unsent_questions::remove(unsentKey(), id);
 }
 
 void ChatEngine::restoreUnsent()
 {
-    const auto kept = unsent_questions::load(unsent_questions::key(m_config.streamPath, projectId, sessionId));
+    // A question the server recorded before its answer was lost is in the history already.
+    std::vector<unsent_questions::HistoryEntry> history;
+    for (const Json& message : m_messages.all()) {
+        const bool question = message.is_object() && message.value("role", Json()) == "user";
+        history.push_back({message.is_object() ? engineIdText(message.value("id", Json())) : QString(), question,
+            question ? questionText(message) : QString()});
+    }
+    const std::vector<unsent_questions::Question> kept = unsent_questions::restore(unsentKey(), history);
     if (kept.empty())
         return;
-    for (const Json& record : kept) {
-        Json question = MessageStore::question(QString::fromStdString(record["content"].get<std::string>()));
-        if (record["ex"] != "[]")
-            question["ex"] = record["ex"];
+    for (const unsent_questions::Question& record : kept) {
+        Json question = MessageStore::question(record.text);
+        if (record.ex != QLatin1String("[]"))
+            question["ex"] = record.ex.toStdString();
         Json answer = MessageStore::placeholder();
         answer["content"] = Json{{"content", kUnsentAnswerText.toStdString()}, {"type", "error"}};
         m_messages.append(std::move(question));
+        m_messages.setContentField(m_messages.size() - 1, "unsent_id", record.id.toStdString());
         m_messages.append(std::move(answer));
     }
     refresh();
@@ -295,6 +342,7 @@ void ChatEngine::failStream(const std::string& text)
     if (!self)
         return;
     if (!m_streamOpened) {
+        refuseUnsent();
         failAnswer(text);
         stopAnswering();
         m_replyKind = ReplyKind::None;

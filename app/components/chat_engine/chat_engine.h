@@ -9,6 +9,7 @@
 #include "components/chat_engine/p_material_modal.h"
 #include "components/chat_engine/scroll_follower.h"
 #include "components/chat_engine/stream_parser.h"
+#include "components/chat_engine/unsent_questions.h"
 #include "framework/subject.h"
 #include "utils/http/request_options.h"
 
@@ -51,7 +52,7 @@ class ChatEngine : public QObject {
 public:
     static inline const QString kThinkingText = QStringLiteral("思考中");
     // The answer of a question kept from a send that got no answer before the client closed.
-    static inline const QString kUnsentAnswerText = QStringLiteral("上次发送未收到回答");
+    static inline const QString kUnsentAnswerText = unsent_questions::kNoAnswerText;
     // How long a question answered over the socket waits for the answer's first frame: as long as
     // a streamed answer may stay silent (NetworkLimits::streamSilence). A socket that was down
     // when the question left lost its frames; the question then fails and can be sent again.
@@ -101,6 +102,11 @@ public:
     QCoro::Task<void> resendQuestion(int index);
     // Loads the conversation (config().loadHistory), or the branch through `path`.
     QCoro::Task<void> getHistoryList();
+    // Shows a loaded conversation: the list, then the questions kept for it without an answer
+    // (those the history does not hold already), as failed exchanges.
+    void setHistory(std::vector<Json> messages);
+    // The question kept under `id` in the local store (unsent_questions), or -1.
+    int indexOfUnsent(const QString& id) const;
     QCoro::Task<void> switchHistoryList(QString path);
     // The question at `index` enters or leaves edit mode; `changeContent` takes one edit.
     void changeEdit(int index, bool on);
@@ -152,8 +158,11 @@ private:
     void cutForReply(SendMode mode, const SendArgs& args, const ChatRequest& request, const QString& questionText);
     // The question of the reply that starts is kept in the local store until a piece of its
     // answer arrives; the questions kept for this conversation come back as failed exchanges.
-    void keepUnsent(const QString& text, const QString& ex);
+    QString unsentKey() const;
+    void keepUnsent(int questionIndex, const QString& text, const QString& ex, const QString& after);
     void dropUnsent();
+    void refuseUnsent(); // the running reply's question was not taken
+    QString unsentIdOf(int index) const;
     void dropUnsentOf(int questionIndex);
     void restoreUnsent();
     void startStream(const Json& body, int index);
@@ -199,6 +208,5 @@ private:
     bool m_frameHeard = false; // a socket event reached the running socket reply
     std::unique_ptr<OneShotTimer> m_firstFrameWait;
     QString m_unsentKey; // where the running reply's question is kept (empty: it is not)
-    QString m_unsentText;
-    QString m_unsentEx;
+    QString m_unsentId;
 };

@@ -25,6 +25,15 @@ QString messageText(const Json& message, const char* key)
     return it != message.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 }
 
+// A message's id as text, whether the server sent it as a number or a string.
+QString serverIdOf(const Json& message)
+{
+    const auto it = message.is_object() ? message.find("id") : message.end();
+    if (it == message.end() || it->is_null())
+        return {};
+    return it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString::fromStdString(it->dump());
+}
+
 QString questionTextOf(const Json& message)
 {
     const auto it = message.is_object() ? message.find("content") : message.end();
@@ -228,7 +237,11 @@ QCoro::Task<void> ChatEngine::sendMsg(SendMode mode, SendArgs args)
     if (resent && !sendFailed(args.resend)) // the list changed while the check ran
         co_return;
     // Only a send that passed every check changes the list.
+    const int parent = m_messages.lastKeptIndex();
+    const QString after = m_messages.contains(parent) ? serverIdOf(m_messages.at(parent)) : QString();
     cutForReply(mode, args, *request, questionText);
+    if (mode == SendMode::Normal)
+        keepUnsent(m_messages.size() - 2, questionText, request->ex, after);
     m_isAnswering = true;
     refresh();
     m_scroll.scrollToBottom();
@@ -243,8 +256,6 @@ QCoro::Task<void> ChatEngine::sendMsg(SendMode mode, SendArgs args)
         startStream(body, index);
     else
         chatOrExpert(body, index);
-    if (mode == SendMode::Normal)
-        keepUnsent(questionText, request->ex);
     if (!resent)
         input.clear();
     refresh();
@@ -343,6 +354,7 @@ QCoro::Task<void> ChatEngine::chatOrExpert(Json body, int index)
         awaitFirstFrame(reply);
         co_return;
     }
+    refuseUnsent();
     const Json& reason = answer.value("msg", Json());
     failAnswer("错误：" + (reason.is_string() ? reason.get<std::string>() : std::string()));
     stopAnswering();

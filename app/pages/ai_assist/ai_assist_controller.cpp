@@ -1,5 +1,6 @@
 #include "pages/ai_assist/ai_assist_controller.h"
 
+#include "components/chat_engine/unsent_questions.h"
 #include "components/workflow_chat/answer_merge.h"
 #include "framework/one_shot_timer.h"
 #include "framework/router.h"
@@ -154,7 +155,7 @@ QCoro::Task<void> AiAssistController::getList()
         co_return;
     std::reverse(loaded.data.begin(), loaded.data.end());
     if (loadedPage == 1)
-        messages.data = loaded.data;
+        messages.data = loaded.data + keptQuestions(loaded.data);
     else
         messages.data = loaded.data + messages.data;
     messages.total = loaded.total;
@@ -314,20 +315,51 @@ QCoro::Task<void> AiAssistController::sendMsg()
     update();
 }
 
+QString AiAssistController::unsentKey() const
+{
+    return unsent_questions::key(QStringLiteral("/im-p/api/v1/project_ai/input"), projectId, QString());
+}
+
+QList<ProjectAiDatum> AiAssistController::keptQuestions(const QList<ProjectAiDatum>& history) const
+{
+    std::vector<unsent_questions::HistoryEntry> entries;
+    for (const ProjectAiDatum& datum : history)
+        entries.push_back({datum.id, datum.role == QLatin1String("user"), datum.message});
+    // A question the server took before the client lost its answer is in the history already.
+    QList<ProjectAiDatum> questions;
+    for (const unsent_questions::Question& record : unsent_questions::restore(unsentKey(), entries)) {
+        ProjectAiDatum question;
+        question.id = kQuestionId;
+        question.message = record.text;
+        question.role = QStringLiteral("user");
+        question.unsent = true;
+        question.localId = record.id;
+        questions << question;
+    }
+    return questions;
+}
+
 QCoro::Task<void> AiAssistController::resend(int index)
 {
     if (index < 0 || index >= messages.data.size() || !messages.data[index].unsent)
         co_return;
-    const QString text = messages.data.takeAt(index).message;
-    co_await ask(text);
+    const ProjectAiDatum failed = messages.data.takeAt(index);
+    unsent_questions::remove(unsentKey(), failed.localId);
+    co_await ask(failed.message);
 }
 
 QCoro::Task<void> AiAssistController::ask(QString text)
 {
+    // Asked after the last message the server keeps (the rows made here have no id of its).
+    QString after;
+    for (const ProjectAiDatum& shown : std::as_const(messages.data))
+        if (shown.localId.isEmpty() && shown.id != kQuestionId && shown.id != QLatin1String("0") && !shown.id.isEmpty())
+            after = shown.id;
     ProjectAiDatum question;
-    question.id = QStringLiteral("1");
+    question.id = kQuestionId;
     question.message = text;
     question.role = QStringLiteral("user");
+    question.localId = unsent_questions::add(unsentKey(), text, QStringLiteral("[]"), after);
     ProjectAiDatum placeholder;
     placeholder.id = QStringLiteral("0");
     placeholder.role = kAssistantAnswerRole;
@@ -342,12 +374,16 @@ QCoro::Task<void> AiAssistController::ask(QString text)
         sent = co_await ProjectAiAPI::sendMessage(std::move(body));
     } catch (const ErrorEntity&) { // shown by the client
     }
+    if (sent) // the server keeps it now
+        unsent_questions::remove(unsentKey(), question.localId);
+    else
+        unsent_questions::markRefused(unsentKey(), question.localId);
     if (!self || sent)
         co_return;
     // The question keeps its text and its failure; no answer is coming for its placeholder.
     QList<ProjectAiDatum>& shown = messages.data;
     for (qsizetype i = shown.size() - 1; i >= 0; --i) {
-        if (shown[i].role != question.role || shown[i].id != question.id || shown[i].unsent || shown[i].message != text)
+        if (shown[i].localId != question.localId || shown[i].unsent)
             continue;
         shown[i].unsent = true;
         if (i + 1 < shown.size() && shown[i + 1].id == placeholder.id && shown[i + 1].role == placeholder.role

@@ -27,6 +27,8 @@ public:
     };
 
     static constexpr const char* kStreamPath = "/im-p/api/v1/project_ai/stream";
+    // A question asked here until the server's list has it ("0" is the answer's placeholder).
+    static inline const QString kQuestionId = QStringLiteral("1");
 
     AiAssistController();
 
@@ -75,8 +77,12 @@ protected:
 
 private:
     void applyPiece(const Json& event);
-    // Shows `text` as the next question and sends it; a failed send leaves it marked unsent.
+    // Shows `text` as the next question and sends it; a failed send leaves it marked unsent. It
+    // is kept in the local store of the account until the server took it.
     QCoro::Task<void> ask(QString text);
+    QString unsentKey() const;
+    // The questions kept for this project that `history` (the newest page) does not hold.
+    QList<ProjectAiDatum> keptQuestions(const QList<ProjectAiDatum>& history) const;
     // The answer on its way, or the placeholder waiting for one, keeps what came, marked cut.
     void cutAnswer(const QString& reason);
     QCoro::Task<void> onTimeout();

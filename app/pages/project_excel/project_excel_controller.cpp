@@ -103,7 +103,7 @@ QCoro::Task<void> ProjectExcelController::switchConversation(QString id)
     }
     if (!self || serial != m_switchSerial)
         co_return;
-    m_engine->setMessages(sheetMessages(records));
+    m_engine->setHistory(sheetMessages(records));
     m_engine->scroll().scrollToBottom();
 }
 

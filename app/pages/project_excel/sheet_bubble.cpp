@@ -163,10 +163,12 @@ void SheetBubble::showMarks(bool sendFailed, const QString& cutReason)
         m_mark->deleteLater();
         m_mark = nullptr;
     }
-    if (sendFailed)
+    if (sendFailed) {
         m_mark = failure_mark::unsent([this] { emit resendClicked(); }, this);
-    else if (!cutReason.isEmpty())
-        m_mark = failure_mark::cut(cutReason, this);
-    if (m_mark)
         m_column->addWidget(m_mark, 0, m_mine ? Qt::AlignRight : Qt::AlignLeft);
+    } else if (!cutReason.isEmpty()) {
+        // A wrapped text takes the column's whole width: the column's height was asked at it.
+        m_mark = failure_mark::cut(cutReason, this);
+        m_column->addWidget(m_mark);
+    }
 }

@@ -87,9 +87,8 @@ QCoro::Task<void> ProjectManagerController::start(RouteArguments arguments)
             args.analysis = analysis.toString();
         // The session list kept the question for this chat: it is back as unsent, and goes out
         // from there.
-        const int kept = m_engine->messages().size() - 2;
-        if (!args.analysis && m_engine->sendFailed(kept)
-            && m_engine->messages().item(kept).content.value("content", Json()) == m_engine->input.toStdString()) {
+        const int kept = m_engine->indexOfUnsent(arguments.value(QStringLiteral("unsent_id")).toString());
+        if (!args.analysis && kept >= 0 && m_engine->sendFailed(kept)) {
             m_engine->input.clear();
             m_engine->resendQuestion(kept);
         } else

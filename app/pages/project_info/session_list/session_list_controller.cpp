@@ -25,10 +25,18 @@
 
 namespace {
 
-// The question of a session being created, kept until the session's chat keeps it.
+// The question of a session being created, kept until the session's chat keeps it:
+// {content, ex, name: the session's ("" for an analysis, which its chat does not keep), known: the
+// ids of the sessions listed before}.
 QString sendingKey(const QString& projectId)
 {
-    return QStringLiteral("session_list_sending|") + projectId;
+    return unsent_questions::accountKey(QStringLiteral("session_list_sending")) + QLatin1Char('|') + projectId;
+}
+
+QString sendingText(const Json& record, const char* name)
+{
+    const Json& value = record.is_object() ? record.value(name, Json()) : Json();
+    return value.is_string() ? QString::fromStdString(value.get<std::string>()) : QString();
 }
 
 } // namespace
@@ -59,12 +67,11 @@ void SessionListController::start(const RouteArguments& arguments)
     getNode()->projectId = projectId; // the notes panel sends notes to this project's knowledge base
     getFileWriteList();
     type = arguments.value(QStringLiteral("type")).toString();
-    // A question whose session was being created as the client closed is back in the box.
-    if (const auto sending = LoacalStorage::instance().getString(sendingKey(projectId))) {
-        if (input.trimmed().isEmpty())
-            input = *sending;
-        LoacalStorage::instance().remove(sendingKey(projectId));
-    }
+    // A question whose session was being created as the client closed: settled once the list
+    // of sessions shows whether the server made the session.
+    if (const auto sending = LoacalStorage::instance().getJSON(sendingKey(projectId)); sending && sending->is_object())
+        m_sending = *sending;
+    LoacalStorage::instance().remove(sendingKey(projectId));
     pageInit();
 }
 
@@ -162,6 +169,32 @@ QCoro::Task<void> SessionListController::getSessionList()
     if (answered)
         sessionList = sessions.data;
     sessionsLoaded = true;
+    settleSending();
+    update({QStringLiteral("session_list_box")});
+}
+
+void SessionListController::settleSending()
+{
+    const Json sending = std::exchange(m_sending, Json());
+    const QString text = sendingText(sending, "content");
+    if (text.isEmpty())
+        return;
+    std::vector<QString> known;
+    if (const auto ids = sending.find("known"); ids != sending.end() && ids->is_array())
+        for (const Json& id : *ids)
+            if (id.is_string())
+                known.push_back(QString::fromStdString(id.get<std::string>()));
+    // The server made the session before the client closed: the question is that session's,
+    // shown there as unsent; else it is back in the box.
+    const QString name = sendingText(sending, "name");
+    for (const SessionItemModel& session : std::as_const(sessionList))
+        if (!name.isEmpty() && session.name == name && std::ranges::find(known, session.id) == known.end()) {
+            unsent_questions::add(unsent_questions::key(workspaceChatConfig().streamPath, projectId, session.id), text,
+                sendingText(sending, "ex"), QString());
+            return;
+        }
+    if (input.trimmed().isEmpty())
+        input = text;
     update({QStringLiteral("session_list_box")});
 }
 
@@ -229,8 +262,18 @@ QCoro::Task<void> SessionListController::addSession(std::optional<QString> analy
         co_return;
     const QString name = sessionName(input.trimmed().isEmpty() ? source.expertName : input);
     isAdding = true;
-    if (!input.trimmed().isEmpty())
-        LoacalStorage::instance().setString(sendingKey(projectId), input);
+    Json files = Json::array();
+    for (const auto& file : inputFiles)
+        if (file.is_object() && file.value("status", Json()) == "success")
+            files.push_back(file);
+    if (!input.trimmed().isEmpty()) {
+        Json known = Json::array();
+        for (const SessionItemModel& session : std::as_const(sessionList))
+            known.push_back(session.id.toStdString());
+        LoacalStorage::instance().setJSON(sendingKey(projectId),
+            Json{{"content", input.toStdString()}, {"ex", jsonText(files).toStdString()},
+                {"name", analysis ? std::string() : name.toStdString()}, {"known", std::move(known)}});
+    }
     Overlay::instance().showLoading(QStringLiteral("发送中..."), Overlay::Mask::Dark);
     QPointer<SessionListController> self(this);
     Json body{{"prompt", ""}, {"name", name}, {"project_id", projectId}, {"project_p_model", projectPModel}};
@@ -247,18 +290,16 @@ QCoro::Task<void> SessionListController::addSession(std::optional<QString> analy
     if (id != 0) {
         const QString sessionId = QString::number(id);
         answer_source::saveLocal(sessionId, source);
-        Json files = Json::array();
-        for (const auto& file : inputFiles)
-            if (file.is_object() && file.value("status", Json()) == "success")
-                files.push_back(file);
         // The new session's chat keeps the question until an answer comes (sent again from there).
+        QString unsentId;
         if (!analysis && !input.trimmed().isEmpty())
-            unsent_questions::add(
-                unsent_questions::key(workspaceChatConfig().streamPath, projectId, sessionId), input, jsonText(files));
+            unsentId
+                = unsent_questions::add(unsent_questions::key(workspaceChatConfig().streamPath, projectId, sessionId),
+                    input, jsonText(files), QString());
         RouteArguments arguments{{"project_id", projectId}, {"session_id", sessionId}, {"expert_id", source.expertId},
             {"expert_name", source.expertName}, {"openExpert", source.openExpert}, {"type", QString()},
             {"model", source.model}, {"model2", source.model2}, {"sendMsg", analysis.value_or(input)},
-            {"isOnline", source.isOnline}, {"ex", jsonText(files)}, {"pin", pin}};
+            {"isOnline", source.isOnline}, {"ex", jsonText(files)}, {"pin", pin}, {"unsent_id", unsentId}};
         if (analysis)
             arguments.insert(QStringLiteral("analysis"), *analysis);
         Router::instance().toNamed(QStringLiteral("/project_manager"), arguments);

@@ -106,6 +106,11 @@ private:
     // Turns the open project's socket events into bus events.
     void routeSocketFrame(const QString& event, const Json& data) const;
 
+    // The question of a session being created as the client closed goes to the session the
+    // server made (listed now, not before the send), else back into the box.
+    void settleSending();
+
     AttachmentPipeline* m_attachments;
     Subscription m_bus;
+    Json m_sending; // that question's record, until the list of sessions came
 };

@@ -5,6 +5,7 @@
 #include "components/chat/layer_dialog.h"
 #include "components/chat/selection_tool_bar.h"
 #include "components/chat_engine/knowledge_actions.h"
+#include "components/chat_engine/unsent_questions.h"
 #include "framework/overlay.h"
 #include "framework/plain_label.h"
 #include "framework/router.h"
@@ -74,6 +75,38 @@ KAGChatModelBox::KAGChatModelBox(QString baseId, QString baseUuid, QString proje
     whole->addWidget(buildCard());
     m_toolBar = new SelectionToolBar([this] { return m_projectId; }, [this] { return m_selectedText; }, this);
     qApp->installEventFilter(this);
+    restoreKept();
+}
+
+QString KAGChatModelBox::keptKey() const
+{
+    return unsent_questions::key(QStringLiteral("/im-p/api/v1/kag/submit"), m_projectId, m_baseId);
+}
+
+void KAGChatModelBox::restoreKept()
+{
+    for (const unsent_questions::Question& kept : unsent_questions::load(keptKey())) {
+        Json question = kag_chat::userRecord(kept.text);
+        question["failed"] = true;
+        question["unsent_id"] = kept.id.toStdString();
+        Json answer = kag_chat::assistantRecord(kept.text);
+        kag_chat::Flags none;
+        kag_chat::failExchange(answer, none, unsent_questions::kNoAnswerText);
+        m_messages << question << answer;
+    }
+    addCards();
+    refreshAll();
+}
+
+void KAGChatModelBox::forgetKept(int index)
+{
+    if (index < 0 || index >= m_messages.size())
+        return;
+    const auto id = m_messages[index].find("unsent_id");
+    if (id == m_messages[index].end() || !id->is_string())
+        return;
+    unsent_questions::remove(keptKey(), QString::fromStdString(id->get<std::string>()));
+    m_messages[index].erase("unsent_id");
 }
 
 QWidget* KAGChatModelBox::buildCard()
@@ -163,14 +196,29 @@ void KAGChatModelBox::resend(int index)
     }
     if (index < 0 || index >= m_messages.size() || !m_messages[index].value("failed", false))
         return;
-    m_messages[index].erase("failed");
     const Json& text = m_messages[index]["content"].value("content", Json());
-    ask(text.is_string() ? QString::fromStdString(text.get<std::string>()) : QString());
+    const QString question = text.is_string() ? QString::fromStdString(text.get<std::string>()) : QString();
+    forgetKept(index);
+    // The failed exchange moves to the end: its cards and those after it are built again.
+    m_messages.remove(index, qMin(qsizetype(2), m_messages.size() - index));
+    for (KagChatCard* card : m_cardViews.mid(index)) {
+        m_cards->removeWidget(card);
+        card->hide();
+        card->deleteLater();
+    }
+    m_cardViews.resize(index);
+    if (m_hoverIndex >= index)
+        m_hoverIndex = -1;
+    ask(question);
 }
 
 void KAGChatModelBox::ask(const QString& input)
 {
-    m_messages.append(kag_chat::userRecord(input));
+    // Kept in the account's local store until its answer's first event: a failed one comes back
+    // when the dialog opens again.
+    Json question = kag_chat::userRecord(input);
+    question["unsent_id"] = unsent_questions::add(keptKey(), input, QStringLiteral("[]"), QString()).toStdString();
+    m_messages.append(std::move(question));
     m_messages.append(kag_chat::assistantRecord(input));
     m_flags.busy = true;
     addCards();

@@ -57,6 +57,12 @@ private:
     void streamChat(const Json& body, int index);
     // Appends the exchange of `input` and streams its answer.
     void ask(const QString& input);
+    // The questions of this base asked and not answered (unsent_questions): they come back as
+    // failed exchanges when the dialog opens; one is forgotten once its answer's first event came
+    // or it is sent again.
+    QString keptKey() const;
+    void restoreKept();
+    void forgetKept(int index);
     void applyEvent(int index, const Json& event);
     // The question before answer `index` shows its failure and a resend.
     void markQuestionFailed(int index);

@@ -60,6 +60,7 @@ void KAGChatModelBox::applyEvent(int index, const Json& event)
 {
     if (index >= m_messages.size())
         return;
+    forgetKept(index - 1); // the server answered it
     // The events of an earlier exchange change only its own record, never the newest's flags.
     kag_chat::Flags earlier;
     kag_chat::Flags& flags = index == m_current ? m_flags : earlier;
