@@ -135,7 +135,6 @@ ProjectManagerPage::ProjectManagerPage(QWidget* parent)
     // The page enters with its messages and its whole left column, which needs only the route's
     // project.
     framework::holdFirstFrame(this);
-    const RouteArguments arguments = Router::instance().arguments();
     if (const QString projectId = arguments.value(QStringLiteral("project_id")).toString(); !projectId.isEmpty())
         addLeftTab(projectId, arguments.value(QStringLiteral("type")).toString());
     refresh();
