@@ -50,7 +50,7 @@ QWidget* followEntry(const Json& record, bool first, bool last)
     above->setObjectName(QStringLiteral("lineAbove"));
     above->setFixedHeight(8);
     auto* dot = new PlainLabel(QStringLiteral("●"));
-    dot->setStyleSheet(QStringLiteral("color: #A0A6B0; font-size: 10px;"));
+    dot->setStyleSheet(QStringLiteral("color: %1; font-size: 10px;").arg(currentTheme().secondaryTextColor.name()));
     auto* below = line(!last);
     below->setObjectName(QStringLiteral("lineBelow"));
     above->setVisible(!first);
@@ -62,7 +62,7 @@ QWidget* followEntry(const Json& record, bool first, bool last)
 
     auto* column = new QVBoxLayout;
     auto* time = plainLabel(followText(record, "create_time"));
-    time->setStyleSheet(QStringLiteral("color: #999999; font-size: 12px;"));
+    time->setStyleSheet(QStringLiteral("color: %1; font-size: 12px;").arg(currentTheme().noteTextColor.name()));
     column->addWidget(time);
     auto* card = new QWidget;
     card->setObjectName(QStringLiteral("followCard"));

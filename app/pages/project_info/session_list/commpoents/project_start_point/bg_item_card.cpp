@@ -41,7 +41,8 @@ QWidget* addBgItemCard(std::function<void()> onAdd, QWidget* parent)
     card->setFixedSize(BgItemCard::kWidth, BgItemCard::kHeight);
     card->setCursor(Qt::PointingHandCursor);
     card->setStyleSheet(QStringLiteral("QPushButton{border:1px dashed #C5CAD6;border-radius:10px;"
-                                       "background:transparent;font-size:14px;color:#99A0B4;}"));
+                                       "background:transparent;font-size:14px;color:%1;}")
+                            .arg(currentTheme().secondaryTextColor.name()));
     QObject::connect(card, &QPushButton::clicked, card, [onAdd = std::move(onAdd)] { onAdd(); });
     return card;
 }
