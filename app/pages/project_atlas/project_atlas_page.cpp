@@ -31,8 +31,8 @@ QWidget* atlasCard(QLayout* content)
     return card;
 }
 
-// A category's colour as the legend and the chart draw it: opaque, and in the dark theme lightened
-// to read on the dark card (3:1).
+// A category's colour as the legend, the tile's icon and the chart draw it: opaque, and in the dark
+// theme lightened to read on the dark card (3:1).
 QColor categoryColor(QColor color)
 {
     constexpr float kDarkThemeLightness = 0.7F;
@@ -98,8 +98,7 @@ ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
         auto* badge = new PlainLabel;
         badge->setFixedSize(40, 40);
         badge->setAlignment(Qt::AlignCenter);
-        badge->setPixmap(
-            QPixmap(assetResource(category.icon)).scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        badge->setPixmap(tintedIcon(category.icon, categoryColor(category.color), 25));
         badge->setStyleSheet(
             QStringLiteral("background: %1; border-radius: 20px;").arg(category.color.name(QColor::HexArgb)));
         tile->addWidget(badge);
