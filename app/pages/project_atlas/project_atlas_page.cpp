@@ -71,7 +71,10 @@ ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
         QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 12px; padding: 4px "
                        "12px; } QToolButton::menu-indicator { image: none; }")
             .arg(theme.dark ? theme.cardColor.name() : QStringLiteral("#F0F1F3"), theme.colorScheme.onSurface.name()));
+    // The chip ends the header: its menu opens under it aligned to its right edge, inside the window.
+    m_period->setLayoutDirection(Qt::RightToLeft);
     auto* menu = new QMenu(m_period);
+    menu->setLayoutDirection(Qt::LeftToRight);
     for (const AtlasPeriod& period : m_controller->periods) {
         const QString value = QString::number(period.value);
         QAction* choice = menu->addAction(period.label);
