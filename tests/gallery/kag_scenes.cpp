@@ -11,10 +11,10 @@
 #include "pages/project_info/session_list/commpoents/project_kg/project_notice_md_page.h"
 #include "scene_steps.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
