@@ -6,6 +6,7 @@
 #include "components/markdown_editor/safe_link.h"
 #include "framework/plain_label.h"
 
+#include <QAbstractItemView>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QHBoxLayout>
