@@ -39,6 +39,7 @@ public:
             shown->setColor(slice.fill);
             shown->setBorderColor(slice.border);
             shown->setLabelVisible(slice.labelVisible);
+            shown->setLabelColor(palette().color(QPalette::WindowText)); // the chart's own grey is for light grounds
         }
     }
 

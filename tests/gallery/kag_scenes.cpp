@@ -11,6 +11,7 @@
 #include "pages/project_info/session_list/commpoents/project_kg/project_notice_md_page.h"
 #include "scene_steps.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTimer>
@@ -40,8 +41,11 @@ std::vector<RouteEntry> kagScenes()
                 auto* column = new QVBoxLayout(page);
                 auto* panel = new ProjectNoticeMdPage(kKagGalleryProject);
                 panel->controller().pageTypeChange(ProjectKgMdController::kKagPage);
-                panel->setFixedWidth(760);
-                column->addWidget(panel, 1, Qt::AlignLeft);
+                panel->setMaximumWidth(760); // narrower in a narrow window, as its place in the client is
+                auto* row = new QHBoxLayout;
+                row->addWidget(panel, 1);
+                row->addStretch();
+                column->addLayout(row, 1);
                 return page;
             }),
         galleryRoute(QStringLiteral("/gallery/kag_chat"),

@@ -36,13 +36,12 @@ QWidget* knowledgeSceneHost(QWidget* view, int width, int height)
     row->addStretch(1);
     view->setParent(page);
     if (width > 0) {
-        view->setMaximumWidth(width);
-        view->setFixedHeight(height);
+        view->setMaximumSize(width, height); // lower in a low window
     }
     row->addWidget(view, width > 0 ? kViewStretch : 0);
     row->addStretch(1);
     column->addStretch(1);
-    column->addLayout(row);
+    column->addLayout(row, width > 0 ? kViewStretch : 0);
     column->addStretch(1);
     return page;
 }

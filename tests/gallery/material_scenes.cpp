@@ -8,6 +8,7 @@
 #include "pages/project_info/session_list/commpoents/project_start_point/start_point_md_page.h"
 #include "scene_steps.h"
 
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -65,8 +66,11 @@ std::vector<RouteEntry> materialScenes()
                 page->setAutoFillBackground(true);
                 auto* column = new QVBoxLayout(page);
                 auto* panel = new ProjectNoticeMdPage(kGalleryProject);
-                panel->setFixedWidth(520);
-                column->addWidget(panel, 1, Qt::AlignLeft);
+                panel->setMaximumWidth(520); // narrower in a narrow window, as its place in the client is
+                auto* row = new QHBoxLayout;
+                row->addWidget(panel, 1);
+                row->addStretch();
+                column->addLayout(row, 1);
                 return page;
             }),
         galleryRoute(QStringLiteral("/gallery/start_point"), [] { return startPointScene(false); }),

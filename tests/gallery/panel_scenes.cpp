@@ -92,8 +92,8 @@ QWidget* amendmentHistoryScene()
     page->setAutoFillBackground(true);
     auto* column = new QVBoxLayout(page);
     auto* box = new AmendmentHistoryView(QStringLiteral("3105"), QStringLiteral("501"), page);
-    box->setFixedSize(600, 480);
-    column->addWidget(box, 0, Qt::AlignCenter);
+    box->setMaximumSize(600, 480); // centred, and narrower in a narrow window
+    column->addWidget(box);
     return page;
 }
 

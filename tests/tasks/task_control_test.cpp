@@ -100,12 +100,12 @@ TEST_F(TaskControlTest, RowsShowStatusDatesAndTheActionsTheirStatusAllows)
     SlideRow* finished = rowNamed(page, "电表选型对比");
     EXPECT_EQ(rowText(finished, "taskStart"), QStringLiteral("开始时间:2025-03-10"));
     EXPECT_EQ(rowText(finished, "taskEnd"), QStringLiteral("完成时间：2025-03-20"));
-    EXPECT_TRUE(finished->findChild<QLabel*>(QStringLiteral("taskStatus"))->styleSheet().contains("#17b26a"));
+    EXPECT_TRUE(finished->findChild<QLabel*>(QStringLiteral("taskStatus"))->styleSheet().contains("#15803d"));
     EXPECT_EQ(rowText(rowNamed(page, "二期扩容方案"), "taskDescription"), QStringLiteral("暂无描述"));
     EXPECT_TRUE(rowNamed(page, "历史数据迁移")
                     ->findChild<QLabel*>(QStringLiteral("taskStatus"))
                     ->styleSheet()
-                    .contains("#999999"));
+                    .contains("#737373"));
     // A list shorter than a page says nothing once there is no more.
     controller->onLoading();
     EXPECT_EQ(page->list()->footerText(), QString());

@@ -6,6 +6,7 @@
 #include "components/markdown_editor/safe_link.h"
 #include "framework/plain_label.h"
 
+#include <QAbstractItemView>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -13,6 +14,26 @@
 #include <QScrollBar>
 #include <QTextDocument>
 #include <QToolButton>
+
+namespace {
+
+// The heading box sits in a toolbar that may end at the window's foot: its list opens above it
+// when below it would pass the window.
+class HeadingBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+    void showPopup() override
+    {
+        QComboBox::showPopup();
+        QWidget* list = view()->window();
+        const int windowBottom = window()->mapToGlobal(QPoint(0, window()->height())).y();
+        if (list->geometry().bottom() >= windowBottom)
+            list->move(list->x(), mapToGlobal(QPoint(0, 0)).y() - list->height());
+    }
+};
+
+} // namespace
 
 MarkdownToolbar::MarkdownToolbar(
     EditorController* editor, std::function<void()> insertTable, std::function<void()> insertImage, QWidget* parent)
@@ -38,7 +59,7 @@ MarkdownToolbar::MarkdownToolbar(
             m_editor->formatSelection({{LineKey::align, value ? Json(value) : Json()}});
         });
     }
-    m_heading = new QComboBox(m_strip);
+    m_heading = new HeadingBox(m_strip);
     m_heading->setToolTip(QStringLiteral("标题"));
     m_heading->addItems(
         {QStringLiteral("正文"), QStringLiteral("标题1"), QStringLiteral("标题2"), QStringLiteral("标题3")});

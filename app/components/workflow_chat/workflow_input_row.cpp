@@ -1,5 +1,6 @@
 #include "components/workflow_chat/workflow_input_row.h"
 
+#include "common/theme/dark_theme_provider.h"
 #include "components/common/icon_image.h"
 #include "framework/controller.h"
 #include "widgets/progress_ring.h"
@@ -27,7 +28,7 @@ WorkflowInputRow::WorkflowInputRow(Rx<QString>& input, std::function<bool()> loa
     auto* sendButton = new QPushButton;
     sendButton->setFlat(true);
     sendButton->setStyleSheet(QStringLiteral("QPushButton { border: none; background: transparent; }"));
-    sendButton->setIcon(style.tintSend ? tintedQIcon(picture, QColor(0x25, 0x78, 0xFF), style.sendSize)
+    sendButton->setIcon(style.tintSend ? tintedQIcon(picture, currentTheme().linkColor, style.sendSize)
                                        : QIcon(assetResource(picture)));
     sendButton->setIconSize(QSize(style.sendSize, style.sendSize));
     sendButton->setFixedSize(style.sendSize + 4, style.sendSize + 4);

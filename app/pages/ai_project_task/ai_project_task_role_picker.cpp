@@ -29,7 +29,7 @@ QPushButton* roleCard(const AiProjectTaskController::Role& role)
     auto* subTitle = plainLabel(role.subTitle);
     subTitle->setObjectName(QStringLiteral("roleSubTitle"));
     subTitle->setWordWrap(true);
-    subTitle->setStyleSheet(QStringLiteral("font-size: 12px; color: #8A94A6;"));
+    subTitle->setStyleSheet(QStringLiteral("font-size: 12px; color: #8E9AB0;"));
     for (QLabel* label : {title, subTitle}) {
         label->setTextFormat(Qt::PlainText);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -56,7 +56,7 @@ QLabel* productName()
     font.setBold(true);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 6);
     name->setFont(font);
-    name->setStyleSheet(QStringLiteral("color: #9E9E9E;"));
+    name->setStyleSheet(QStringLiteral("color: #858585;"));
     return name;
 }
 

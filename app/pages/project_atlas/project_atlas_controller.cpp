@@ -24,7 +24,7 @@ ProjectAtlasController::ProjectAtlasController(QObject* parent)
           {QStringLiteral("week"), QStringLiteral("本周进展"), QStringLiteral("assets/images/icon/atlas-icon2.png"),
               QColor::fromRgba(0x1916A34A)},
           {QStringLiteral("delay"), QStringLiteral("推迟项目"), QStringLiteral("assets/images/icon/atlas-icon3.png"),
-              QColor::fromRgba(0x19CA8A04)},
+              QColor::fromRgba(0x19A16207)},
           {QStringLiteral("error"), QStringLiteral("异常项目"), QStringLiteral("assets/images/icon/atlas-icon4.png"),
               QColor::fromRgba(0x19DC2626)},
       }

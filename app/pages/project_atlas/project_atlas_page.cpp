@@ -31,8 +31,8 @@ QWidget* atlasCard(QLayout* content)
     return card;
 }
 
-// A category's colour as the legend and the chart draw it: opaque, and in the dark theme lightened
-// to read on the dark card (3:1).
+// A category's colour as the legend, the tile's icon and the chart draw it: opaque, and in the dark
+// theme lightened to read on the dark card (3:1).
 QColor categoryColor(QColor color)
 {
     constexpr float kDarkThemeLightness = 0.7F;
@@ -71,7 +71,10 @@ ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
         QStringLiteral("QToolButton { background: %1; color: %2; border-radius: 12px; padding: 4px "
                        "12px; } QToolButton::menu-indicator { image: none; }")
             .arg(theme.dark ? theme.cardColor.name() : QStringLiteral("#F0F1F3"), theme.colorScheme.onSurface.name()));
+    // The chip ends the header: its menu opens under it aligned to its right edge, inside the window.
+    m_period->setLayoutDirection(Qt::RightToLeft);
     auto* menu = new QMenu(m_period);
+    menu->setLayoutDirection(Qt::LeftToRight);
     for (const AtlasPeriod& period : m_controller->periods) {
         const QString value = QString::number(period.value);
         QAction* choice = menu->addAction(period.label);
@@ -98,8 +101,7 @@ ProjectAtlasPage::ProjectAtlasPage(QWidget* parent)
         auto* badge = new PlainLabel;
         badge->setFixedSize(40, 40);
         badge->setAlignment(Qt::AlignCenter);
-        badge->setPixmap(
-            QPixmap(assetResource(category.icon)).scaled(25, 25, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+        badge->setPixmap(tintedIcon(category.icon, categoryColor(category.color), 25));
         badge->setStyleSheet(
             QStringLiteral("background: %1; border-radius: 20px;").arg(category.color.name(QColor::HexArgb)));
         tile->addWidget(badge);

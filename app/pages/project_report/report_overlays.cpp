@@ -4,6 +4,7 @@
 #include "components/file_write/chat/components/kg_com/kg_com.h"
 #include "framework/plain_label.h"
 #include "pages/project_report/project_report_logic.h"
+#include "pages/project_report/report_palette.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -40,7 +41,8 @@ QLabel* overlayTitle(QWidget* parent)
 {
     auto* title = new PlainLabel(QStringLiteral("系统提示"), parent);
     title->setObjectName(QStringLiteral("reportOverlayTitle"));
-    title->setStyleSheet(QStringLiteral("font-size: 18px; font-weight: bold; color: #222;"));
+    title->setStyleSheet(
+        QStringLiteral("font-size: 18px; font-weight: bold; color: %1;").arg(ReportPalette::current().text.name()));
     return title;
 }
 
@@ -67,7 +69,10 @@ ReportConfirmOverlay::ReportConfirmOverlay(QWidget* window, QSize boxSize)
     m_box = new QWidget(this);
     m_box->setObjectName(QStringLiteral("reportConfirmBox"));
     m_box->setAttribute(Qt::WA_StyledBackground);
-    m_box->setStyleSheet(QStringLiteral("#reportConfirmBox { background: white; border-radius: 10px; }"));
+    const ReportPalette palette = ReportPalette::current();
+    m_box->setStyleSheet(QStringLiteral("#reportConfirmBox { background: %1; border-radius: 10px; }"
+                                        " #reportConfirmBox QLabel { color: %2; }")
+                             .arg(palette.dialog.name(), palette.text.name()));
     m_box->resize(boxSize);
     m_box->move((width() - boxSize.width()) / 2, (height() - boxSize.height()) / 2);
 }
@@ -161,7 +166,7 @@ QCoro::Task<bool> confirmOverwrite(QString what)
     layout->addWidget(text, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto* cancel = overlayButton(QStringLiteral("取消"), "#9E9E9E", box);
+    auto* cancel = overlayButton(QStringLiteral("取消"), "#757575", box);
     cancel->setObjectName(QStringLiteral("reportOverlayCancel"));
     auto* confirm = overlayButton(QStringLiteral("确认"), "#257CFF", box);
     confirm->setObjectName(QStringLiteral("reportOverlayConfirm"));

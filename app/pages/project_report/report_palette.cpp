@@ -23,7 +23,7 @@ ReportPalette ReportPalette::current()
     return {.page = QColor(0xFFF5F6F8),
         .editor = QColor(0xFFFFFFFF),
         .text = QColor(0xFF1F2329),
-        .hint = QColor(0xFF8F959E),
+        .hint = QColor(0xFF646A73),
         .divider = QColor(0xFFDEE0E3),
         .dialog = QColor(0xFFFFFFFF),
         .question = QColor(0xFFEAF2FF)};

@@ -39,9 +39,9 @@ QColor color(qint64 status)
 {
     switch (status) {
     case 0:
-        return QColor(0x99, 0x99, 0x99);
+        return QColor(0x73, 0x73, 0x73);
     case 2:
-        return QColor(0x17, 0xB2, 0x6A);
+        return QColor(0x15, 0x80, 0x3D);
     case 4:
         return QColor(0xF0, 0x41, 0x41);
     default:

@@ -47,7 +47,7 @@ QPushButton* amendmentChip(const QString& text, QWidget* parent)
 {
     auto* chip = new QPushButton(text, parent);
     chip->setCursor(Qt::PointingHandCursor);
-    chip->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #6366F1; border-radius: 12px;"
+    chip->setStyleSheet(QStringLiteral("QPushButton { background: white; color: #4F46E5; border-radius: 12px;"
                                        " padding: 4px 12px; border: 1px solid #E5E6EB; }"));
     return chip;
 }

@@ -41,7 +41,7 @@ QWidget* ProjectSetPage::_buildListItem(const QString& title)
     auto* line = new QHBoxLayout(item);
     line->addStretch(1);
     auto* chevron = new PlainLabel(QStringLiteral("›"), item);
-    chevron->setStyleSheet(QStringLiteral("color:#99A0B4;font-size:18px;"));
+    chevron->setStyleSheet(QStringLiteral("color:#8E9AB0;font-size:18px;"));
     line->addWidget(chevron);
     connect(item, &QPushButton::clicked, this, [this] {
         RouteArguments arguments;

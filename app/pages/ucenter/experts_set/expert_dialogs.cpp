@@ -99,8 +99,9 @@ void fillQuestionRows(QVBoxLayout* rows, ExpertsLogic* logic)
         auto* add = new QPushButton(QStringLiteral("添加推荐问题"));
         add->setObjectName(QStringLiteral("addQuestion"));
         add->setCursor(Qt::PointingHandCursor);
-        add->setStyleSheet(QStringLiteral("QPushButton { color: #257CFF; border: 1px dashed #257CFF; border-radius: "
-                                          "8px; padding: 6px; background: transparent; }"));
+        add->setStyleSheet(QStringLiteral("QPushButton { color: %1; border: 1px dashed %1; border-radius: "
+                                          "8px; padding: 6px; background: transparent; }")
+                               .arg(currentTheme().linkColor.name()));
         QObject::connect(add, &QPushButton::clicked, logic, &ExpertsLogic::addExpertRecommend);
         rows->addWidget(add);
     }

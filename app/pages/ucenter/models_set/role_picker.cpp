@@ -62,7 +62,7 @@ void RolePicker::refresh()
     const std::optional<QString> chosen = m_logic->roleLabel(m_role);
     const QString text = chosen.value_or(QStringLiteral("请选择模型"));
     m_choice->setText(text); // cut with an ellipsis at the width the face leaves it
-    m_choice->setColor(chosen ? theme.primaryColor : QColor(0x9E, 0x9E, 0x9E));
+    m_choice->setColor(chosen ? theme.primaryColor : theme.secondaryTextColor);
     m_face->setStyleSheet(
         QStringLiteral("QToolButton { border: 0.5px solid #9E9E9E; border-radius: 8px; background: "
                        "%1; } QToolButton::menu-indicator { image: none; }")

@@ -22,7 +22,7 @@ MenuPalette MenuPalette::current()
             .panel = QStringLiteral("#262624")};
     return {.buttonHover = QStringLiteral("#E8E6DF"),
         .primaryText = QStringLiteral("#1E1D1C"),
-        .secondaryText = QStringLiteral("#7A7A76"),
+        .secondaryText = QStringLiteral("#6B6B67"),
         .card = QStringLiteral("#FFFFFF"),
         .divider = QStringLiteral("#D9D6CC"),
         .page = QStringLiteral("#F5F3ED"),

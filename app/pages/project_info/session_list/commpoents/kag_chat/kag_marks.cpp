@@ -43,7 +43,7 @@ void paint(QPainter& painter, const QRectF& box, Mark mark, qreal turn)
         painter.drawArc(inner, int(-turn * 16), 270 * 16);
         break;
     case Mark::Done: {
-        painter.setPen(QPen(QColor(0x10, 0xDC, 0x60), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setPen(QPen(QColor(0x12, 0xA1, 0x50), 2.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         QPainterPath tick;
         tick.moveTo(inner.left() + inner.width() * 0.1, inner.center().y());
         tick.lineTo(inner.left() + inner.width() * 0.4, inner.bottom() - inner.height() * 0.15);

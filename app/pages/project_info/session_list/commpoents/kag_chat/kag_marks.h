@@ -1,5 +1,5 @@
 // The small state marks of the question answering, painted: a turning arc (running), a green check
-// (#10DC60), a grey dot and an amber cross (#FFBB33). Also the turning clock that animates them.
+// (#12A150), a grey dot and an amber cross (#FFBB33). Also the turning clock that animates them.
 #pragma once
 
 #include <QObject>
