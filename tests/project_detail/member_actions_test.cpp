@@ -57,8 +57,10 @@ protected:
             arguments.insert("type", type);
         auto* page = open<MemberPage>(QStringLiteral("/project_info"), arguments);
         controller = Registry::instance().find<MemberController>();
-        EXPECT_TRUE(waitUntil([&] { return !controller->projectInfo.id.isEmpty() && page->rows().size() > 1; }))
-            << "the project's members did not load";
+        // The rows are built while the page holds its entrance; it shows a turn after.
+        EXPECT_TRUE(waitUntil([&] {
+            return !controller->projectInfo.id.isEmpty() && page->rows().size() > 1 && page->isVisible();
+        })) << "the project's members did not load";
         return page;
     }
     const MemberRow* rowOf(MemberPage* page, const QString& name)
@@ -192,7 +194,8 @@ TEST_F(MemberActionsTest, ALeaveWhileTheTapHidesThePageUnderThePointerKeepsTheRo
     LeaveOnHide leave(groupRow);
     name->installEventFilter(&leave);
     QTest::mouseClick(groupRow, Qt::LeftButton, {}, onName.toPoint());
-    ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/ai_chat"; }));
+    // The chat holds its entrance until its messages come: the page hides then.
+    ASSERT_TRUE(waitUntil([&] { return Router::instance().currentRoute() == "/ai_chat" && !page->isVisible(); }));
     EXPECT_TRUE(leave.sent) << "the name was hidden with the page";
     EXPECT_FALSE(faded()) << "left when its page went";
 

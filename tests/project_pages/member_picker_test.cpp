@@ -1,11 +1,16 @@
 // The member picker: pinyin sections, member states, picking, searching, and the page against the
 // stand-in server.
 #include "devserver/demo/people.h"
+#include "first_paint.h"
+#include "framework/first_frame.h"
+#include "manual_timers.h"
 #include "pages/member_list/member_list_logic.h"
 #include "pages/member_list/member_list_page.h"
 #include "pages/member_list/pinyin_sections.h"
 #include "pages_fixture.h"
 
+#include <QCoreApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -127,4 +132,44 @@ TEST_F(MemberPickerPageTest, PicksFromTheOrganisationAndReturnsThePicks)
     page->confirmButton()->click();
     ASSERT_TRUE(waitUntil([&] { return done; }));
     EXPECT_EQ(result.toList(), (QVariantList{QVariantMap{{"u_id", "10004"}, {"u_name", "王磊"}}}));
+}
+
+// The picker's first frame holds the organisation's people when they come within the bound of the
+// click; when they are late, the list's place says so: never an empty list as the answer.
+TEST_F(MemberPickerPageTest, TheFirstFrameShowsThePeopleOrSaysTheyAreLoading)
+{
+    ManualTimers timers;
+    const QString users = QStringLiteral("/im-p/api/v1/project/users_list");
+    const int people = 4 + int(devserver::demo::people().size());
+    const auto place = [](MemberListPage* page) {
+        return page->loadingLabel()->isVisibleTo(page) ? page->loadingLabel()->text()
+                                                       : QString::number(page->list()->count());
+    };
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "late" : "in time");
+        server.hold(users);
+        const int asked = int(server.requestsTo(users).size());
+        Router::instance().toNamed(QStringLiteral("/member_list"), {{"project_id", "3106"}});
+        auto* page = qobject_cast<MemberListPage*>(Router::instance().currentPage());
+        ASSERT_TRUE(page);
+        testing_support::FirstPaint first(page, [&] { return QStringList{place(page)}; });
+        ASSERT_TRUE(received(users, asked + 1));
+        // Turns of the event loop in which a page shown at once would be drawn.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        if (late) {
+            timers.advance(framework::kFirstFrameWaitMs);
+            ASSERT_TRUE(waitUntil([&] { return first.painted; }));
+            EXPECT_EQ(first.seen, QStringList{"加载中..."});
+        } else {
+            EXPECT_FALSE(first.painted) << "drawn before the people: " << first.seen.value(0).toStdString();
+        }
+        server.release(users);
+        ASSERT_TRUE(waitUntil([&] { return first.painted && place(page) == QString::number(people); }));
+        if (!late) {
+            EXPECT_EQ(first.seen, QStringList{QString::number(people)});
+        }
+        Router::instance().back();
+        ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() != QStringLiteral("/member_list"); }));
+    }
 }

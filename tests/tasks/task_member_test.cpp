@@ -7,9 +7,13 @@
 #include "pages/task_member/task_member_page.h"
 #include "tasks_fixture.h"
 
+#include "first_paint.h"
+#include "framework/first_frame.h"
 #include "in_sight.h"
+#include "manual_timers.h"
 #include "requests_sent.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -54,6 +58,43 @@ protected:
         return shown<AddCompanyMembersDialog>();
     }
 };
+
+// The team's first frame holds its count and cards when they come within the bound of the click;
+// when they are late, the title says so: never "我的团队 (0)" as the answer.
+TEST_F(TaskMemberTest, TheFirstFrameShowsTheTeamOrSaysItIsLoading)
+{
+    ManualTimers timers;
+    const auto place = [](Task_memberPage* page) {
+        return QStringList{page->title(), QString::number(page->cards().size())};
+    };
+    for (const bool late : {false, true}) {
+        SCOPED_TRACE(late ? "late" : "in time");
+        server.hold(kTeam);
+        const int asked = int(server.requestsTo(kTeam).size());
+        Router::instance().toNamed(QStringLiteral("/task_member"));
+        auto* page = qobject_cast<Task_memberPage*>(Router::instance().currentPage());
+        ASSERT_TRUE(page);
+        testing_support::FirstPaint first(page, [&] { return place(page); });
+        ASSERT_TRUE(received(kTeam, asked + 1));
+        // Turns of the event loop in which a page shown at once would be drawn.
+        for (int turn = 0; turn < 3; ++turn)
+            QCoreApplication::processEvents();
+        if (late) {
+            timers.advance(framework::kFirstFrameWaitMs);
+            ASSERT_TRUE(waitUntil([&] { return first.painted; }));
+            EXPECT_EQ(first.seen, (QStringList{"我的团队 (加载中...)", "0"}));
+        } else {
+            EXPECT_FALSE(first.painted) << "drawn before the team: " << first.seen.join(", ").toStdString();
+        }
+        server.release(kTeam);
+        ASSERT_TRUE(waitUntil([&] { return first.painted && page->cards().size() == 2; }));
+        if (!late) {
+            EXPECT_EQ(first.seen, (QStringList{"我的团队 (2)", "2"}));
+        }
+        Router::instance().back();
+        ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() != QStringLiteral("/task_member"); }));
+    }
+}
 
 TEST_F(TaskMemberTest, PicksCountOnTheDeleteButtonAndARemovalClearsThem)
 {

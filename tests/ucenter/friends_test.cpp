@@ -3,18 +3,25 @@
 
 #include "../im_core/im_fixture.h"
 #include "components/circle_avatar/circle_avatar.h"
+#include "first_paint.h"
+#include "framework/first_frame.h"
 #include "manager/im_manager.h"
+#include "manual_timers.h"
 #include "pages/my_friend/add_friend/add_friend_logic.h"
 #include "pages/my_friend/add_friend/add_friend_page.h"
 #include "pages/my_friend/add_friend/is_friend/is_friend_logic.h"
 #include "pages/my_friend/add_friend/is_friend/is_friend_page.h"
+#include "pages/my_friend/friend_list/friend_list_page.h"
 #include "pages/my_friend/friend_request_count.h"
 #include "pages/my_friend/my_friend_logic.h"
 #include "pages/my_friend/my_friend_page.h"
+#include "pages/my_friend/new_friend/new_friend_page.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -195,4 +202,75 @@ TEST_F(FriendsTest, TheCardsMessageButtonOpensTheSingleChat)
     const RouteArguments arguments = Router::instance().arguments();
     EXPECT_EQ(arguments.value("projectId").toString(), QString());
     EXPECT_TRUE(arguments.value("conversationInfo").value<ConversationInfo>().conversationID.contains(friendId));
+}
+
+// Each friends page's first frame holds what the IM service answers when it comes within the
+// bound of the click; when it is late (the core's answers held back), the page says so in its
+// place: no hub row without its badge, no empty list, no "添加" to a friend.
+TEST_F(FriendsTest, TheFirstFrameShowsTheAnswerOrSaysItIsLoading)
+{
+    ASSERT_TRUE(openMainWindow());
+    ManualTimers timers;
+    const QString friendId = newCoreUser("首帧好友");
+    im_fixture::control({{"command", "makeFriend"}, {"userID", friendId.toStdString()}});
+    const QString asking = newCoreUser("首帧申请");
+    im_fixture::control({{"command", "friendApplication"}, {"fromUserID", asking.toStdString()}, {"reqMsg", "你好"}});
+    const QString loading = QStringLiteral("加载中...");
+    const struct {
+        const char* route;
+        RouteArguments arguments;
+        // What the page shows in the place of its answer.
+        std::function<QString(QWidget*)> place;
+    } pages[] = {
+        {"/my_friend", {}, [](QWidget* page) { return static_cast<MyFriendPage*>(page)->badgeText(); }},
+        {"/new_friend", {},
+            [&](QWidget* page) {
+                auto* requests = static_cast<NewFriendPage*>(page);
+                return requests->loadingLabel()->isVisibleTo(page) ? loading : QString::number(requests->rows().size());
+            }},
+        {"/is_friend", {{"data", QVariantMap{{"userID", friendId}, {"nickname", "首帧好友"}}}},
+            [](QWidget* page) {
+                auto* card = static_cast<IsFriendPage*>(page);
+                return card->actionButton()->text() + (card->messageButton()->isVisibleTo(page) ? "+发消息" : "");
+            }},
+        {"/friend_list", {},
+            [&](QWidget* page) {
+                auto* list = static_cast<FriendListPage*>(page);
+                return list->loadingLabel()->isVisibleTo(page) ? loading : QString::number(list->list()->count());
+            }},
+    };
+    for (const auto& page : pages) {
+        for (const bool late : {false, true}) {
+            SCOPED_TRACE(std::string(page.route) + (late ? " late" : " in time"));
+            im_fixture::control({{"command", "holdAnswers"}, {"hold", true}});
+            Router::instance().toNamed(QLatin1String(page.route), page.arguments);
+            QWidget* shown = Router::instance().currentPage();
+            ASSERT_NE(shown, nullptr);
+            testing_support::FirstPaint first(shown, [&] { return QStringList{page.place(shown)}; });
+            ASSERT_TRUE(testing_support::waitUntil([] {
+                return im_fixture::control({{"command", "state"}}).value("heldAnswers", 0) > 0;
+            }));
+            // Turns of the event loop in which a page shown at once would be drawn.
+            for (int turn = 0; turn < 3; ++turn)
+                QCoreApplication::processEvents();
+            if (late) {
+                timers.advance(framework::kFirstFrameWaitMs);
+                ASSERT_TRUE(testing_support::waitUntil([&] { return first.painted; }));
+                EXPECT_TRUE(first.seen.value(0).startsWith(loading)) << first.seen.value(0).toStdString();
+            } else {
+                EXPECT_FALSE(first.painted) << "drawn before its answer: " << first.seen.value(0).toStdString();
+            }
+            im_fixture::control({{"command", "holdAnswers"}, {"hold", false}});
+            im_fixture::control({{"command", "releaseAnswers"}});
+            ASSERT_TRUE(testing_support::waitUntil([&] {
+                const QString atRest = page.place(shown);
+                return first.painted && !atRest.isEmpty() && !atRest.startsWith(loading) && atRest != "0";
+            })) << page.place(shown).toStdString();
+            if (!late) {
+                EXPECT_EQ(first.seen, QStringList{page.place(shown)});
+            }
+            Router::instance().back();
+            ASSERT_TRUE(onRoute("/app_main"));
+        }
+    }
 }

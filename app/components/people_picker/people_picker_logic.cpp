@@ -30,6 +30,12 @@ void PeoplePickerLogic::showLoadFailure(const std::exception& error)
     Overlay::instance().showSnackbar(QStringLiteral("错误"), QStringLiteral("获取好友列表失败"));
 }
 
+void PeoplePickerLogic::loadFailed()
+{
+    loaded = true;
+    update();
+}
+
 int PeoplePickerLogic::isSelected(const QString& userId) const
 {
     for (const MemberDatum& member : memberModal.data) {

@@ -28,6 +28,8 @@ public:
     QString typeName;
     QString projectId;
     QString keyword;
+    // The people have come (or failed to): until then the list's place says it is loading.
+    bool loaded = false;
 
     bool picking() const { return type == QLatin1String("add"); }
     virtual QCoro::Task<void> getFriendList() = 0;
@@ -42,4 +44,6 @@ protected:
     // The project's members for the marks; logs and shows "获取好友列表失败" on failure.
     static Json membersQuery(const QString& projectId);
     static void showLoadFailure(const std::exception& error);
+    // The load failed: the list shows what it has.
+    void loadFailed();
 };

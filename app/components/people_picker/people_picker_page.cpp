@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/people_picker/people_picker_logic.h"
+#include "framework/first_frame.h"
 #include "framework/plain_label.h"
 #include "framework/router.h"
 #include "pages/my_friend/add_friend/is_friend/user_record.h"
@@ -67,6 +68,7 @@ PeoplePickerPage::PeoplePickerPage(PeoplePickerLogic* logic, const QString& titl
     : QWidget(parent)
     , m_logic(logic)
     , m_list(new QListWidget)
+    , m_loading(plainLabel(QStringLiteral("加载中...")))
     , m_confirm(new QPushButton(QStringLiteral("确认")))
 {
     auto* search = new ProjectSearchBox(QStringLiteral("搜索人名"));
@@ -100,10 +102,15 @@ PeoplePickerPage::PeoplePickerPage(PeoplePickerLogic* logic, const QString& titl
     auto* body = new QVBoxLayout;
     body->setContentsMargins(15, 8, 15, 10);
     body->addWidget(search);
+    m_loading->setAlignment(Qt::AlignCenter);
+    m_loading->setStyleSheet(QStringLiteral("color: %1;").arg(currentTheme().secondaryTextColor.name()));
+    body->addWidget(m_loading, 1);
     body->addWidget(m_list, 1);
     body->addWidget(m_confirm);
     column->addLayout(body, 1);
 
+    if (!m_logic->loaded)
+        framework::holdFirstFrame(this);
     m_logic->watch(this, [this] { rebuild(); });
     rebuild();
 }
@@ -129,4 +136,9 @@ void PeoplePickerPage::rebuild()
             m_list->setItemWidget(item, row);
         }
     }
+    const bool loaded = m_logic->loaded;
+    m_loading->setVisible(!loaded);
+    m_list->setVisible(loaded);
+    if (loaded)
+        framework::releaseFirstFrame(this);
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class PeoplePickerLogic;
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -18,6 +19,8 @@ public:
 
     QLineEdit* searchField() const { return m_search; }
     QListWidget* list() const { return m_list; }
+    // "加载中..." in the list's place until the people come.
+    QLabel* loadingLabel() const { return m_loading; }
     QPushButton* confirmButton() const { return m_confirm; }
 
 private:
@@ -26,5 +29,6 @@ private:
     PeoplePickerLogic* m_logic;
     QLineEdit* m_search;
     QListWidget* m_list;
+    QLabel* m_loading;
     QPushButton* m_confirm;
 };

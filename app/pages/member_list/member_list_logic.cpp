@@ -23,8 +23,11 @@ QCoro::Task<void> MemberListLogic::getFriendList()
         }
     } catch (const std::exception& error) {
         showLoadFailure(error);
+        if (self)
+            loadFailed();
         co_return;
     }
+    loaded = true;
     if (!candidateList.isEmpty())
         _processFriendList(candidateList);
     update();

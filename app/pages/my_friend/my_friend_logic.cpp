@@ -33,11 +33,16 @@ QCoro::Task<void> MyFriendLogic::addNum()
     } catch (const std::exception& error) {
         // The count stays as it was.
         logger::debug(QStringLiteral("addNum: ") + log_mask::text(error.what()));
+        if (self && !loaded) {
+            loaded = true;
+            update();
+        }
         co_return;
     }
     if (!self)
         co_return;
     count = unanswered;
+    loaded = true;
     update();
 }
 

@@ -18,6 +18,8 @@ public:
 
     // May go below zero after reduceNum; no badge then.
     int count = 0;
+    // The first count has come (or failed to): until then the badge's place says it is loading.
+    bool loaded = false;
 
     QCoro::Task<void> addNum();
     void reduceNum();

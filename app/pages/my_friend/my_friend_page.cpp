@@ -3,6 +3,7 @@
 #include "common/theme/dark_theme_provider.h"
 #include "common/theme/theme_follower.h"
 #include "components/common/tap_area.h"
+#include "framework/first_frame.h"
 #include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -52,6 +53,8 @@ MyFriendPage::MyFriendPage(QWidget* parent)
     body->addStretch();
     column->addLayout(body, 1);
 
+    if (!m_logic->loaded)
+        framework::holdFirstFrame(this);
     m_logic->watch(this, [this] { refresh(); });
     followTheme(this, [this](const ThemeData& theme) {
         setStyleSheet(
@@ -85,8 +88,6 @@ QWidget* MyFriendPage::buildRow(
         m_badge->setObjectName(QStringLiteral("friendHubBadge"));
         m_badge->setAlignment(Qt::AlignCenter);
         m_badge->setMinimumSize(20, 20);
-        m_badge->setStyleSheet(QStringLiteral("background: #F04141; color: white; border-radius: 10px; "
-                                              "padding: 0 6px; font-size: 12px;"));
         line->addWidget(m_badge);
     }
     auto* chevron = new PlainLabel(QStringLiteral("›"));
@@ -102,6 +103,15 @@ QString MyFriendPage::badgeText() const
 
 void MyFriendPage::refresh()
 {
-    m_badge->setVisible(m_logic->count > 0);
-    m_badge->setText(m_logic->count > 0 ? QString::number(m_logic->count) : QString());
+    // Until the first count comes, the badge's place says so (no row without its badge first).
+    const bool loaded = m_logic->loaded;
+    m_badge->setVisible(!loaded || m_logic->count > 0);
+    m_badge->setText(!loaded     ? QStringLiteral("加载中...")
+            : m_logic->count > 0 ? QString::number(m_logic->count)
+                                 : QString());
+    m_badge->setStyleSheet(loaded ? QStringLiteral("background: #F04141; color: white; border-radius: 10px; "
+                                                   "padding: 0 6px; font-size: 12px;")
+                                  : QStringLiteral("color: #929292; font-size: 12px;"));
+    if (loaded)
+        framework::releaseFirstFrame(this);
 }

@@ -66,6 +66,7 @@ QCoro::Task<void> Task_memberLogic::getTaskMember()
         co_return;
     logger::debug(log_mask::jsonText(reply.list));
     members = task_member::readRows<Member>(reply.list);
+    loaded = true;
     update();
 }
 

@@ -14,6 +14,8 @@ public:
     using Controller::Controller;
 
     QList<Member> members;
+    // The team has come (or failed to): until then the title says it is loading.
+    bool loaded = false;
 
     int selectedCount() const;
     // Flips the pick of the card at `index`.

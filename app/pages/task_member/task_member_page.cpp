@@ -7,6 +7,7 @@
 #include "components/common/layout_utils.h"
 #include "components/common/page_back_button.h"
 #include "components/common/tap_area.h"
+#include "framework/first_frame.h"
 #include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -95,6 +96,8 @@ Task_memberPage::Task_memberPage(QWidget* parent)
     bottom->addWidget(m_delete);
     column->addLayout(bottom);
 
+    if (!m_logic->loaded)
+        framework::holdFirstFrame(this);
     m_logic->watch(this, [this] { rebuild(); });
     rebuild();
 }
@@ -106,7 +109,10 @@ QString Task_memberPage::title() const
 
 void Task_memberPage::rebuild()
 {
-    m_title->setText(QStringLiteral("我的团队 (%1)").arg(m_logic->members.size()));
+    // Until the team comes, its count says so (no "(0)" drawn as the answer).
+    const bool loaded = m_logic->loaded;
+    m_title->setText(QStringLiteral("我的团队 (%1)")
+                         .arg(loaded ? QString::number(m_logic->members.size()) : QStringLiteral("加载中...")));
     clearLayout(m_rows);
     m_cards.clear();
     for (int i = 0; i < m_logic->members.size(); ++i) {
@@ -135,6 +141,8 @@ void Task_memberPage::rebuild()
     const int count = m_logic->selectedCount();
     m_delete->setText(QStringLiteral("删除 (%1)").arg(count));
     m_delete->setEnabled(count >= 1 && !m_logic->isRemoving());
+    if (loaded)
+        framework::releaseFirstFrame(this);
 }
 
 QWidget* Task_memberPage::makeCard(int index)

@@ -25,8 +25,11 @@ QCoro::Task<void> FriendListLogic::getFriendList()
         candidateList = std::move(friends);
     } catch (const std::exception& error) {
         showLoadFailure(error);
+        if (self)
+            loadFailed();
         co_return;
     }
+    loaded = true;
     _processFriendList(candidateList);
 }
 

@@ -15,16 +15,21 @@ void NewFriendLogic::onInit()
 QCoro::Task<void> NewFriendLogic::getFriendList()
 {
     QPointer self(this);
-    QList<FriendApplicationInfo> loaded;
+    QList<FriendApplicationInfo> requests;
     try {
-        loaded = co_await Velmora::iMManager().friendshipManager.getFriendApplicationListAsRecipient();
+        requests = co_await Velmora::iMManager().friendshipManager.getFriendApplicationListAsRecipient();
     } catch (const std::exception& error) {
         logger::debug(QStringLiteral("getFriendList: ") + log_mask::text(error.what()));
+        if (self) {
+            loaded = true;
+            update();
+        }
         co_return;
     }
     if (!self)
         co_return;
-    friends = loaded;
+    friends = requests;
+    loaded = true;
     update();
 }
 

@@ -11,6 +11,8 @@ class NewFriendLogic : public Controller {
     Q_OBJECT
 public:
     QList<FriendApplicationInfo> friends;
+    // The requests have come (or failed to): until then the list's place says it is loading.
+    bool loaded = false;
 
     QCoro::Task<void> getFriendList();
     QCoro::Task<void> acceptFriend(FriendApplicationInfo request);

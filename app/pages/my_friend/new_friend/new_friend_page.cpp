@@ -6,6 +6,7 @@
 #include "components/common/layout_utils.h"
 #include "components/common/rich_label.h"
 #include "components/common/titled_scroll_page.h"
+#include "framework/first_frame.h"
 #include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -96,19 +97,25 @@ NewFriendPage::NewFriendPage(QWidget* parent)
     : QWidget(parent)
     , m_logic(Registry::instance().findOrPut<NewFriendLogic>())
     , m_rows(new QVBoxLayout)
+    , m_loading(plainLabel(QStringLiteral("加载中...")))
 {
     QVBoxLayout* list = layOutTitledScrollPage(
         this, QStringLiteral("newFriendPage"), QStringLiteral("新的好友"), QStringLiteral("newFriendList"))
                             .content;
     list->setContentsMargins(0, 8, 0, 8);
     m_rows->setSpacing(1);
+    m_loading->setObjectName(QStringLiteral("newFriendLoading"));
+    m_loading->setAlignment(Qt::AlignCenter);
+    list->addWidget(m_loading);
     list->addLayout(m_rows);
     list->addStretch();
+    if (!m_logic->loaded)
+        framework::holdFirstFrame(this);
     m_logic->watch(this, [this] { rebuild(); });
     followTheme(this, [this](const ThemeData& theme) {
         setStyleSheet(QStringLiteral("#newFriendPage, #newFriendList { background: %1; } #newFriendRow { "
                                      "background: %2; } #newFriendName { color: %3; font-size: 15px; } "
-                                     "#newFriendMessage { color: %4; font-size: 13px; }")
+                                     "#newFriendMessage, #newFriendLoading { color: %4; font-size: 13px; }")
                           .arg(theme.colorScheme.background.name(), theme.cardColor.name(),
                               theme.colorScheme.onSurface.name(), theme.noteTextColor.name()));
     });
@@ -129,4 +136,7 @@ void NewFriendPage::rebuild()
     QPointer<NewFriendLogic> logic = m_logic;
     for (const FriendApplicationInfo& request : m_logic->friends)
         m_rows->addWidget(requestRow(logic, request));
+    m_loading->setVisible(!m_logic->loaded);
+    if (m_logic->loaded)
+        framework::releaseFirstFrame(this);
 }

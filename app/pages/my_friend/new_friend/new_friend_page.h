@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class NewFriendLogic;
+class QLabel;
 class QVBoxLayout;
 
 class NewFriendPage : public QWidget {
@@ -16,10 +17,13 @@ public:
     NewFriendLogic* logic() const { return m_logic; }
     // The rows, in the order of the requests.
     QList<QWidget*> rows() const;
+    // "加载中..." in the list's place until the requests come.
+    QLabel* loadingLabel() const { return m_loading; }
 
 private:
     void rebuild();
 
     NewFriendLogic* m_logic;
     QVBoxLayout* m_rows;
+    QLabel* m_loading;
 };

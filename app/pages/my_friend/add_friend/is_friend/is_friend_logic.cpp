@@ -47,11 +47,16 @@ QCoro::Task<void> IsFriendLogic::checkFriend()
     } catch (const std::exception& error) {
         // The flag keeps its value.
         logger::debug(QStringLiteral("checkFriend: ") + log_mask::text(error.what()));
+        if (self && !checked) {
+            checked = true;
+            update();
+        }
         co_return;
     }
     if (!self)
         co_return;
     isFriend = !answer.isEmpty() && answer.constFirst().result == 1;
+    checked = true;
     update();
 }
 

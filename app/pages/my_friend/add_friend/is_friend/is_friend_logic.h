@@ -14,6 +14,9 @@ public:
     Json record{{"nickname", "xx"}};
     QString userId; // the signed-in user's
     bool isFriend = false;
+    // The first answer about the friendship has come (or failed to): until then the card's
+    // actions say they are loading.
+    bool checked = false;
 
     QString targetId() const;
     void getArguments();

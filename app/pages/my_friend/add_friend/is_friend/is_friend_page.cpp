@@ -4,6 +4,7 @@
 #include "common/theme/theme_follower.h"
 #include "components/circle_avatar/circle_avatar.h"
 #include "components/common/tap_area.h"
+#include "framework/first_frame.h"
 #include "framework/plain_label.h"
 #include "framework/registry.h"
 #include "framework/router.h"
@@ -90,6 +91,8 @@ IsFriendPage::IsFriendPage(QWidget* parent)
         Router::instance().to([] { return new FriendVerificationPage; }, {{QStringLiteral("data"), record}});
     });
     connect(m_message, &QPushButton::clicked, m_logic, [logic] { logic->sendMessage(); });
+    if (!m_logic->checked)
+        framework::holdFirstFrame(this);
     m_logic->watch(this, [this] { refresh(); });
     followTheme(this, [this](const ThemeData& theme) {
         setStyleSheet(QStringLiteral("#isFriendPage { background: %1; } #isFriendCard { background: %2; "
@@ -115,13 +118,22 @@ void IsFriendPage::refresh()
         m_avatar->setLetter(CircleAvatar::initialOf(nickname));
     m_name->setText(nickname);
     m_subtitle->setText(userRecordText(record, userRecordHas(record, "mobile") ? "mobile" : "userID"));
+    // Until the friendship is known, the action's place says so (no "添加" to a friend first).
+    const bool checked = m_logic->checked;
     const bool isFriend = m_logic->isFriend;
-    m_action->setText(isFriend ? QStringLiteral("解除") : QStringLiteral("添加"));
+    m_action->setEnabled(checked);
+    m_action->setText(!checked ? QStringLiteral("加载中...")
+            : isFriend         ? QStringLiteral("解除")
+                               : QStringLiteral("添加"));
     m_action->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; border-radius: "
                                            "6px; padding: 0 14px; font-size: 14px; }")
-                                .arg(isFriend ? QStringLiteral("#F04141") : QStringLiteral("#257CFF")));
-    m_personalData->setVisible(isFriend);
-    m_message->setVisible(isFriend);
+                                .arg(!checked      ? QStringLiteral("#929292")
+                                        : isFriend ? QStringLiteral("#F04141")
+                                                   : QStringLiteral("#257CFF")));
+    m_personalData->setVisible(checked && isFriend);
+    m_message->setVisible(checked && isFriend);
+    if (checked)
+        framework::releaseFirstFrame(this);
 }
 
 void IsFriendPage::openRemoveDialog()
