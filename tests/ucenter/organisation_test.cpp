@@ -138,8 +138,13 @@ TEST_F(OrganisationTest, TheFirstFrameShowsTheOrganisationOrSaysItIsLoading)
                     + (loading(1) ? "+加载中" : "")};
         });
         if (c.late) {
-            ASSERT_TRUE(testing_support::waitUntil(
-                [&] { return server.requestsTo(QLatin1String(c.late)).size() > sentBefore; }));
+            // The held part is asked for and the others have come when the wait runs out.
+            ASSERT_TRUE(testing_support::waitUntil([&] {
+                const auto* logic = page->logic();
+                return server.requestsTo(QLatin1String(c.late)).size() > sentBefore
+                    && (!c.named || logic->organisationLoaded) && (!c.departments || logic->departmentsLoaded)
+                    && (!c.posts || logic->postsLoaded);
+            }));
             timers.advance(framework::kFirstFrameWaitMs);
         }
         ASSERT_TRUE(testing_support::waitUntil([&] { return first.painted; }));
