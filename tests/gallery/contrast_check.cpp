@@ -135,9 +135,9 @@ constexpr int kThinCore = 5;
 // How far toward the ground the core of a thin glyph may be blended and still be of its colour.
 constexpr double kLeastCover = 0.25;
 
-// The colour a thin glyph is drawn in, when its core `core` on `ground` is a blend of one the
-// design draws glyphs in (a named colour, the theme's text, white on a coloured ground); `counts`
-// are the pixels of the glyphs and their ground.
+// The named colour a thin glyph is drawn in, when its core `core` on `ground` is a blend of one
+// (a grey near a blend of the theme's text is a grey of its own); `counts` are the pixels of the
+// glyphs and their ground.
 std::optional<QColor> blendedFrom(const QColor& core, const QColor& ground, const QHash<QRgb, int>& counts)
 {
     int ink = 0;
@@ -149,11 +149,7 @@ std::optional<QColor> blendedFrom(const QColor& core, const QColor& ground, cons
     }
     if (ink == 0 || inCore * kThinCore >= ink)
         return std::nullopt;
-    std::vector<QColor> drawn = namedColours(ground);
-    const QPalette palette = QApplication::palette();
-    for (QPalette::ColorRole role : kTextRoles)
-        drawn.push_back(palette.color(role));
-    drawn.push_back(Qt::white);
+    const std::vector<QColor> drawn = namedColours(ground);
     std::optional<QColor> best;
     int closest = 7;
     for (const QColor& colour : drawn) {
@@ -202,10 +198,12 @@ Measure measure(const QImage& picture, const QRect& box)
         }
     Measure out;
     out.ground = QColor::fromRgb(mostOf(edge));
-    // A flat round (an avatar) filling most of the box and reaching near its four sides (its edge
-    // is smoothed) is the ground, not the corners outside it (which are left out).
+    // A flat round (an avatar) of another colour than the edge's, filling most of the box, reaching
+    // near its four sides (its edge is smoothed) and not its corners, is the ground, not the
+    // corners outside it (which are left out).
     const QRgb round = mostOf(all);
-    const bool onRound = QColor::fromRgb(round) != out.ground
+    const bool onRound = !near(QColor::fromRgb(round), out.ground, kOffGround)
+        && !near(QColor::fromRgb(picture.pixel(inside.topLeft())), QColor::fromRgb(round), kOffGround)
         && all.value(round) * 2 >= inside.width() * inside.height()
         && touchesEverySide(picture, inside.adjusted(2, 2, -2, -2), round);
     if (onRound)
