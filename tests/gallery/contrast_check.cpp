@@ -132,12 +132,14 @@ std::vector<QColor> namedColours(const QColor& ground)
 // A glyph whose core colour holds fewer than this part of its ink is thin: anti-aliasing blends
 // all of it toward the ground.
 constexpr int kThinCore = 5;
+// A named colour less saturated than this is a grey.
+constexpr double kGrey = 0.15;
 // How far toward the ground the core of a thin glyph may be blended and still be of its colour.
 constexpr double kLeastCover = 0.25;
 
 // The named colour a thin glyph is drawn in, when its core `core` on `ground` is a blend of one
-// (a grey near a blend of the theme's text is a grey of its own); `counts` are the pixels of the
-// glyphs and their ground.
+// of a hue (a grey near a blend of another grey is a grey of its own); `counts` are the pixels of
+// the glyphs and their ground.
 std::optional<QColor> blendedFrom(const QColor& core, const QColor& ground, const QHash<QRgb, int>& counts)
 {
     int ink = 0;
@@ -153,6 +155,9 @@ std::optional<QColor> blendedFrom(const QColor& core, const QColor& ground, cons
     std::optional<QColor> best;
     int closest = 7;
     for (const QColor& colour : drawn) {
+        // A grey blends into other greys: a lighter grey is a grey of its own.
+        if (colour.hsvSaturationF() < kGrey)
+            continue;
         const double dr = colour.red() - ground.red();
         const double dg = colour.green() - ground.green();
         const double db = colour.blue() - ground.blue();
