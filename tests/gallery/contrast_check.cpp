@@ -203,11 +203,12 @@ Measure measure(const QImage& picture, const QRect& box)
         }
     Measure out;
     out.ground = QColor::fromRgb(mostOf(edge));
-    // A flat round (an avatar) of another colour than the edge's, filling most of the box, reaching
-    // near its four sides (its edge is smoothed) and not its corners, is the ground, not the
-    // corners outside it (which are left out).
+    // A flat round (an avatar) in a square box, of another colour than the edge's, filling most of
+    // it, reaching near its four sides (its edge is smoothed) and not its corners, is the ground,
+    // not the corners outside it (which are left out).
     const QRgb round = mostOf(all);
-    const bool onRound = !near(QColor::fromRgb(round), out.ground, kOffGround)
+    const bool onRound = std::abs(inside.width() - inside.height()) * 5 <= std::max(inside.width(), inside.height())
+        && !near(QColor::fromRgb(round), out.ground, kOffGround)
         && !near(QColor::fromRgb(picture.pixel(inside.topLeft())), QColor::fromRgb(round), kOffGround)
         && all.value(round) * 2 >= inside.width() * inside.height()
         && touchesEverySide(picture, inside.adjusted(2, 2, -2, -2), round);
