@@ -36,6 +36,8 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <vector>
 
 namespace contrast {
 
@@ -51,6 +53,133 @@ double luminance(const QColor& colour)
     return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
 }
 
+QRgb mostOf(const QHash<QRgb, int>& counts)
+{
+    QRgb most = 0;
+    int count = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > count) {
+            count = it.value();
+            most = it.key();
+        }
+    return most;
+}
+
+bool near(const QColor& a, const QColor& b, int by)
+{
+    return std::abs(a.red() - b.red()) <= by && std::abs(a.green() - b.green()) <= by
+        && std::abs(a.blue() - b.blue()) <= by;
+}
+
+// A pixel further than this from a ground in a channel is not of it.
+constexpr int kOffGround = 10;
+
+bool touchesEverySide(const QImage& picture, const QRect& box, QRgb colour)
+{
+    const auto has = [&](QPoint from, QPoint step, int length) {
+        for (int i = 0; i < length; ++i, from += step)
+            if ((picture.pixel(from) | 0xFF000000) == colour)
+                return true;
+        return false;
+    };
+    return has(box.topLeft(), {1, 0}, box.width()) && has(box.bottomLeft(), {1, 0}, box.width())
+        && has(box.topLeft(), {0, 1}, box.height()) && has(box.topRight(), {0, 1}, box.height());
+}
+
+// The pixels of `box` (a byte each, row by row) reached from its edge without crossing `ground`:
+// what lies outside a round ground.
+std::vector<uint8_t> outsideOf(const QImage& picture, const QRect& box, QRgb ground)
+{
+    const int width = box.width();
+    std::vector<uint8_t> outside(size_t(width) * box.height(), 0);
+    const auto off = [&](int x, int y) {
+        return !near(
+            QColor::fromRgb(picture.pixel(box.left() + x, box.top() + y)), QColor::fromRgb(ground), kOffGround);
+    };
+    std::vector<QPoint> stack;
+    for (int x = 0; x < width; ++x)
+        stack.insert(stack.end(), {QPoint(x, 0), QPoint(x, box.height() - 1)});
+    for (int y = 0; y < box.height(); ++y)
+        stack.insert(stack.end(), {QPoint(0, y), QPoint(width - 1, y)});
+    while (!stack.empty()) {
+        const QPoint at = stack.back();
+        stack.pop_back();
+        if (at.x() < 0 || at.y() < 0 || at.x() >= width || at.y() >= box.height())
+            continue;
+        uint8_t& seen = outside[size_t(at.y()) * width + at.x()];
+        if (seen || !off(at.x(), at.y()))
+            continue;
+        seen = 1;
+        stack.insert(stack.end(), {at + QPoint(1, 0), at - QPoint(1, 0), at + QPoint(0, 1), at - QPoint(0, 1)});
+    }
+    return outside;
+}
+
+// The light theme's named colours, in either theme (a hint's translucent black laid on `ground`).
+std::vector<QColor> namedColours(const QColor& ground)
+{
+    const auto over = [&](const QColor& colour) {
+        const float a = colour.alphaF();
+        return QColor::fromRgbF(colour.redF() * a + ground.redF() * (1 - a),
+            colour.greenF() * a + ground.greenF() * (1 - a), colour.blueF() * a + ground.blueF() * (1 - a));
+    };
+    const ThemeData light = ThemeData::light();
+    return {kAccentColor, kAlertColor, velmora_common::Styles::c_0089FF(), velmora_common::Styles::c_8E9AB0(),
+        over(light.secondaryTextColor), over(light.noteTextColor), over(light.hintColor), over(light.linkColor),
+        over(light.alertTextColor)};
+}
+
+// A glyph whose core colour holds fewer than this part of its ink is thin: anti-aliasing blends
+// all of it toward the ground.
+constexpr int kThinCore = 5;
+// A named colour less saturated than this is a grey.
+constexpr double kGrey = 0.15;
+// How far toward the ground the core of a thin glyph may be blended and still be of its colour.
+constexpr double kLeastCover = 0.25;
+
+// The named colour a thin glyph is drawn in, when its core `core` on `ground` is a blend of one
+// of a hue (a grey near a blend of another grey is a grey of its own); `counts` are the pixels of
+// the glyphs and their ground.
+std::optional<QColor> blendedFrom(const QColor& core, const QColor& ground, const QHash<QRgb, int>& counts)
+{
+    int ink = 0;
+    int inCore = 0;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        const QColor colour = QColor::fromRgb(it.key());
+        ink += near(colour, ground, kOffGround) ? 0 : it.value();
+        inCore += near(colour, core, 6) ? it.value() : 0;
+    }
+    if (ink == 0 || inCore * kThinCore >= ink)
+        return std::nullopt;
+    const std::vector<QColor> drawn = namedColours(ground);
+    std::optional<QColor> best;
+    int closest = 7;
+    for (const QColor& colour : drawn) {
+        // A grey blends into other greys: a lighter grey is a grey of its own.
+        if (colour.hsvSaturationF() < kGrey)
+            continue;
+        const double dr = colour.red() - ground.red();
+        const double dg = colour.green() - ground.green();
+        const double db = colour.blue() - ground.blue();
+        const double length = dr * dr + dg * dg + db * db;
+        if (length == 0)
+            continue;
+        const double cover = ((core.red() - ground.red()) * dr + (core.green() - ground.green()) * dg
+                                 + (core.blue() - ground.blue()) * db)
+            / length;
+        if (cover < kLeastCover || cover > 1)
+            continue;
+        const int off = std::max({std::abs(qRound(ground.red() + cover * dr) - core.red()),
+            std::abs(qRound(ground.green() + cover * dg) - core.green()),
+            std::abs(qRound(ground.blue() + cover * db) - core.blue())});
+        if (off < closest) {
+            closest = off;
+            best = colour;
+        }
+    }
+    return best;
+}
+
 } // namespace
 
 double ratio(const QColor& a, const QColor& b)
@@ -63,28 +192,46 @@ double ratio(const QColor& a, const QColor& b)
 Measure measure(const QImage& picture, const QRect& box)
 {
     const QRect inside = box & picture.rect();
-    QHash<QRgb, int> counts;
     QHash<QRgb, int> edge; // the box's outermost pixels: glyphs seldom reach them
+    QHash<QRgb, int> all;
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x) {
             const QRgb pixel = picture.pixel(x, y) | 0xFF000000;
-            ++counts[pixel];
+            ++all[pixel];
             if (y == inside.top() || y == inside.bottom() || x == inside.left() || x == inside.right())
                 ++edge[pixel];
         }
     Measure out;
-    int most = 0;
-    for (auto it = edge.cbegin(); it != edge.cend(); ++it)
-        if (it.value() > most) {
-            most = it.value();
-            out.ground = QColor::fromRgb(it.key());
-        }
+    out.ground = QColor::fromRgb(mostOf(edge));
+    // A flat round (an avatar) in a square box, of another colour than the edge's, filling most of
+    // it, reaching near its four sides (its edge is smoothed) and not its corners, is the ground,
+    // not the corners outside it (which are left out).
+    const QRgb round = mostOf(all);
+    const bool onRound = std::abs(inside.width() - inside.height()) * 5 <= std::max(inside.width(), inside.height())
+        && !near(QColor::fromRgb(round), out.ground, kOffGround)
+        && !near(QColor::fromRgb(picture.pixel(inside.topLeft())), QColor::fromRgb(round), kOffGround)
+        && all.value(round) * 2 >= inside.width() * inside.height()
+        && touchesEverySide(picture, inside.adjusted(2, 2, -2, -2), round);
+    if (onRound)
+        out.ground = QColor::fromRgb(round);
+    const std::vector<uint8_t> outside
+        = onRound ? outsideOf(picture, inside, round) : std::vector<uint8_t>(size_t(inside.width()) * inside.height());
+    QHash<QRgb, int> counts;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (!outside[size_t(y - inside.top()) * inside.width() + (x - inside.left())])
+                ++counts[picture.pixel(x, y) | 0xFF000000];
     out.text = out.ground;
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         if (const double r = ratio(QColor::fromRgb(it.key()), out.ground); r > out.ratio) {
             out.ratio = r;
             out.text = QColor::fromRgb(it.key());
         }
+    // A thin glyph's anti-aliasing lightens even its core: its colour is the one it blends from.
+    if (const std::optional<QColor> drawn = blendedFrom(out.text, out.ground, counts); drawn) {
+        out.text = *drawn;
+        out.ratio = ratio(*drawn, out.ground);
+    }
     return out;
 }
 
@@ -108,23 +255,11 @@ bool isThemeText(const QColor& colour)
 
 bool isDesignColour(const QColor& text, const QColor& ground)
 {
-    const auto over = [&](const QColor& colour) {
-        const float a = colour.alphaF();
-        return QColor::fromRgbF(colour.redF() * a + ground.redF() * (1 - a),
-            colour.greenF() * a + ground.greenF() * (1 - a), colour.blueF() * a + ground.blueF() * (1 - a));
-    };
     // The light theme's, in either theme: only a light ground allows them, and a card that stays
     // light in the dark theme keeps the light greys (the dark theme's are meant for dark grounds).
-    const ThemeData light = ThemeData::light();
-    const QColor named[] = {kAccentColor, kAlertColor, velmora_common::Styles::c_0089FF(),
-        velmora_common::Styles::c_8E9AB0(), over(light.secondaryTextColor), over(light.noteTextColor),
-        over(light.hintColor), over(light.linkColor), over(light.alertTextColor)};
     // A glyph's core pixels are its colour: a lighter grey is another colour, not the named one.
-    const auto near = [&](const QColor& colour) {
-        return std::abs(colour.red() - text.red()) <= 6 && std::abs(colour.green() - text.green()) <= 6
-            && std::abs(colour.blue() - text.blue()) <= 6;
-    };
-    return std::any_of(std::begin(named), std::end(named), near);
+    const std::vector<QColor> named = namedColours(ground);
+    return std::any_of(named.begin(), named.end(), [&](const QColor& colour) { return near(colour, text, 6); });
 }
 
 double leastUnder(Rule rule, const Measure& found, double least)

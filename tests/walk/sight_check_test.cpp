@@ -6,6 +6,7 @@
 
 #include "await.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -49,6 +50,51 @@ private:
     QColor m_ink;
     std::optional<QColor> m_chip;
 };
+
+// A drop area: a dashed frame of one-pixel lines round its hint, painted in `frame` and `ink`.
+class DashedDropArea : public QWidget {
+    Q_OBJECT
+public:
+    DashedDropArea(QColor frame, QColor ink, QWidget* parent)
+        : QWidget(parent)
+        , m_frame(frame)
+        , m_ink(ink)
+    {
+        setGeometry(20, 20, 424, 165);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(m_frame, 1, Qt::DashLine));
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        QFont font = painter.font();
+        font.setPixelSize(13);
+        painter.setFont(font);
+        painter.setPen(m_ink);
+        painter.drawText(rect(), Qt::AlignCenter, QStringLiteral("拖入文件"));
+    }
+
+private:
+    QColor m_frame;
+    QColor m_ink;
+};
+
+// An information mark as a button shows it: a ring and an "i" of thin lines in `ink` on nothing.
+QIcon thinIcon(const QColor& ink)
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(ink, 0.8));
+    painter.drawEllipse(QRectF(1.3, 1.3, 13.4, 13.4));
+    painter.drawLine(QPointF(8, 6.8), QPointF(8, 11.7));
+    painter.drawPoint(QPointF(8, 4.6));
+    return QIcon(pixmap);
+}
 
 // An icon as a button shows it: a smiley drawn in `ink` on nothing.
 QIcon drawnIcon(const QColor& ink)
@@ -122,7 +168,44 @@ TEST(SightContrast, MeasuresTextsAndIconsAWidgetPaintsAndTheColoursItMayUse)
             button->setGeometry(20, 20, 32, 32);
         };
     };
+    const auto thinIconButton = [&](QColor ink) {
+        return [=](QWidget& window) {
+            auto* button = new QToolButton(&window);
+            button->setAutoRaise(true);
+            button->setIcon(thinIcon(ink));
+            button->setIconSize(QSize(16, 16));
+            button->setGeometry(20, 20, 24, 24);
+        };
+    };
+    const auto dropArea = [&](QColor ink) {
+        return [=](QWidget& window) {
+            window.resize(464, 240);
+            new DashedDropArea(QColor(0xC0, 0xC4, 0xCC), ink, &window);
+        };
+    };
+    const auto avatar = [&](QColor letter) {
+        return [=](QWidget& window) {
+            auto* round = new QLabel(QStringLiteral("群"), &window);
+            round->setGeometry(20, 20, 40, 40);
+            round->setAlignment(Qt::AlignCenter);
+            round->setStyleSheet(QStringLiteral("background: #1A66D9; border-radius: 20px; color: %1; font-size: 16px;")
+                                     .arg(letter.name()));
+            // Fading in under the pointer, as a row's avatar does.
+            auto* fade = new QGraphicsOpacityEffect(round);
+            fade->setOpacity(0.8);
+            round->setGraphicsEffect(fade);
+        };
+    };
     const ContrastCase cases[] = {
+        {"a thin icon in the design's grey", white, thinIconButton(QColor(0x8E, 0x9A, 0xB0)), nullptr},
+        {"a thin icon in a grey of no name", white, thinIconButton(QColor(0xC4, 0xC8, 0xD8)),
+            "unreadable: painted icon (QToolButton)"},
+        {"a white letter on a round avatar", white, avatar(Qt::white), nullptr},
+        {"a letter on a round avatar nearly its colour", white, avatar(QColor(0x3A, 0x7A, 0xE0)), "unreadable: \"群\""},
+        {"a dashed frame round a drop area's hint", white, dropArea(Qt::black), nullptr},
+        {"a drop area's hint in its frame's grey", white, dropArea(QColor(0xC0, 0xC4, 0xCC)),
+            "unreadable: painted text (DashedDropArea)"},
+
         {"a painted time in a grey of no name on white", white, placedPainted(QColor(0xB4, 0xB8, 0xBE)),
             "unreadable: painted text (PaintedLine)"},
         {"a painted time in the theme's text colour", white, placedPainted(Qt::black), nullptr},

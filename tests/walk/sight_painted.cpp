@@ -14,6 +14,7 @@
 #include <QTextEdit>
 #include <algorithm>
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 namespace painted {
@@ -132,6 +133,21 @@ QList<QRect> joined(QList<QRect> glyphs)
     return glyphs;
 }
 
+// `lines` (pieces of one-pixel lines) without those on the sides of `frame`, the box of all such
+// pieces, when it is round an area larger than a run: a dashed frame's dashes are no ink.
+QList<QRect> withoutFrame(const QList<QRect>& lines, const QRect& frame, int tallest)
+{
+    if (std::min(frame.width(), frame.height()) <= tallest)
+        return lines;
+    constexpr int kOnSide = 3;
+    QList<QRect> inside;
+    std::copy_if(lines.begin(), lines.end(), std::back_inserter(inside), [&](const QRect& line) {
+        return line.top() - frame.top() > kOnSide && frame.bottom() - line.bottom() > kOnSide
+            && line.left() - frame.left() > kOnSide && frame.right() - line.right() > kOnSide;
+    });
+    return inside;
+}
+
 // Adds the glyphs of `region` (on its most frequent colour) to `glyphs`, in picture coordinates;
 // a tall component with a flat ground of its own is looked into, its edge left out (a rounded
 // frame's smoothing is not ink).
@@ -155,6 +171,9 @@ void glyphsIn(const QImage& picture, const Region& region, int depth, int talles
             || (region.has(x - 1, y) && region.has(x + 1, y) && region.has(x, y - 1) && region.has(x, y + 1));
         ink[size_t(index)] = inner && differs(pixelAt(picture, region.area, index), ground);
     }
+    QList<QRect> found;
+    QList<QRect> lines; // pieces of a one-pixel line: a dashed frame's, or a thin glyph's
+    QRect frame; // all such pieces, those at the edge too
     for (Component& component : components(ink, width)) {
         const QRect box = component.box.translated(region.area.topLeft());
         const int count = int(component.pixels.size());
@@ -177,8 +196,11 @@ void glyphsIn(const QImage& picture, const Region& region, int depth, int talles
             // run, a picture (no flat ground to read a text on) or a ground too deep.
             const int thick = std::min(box.width(), box.height());
             const bool band = std::max(box.width(), box.height()) > 8 * thick;
+            const bool line = count <= 2 * std::max(box.width(), box.height());
+            if (line)
+                frame |= box;
             if (!edge && !band && box.height() <= tallest && count >= 2)
-                glyphs.append(box);
+                (line ? lines : found).append(box);
             continue;
         }
         Region inner{box, std::vector<uint8_t>(size_t(box.width()) * box.height(), 0)};
@@ -189,6 +211,8 @@ void glyphsIn(const QImage& picture, const Region& region, int depth, int talles
         }
         glyphsIn(picture, inner, depth + 1, tallest, glyphs);
     }
+    glyphs.append(found);
+    glyphs.append(withoutFrame(lines, frame, tallest));
 }
 
 // What `widget` paints that the text measure does not read: a picture (an icon, an image, an
