@@ -31,6 +31,9 @@ constexpr int kFriendChatEmojiSize = 24;
 constexpr int kFriendChatRowSide = 15;
 constexpr int kFriendChatRowGap = 15;
 
+// The input bar's glyphs, a grey that reads 4.5:1 on the bar's white.
+const QLatin1String kBarGlyphColour("#6E768A");
+
 // A button of the input bar, drawn as a glyph in the bar's grey.
 QToolButton* chatBarButton(const QString& glyph, const char* name)
 {
@@ -40,7 +43,8 @@ QToolButton* chatBarButton(const QString& glyph, const char* name)
     button->setCursor(Qt::PointingHandCursor);
     button->setText(glyph);
     button->setFixedSize(24, 24);
-    button->setStyleSheet(QStringLiteral("QToolButton { color: #99A0B4; border: none; font-size: 16px; }"));
+    button->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; border: none; font-size: 16px; }").arg(kBarGlyphColour));
     return button;
 }
 
@@ -104,7 +108,8 @@ FriendChatPage::FriendChatPage(QWidget* parent)
     m_emoji->setObjectName(QStringLiteral("friendChatEmoji"));
     m_emoji->setAutoRaise(true);
     m_emoji->setText(QStringLiteral("☺"));
-    m_emoji->setStyleSheet(QStringLiteral("QToolButton { color: #99A0B4; font-size: 20px; border: none; }"));
+    m_emoji->setStyleSheet(
+        QStringLiteral("QToolButton { color: %1; font-size: 20px; border: none; }").arg(kBarGlyphColour));
     barLine->addWidget(m_emoji);
     barLine->addWidget(chatBarButton(QStringLiteral("＋"), "friendChatAdd"));
     auto* inputBox = new QWidget;
