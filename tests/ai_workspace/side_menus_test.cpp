@@ -214,8 +214,9 @@ TEST_F(SideMenusTest, TheSessionListsFirstFrameShowsItsSessionsOrSaysTheyAreLoad
         }
         ASSERT_TRUE(waitUntil([&] { return look().size() == 2 && !look().contains("加载中..."); }))
             << look().join(' ').toStdString();
-        if (!late)
+        if (!late) {
             EXPECT_EQ(first.seen, look());
+        }
         Router::instance().back();
         ASSERT_TRUE(waitUntil([] { return Router::instance().currentRoute() == "/base"; }));
     }

@@ -130,8 +130,8 @@ TEST_F(WorkspacePageTest, TheFirstFrameHoldsTheWholeLeftColumn)
     ASSERT_TRUE(waitUntil([&] { return page->leftTab() && page->leftTab()->unreadCountLoaded(); }));
     const QStringList atRest = column();
     EXPECT_EQ(first.seen, atRest);
-    for (const QString& entry : {"←", "📝", "💬", "📚", "🗂", "📊", "light", "🔔"})
-        EXPECT_TRUE(atRest.contains(entry)) << entry.toStdString();
+    for (const char* entry : {"←", "📝", "💬", "📚", "🗂", "📊", "light", "🔔"})
+        EXPECT_TRUE(atRest.contains(QString::fromUtf8(entry))) << entry;
 }
 
 TEST_F(WorkspacePageTest, ShowsTheSessionsCardsAndHidesTheComposerForLook)
