@@ -29,7 +29,7 @@ TEST_F(AiChatTest, ATaskUnderReviewIsReviewedThroughTheFormAndItsButtonGoesFromE
     receive("10003", named("请审核", {{"task_id", "t3106-review"}}));
     receive("10003", named("再提醒一次", {{"task_id", "t3106-review"}}));
     receive("10003", named("已通过的任务", {{"task_id", "t1"}}));
-    ChatCom* page = openChat(singleChat("10003", "3106"), {{"projectId", "3106"}});
+    ChatCom* page = entered(openChat(singleChat("10003", "3106"), {{"projectId", "3106"}}));
     ASSERT_TRUE(waitUntil([&] {
         auto* a = rowOf(page, "请审核");
         auto* b = rowOf(page, "再提醒一次");
